@@ -1,0 +1,86 @@
+# Module helpers. A module is one folder of src/: an OBJECT library named mirlet_<name>.
+# mirlet_module(<name> [DEPS <modules>...] [LIBS <link targets>...])
+#   sources: every *.cpp/*.h under the folder (not recursing into folders that have their own CMakeLists.txt).
+# mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...])
+#   one gtest executable tests_<name> from the *.cpp of the calling folder, linked with the
+#   closure of the modules it names (so a broken folder elsewhere does not stop it building).
+# mirlet_executable(<target> MODULES ... SOURCES ...)
+
+set(MIRLET_ROOT ${CMAKE_SOURCE_DIR})
+
+function(_mirlet_sources out dir)
+  file(GLOB _s CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
+  set(${out} ${_s} PARENT_SCOPE)
+endfunction()
+
+function(mirlet_module name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;SOURCES" ${ARGN})
+  _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(mirlet_${name} OBJECT ${_s} ${M_SOURCES})
+  target_include_directories(mirlet_${name} PUBLIC ${MIRLET_ROOT}/src ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(mirlet_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${M_LIBS})
+  # Usage requirements only: object files are linked by mirlet_finalize from the closure.
+  foreach(d IN LISTS M_DEPS)
+    target_link_libraries(mirlet_${name} PUBLIC mirlet_${d})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY MIRLET_MODULES ${name})
+  set_property(GLOBAL PROPERTY MIRLET_DEPS_${name} ${M_DEPS})
+endfunction()
+
+# Closure of module dependencies, dependencies after their users.
+function(_mirlet_closure out)
+  set(_todo ${ARGN})
+  set(_seen)
+  while(_todo)
+    list(POP_FRONT _todo _m)
+    if(NOT _m IN_LIST _seen)
+      list(APPEND _seen ${_m})
+      get_property(_d GLOBAL PROPERTY MIRLET_DEPS_${_m})
+      list(APPEND _todo ${_d})
+    endif()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+function(_mirlet_link_modules target)
+  set_property(TARGET ${target} APPEND PROPERTY MIRLET_WANTS ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY MIRLET_LINKERS ${target})
+endfunction()
+
+function(mirlet_executable target)
+  cmake_parse_arguments(E "" "" "MODULES;LIBS;SOURCES" ${ARGN})
+  add_executable(${target} ${E_SOURCES})
+  target_link_libraries(${target} PRIVATE ${E_LIBS})
+  _mirlet_link_modules(${target} ${E_MODULES})
+endfunction()
+
+function(mirlet_test name)
+  cmake_parse_arguments(T "" "" "MODULES;LIBS;SOURCES" ${ARGN})
+  _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
+  add_executable(tests_${name} ${_s} ${T_SOURCES})
+  target_link_libraries(tests_${name} PRIVATE mirlet_testmain GTest::gtest GTest::gmock Qt6::Test ${T_LIBS})
+  target_compile_definitions(tests_${name} PRIVATE MIRLET_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  _mirlet_link_modules(tests_${name} ${T_MODULES})
+  gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# Runs after every folder is read, so modules may name one another in any order.
+function(mirlet_finalize)
+  get_property(_mods GLOBAL PROPERTY MIRLET_MODULES)
+  add_library(mirlet STATIC ${MIRLET_ROOT}/cmake/empty.cpp)
+  foreach(m IN LISTS _mods)
+    target_link_libraries(mirlet PUBLIC mirlet_${m})
+  endforeach()
+  get_property(_linkers GLOBAL PROPERTY MIRLET_LINKERS)
+  foreach(t IN LISTS _linkers)
+    get_property(_want TARGET ${t} PROPERTY MIRLET_WANTS)
+    _mirlet_closure(_all ${_want})
+    foreach(m IN LISTS _all)
+      if(NOT TARGET mirlet_${m})
+        message(FATAL_ERROR "${t}: unknown module '${m}'")
+      endif()
+      target_link_libraries(${t} PRIVATE mirlet_${m})
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,0 +1,1 @@
+// Anchor for the static library that gathers the module objects.
