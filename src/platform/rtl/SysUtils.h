@@ -46,6 +46,7 @@ RTL_EXCEPTION_CLASS(EFOpenError, Exception)
 RTL_EXCEPTION_CLASS(EFCreateError, Exception)
 RTL_EXCEPTION_CLASS(EStringListError, Exception)
 RTL_EXCEPTION_CLASS(EListError, Exception)
+RTL_EXCEPTION_CLASS(EIniFileException, Exception)
 RTL_EXCEPTION_CLASS(EArgumentException, Exception)
 RTL_EXCEPTION_CLASS(EArgumentOutOfRangeException, EArgumentException)
 RTL_EXCEPTION_CLASS(ENotSupportedException, Exception)
@@ -62,6 +63,7 @@ RTL_EXCEPTION_CLASS(EInvalidOp, EMathError)
 RTL_EXCEPTION_CLASS(EVariantError, Exception)
 RTL_EXCEPTION_CLASS(EDatabaseError, Exception)
 RTL_EXCEPTION_CLASS(EOSError, Exception)
+RTL_EXCEPTION_CLASS(EAssertionFailed, Exception)
 
 // Raises EAbort, as Delphi's Abort does.
 [[noreturn]] inline void Abort() { throw EAbort(); }

@@ -1,0 +1,417 @@
+#include "platform/rtl/IniFile.h"
+
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextFile.h"
+
+#include <QFileInfo>
+#include <vector>
+
+namespace rtl {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+} // namespace
+
+// The lines of an INI file, each kept with its own line break so unchanged lines are written back as read.
+class IniDocument {
+public:
+    struct Line {
+        QString text;
+        QString eol; // "\r\n", "\n", "\r", or "" for a last line without a break
+    };
+    enum Kind { Other, Section, Key };
+    struct Parsed {
+        Kind kind = Other;
+        QString name;
+        QString value;
+    };
+
+    bool stripQuotes = false;
+    std::vector<Line> lines;
+
+    void setText(const QString& text) {
+        lines.clear();
+        ForEachLine(text, [this](QStringView line, QStringView lineBreak) {
+            lines.push_back({line.toString(), lineBreak.toString()});
+        });
+    }
+
+    QString text() const {
+        QString out;
+        for (const Line& l : lines)
+            out += l.text + l.eol;
+        return out;
+    }
+
+    Parsed parse(const QString& raw) const {
+        Parsed p;
+        const QString s = Trim(raw);
+        if (s.isEmpty() || s[0] == u';') return p;
+        if (s[0] == u'[') {
+            const qsizetype close = s.indexOf(u']');
+            p.kind = Section;
+            p.name = Trim(s.mid(1, close < 0 ? -1 : close - 1));
+            return p;
+        }
+        const qsizetype eq = s.indexOf(u'=');
+        if (eq <= 0) return p;
+        p.name = Trim(s.left(eq));
+        if (p.name.isEmpty()) return p;
+        p.kind = Key;
+        p.value = Trim(s.mid(eq + 1));
+        if (stripQuotes && p.value.size() >= 2 && p.value.front() == p.value.back() &&
+            (p.value.front() == u'"' || p.value.front() == u'\''))
+            p.value = p.value.mid(1, p.value.size() - 2);
+        return p;
+    }
+
+    static bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+    // Lines [first, end) of the first section named `section`; first is the header's index; -1 when none.
+    int sectionStart(const QString& section) const {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Parsed p = parse(lines[i].text);
+            if (p.kind == Section && sameName(p.name, section)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    int sectionEnd(int header) const {
+        size_t i = static_cast<size_t>(header) + 1;
+        while (i < lines.size() && parse(lines[i].text).kind != Section)
+            ++i;
+        return static_cast<int>(i);
+    }
+
+    // Key lines of the first section named `section`, in order.
+    std::vector<std::pair<int, Parsed>> keys(const QString& section) const {
+        std::vector<std::pair<int, Parsed>> out;
+        const int h = sectionStart(section);
+        if (h < 0) return out;
+        const int e = sectionEnd(h);
+        for (int i = h + 1; i < e; ++i) {
+            Parsed p = parse(lines[i].text);
+            if (p.kind == Key) out.emplace_back(i, std::move(p));
+        }
+        return out;
+    }
+
+    int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
+        for (auto& [index, p] : keys(section))
+            if (sameName(p.name, ident)) {
+                if (value) *value = p.value;
+                return index;
+            }
+        return -1;
+    }
+
+    void insertLine(size_t at, const QString& text) {
+        if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, kCrLf});
+    }
+
+    void write(const QString& section, const QString& ident, const QString& value) {
+        const QString line = ident + u'=' + value;
+        const int k = findKey(section, ident);
+        if (k >= 0) {
+            lines[k].text = line;
+            return;
+        }
+        const int h = sectionStart(section);
+        if (h < 0) {
+            insertLine(lines.size(), u'[' + section + u']');
+            insertLine(lines.size(), line);
+            return;
+        }
+        const auto ks = keys(section);
+        insertLine(static_cast<size_t>(ks.empty() ? h + 1 : ks.back().first + 1), line);
+    }
+
+    QStringList sections() const {
+        QStringList out;
+        for (const Line& l : lines) {
+            const Parsed p = parse(l.text);
+            if (p.kind != Section) continue;
+            bool seen = false;
+            for (const QString& s : out)
+                seen = seen || sameName(s, p.name);
+            if (!seen) out.append(p.name);
+        }
+        return out;
+    }
+
+    void eraseSection(const QString& section) {
+        for (int h; (h = sectionStart(section)) >= 0;)
+            lines.erase(lines.begin() + h, lines.begin() + sectionEnd(h));
+    }
+
+    void deleteKey(const QString& section, const QString& ident) {
+        const auto ks = keys(section);
+        for (auto it = ks.rbegin(); it != ks.rend(); ++it)
+            if (sameName(it->second.name, ident)) lines.erase(lines.begin() + it->first);
+    }
+
+    void readSection(const QString& section, TStrings& strings) const {
+        const TStringsUpdate update(strings);
+        strings.Clear();
+        for (auto& kv : keys(section))
+            strings.Add(kv.second.name);
+    }
+
+    void readSections(TStrings& strings) const {
+        const TStringsUpdate update(strings);
+        strings.Clear();
+        strings.AddStrings(sections());
+    }
+
+    void readSectionValues(const QString& section, TStrings& strings) const {
+        const TStringsUpdate update(strings);
+        strings.Clear();
+        for (auto& kv : keys(section))
+            strings.Add(kv.second.name + u'=' + kv.second.value);
+    }
+};
+
+// ---- TCustomIniFile ----
+
+TCustomIniFile::TCustomIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+TCustomIniFile::~TCustomIniFile() = default;
+
+int TCustomIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const {
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+}
+
+void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
+    WriteString(section, ident, IntToStr(value));
+}
+
+bool TCustomIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const {
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+namespace {
+const TFormatSettings& settingsOr(const TFormatSettings* settings) {
+    return settings ? *settings : DefaultFormatSettings();
+}
+
+template <typename Convert>
+double readConverted(const TCustomIniFile& ini, const QString& section, const QString& ident, double defaultValue,
+                     Convert convert) {
+    const QString text = ini.ReadString(section, ident, QString());
+    double value = defaultValue;
+    if (!text.isEmpty() && !convert(text, value)) return defaultValue;
+    return value;
+}
+} // namespace
+
+double TCustomIniFile::ReadFloat(const QString& section, const QString& ident, double defaultValue,
+                                 const TFormatSettings* settings) const {
+    const TFormatSettings& fs = settingsOr(settings);
+    return readConverted(*this, section, ident, defaultValue,
+                         [&](const QString& t, double& v) { return TryStrToFloat(t, v, fs); });
+}
+
+double TCustomIniFile::ReadDate(const QString& section, const QString& ident, double defaultValue,
+                                const TFormatSettings* settings) const {
+    const TFormatSettings& fs = settingsOr(settings);
+    return readConverted(*this, section, ident, defaultValue,
+                         [&](const QString& t, double& v) { return TryStrToDate(t, v, fs); });
+}
+
+double TCustomIniFile::ReadDateTime(const QString& section, const QString& ident, double defaultValue,
+                                    const TFormatSettings* settings) const {
+    const TFormatSettings& fs = settingsOr(settings);
+    return readConverted(*this, section, ident, defaultValue,
+                         [&](const QString& t, double& v) { return TryStrToDateTime(t, v, fs); });
+}
+
+double TCustomIniFile::ReadTime(const QString& section, const QString& ident, double defaultValue,
+                                const TFormatSettings* settings) const {
+    const TFormatSettings& fs = settingsOr(settings);
+    return readConverted(*this, section, ident, defaultValue,
+                         [&](const QString& t, double& v) { return TryStrToTime(t, v, fs); });
+}
+
+void TCustomIniFile::WriteFloat(const QString& section, const QString& ident, double value,
+                                const TFormatSettings* settings) {
+    WriteString(section, ident, FloatToStr(value, settingsOr(settings)));
+}
+
+void TCustomIniFile::WriteDate(const QString& section, const QString& ident, double value,
+                               const TFormatSettings* settings) {
+    WriteString(section, ident, DateToStr(value, settingsOr(settings)));
+}
+
+void TCustomIniFile::WriteDateTime(const QString& section, const QString& ident, double value,
+                                   const TFormatSettings* settings) {
+    WriteString(section, ident, DateTimeToStr(value, settingsOr(settings)));
+}
+
+void TCustomIniFile::WriteTime(const QString& section, const QString& ident, double value,
+                               const TFormatSettings* settings) {
+    WriteString(section, ident, TimeToStr(value, settingsOr(settings)));
+}
+
+bool TCustomIniFile::SectionExists(const QString& section) const {
+    TStringList keys;
+    ReadSection(section, keys);
+    return keys.Count() > 0;
+}
+
+bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) const {
+    TStringList keys;
+    ReadSection(section, keys);
+    for (int i = 0; i < keys.Count(); ++i)
+        if (IniDocument::sameName(keys[i], ident)) return true;
+    return false;
+}
+
+// ---- TMemIniFile ----
+
+TMemIniFile::TMemIniFile(const QString& fileName, std::optional<TextEncoding> encoding)
+    : TCustomIniFile(fileName), m_doc(std::make_unique<IniDocument>()), m_givenEncoding(encoding) {
+    Load();
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::Load() {
+    m_doc->lines.clear();
+    TextEncoding found = m_givenEncoding.value_or(TextEncoding::Ansi);
+    if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName))
+        m_doc->setText(LoadTextFromFile(m_fileName, found, &found));
+    m_encoding = m_givenEncoding.value_or(found);
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const {
+    QString value;
+    return m_doc->findKey(section, ident, &value) >= 0 ? value : defaultValue;
+}
+
+void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    m_doc->write(section, ident, value);
+}
+
+void TMemIniFile::ReadSection(const QString& section, TStrings& strings) const {
+    m_doc->readSection(section, strings);
+}
+void TMemIniFile::ReadSections(TStrings& strings) const {
+    m_doc->readSections(strings);
+}
+
+void TMemIniFile::ReadSectionValues(const QString& section, TStrings& strings) const {
+    m_doc->readSectionValues(section, strings);
+}
+
+void TMemIniFile::EraseSection(const QString& section) {
+    m_doc->eraseSection(section);
+}
+void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
+    m_doc->deleteKey(section, ident);
+}
+
+void TMemIniFile::UpdateFile() {
+    SaveTextToFile(m_fileName, m_doc->text(), m_encoding, true);
+}
+
+void TMemIniFile::Clear() {
+    m_doc->lines.clear();
+}
+
+void TMemIniFile::GetStrings(TStrings& strings) const {
+    const TStringsUpdate update(strings);
+    strings.Clear();
+    for (const IniDocument::Line& l : m_doc->lines)
+        strings.Add(l.text);
+}
+
+void TMemIniFile::SetStrings(const TStrings& strings) {
+    m_doc->setText(strings.Text());
+}
+
+void TMemIniFile::Rename(const QString& fileName, bool reload) {
+    m_fileName = fileName;
+    if (reload) Load();
+}
+
+// ---- TIniFile ----
+
+TIniFile::TIniFile(const QString& fileName, TextEncoding encoding) : TCustomIniFile(fileName), m_encoding(encoding) {}
+TIniFile::~TIniFile() = default;
+
+IniDocument TIniFile::LoadDocument(TextEncoding* found) const {
+    IniDocument doc;
+    doc.stripQuotes = true;
+    *found = m_encoding;
+    if (QFileInfo::exists(m_fileName)) {
+        try {
+            doc.setText(LoadTextFromFile(m_fileName, m_encoding, found));
+        } catch (const EFOpenError&) {
+            // An unreadable file reads as an empty one, as the profile functions do.
+        }
+    }
+    return doc;
+}
+
+void TIniFile::Store(const IniDocument& doc, TextEncoding found) const {
+    try {
+        SaveTextToFile(m_fileName, doc.text(), found, true);
+    } catch (const EFCreateError&) {
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    }
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const {
+    TextEncoding found;
+    QString value;
+    return LoadDocument(&found).findKey(section, ident, &value) >= 0 ? value : defaultValue;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    TextEncoding found;
+    IniDocument doc = LoadDocument(&found);
+    doc.write(section, ident, value);
+    Store(doc, found);
+}
+
+void TIniFile::ReadSection(const QString& section, TStrings& strings) const {
+    TextEncoding found;
+    LoadDocument(&found).readSection(section, strings);
+}
+
+void TIniFile::ReadSections(TStrings& strings) const {
+    TextEncoding found;
+    LoadDocument(&found).readSections(strings);
+}
+
+void TIniFile::ReadSectionValues(const QString& section, TStrings& strings) const {
+    TextEncoding found;
+    LoadDocument(&found).readSectionValues(section, strings);
+}
+
+void TIniFile::EraseSection(const QString& section) {
+    TextEncoding found;
+    IniDocument doc = LoadDocument(&found);
+    if (doc.sectionStart(section) < 0) return;
+    doc.eraseSection(section);
+    Store(doc, found);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident) {
+    TextEncoding found;
+    IniDocument doc = LoadDocument(&found);
+    if (doc.findKey(section, ident) < 0) return;
+    doc.deleteKey(section, ident);
+    Store(doc, found);
+}
+
+void TIniFile::UpdateFile() {}
+
+} // namespace rtl

@@ -1,0 +1,322 @@
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+namespace {
+
+QString data(const char* name) {
+    return QDir(QStringLiteral(MIRLET_TEST_DATA)).filePath(QString::fromLatin1(name));
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // A copy of a fixture in the temporary folder.
+    QString copy(const char* name) {
+        const QString to = dir.filePath(QString::fromLatin1(name));
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(data(name), to));
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+QStringList lines(const TStrings& s) {
+    return s.ToQStringList();
+}
+
+// Both classes must read a file written on Windows alike (quotes aside).
+template <typename Ini> void expectWindowsReading(const Ini& ini) {
+    struct Case {
+        const char* section;
+        const char* ident;
+        QString value;
+    } cases[] = {
+        {"Genel", "Dil", "Türkçe"}, // blanks around key, "=" and value trimmed; first duplicate wins
+        {"GENEL", "DIL", "Türkçe"}, // names ignore case
+        {"genel", "SÜRÜCÜ", "C"},
+        {"Genel", "Port", "3056"},
+        {"Genel", "Half", "\"x"},
+        {"Genel", "Empty", ""},  // present and empty: not the default
+        {"Genel", "Extra", "-"}, // only in the later duplicate [GENEL]
+        {"Genel", "no equals sign here", "-"},
+        {"", "orphan", "-"}, // before any section
+        {"Bilinmeyen", "Anahtar", "Değer ; not a comment"},
+        {"Bilinmeyen", "; bu bölüm okunmaz", "-"},
+        {"Yok", "Dil", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.ident);
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("-")),
+                  c.value);
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Genel"), QStringLiteral("DİL"), QStringLiteral("-")),
+              QStringLiteral("-")); // no Turkish folding: İ is not I
+
+    TStringList list;
+    ini.ReadSection(QStringLiteral("genel"), list);
+    EXPECT_EQ(lines(list),
+              QStringList({"Dil", "Sürücü", "Port", "dil", "Quoted", "Single", "Half", "Empty", "Hex", "HexC", "Bad"}));
+    ini.ReadSections(list);
+    EXPECT_EQ(lines(list), QStringList({"Genel", "Bilinmeyen", "Bool"}));
+    ini.ReadSectionValues(QStringLiteral("Bilinmeyen"), list);
+    EXPECT_EQ(lines(list), QStringList({"Anahtar=Değer ; not a comment"}));
+
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("bilinmeyen")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Yok")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Genel"), QStringLiteral("EMPTY")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Genel"), QStringLiteral("Extra")));
+}
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsWindowsFileLikeWindows) {
+    TMemIniFile mem(data("windows_cp1254.ini"));
+    expectWindowsReading(mem);
+    TIniFile ini(data("windows_cp1254.ini"));
+    expectWindowsReading(ini);
+}
+
+TEST_F(IniFileTest, QuotesAreStrippedOnlyByTheProfileReader) {
+    TMemIniFile mem(data("windows_cp1254.ini"));
+    TIniFile ini(data("windows_cp1254.ini"));
+    struct Case {
+        const char* ident;
+        QString mem, ini;
+    } cases[] = {
+        {"Quoted", "\"  spaced  \"", "  spaced  "},
+        {"Single", "'x'", "x"},
+        {"Half", "\"x", "\"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(mem.ReadString(QStringLiteral("Genel"), QString::fromLatin1(c.ident), QString()), c.mem);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Genel"), QString::fromLatin1(c.ident), QString()), c.ini);
+    }
+}
+
+TEST_F(IniFileTest, IntegersAndBooleans) {
+    TMemIniFile ini(data("windows_cp1254.ini"));
+    struct IntCase {
+        const char* section;
+        const char* ident;
+        int value;
+    } ints[] = {
+        {"Genel", "Port", 3056}, {"Genel", "Hex", 31}, {"Genel", "HexC", 16}, {"Genel", "Bad", -7},
+        {"Genel", "Empty", -7},  {"Genel", "Yok", -7}, {"Bool", "Minus", -5},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(ini.ReadInteger(QString::fromLatin1(c.section), QString::fromLatin1(c.ident), -7), c.value);
+    }
+    struct BoolCase {
+        const char* ident;
+        bool ifDefaultFalse, ifDefaultTrue;
+    } bools[] = {
+        {"Zero", false, false}, {"One", true, true},    {"Minus", true, true},    {"True", false, true},
+        {"Yes", false, true},   {"Blank", false, true}, {"Missing", false, true},
+    };
+    for (const BoolCase& c : bools) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("Bool"), QString::fromLatin1(c.ident), false), c.ifDefaultFalse);
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("Bool"), QString::fromLatin1(c.ident), true), c.ifDefaultTrue);
+    }
+}
+
+TEST_F(IniFileTest, ChangingOneKeyKeepsEverythingElseByteForByte) {
+    const QByteArray original = LoadBytesFromFile(data("windows_cp1254.ini"));
+    struct Case {
+        const char* name;
+        std::function<void(TCustomIniFile&)> change;
+        QByteArray from, to; // the expected file is the original with `from` replaced by `to`
+    } cases[] = {
+        {"changed key", [](TCustomIniFile& i) { i.WriteString("genel", "PORT", "3057"); }, "Port = 3056\r\n",
+         "PORT=3057\r\n"},
+        {"new key after the section's last key",
+         [](TCustomIniFile& i) { i.WriteString("Bilinmeyen", "Yeni", QStringLiteral("ş")); },
+         "Anahtar=De\xF0"
+         "er ; not a comment\r\n",
+         "Anahtar=De\xF0"
+         "er ; not a comment\r\nYeni=\xFE\r\n"},
+        {"new section at the end", [](TCustomIniFile& i) { i.WriteString(QStringLiteral("Yeni Bölüm"), "a", "1"); },
+         "Blank=\r\n", "Blank=\r\n[Yeni B\xF6l\xFCm]\r\na=1\r\n"},
+        {"deleted key and its duplicates", [](TCustomIniFile& i) { i.DeleteKey("Genel", "DIL"); },
+         "  Dil =  T\xFCrk\xE7"
+         "e  \r\nS\xFCr\xFC"
+         "c\xFC=C\r\nPort = 3056\r\ndil=English\r\n",
+         "S\xFCr\xFC"
+         "c\xFC=C\r\nPort = 3056\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray expected = original;
+        ASSERT_TRUE(expected.contains(c.from));
+        expected.replace(c.from, c.to);
+        {
+            const QString f = copy("windows_cp1254.ini");
+            TMemIniFile mem(f, TextEncoding::Ansi);
+            c.change(mem);
+            EXPECT_EQ(LoadBytesFromFile(f), original); // nothing written before UpdateFile
+            mem.UpdateFile();
+            EXPECT_EQ(LoadBytesFromFile(f), expected);
+        }
+        {
+            const QString f = copy("windows_cp1254.ini");
+            TIniFile ini(f);
+            c.change(ini);
+            EXPECT_EQ(LoadBytesFromFile(f), expected); // written at once
+        }
+    }
+}
+
+TEST_F(IniFileTest, EraseSectionRemovesEveryOccurrenceWithItsLines) {
+    const QByteArray original = LoadBytesFromFile(data("windows_cp1254.ini"));
+    QByteArray expected = original;
+    expected.remove(expected.indexOf("[GENEL]"), expected.indexOf("[Bool]") - expected.indexOf("[GENEL]"));
+    expected.remove(expected.indexOf("[ Genel ]"), expected.indexOf("[Bilinmeyen]") - expected.indexOf("[ Genel ]"));
+
+    const QString f = copy("windows_cp1254.ini");
+    TIniFile ini(f);
+    ini.EraseSection(QStringLiteral("genel"));
+    EXPECT_EQ(LoadBytesFromFile(f), expected);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(lines(sections), QStringList({"Bilinmeyen", "Bool"}));
+}
+
+TEST_F(IniFileTest, LineBreaksOfEachLineAreKept) {
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* ident;
+        const char* value;
+        QByteArray expected;
+    } cases[] = {
+        {"changed first line", "A", "x", "9", "[A]\nx=9\r\n\ty = 2"},
+        {"changed last line", "a", "Y", "3", "[A]\nx=1\r\nY=3"},
+        {"appended after a last line without a break", "A", "z", "3", "[A]\nx=1\r\n\ty = 2\r\nz=3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString f = copy("mixed_eol.ini");
+        TMemIniFile ini(f);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("y"), QString()), QStringLiteral("2"));
+        ini.WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.ident), QString::fromLatin1(c.value));
+        ini.UpdateFile();
+        EXPECT_EQ(LoadBytesFromFile(f), c.expected);
+    }
+}
+
+TEST_F(IniFileTest, Utf8FileWithMarkRoundTrips) {
+    const QString f = copy("settings_utf8bom.ini");
+    {
+        // The mark decides over the encoding asked for, and is written back.
+        TMemIniFile ini(f);
+        EXPECT_EQ(ini.Encoding(), TextEncoding::UTF8);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("RyStored"), QStringLiteral("Ad"), QString()),
+                  QStringLiteral("Şirket"));
+        ini.WriteString(QStringLiteral("RyStored"), QStringLiteral("SURUCU"), QStringLiteral("E"));
+        ini.UpdateFile();
+    }
+    QByteArray expected = LoadBytesFromFile(data("settings_utf8bom.ini"));
+    expected.replace("SURUCU=D", "SURUCU=E");
+    EXPECT_EQ(LoadBytesFromFile(f), expected);
+
+    TMemIniFile asAnsi(f, TextEncoding::Ansi);
+    EXPECT_EQ(asAnsi.ReadString(QStringLiteral("RyStored"), QStringLiteral("Ad"), QString()), QStringLiteral("Şirket"));
+    TIniFile profile(f);
+    EXPECT_EQ(profile.ReadString(QStringLiteral("RyStored"), QStringLiteral("Ad"), QString()),
+              QStringLiteral("Şirket"));
+    profile.WriteString(QStringLiteral("RyStored"), QStringLiteral("KPIP"), QStringLiteral("ğ"));
+    EXPECT_TRUE(LoadBytesFromFile(f).startsWith("\xEF\xBB\xBF[RyStored]\r\nKPIP=\xC4\x9F\r\n"));
+}
+
+TEST_F(IniFileTest, NewFilesInTheEncodingAsked) {
+    struct Case {
+        const char* name;
+        std::optional<TextEncoding> encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"default ansi", std::nullopt, "[S]\r\nk=\xF0\r\n[]\r\ne=v\r\n"},
+        {"utf8", TextEncoding::UTF8, "\xEF\xBB\xBF[S]\r\nk=\xC4\x9F\r\n[]\r\ne=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString f = path("new.ini");
+        QFile::remove(f);
+        TMemIniFile ini(f, c.encoding);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("ğ"));
+        ini.WriteString(QString(), QStringLiteral("e"), QStringLiteral("v")); // a section with an empty name
+        EXPECT_FALSE(QFile::exists(f));
+        ini.UpdateFile();
+        EXPECT_EQ(LoadBytesFromFile(f), c.bytes);
+        EXPECT_EQ(ini.ReadString(QString(), QStringLiteral("e"), QString()), QStringLiteral("v"));
+    }
+}
+
+TEST_F(IniFileTest, ProfileFileIsReadAfreshOnEveryCall) {
+    const QString f = path("live.ini");
+    TIniFile ini(f);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("yok")), QStringLiteral("yok"));
+    SaveBytesToFile(f, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 1);
+    TIniFile other(f);
+    other.WriteBool(QStringLiteral("S"), QStringLiteral("b"), true);
+    other.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), -5);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0), -5);
+    EXPECT_EQ(LoadBytesFromFile(f), QByteArray("[S]\r\nk=-5\r\nb=1\r\n"));
+    // Deleting what is not there leaves the file alone.
+    ini.DeleteKey(QStringLiteral("S"), QStringLiteral("yok"));
+    ini.EraseSection(QStringLiteral("Yok"));
+    EXPECT_EQ(LoadBytesFromFile(f), QByteArray("[S]\r\nk=-5\r\nb=1\r\n"));
+}
+
+TEST_F(IniFileTest, WriteFailuresRaise) {
+    const QString f = path("no/such/folder/a.ini");
+    TIniFile ini(f);
+    try {
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + f);
+    }
+    TMemIniFile mem(f);
+    mem.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_THROW(mem.UpdateFile(), EFCreateError);
+}
+
+TEST_F(IniFileTest, FloatsAndDatesUseTheFormatSettings) {
+    const QString f = path("numbers.ini");
+    SaveBytesToFile(f, "[N]\r\nTr=12,5\r\nDot=12.5\r\nBad=abc\r\nDate=09.03.2024\r\nStamp=09.03.2024 14:30:00\r\n"
+                       "Time=14:30:00\r\n");
+    TMemIniFile ini(f);
+    const TFormatSettings& tr = TFormatSettings::Turkish();
+    const TFormatSettings& inv = TFormatSettings::Invariant();
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "Tr", -1, &tr), 12.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "Dot", -1, &inv), 12.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "Bad", -1, &tr), -1);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("N", "Missing", -1, &tr), -1);
+    const double date = EncodeDate(2024, 3, 9);
+    const double time = EncodeTime(14, 30, 0, 0);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("N", "Date", 0, &tr), date);
+    EXPECT_NEAR(ini.ReadDateTime("N", "Stamp", 0, &tr), date + time, 1e-9);
+    EXPECT_NEAR(ini.ReadTime("N", "Time", 0, &tr), time, 1e-9);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("N", "Bad", 7, &tr), 7);
+
+    ini.WriteFloat("N", "W", 0.5, &tr);
+    ini.WriteDate("N", "D", date, &tr);
+    EXPECT_EQ(ini.ReadString("N", "W", QString()), QStringLiteral("0,5"));
+    EXPECT_EQ(ini.ReadString("N", "D", QString()), QStringLiteral("09.03.2024"));
+}
