@@ -1,0 +1,32 @@
+#pragma once
+// House SQL dialect: the one rewriting of the family's statements for the connected server.
+
+#include <QString>
+
+// What the rewriting needs to know of a connection. The family's connection class implements it.
+class IDialectConnection {
+public:
+    virtual ~IDialectConnection() = default;
+    // Driver identifier, compared exactly: "MSSQL", "IB", "SQLite"...
+    virtual QString DialectDriverName() const = 0;
+    // Engine version text of the family's connection, connecting it first when it is not connected.
+    // Any other connection returns an empty text.
+    virtual QString DialectEngineVersion() = 0;
+};
+
+// Unit-wide settings, read by every query.
+extern bool DialectIsUnicode;    // the SQL Server database stores Unicode text
+extern bool DialectConvert;      // false: texts pass unchanged
+extern bool DialectUseSequences; // server sequences for generators on SQL Server 2012 and later
+
+// Rewrites SQL for the connection's server. A null connection counts as one without a driver identifier.
+// Throws rtl::EConvertError for a generator tag "#" that is not followed by a digit (SQL Server).
+QString ConvertSQLDialect(IDialectConnection* Connection, const QString& SQL);
+
+// The statement text of the family's query: on Firebird the Firebird-only stretches ("#003") are kept,
+// then the text is rewritten as above.
+QString ConvertQuerySQLDialect(IDialectConnection* Connection, const QString& SQL);
+
+// Reduced form for the InterBase query class (Firebird only): the markers "#001" to "#004" are removed
+// together with the text they enclose; everything else stays.
+QString IBStripDialectMarkers(const QString& SQL);
