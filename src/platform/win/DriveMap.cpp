@@ -1,0 +1,119 @@
+#include "platform/win/DriveMap.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace win {
+
+namespace {
+
+// File names compare as on NTFS: each UTF-16 unit through its simple upper-case mapping.
+bool SameFileName(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && a[i].toUpper() != b[i].toUpper()) return false;
+    return true;
+}
+
+// The entry of `dir` named `name` ignoring case: the exact name when it exists, else the first match
+// in sorted order; empty when none.
+QString MatchEntry(const QString& dir, const QString& name) {
+    if (QFileInfo::exists(dir + u'/' + name)) return name;
+    QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : entries)
+        if (SameFileName(e, name)) return e;
+    return QString();
+}
+
+QString Join(const QString& dir, const QString& name) {
+    return dir.endsWith(u'/') ? QString(dir + name) : QString(dir + u'/' + name);
+}
+
+} // namespace
+
+DriveMap::DriveMap(const QString& mapping) {
+    for (const QString& entry : mapping.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString letter = entry.left(eq).trimmed();
+        const QString root = entry.mid(eq + 1).trimmed();
+        if (eq < 0 || letter.size() != 1 || !letter[0].isLetter() || letter[0].unicode() > 0x7F || root.isEmpty())
+            continue;
+        const QChar l = letter[0].toUpper();
+        m_drives.removeIf([&](const Drive& d) { return d.Letter == l; });
+        m_drives.append(Drive{l, QDir::cleanPath(root)});
+    }
+    std::sort(m_drives.begin(), m_drives.end(), [](const Drive& a, const Drive& b) { return a.Letter < b.Letter; });
+}
+
+DriveMap DriveMap::FromEnvironment() {
+    return DriveMap(qEnvironmentVariable(DriveMapVariable));
+}
+
+QStringList DriveMap::Letters() const {
+    QStringList letters;
+    for (const Drive& d : m_drives)
+        letters << QString(d.Letter);
+    return letters;
+}
+
+QString DriveMap::Root(QChar letter) const {
+    for (const Drive& d : m_drives)
+        if (d.Letter == letter.toUpper()) return d.Root;
+    return QString();
+}
+
+QString DriveMap::ToPosix(const QString& windowsPath) const {
+    if (!IsDrivePath(windowsPath)) return QString();
+    QString path = Root(windowsPath[0]);
+    if (path.isEmpty()) return QString();
+    QString rest = windowsPath.mid(2);
+    rest.replace(u'\\', u'/');
+    const bool trailing = rest.endsWith(u'/') && rest.size() > 1;
+    QStringList parts;
+    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u'.') continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast(); // never above the drive's root, as on Windows
+            continue;
+        }
+        parts << part;
+    }
+    bool resolving = true;
+    for (const QString& part : parts) {
+        QString name = part;
+        if (resolving) {
+            const QString match = MatchEntry(path, part);
+            resolving = !match.isEmpty();
+            if (resolving) name = match;
+        }
+        path = Join(path, name);
+    }
+    if (trailing && !path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+QString DriveMap::ToWindows(const QString& posixPath) const {
+    const QString clean = QDir::cleanPath(posixPath);
+    const Drive* best = nullptr;
+    for (const Drive& d : m_drives) {
+        const bool under = clean == d.Root || d.Root == u'/' || clean.startsWith(d.Root + u'/');
+        if (under && clean.startsWith(u'/') && (!best || d.Root.size() > best->Root.size())) best = &d;
+    }
+    if (!best) return QString();
+    QString rest = clean.mid(best->Root == u'/' ? 1 : best->Root.size() + 1);
+    rest.replace(u'/', u'\\');
+    return QString(best->Letter) + QStringLiteral(":\\") + rest;
+}
+
+bool IsDrivePath(const QString& path) {
+    return path.size() >= 2 && path[1] == u':' && path[0].unicode() < 0x80 && path[0].isLetter() &&
+           (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
+QString LocalPath(const QString& path) {
+    return IsDrivePath(path) ? DriveMap::FromEnvironment().ToPosix(path) : path;
+}
+
+} // namespace win
