@@ -1,0 +1,248 @@
+#include "platform/vcl/ExtCtrls.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace vcl {
+
+namespace {
+
+bool releasedInside(QWidget* w, QMouseEvent* event) {
+    return event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint());
+}
+
+Qt::Alignment horizontal(TAlignment a) {
+    return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+} // namespace
+
+// TPanel
+
+TPanel::TPanel(TComponent* AOwner, QWidget* parent) : QFrame(nullptr), TControl(this, AOwner, parent) {
+    SetBevelOuter(bvRaised);
+}
+
+TPanel::~TPanel() {
+    Destroying();
+}
+
+void TPanel::SetCaption(const QString& value) {
+    m_caption = value;
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut value) {
+    m_bevelOuter = value;
+    switch (value) {
+    case bvLowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    case bvRaised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    default:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    }
+    AlignChildren();
+}
+
+void TPanel::SetBevelWidth(int value) {
+    setLineWidth(std::max(1, value));
+    AlignChildren();
+}
+
+void TPanel::SetAlignment(TAlignment value) {
+    m_alignment = value;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (m_caption.isEmpty()) return;
+    QPainter painter(this);
+    painter.drawText(contentsRect(), int(horizontal(m_alignment) | Qt::AlignVCenter), StripAccelerator(m_caption));
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (releasedInside(this, event)) Click();
+}
+
+// TImage
+
+TImage::TImage(TComponent* AOwner, QWidget* parent) : QFrame(nullptr), TControl(this, AOwner, parent) {}
+
+TImage::~TImage() {
+    Destroying();
+}
+
+void TImage::SetPicture(const QPixmap& value) {
+    m_picture = value;
+    update();
+}
+
+void TImage::SetStretch(bool value) {
+    m_stretch = value;
+    update();
+}
+
+void TImage::SetCenter(bool value) {
+    m_center = value;
+    update();
+}
+
+void TImage::SetProportional(bool value) {
+    m_proportional = value;
+    update();
+}
+
+QRect TImage::DestRect() const {
+    if (m_picture.isNull()) return {};
+    QSize size = m_picture.size();
+    const QSize area = contentsRect().size();
+    const bool shrink = m_proportional && (size.width() > area.width() || size.height() > area.height());
+    if (m_stretch)
+        size = m_proportional ? size.scaled(area, Qt::KeepAspectRatio) : area;
+    else if (shrink)
+        size = size.scaled(area, Qt::KeepAspectRatio);
+    QPoint origin = contentsRect().topLeft();
+    if (m_center) origin += QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    return QRect(origin, size);
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (m_picture.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(DestRect(), m_picture);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (releasedInside(this, event)) Click();
+}
+
+// TRadioGroup
+
+TRadioGroup::TRadioGroup(TComponent* AOwner, QWidget* parent)
+    : QGroupBox(nullptr), TControl(this, AOwner, parent), m_group(new QButtonGroup(this)) {
+    new QGridLayout(this);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { SetItemIndex(id); });
+}
+
+TRadioGroup::~TRadioGroup() {
+    Destroying();
+}
+
+void TRadioGroup::SetItems(const QStringList& value) {
+    m_items = value;
+    if (m_itemIndex >= m_items.size()) m_itemIndex = -1;
+    Rebuild();
+}
+
+void TRadioGroup::SetColumns(int value) {
+    m_columns = std::max(1, value);
+    Rebuild();
+}
+
+QAbstractButton* TRadioGroup::Buttons(int index) const {
+    return m_group->button(index);
+}
+
+void TRadioGroup::Rebuild() {
+    const auto old = m_group->buttons();
+    for (QAbstractButton* b : old) {
+        m_group->removeButton(b);
+        delete b;
+    }
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int rows = int((m_items.size() + m_columns - 1) / m_columns);
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        auto* button = new QRadioButton(m_items[i], this);
+        m_group->addButton(button, i);
+        grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+        button->setChecked(i == m_itemIndex);
+    }
+}
+
+void TRadioGroup::SetItemIndex(int value) {
+    if (value < -1 || value >= int(m_items.size())) value = -1;
+    if (value == m_itemIndex) return;
+    m_itemIndex = value;
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons())
+        b->setChecked(m_group->id(b) == value);
+    m_group->setExclusive(true);
+    Click();
+}
+
+// TTimer
+
+TTimer::TTimer(TComponent* AOwner) : TObjectComponent(AOwner), m_timer(new QTimer(this)) {
+    connect(m_timer, &QTimer::timeout, this, [this] { CallEvent(OnTimer, this); });
+    Update();
+}
+
+TTimer::~TTimer() {
+    Destroying();
+}
+
+void TTimer::SetEnabled(bool value) {
+    m_enabled = value;
+    Update();
+}
+
+void TTimer::SetInterval(int value) {
+    m_interval = value;
+    Update();
+}
+
+void TTimer::Update() {
+    m_timer->stop();
+    if (m_enabled && m_interval > 0) m_timer->start(m_interval);
+}
+
+// TBitBtn, TSpeedButton
+
+TBitBtn::TBitBtn(TComponent* AOwner, QWidget* parent) : TButton(AOwner, parent) {}
+
+TSpeedButton::TSpeedButton(TComponent* AOwner, QWidget* parent) : QToolButton(nullptr), TControl(this, AOwner, parent) {
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+}
+
+TSpeedButton::~TSpeedButton() {
+    Destroying();
+}
+
+void TSpeedButton::SetGroupIndex(int value) {
+    m_groupIndex = value;
+    setCheckable(value > 0);
+}
+
+void TSpeedButton::SetDown(bool value) {
+    if (m_groupIndex <= 0) return;
+    setChecked(value);
+    if (!value || !parentWidget()) return;
+    for (TSpeedButton* other : parentWidget()->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
+        if (other != this && other->m_groupIndex == m_groupIndex) other->setChecked(false);
+}
+
+void TSpeedButton::Click() {
+    // A grouped button stays down when pressed again unless AllowAllUp.
+    if (m_groupIndex > 0) SetDown(isChecked() || !m_allowAllUp);
+    TControl::Click();
+}
+
+} // namespace vcl

@@ -1,0 +1,132 @@
+#pragma once
+// Panel, image, radio group and timer.
+
+#include "platform/vcl/Control.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QStringList>
+
+class QAbstractButton;
+class QButtonGroup;
+class QTimer;
+
+namespace vcl {
+
+class TPanel : public QFrame, public TControl {
+    Q_OBJECT
+    VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(vcl::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
+    Q_PROPERTY(vcl::TAlignment Alignment READ Alignment WRITE SetAlignment)
+public:
+    explicit TPanel(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TPanel() override;
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& value);
+    TBevelCut BevelOuter() const { return m_bevelOuter; }
+    void SetBevelOuter(TBevelCut value);
+    int BevelWidth() const { return lineWidth(); }
+    void SetBevelWidth(int value);
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
+    TBevelCut m_bevelOuter = bvRaised;
+    TAlignment m_alignment = taCenter;
+};
+
+class TImage : public QFrame, public TControl {
+    Q_OBJECT
+    VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QPixmap Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Proportional READ Proportional WRITE SetProportional)
+public:
+    explicit TImage(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TImage() override;
+    QPixmap Picture() const { return m_picture; }
+    void SetPicture(const QPixmap& value);
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool value);
+    bool Center() const { return m_center; }
+    void SetCenter(bool value);
+    bool Proportional() const { return m_proportional; }
+    void SetProportional(bool value);
+    // Where the picture is drawn inside the control.
+    QRect DestRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    bool m_stretch = false;
+    bool m_center = false;
+    bool m_proportional = false;
+};
+
+class TRadioGroup : public QGroupBox, public TControl {
+    Q_OBJECT
+    VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
+    Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
+public:
+    explicit TRadioGroup(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRadioGroup() override;
+    QString Caption() const { return title(); }
+    void SetCaption(const QString& value) { setTitle(value); }
+    QStringList Items() const { return m_items; }
+    // Replaces the buttons; the selected index is kept when it is still in range.
+    void SetItems(const QStringList& value);
+    int ItemIndex() const { return m_itemIndex; }
+    // Fires OnClick when the index changes.
+    void SetItemIndex(int value);
+    int Columns() const { return m_columns; }
+    void SetColumns(int value);
+    // The radio button of an item (for tests and keyboard focus).
+    QAbstractButton* Buttons(int index) const;
+
+private:
+    void Rebuild();
+    QStringList m_items;
+    int m_itemIndex = -1;
+    int m_columns = 1;
+    QButtonGroup* m_group;
+};
+
+// Timer: ticks every Interval ms while Enabled (a true default, as in Delphi); OnTimer runs inside the guard.
+class TTimer : public TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+public:
+    explicit TTimer(TComponent* AOwner = nullptr);
+    ~TTimer() override;
+    bool Enabled() const { return m_enabled; }
+    // Setting it (also to true again) restarts the interval.
+    void SetEnabled(bool value);
+    int Interval() const { return m_interval; }
+    void SetInterval(int value);
+
+    TNotifyEvent OnTimer;
+
+private:
+    void Update();
+    QTimer* m_timer;
+    bool m_enabled = true;
+    int m_interval = 1000;
+};
+
+} // namespace vcl

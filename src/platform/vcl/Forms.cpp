@@ -1,0 +1,225 @@
+#include "platform/vcl/Forms.h"
+
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace vcl {
+
+namespace {
+
+// The first visible, enabled button of the form with the given role (Cancel for Esc, Default for Enter).
+TButton* findRoleButton(QWidget* form, bool cancel) {
+    const auto buttons = form->findChildren<TButton*>();
+    for (TButton* b : buttons)
+        if ((cancel ? b->Cancel() : b->Default()) && b->isVisible() && b->isEnabled() && b->window() == form) return b;
+    return nullptr;
+}
+
+} // namespace
+
+TForm::TForm(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(this, AOwner, parent) {
+    // A form shows only when asked, also when it is put inside another control.
+    SetVisibleFlag(false);
+    if (parentWidget()) QWidget::hide();
+}
+
+TForm::~TForm() {
+    if (m_modalLoop) m_modalLoop->quit();
+    Destroying();
+}
+
+void TForm::FinishCreate() {
+    if (m_created) return;
+    m_created = true;
+    LoadedAll();
+    CallEvent(OnCreate, this);
+}
+
+void TForm::SetVisible(bool value) {
+    SetVisibleFlag(value);
+    QWidget::setVisible(value);
+}
+
+int TForm::ShowModal() {
+    QPointer<TForm> self(this);
+    QEventLoop loop;
+    m_modalResult = mrNone;
+    m_modalLoop = &loop;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (self && isVisible() && m_modalLoop) loop.exec(QEventLoop::DialogExec);
+    if (!self) return mrCancel;
+    m_modalLoop = nullptr;
+    setWindowModality(Qt::NonModal);
+    if (isVisible()) hide();
+    return m_modalResult == mrNone ? mrCancel : m_modalResult;
+}
+
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    return CallEvent(OnCloseQuery, this, canClose) && canClose;
+}
+
+void TForm::Close() {
+    QWidget::close();
+}
+
+void TForm::SetModalResult(TModalResult value) {
+    m_modalResult = value;
+    if (m_modalLoop && value != mrNone) QMetaObject::invokeMethod(this, &TForm::CheckModalClose, Qt::QueuedConnection);
+}
+
+void TForm::CheckModalClose() {
+    if (m_modalLoop && m_modalResult != mrNone) Close();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    TCloseAction action = caHide;
+    if (!CloseQuery() || !CallEvent(OnClose, this, action) || action == caNone) {
+        event->ignore();
+        m_modalResult = mrNone;
+        return;
+    }
+    if (action == caMinimize) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    event->accept();
+    if (m_modalLoop && m_modalResult == mrNone) m_modalResult = mrCancel;
+    if (action == caFree) deleteLater();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    if (!m_placed && isWindow()) {
+        m_placed = true;
+        QRect area;
+        QWidget* ownerWindow = nullptr;
+        if (m_position == poMainFormCenter || m_position == poOwnerFormCenter)
+            if (auto* w = qobject_cast<QWidget*>(Owner() ? Owner()->AsObject() : nullptr)) ownerWindow = w->window();
+        if (ownerWindow && ownerWindow != this && ownerWindow->isVisible())
+            area = ownerWindow->frameGeometry();
+        else if (m_position != poDesigned && QGuiApplication::primaryScreen())
+            area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    CallEvent(OnShow, this);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    CallEvent(OnHide, this);
+    if (m_modalLoop) m_modalLoop->quit();
+}
+
+void TForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) CallEvent(isActiveWindow() ? OnActivate : OnDeactivate, this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & ~Qt::KeypadModifier);
+    if (escape || enter) {
+        if (TButton* b = findRoleButton(this, escape)) {
+            b->Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+    m_borderStyle = value;
+    UpdateWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle value) {
+    m_formStyle = value;
+    UpdateWindowFlags();
+}
+
+void TForm::UpdateWindowFlags() {
+    if (!isWindow()) return;
+    Qt::WindowFlags flags;
+    switch (m_borderStyle) {
+    case bsNone:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case bsDialog:
+        flags = Qt::Dialog;
+        break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+        flags = Qt::Tool;
+        break;
+    case bsSingle:
+        flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+        break;
+    default:
+        flags = Qt::Window;
+        break;
+    }
+    if (m_formStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown) show();
+}
+
+TFrame::TFrame(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(this, AOwner, parent) {}
+
+TFrame::~TFrame() {
+    Destroying();
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner, QWidget* parent)
+    : QScrollArea(nullptr), TControl(this, AOwner, parent), m_content(new QWidget) {
+    setWidgetResizable(false);
+    setWidget(m_content);
+    // Rows leaving the box shrink it.
+    WatchContainer(m_content);
+}
+
+TScrollBox::~TScrollBox() {
+    Destroying();
+}
+
+void TScrollBox::AlignChildren() {
+    if (!m_content) return;
+    const QSize viewport = maximumViewportSize();
+    int width = viewport.width();
+    int extent = AlignControls(m_content, QRect(0, 0, width, viewport.height()));
+    if (extent > viewport.height() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        extent = AlignControls(m_content, QRect(0, 0, width, viewport.height()));
+    }
+    m_content->resize(std::max(0, width), std::max(viewport.height(), extent));
+}
+
+void TScrollBox::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    AlignChildren();
+}
+
+int TScrollBox::VertScrollPosition() const {
+    return verticalScrollBar()->value();
+}
+void TScrollBox::SetVertScrollPosition(int value) {
+    verticalScrollBar()->setValue(value);
+}
+
+} // namespace vcl

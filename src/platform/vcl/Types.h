@@ -1,0 +1,55 @@
+#pragma once
+// Enumerations and small types shared by the controls.
+
+#include <QObject>
+#include <functional>
+
+namespace vcl {
+Q_NAMESPACE
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+Q_ENUM_NS(TAlign)
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+Q_ENUM_NS(TCloseAction)
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+Q_ENUM_NS(TComboBoxStyle)
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+Q_ENUM_NS(TCheckBoxState)
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+Q_ENUM_NS(TFormBorderStyle)
+
+enum TFormStyle { fsNormal, fsStayOnTop };
+Q_ENUM_NS(TFormStyle)
+
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+Q_ENUM_NS(TPosition)
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+Q_ENUM_NS(TBevelCut)
+
+// Modal results, with the numbers of the message-box answers.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrClose = 8;
+
+// Event types. Sender is the control (or component) that raises the event.
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
+using TTabChangingEvent = std::function<void(QObject* Sender, bool& AllowChange)>;
+
+} // namespace vcl
