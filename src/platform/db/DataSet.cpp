@@ -1,0 +1,1480 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/rtl/StrCase.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+void DatabaseError(const QString& message, const vcl::TComponent* component) {
+    if (component && !component->Name().isEmpty())
+        throw rtl::EDatabaseError(component->Name() + QStringLiteral(": ") + message);
+    throw rtl::EDatabaseError(message);
+}
+
+// ---- data links and sources ----
+
+TDataLink::~TDataLink() {
+    SetDataSource(nullptr);
+}
+
+void TDataLink::SetDataSource(TDataSource* source) {
+    if (source == m_source) return;
+    if (m_source) {
+        auto& v = m_source->m_links;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    m_source = source;
+    if (m_source) m_source->m_links.push_back(this);
+}
+
+TDataSet* TDataLink::DataSet() const {
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+TDataSource::TDataSource(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+
+TDataSource::~TDataSource() {
+    SetDataSet(nullptr);
+    for (TDataLink* l : m_links)
+        l->m_source = nullptr;
+    Destroying();
+}
+
+void TDataSource::SetDataSet(TDataSet* ds) {
+    if (ds == m_dataSet) return;
+    if (m_dataSet) {
+        auto& v = m_dataSet->m_sources;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    m_dataSet = ds;
+    if (m_dataSet) m_dataSet->m_sources.push_back(this);
+    Send(deDataSetChange, 0);
+}
+
+TDataSetState TDataSource::State() const {
+    return m_dataSet ? m_dataSet->State() : dsInactive;
+}
+
+void TDataSource::SetEnabled(bool v) {
+    if (m_enabled == v) return;
+    m_enabled = v;
+    Send(deDataSetChange, 0);
+}
+
+void TDataSource::Send(TDataEvent event, qintptr info) {
+    if (!m_enabled) return;
+    const std::vector<TDataLink*> links = m_links;
+    for (TDataLink* l : links)
+        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->DataEvent(event, info);
+    if (event == deUpdateState && OnStateChange) OnStateChange(this);
+    if ((event == deDataSetChange || event == deDataSetScroll || event == deRecordChange || event == deFieldChange) &&
+        OnDataChange)
+        OnDataChange(this, event == deFieldChange ? reinterpret_cast<TField*>(info) : nullptr);
+}
+
+// ---- fields list ----
+
+TField* TFields::FindField(const QString& name) const {
+    for (TField* f : m_list)
+        if (rtl::AnsiSameText(f->FieldName(), name)) return f;
+    return nullptr;
+}
+
+TField* TFields::FieldByName(const QString& name) const {
+    TField* f = FindField(name);
+    if (!f) DatabaseError(QStringLiteral("Field '%1' not found").arg(name), m_owner);
+    return f;
+}
+
+int TFields::IndexOf(const TField* f) const {
+    const auto it = std::find(m_list.begin(), m_list.end(), f);
+    return it == m_list.end() ? -1 : int(it - m_list.begin());
+}
+
+// ---- filter expressions ----
+
+struct TDataSet::FilterExpr {
+    enum Kind { Or, And, Not, Cmp, IsNull, Field, Const } kind = Const;
+    QString op;
+    QString name;
+    QVariant value;
+    std::vector<std::shared_ptr<FilterExpr>> kids;
+};
+
+namespace {
+
+using Expr = std::shared_ptr<TDataSet::FilterExpr>;
+
+class FilterParser {
+public:
+    explicit FilterParser(const QString& s) : m_s(s) {}
+    Expr parse() {
+        Expr e = parseOr();
+        skip();
+        if (m_i < m_s.size()) fail();
+        return e;
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw rtl::EDatabaseError(QStringLiteral("Invalid filter expression: %1").arg(m_s));
+    }
+    void skip() {
+        while (m_i < m_s.size() && m_s[m_i].isSpace())
+            ++m_i;
+    }
+    bool word(const char* w) {
+        skip();
+        const QLatin1String lw(w);
+        if (m_s.mid(m_i, lw.size()).compare(lw, Qt::CaseInsensitive) != 0) return false;
+        const int end = m_i + int(lw.size());
+        if (end < m_s.size() && (m_s[end].isLetterOrNumber() || m_s[end] == QLatin1Char('_'))) return false;
+        m_i = end;
+        return true;
+    }
+    Expr node(TDataSet::FilterExpr::Kind k) {
+        auto e = std::make_shared<TDataSet::FilterExpr>();
+        e->kind = k;
+        return e;
+    }
+    Expr parseOr() {
+        Expr l = parseAnd();
+        while (word("OR")) {
+            Expr e = node(TDataSet::FilterExpr::Or);
+            e->kids = {l, parseAnd()};
+            l = e;
+        }
+        return l;
+    }
+    Expr parseAnd() {
+        Expr l = parseNot();
+        while (word("AND")) {
+            Expr e = node(TDataSet::FilterExpr::And);
+            e->kids = {l, parseNot()};
+            l = e;
+        }
+        return l;
+    }
+    Expr parseNot() {
+        if (word("NOT")) {
+            Expr e = node(TDataSet::FilterExpr::Not);
+            e->kids = {parseNot()};
+            return e;
+        }
+        skip();
+        if (m_i < m_s.size() && m_s[m_i] == QLatin1Char('(')) {
+            ++m_i;
+            Expr e = parseOr();
+            skip();
+            if (m_i >= m_s.size() || m_s[m_i] != QLatin1Char(')')) fail();
+            ++m_i;
+            return e;
+        }
+        Expr l = operand();
+        if (word("IS")) {
+            const bool neg = word("NOT");
+            if (!word("NULL")) fail();
+            Expr e = node(TDataSet::FilterExpr::IsNull);
+            e->kids = {l};
+            if (!neg) return e;
+            Expr n = node(TDataSet::FilterExpr::Not);
+            n->kids = {e};
+            return n;
+        }
+        skip();
+        static const char* ops[] = {"<>", "<=", ">=", "=", "<", ">"};
+        for (const char* op : ops) {
+            if (m_s.mid(m_i, int(qstrlen(op))) == QLatin1String(op)) {
+                m_i += int(qstrlen(op));
+                Expr e = node(TDataSet::FilterExpr::Cmp);
+                e->op = QLatin1String(op);
+                e->kids = {l, operand()};
+                return e;
+            }
+        }
+        if (word("LIKE")) {
+            Expr e = node(TDataSet::FilterExpr::Cmp);
+            e->op = QStringLiteral("LIKE");
+            e->kids = {l, operand()};
+            return e;
+        }
+        fail();
+    }
+    Expr operand() {
+        skip();
+        if (m_i >= m_s.size()) fail();
+        const QChar c = m_s[m_i];
+        if (c == QLatin1Char('\'')) {
+            QString v;
+            ++m_i;
+            for (;;) {
+                if (m_i >= m_s.size()) fail();
+                if (m_s[m_i] == QLatin1Char('\'')) {
+                    if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
+                        v += QLatin1Char('\'');
+                        m_i += 2;
+                        continue;
+                    }
+                    ++m_i;
+                    break;
+                }
+                v += m_s[m_i++];
+            }
+            Expr e = node(TDataSet::FilterExpr::Const);
+            e->value = v;
+            return e;
+        }
+        if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            int j = m_i + 1;
+            while (j < m_s.size() && (m_s[j].isDigit() || m_s[j] == QLatin1Char('.')))
+                ++j;
+            Expr e = node(TDataSet::FilterExpr::Const);
+            e->value = m_s.mid(m_i, j - m_i).toDouble();
+            m_i = j;
+            return e;
+        }
+        if (c == QLatin1Char('[')) {
+            const int j = m_s.indexOf(QLatin1Char(']'), m_i);
+            if (j < 0) fail();
+            Expr e = node(TDataSet::FilterExpr::Field);
+            e->name = m_s.mid(m_i + 1, j - m_i - 1);
+            m_i = j + 1;
+            return e;
+        }
+        int j = m_i;
+        while (j < m_s.size() &&
+               (m_s[j].isLetterOrNumber() || m_s[j] == QLatin1Char('_') || m_s[j] == QLatin1Char('.')))
+            ++j;
+        if (j == m_i) fail();
+        Expr e = node(TDataSet::FilterExpr::Field);
+        e->name = m_s.mid(m_i, j - m_i);
+        m_i = j;
+        return e;
+    }
+    const QString& m_s;
+    int m_i = 0;
+};
+
+bool likeMatch(const QString& text, const QString& pattern) {
+    QString re;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('%'))
+            re += QLatin1String(".*");
+        else if (c == QLatin1Char('_'))
+            re += QLatin1Char('.');
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QLatin1Char('^') + re + QLatin1Char('$'), QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
+
+} // namespace
+
+// ---- data set ----
+
+TDataSet::TDataSet(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {
+    m_fields.m_owner = this;
+}
+
+TDataSet::~TDataSet() {
+    for (TDataSource* s : m_sources)
+        s->m_dataSet = nullptr;
+    m_sources.clear();
+    m_state = dsInactive;
+    for (TField* f : m_fields.m_list) {
+        f->m_dataSet = nullptr;
+        f->m_col = -1;
+    }
+    m_fields.m_list.clear();
+    Destroying();
+}
+
+void TDataSet::CheckActive() const {
+    if (m_state == dsInactive) DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"), this);
+}
+
+void TDataSet::CheckInactive() const {
+    if (m_state != dsInactive) DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), this);
+}
+
+void TDataSet::SetState(TDataSetState s) {
+    if (m_state == s) return;
+    m_state = s;
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent event, qintptr info) {
+    if (m_disableCount > 0) return;
+    const std::vector<TDataSource*> sources = m_sources;
+    for (TDataSource* s : sources)
+        s->Send(event, info);
+}
+
+void TDataSet::DisableControls() {
+    ++m_disableCount;
+}
+
+void TDataSet::EnableControls() {
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0) DataEvent(deDataSetChange);
+}
+
+QStringList TDataSet::FieldNames() const {
+    QStringList r;
+    for (TField* f : m_fields)
+        r << f->FieldName();
+    return r;
+}
+
+void TDataSet::AddField(TField* f) {
+    CheckInactive();
+    if (f->m_dataSet == this) return;
+    f->m_dataSet = this;
+    m_fields.m_list.push_back(f);
+}
+
+void TDataSet::RemoveField(TField* f) {
+    auto& v = m_fields.m_list;
+    v.erase(std::remove(v.begin(), v.end(), f), v.end());
+    f->m_dataSet = nullptr;
+    f->m_col = -1;
+}
+
+void TDataSet::MoveField(TField* f, int index) {
+    auto& v = m_fields.m_list;
+    const auto it = std::find(v.begin(), v.end(), f);
+    if (it == v.end()) return;
+    v.erase(it);
+    index = std::clamp(index, 0, int(v.size()));
+    v.insert(v.begin() + index, f);
+    DataEvent(deLayoutChange);
+}
+
+// ---- open and close ----
+
+void TDataSet::SetActive(bool value) {
+    if (value == Active()) return;
+    if (value) {
+        DoBeforeOpen();
+        try {
+            OpenCursor();
+        } catch (...) {
+            CloseCursor();
+            throw;
+        }
+        m_state = dsBrowse;
+        m_pos = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        DataEvent(deUpdateState);
+        DataEvent(deDataSetChange);
+        DoAfterOpen();
+        if (!IsEmpty()) DoAfterScroll();
+    } else {
+        DoBeforeClose();
+        CloseCursor();
+        m_state = dsInactive;
+        DataEvent(deUpdateState);
+        DataEvent(deDataSetChange);
+        DoAfterClose();
+    }
+}
+
+void TDataSet::OpenCursor() {
+    ClearRows();
+    InternalOpen();
+    if (m_columns.empty() && (!m_fields.m_list.empty() || !m_fieldDefs.empty())) BindFields();
+    if (m_filtered && !m_filter.trimmed().isEmpty() && !m_filterExpr) m_filterExpr = FilterParser(m_filter).parse();
+    RebuildView();
+}
+
+void TDataSet::CloseCursor() {
+    InternalClose();
+    ClearRows();
+    m_columns.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    for (TField* f : m_fields.m_list)
+        f->m_col = -1;
+    if (m_defsFromFields) {
+        m_defsFromFields = false;
+        m_fieldDefs.clear();
+    }
+    if (m_defaultFields) {
+        m_defaultFields = false;
+        const std::vector<TField*> made = m_fields.m_list;
+        for (TField* f : made)
+            delete f;
+        m_fieldDefs.clear();
+    }
+}
+
+void TDataSet::BindFields() {
+    if (m_fieldDefs.empty()) { // definitions from the persistent fields
+        m_defsFromFields = true;
+        for (TField* f : m_fields.m_list) {
+            TFieldDef d;
+            d.Name = f->FieldName();
+            d.DataType = f->DataType();
+            d.Size = f->Size();
+            d.Scale = f->Scale();
+            d.Required = f->Required();
+            m_fieldDefs.push_back(d);
+        }
+    } else if (m_fields.m_list.empty()) { // default fields
+        for (const TFieldDef& d : m_fieldDefs) {
+            TField* f = TField::Create(TField::ClassForType(d.DataType), this);
+            f->SetFieldName(d.Name);
+            if (d.Size > 0 && f->Kind() == StorageKind::Text) f->SetSize(d.Size);
+            if (f->Kind() == StorageKind::Decimal) {
+                f->SetScale(d.Scale);
+                f->SetPrecision(d.Precision);
+                f->SetSize(d.Scale);
+            }
+            if (!d.Relation.isEmpty() && !d.Origin.isEmpty()) f->SetOrigin(d.Relation + QLatin1Char('.') + d.Origin);
+            f->m_dataSet = this;
+            m_fields.m_list.push_back(f);
+        }
+        m_defaultFields = true;
+    }
+    m_columns.assign(m_fieldDefs.size(), ColumnData());
+    for (size_t i = 0; i < m_fieldDefs.size(); ++i)
+        m_columns[i].kind = storageKindOf(m_fieldDefs[i].DataType);
+    for (TField* f : m_fields.m_list) {
+        if (f->FieldKind() != fkData) { // calculated fields keep a column of their own
+            f->m_col = int(m_columns.size());
+            m_columns.push_back(ColumnData());
+            m_columns.back().kind = f->Kind();
+            continue;
+        }
+        int col = -1;
+        for (size_t i = 0; i < m_fieldDefs.size(); ++i)
+            if (rtl::AnsiSameText(m_fieldDefs[i].Name, f->FieldName())) {
+                col = int(i);
+                break;
+            }
+        if (col < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()), this);
+        const TFieldDef& d = m_fieldDefs[size_t(col)];
+        f->m_col = col;
+        m_columns[size_t(col)].kind = f->Kind();
+        if (f->Kind() == StorageKind::Decimal && storageKindOf(d.DataType) == StorageKind::Decimal && !m_defaultFields)
+            f->SetScale(d.Scale);
+        if (f->Origin().isEmpty() && !d.Relation.isEmpty() && !d.Origin.isEmpty())
+            f->SetOrigin(d.Relation + QLatin1Char('.') + d.Origin);
+    }
+}
+
+void TDataSet::ClearRows() {
+    for (ColumnData& c : m_columns) {
+        c.i.clear();
+        c.d.clear();
+        c.s.clear();
+        c.b.clear();
+        c.null.clear();
+    }
+    m_rowCount = 0;
+    m_status.clear();
+    m_view.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    m_changeOrder.clear();
+    m_original.clear();
+    m_originalOf.clear();
+}
+
+void TDataSet::ReserveRows(int n) {
+    for (ColumnData& c : m_columns) {
+        c.null.reserve(size_t(n));
+        switch (c.kind) {
+        case StorageKind::Int:
+        case StorageKind::Decimal:
+            c.i.reserve(size_t(n));
+            break;
+        case StorageKind::Double:
+            c.d.reserve(size_t(n));
+            break;
+        case StorageKind::Text:
+            c.s.reserve(size_t(n));
+            break;
+        case StorageKind::Bytes:
+            c.b.reserve(size_t(n));
+            break;
+        }
+    }
+}
+
+int TDataSet::AppendRow() {
+    for (ColumnData& c : m_columns) {
+        c.null.push_back(true);
+        switch (c.kind) {
+        case StorageKind::Int:
+        case StorageKind::Decimal:
+            c.i.push_back(0);
+            break;
+        case StorageKind::Double:
+            c.d.push_back(0);
+            break;
+        case StorageKind::Text:
+            c.s.emplace_back();
+            break;
+        case StorageKind::Bytes:
+            c.b.emplace_back();
+            break;
+        }
+    }
+    m_status.push_back(RowStatus::Unchanged);
+    m_originalOf.push_back(-1);
+    return m_rowCount++;
+}
+
+void TDataSet::AppendFetchedRow(const Statement& st) {
+    const size_t n = std::min(m_fieldDefs.size(), m_columns.size());
+    for (size_t c = 0; c < n; ++c) {
+        ColumnData& col = m_columns[c];
+        const bool null = st.isNull(int(c));
+        col.null.push_back(null);
+        const TFieldDef& d = m_fieldDefs[c];
+        switch (col.kind) {
+        case StorageKind::Int:
+            col.i.push_back(null ? 0
+                                 : (storageKindOf(d.DataType) == StorageKind::Int
+                                        ? st.getInt(int(c))
+                                        : qint64(std::llround(st.getDouble(int(c))))));
+            break;
+        case StorageKind::Decimal: {
+            qint64 v = 0;
+            if (!null) {
+                if (storageKindOf(d.DataType) == StorageKind::Decimal)
+                    v = st.getInt(int(c));
+                else
+                    v = qint64(std::llround(st.getDouble(int(c)) * std::pow(10.0, d.Scale)));
+            }
+            col.i.push_back(v);
+            break;
+        }
+        case StorageKind::Double:
+            col.d.push_back(null ? 0 : st.getDouble(int(c)));
+            break;
+        case StorageKind::Text:
+            if (null)
+                col.s.emplace_back();
+            else
+                col.s.push_back(st.getText(int(c)));
+            break;
+        case StorageKind::Bytes:
+            if (null)
+                col.b.emplace_back();
+            else
+                col.b.push_back(st.getBytes(int(c)));
+            break;
+        }
+    }
+    for (size_t c = n; c < m_columns.size(); ++c) { // calculated columns
+        ColumnData& col = m_columns[c];
+        col.null.push_back(true);
+        if (col.kind == StorageKind::Int || col.kind == StorageKind::Decimal)
+            col.i.push_back(0);
+        else if (col.kind == StorageKind::Double)
+            col.d.push_back(0);
+        else if (col.kind == StorageKind::Text)
+            col.s.emplace_back();
+        else
+            col.b.emplace_back();
+    }
+    m_status.push_back(RowStatus::Unchanged);
+    m_originalOf.push_back(-1);
+    ++m_rowCount;
+}
+
+void TDataSet::StoreNull(int col, int row) {
+    m_columns[size_t(col)].null[size_t(row)] = true;
+}
+void TDataSet::StoreInt(int col, int row, qint64 v) {
+    m_columns[size_t(col)].null[size_t(row)] = false;
+    m_columns[size_t(col)].i[size_t(row)] = v;
+}
+void TDataSet::StoreDouble(int col, int row, double v) {
+    m_columns[size_t(col)].null[size_t(row)] = false;
+    m_columns[size_t(col)].d[size_t(row)] = v;
+}
+void TDataSet::StoreText(int col, int row, QString v) {
+    m_columns[size_t(col)].null[size_t(row)] = false;
+    m_columns[size_t(col)].s[size_t(row)] = std::move(v);
+}
+void TDataSet::StoreBytes(int col, int row, QByteArray v) {
+    m_columns[size_t(col)].null[size_t(row)] = false;
+    m_columns[size_t(col)].b[size_t(row)] = std::move(v);
+}
+
+QVariant TDataSet::StoredRaw(int col, int row) const {
+    const ColumnData& c = m_columns[size_t(col)];
+    if (c.null[size_t(row)]) return QVariant();
+    switch (c.kind) {
+    case StorageKind::Int:
+    case StorageKind::Decimal:
+        return c.i[size_t(row)];
+    case StorageKind::Double:
+        return c.d[size_t(row)];
+    case StorageKind::Text:
+        return c.s[size_t(row)];
+    case StorageKind::Bytes:
+        return c.b[size_t(row)];
+    }
+    return QVariant();
+}
+
+void TDataSet::SetStoredRaw(int col, int row, const QVariant& raw) {
+    if (!raw.isValid()) return StoreNull(col, row);
+    switch (m_columns[size_t(col)].kind) {
+    case StorageKind::Int:
+    case StorageKind::Decimal:
+        return StoreInt(col, row, raw.toLongLong());
+    case StorageKind::Double:
+        return StoreDouble(col, row, raw.toDouble());
+    case StorageKind::Text:
+        return StoreText(col, row, raw.toString());
+    case StorageKind::Bytes:
+        return StoreBytes(col, row, raw.toByteArray());
+    }
+}
+
+QVariant TDataSet::OriginalRaw(int col, int row) const {
+    if (row < 0) return QVariant();
+    if (m_applyOld && row == m_applyRow) return (*m_applyOld)[size_t(col)];
+    const int o = m_originalOf[size_t(row)];
+    if (o >= 0) return m_original[size_t(o)][size_t(col)];
+    return StoredRaw(col, row);
+}
+
+// ---- cells ----
+
+int TDataSet::CurrentRow() const {
+    if (m_peekRow >= 0) return m_peekRow;
+    if (m_pos < 0 || m_pos >= int(m_view.size())) return -1;
+    return m_view[size_t(m_pos)];
+}
+
+namespace {
+inline bool buffered(TDataSetState s) {
+    return s == dsEdit || s == dsInsert || s == dsSetKey;
+}
+} // namespace
+
+bool TDataSet::CellIsNull(const TField* f) const {
+    if (f->m_col < 0) return true;
+    if (buffered(m_state) && m_peekRow < 0) return !m_buffer[size_t(f->m_col)].isValid();
+    const int row = CurrentRow();
+    return row < 0 || m_columns[size_t(f->m_col)].null[size_t(row)];
+}
+
+QVariant TDataSet::CellRaw(const TField* f) const {
+    if (f->m_col < 0) return QVariant();
+    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)];
+    const int row = CurrentRow();
+    return row < 0 ? QVariant() : StoredRaw(f->m_col, row);
+}
+
+qint64 TDataSet::CellInt(const TField* f) const {
+    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toLongLong();
+    return m_columns[size_t(f->m_col)].i[size_t(CurrentRow())];
+}
+
+double TDataSet::CellDouble(const TField* f) const {
+    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toDouble();
+    return m_columns[size_t(f->m_col)].d[size_t(CurrentRow())];
+}
+
+QString TDataSet::CellString(const TField* f) const {
+    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toString();
+    return m_columns[size_t(f->m_col)].s[size_t(CurrentRow())];
+}
+
+QVariant TDataSet::OldCellRaw(const TField* f) const {
+    if (f->m_col < 0) return QVariant();
+    if (m_state == dsInsert && m_peekRow < 0) return QVariant();
+    const int row = (m_state == dsEdit && m_peekRow < 0) ? m_editRow : CurrentRow();
+    return OriginalRaw(f->m_col, row);
+}
+
+void TDataSet::SetCellRaw(TField* f, const QVariant& rawIn) {
+    if (!buffered(m_state)) DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    if (f->m_col < 0) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(f->FieldName()), this);
+    if (f->ReadOnly() && m_state != dsSetKey && f->FieldKind() == fkData)
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f->DisplayName()), this);
+    QVariant raw = rawIn;
+    if ((f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftWideString) && f->Size() > 0 &&
+        raw.isValid() && raw.toString().size() > f->Size())
+        raw = raw.toString().left(f->Size());
+    QVariant& cell = m_buffer[size_t(f->m_col)];
+    const QVariant old = cell;
+    cell = raw;
+    if (f->OnValidate) {
+        try {
+            f->OnValidate(f);
+        } catch (...) {
+            cell = old;
+            throw;
+        }
+    }
+    if (f->OnChange) f->OnChange(f);
+    DataEvent(deFieldChange, reinterpret_cast<qintptr>(f));
+}
+
+void TDataSet::FieldChanged(TField* field) {
+    DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+}
+
+QVariant TDataSet::CellValue(int recIndex, int fieldIndex) const {
+    if (recIndex < 0 || recIndex >= int(m_view.size())) return QVariant();
+    const TField* f = m_fields[fieldIndex];
+    const int row = m_view[size_t(recIndex)];
+    if (m_state == dsEdit && row == m_editRow) return f->Value();
+    const int saved = m_peekRow;
+    m_peekRow = row;
+    const QVariant v = f->Value();
+    m_peekRow = saved;
+    return v;
+}
+
+QString TDataSet::CellText(int recIndex, int fieldIndex) const {
+    if (recIndex < 0 || recIndex >= int(m_view.size())) return QString();
+    const TField* f = m_fields[fieldIndex];
+    const int row = m_view[size_t(recIndex)];
+    if (m_state == dsEdit && row == m_editRow) return f->DisplayText();
+    const int saved = m_peekRow;
+    m_peekRow = row;
+    QString t;
+    try {
+        t = f->DisplayText();
+    } catch (...) {
+        m_peekRow = saved;
+        throw;
+    }
+    m_peekRow = saved;
+    return t;
+}
+
+// ---- navigation ----
+
+void TDataSet::MoveTo(int pos, int bofEof) {
+    m_pos = pos;
+    m_bof = (bofEof & 1) || m_view.empty();
+    m_eof = (bofEof & 2) || m_view.empty();
+}
+
+void TDataSet::First() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    MoveTo(m_view.empty() ? -1 : 0, 1);
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::Last() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    MoveTo(int(m_view.size()) - 1, 2);
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::Next() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    if (m_pos + 1 < int(m_view.size())) {
+        MoveTo(m_pos + 1, 0);
+        DataEvent(deDataSetScroll);
+    } else {
+        m_eof = true;
+    }
+    DoAfterScroll();
+}
+
+void TDataSet::Prior() {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    if (m_pos > 0) {
+        MoveTo(m_pos - 1, 0);
+        DataEvent(deDataSetScroll);
+    } else {
+        m_bof = true;
+    }
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance) {
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const int size = int(m_view.size());
+    const int target = std::clamp(m_pos + distance, 0, std::max(size - 1, 0));
+    const int moved = size == 0 ? 0 : target - m_pos;
+    if (moved != 0) {
+        MoveTo(target, 0);
+        DataEvent(deDataSetScroll);
+    }
+    if (distance > 0 && moved < distance) m_eof = true;
+    if (distance < 0 && moved > distance) m_bof = true;
+    DoAfterScroll();
+    return moved;
+}
+
+int TDataSet::RecNo() const {
+    if (m_state == dsInsert || m_pos < 0) return -1;
+    return m_pos + 1;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > int(m_view.size()) || recNo - 1 == m_pos) return;
+    DoBeforeScroll();
+    MoveTo(recNo - 1, 0);
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::ResolveFields(const QString& names, std::vector<TField*>& out) const {
+    out.clear();
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out.push_back(FieldByName(n.trimmed()));
+}
+
+bool TDataSet::MatchRow(int row, const std::vector<TField*>& fields, const QVariantList& values,
+                        TLocateOptions o) const {
+    const int saved = m_peekRow;
+    m_peekRow = row;
+    bool ok = true;
+    for (size_t i = 0; ok && i < fields.size(); ++i) {
+        const TField* f = fields[i];
+        const QVariant& want = i < size_t(values.size()) ? values[int(i)] : QVariant();
+        if (!want.isValid() || want.isNull()) {
+            ok = f->IsNull();
+            continue;
+        }
+        if (f->IsNull()) {
+            ok = false;
+            continue;
+        }
+        if (f->Kind() == StorageKind::Text || (o & loPartialKey)) {
+            const QString have = f->AsString();
+            const QString w = want.toString();
+            const bool ci = o & loCaseInsensitive;
+            if (o & loPartialKey)
+                ok = ci ? rtl::AnsiUpperCase(have).startsWith(rtl::AnsiUpperCase(w)) : have.startsWith(w);
+            else
+                ok = ci ? rtl::AnsiSameText(have, w) : have == w;
+        } else {
+            QVariant wantRaw;
+            try {
+                wantRaw = f->RawFromValue(want);
+            } catch (const rtl::Exception&) {
+                ok = false;
+                continue;
+            }
+            ok = f->RawValue() == wantRaw;
+        }
+    }
+    m_peekRow = saved;
+    return ok;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) {
+    CheckBrowseMode();
+    std::vector<TField*> fields;
+    ResolveFields(keyFields, fields);
+    const QVariantList values =
+        keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+    DoBeforeScroll();
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        if (MatchRow(m_view[i], fields, values, options)) {
+            MoveTo(int(i), 0);
+            DataEvent(deDataSetScroll);
+            DoAfterScroll();
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) {
+    CheckBrowseMode();
+    std::vector<TField*> fields, results;
+    ResolveFields(keyFields, fields);
+    ResolveFields(resultFields, results);
+    const QVariantList values =
+        keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
+    for (int row : m_view) {
+        if (!MatchRow(row, fields, values, 0)) continue;
+        const int saved = m_peekRow;
+        m_peekRow = row;
+        QVariantList out;
+        for (TField* f : results)
+            out << f->Value();
+        m_peekRow = saved;
+        return out.size() == 1 ? out.first() : QVariant(out);
+    }
+    return QVariant();
+}
+
+// ---- bookmarks ----
+
+TBookmark TDataSet::GetBookmark() const {
+    if (m_state == dsInsert) return 0;
+    const int row = CurrentRow();
+    return row < 0 ? 0 : TBookmark(row) + 1;
+}
+
+int TDataSet::RowOfBookmark(TBookmark bm) const {
+    if (bm <= 0 || bm > m_rowCount) return -1;
+    const int row = int(bm - 1);
+    for (size_t i = 0; i < m_view.size(); ++i)
+        if (m_view[i] == row) return int(i);
+    return -1;
+}
+
+bool TDataSet::BookmarkValid(TBookmark bm) const {
+    return RowOfBookmark(bm) >= 0;
+}
+
+void TDataSet::GotoBookmark(TBookmark bm) {
+    CheckBrowseMode();
+    const int pos = RowOfBookmark(bm);
+    if (pos < 0) DatabaseError(QStringLiteral("Record not found"), this);
+    DoBeforeScroll();
+    MoveTo(pos, 0);
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
+    if (a == b) return 0;
+    if (a == 0) return -1;
+    if (b == 0) return 1;
+    const int pa = RowOfBookmark(a), pb = RowOfBookmark(b);
+    return pa < pb ? -1 : 1;
+}
+
+// ---- editing ----
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (m_state == dsEdit || m_state == dsInsert) {
+        DataEvent(deUpdateRecord);
+        Post();
+    } else if (m_state == dsSetKey) {
+        m_state = dsBrowse;
+    }
+}
+
+void TDataSet::UpdateRecord() {
+    if (!buffered(m_state)) DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::Append() {
+    CheckBrowseMode();
+    if (m_readOnly) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DoBeforeInsert();
+    DoBeforeScroll();
+    m_buffer.assign(m_columns.size(), QVariant());
+    m_editRow = -1;
+    m_insertPos = int(m_view.size());
+    m_appending = true;
+    m_state = dsInsert;
+    m_bof = m_eof = false;
+    DataEvent(deUpdateState);
+    DoOnNewRecord();
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Insert() {
+    CheckBrowseMode();
+    if (m_readOnly) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DoBeforeInsert();
+    DoBeforeScroll();
+    m_buffer.assign(m_columns.size(), QVariant());
+    m_editRow = -1;
+    m_insertPos = std::max(m_pos, 0);
+    m_appending = false;
+    m_state = dsInsert;
+    m_bof = m_eof = false;
+    DataEvent(deUpdateState);
+    DoOnNewRecord();
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (buffered(m_state)) return;
+    if (m_view.empty()) {
+        Insert();
+        return;
+    }
+    if (m_readOnly) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    DoBeforeEdit();
+    m_editRow = m_view[size_t(m_pos)];
+    m_buffer.resize(m_columns.size());
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        m_buffer[c] = StoredRaw(int(c), m_editRow);
+    m_state = dsEdit;
+    DataEvent(deUpdateState);
+    DataEvent(deRecordChange);
+    DoAfterEdit();
+}
+
+void TDataSet::CheckRequired() {
+    for (TField* f : m_fields)
+        if (f->Required() && f->FieldKind() == fkData && !f->ReadOnly() && f->IsNull())
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()), this);
+}
+
+void TDataSet::LogChange(int row, RowStatus status) {
+    RowStatus& cur = m_status[size_t(row)];
+    if (!m_cachedUpdates) {
+        cur = status == RowStatus::Deleted ? RowStatus::Deleted : RowStatus::Unchanged;
+        return;
+    }
+    if (cur == RowStatus::Inserted) {
+        if (status == RowStatus::Deleted) {
+            cur = RowStatus::Deleted;
+            m_changeOrder.erase(std::remove(m_changeOrder.begin(), m_changeOrder.end(), row), m_changeOrder.end());
+        }
+        return;
+    }
+    if (cur == RowStatus::Unchanged) m_changeOrder.push_back(row);
+    cur = status;
+}
+
+void TDataSet::Post() {
+    if (!buffered(m_state)) return;
+    if (m_state == dsSetKey) {
+        m_state = dsBrowse;
+        return;
+    }
+    DataEvent(deUpdateRecord);
+    DoBeforePost();
+    for (;;) {
+        try {
+            CheckRequired();
+            if (m_state == dsInsert) {
+                const int row = AppendRow();
+                for (size_t c = 0; c < m_columns.size(); ++c)
+                    SetStoredRaw(int(c), row, m_buffer[c]);
+                m_status[size_t(row)] = RowStatus::Inserted;
+                if (!m_cachedUpdates) {
+                    try {
+                        ApplyRecord(ukInsert, row);
+                    } catch (...) {
+                        m_status[size_t(row)] = RowStatus::Deleted;
+                        throw;
+                    }
+                    m_status[size_t(row)] = RowStatus::Unchanged;
+                } else {
+                    m_changeOrder.push_back(row);
+                }
+                const int at = std::clamp(m_insertPos, 0, int(m_view.size()));
+                m_view.insert(m_view.begin() + at, row);
+                m_pos = at;
+                m_editRow = row;
+            } else {
+                const int row = m_editRow;
+                std::vector<QVariant> old(m_columns.size());
+                for (size_t c = 0; c < m_columns.size(); ++c)
+                    old[c] = StoredRaw(int(c), row);
+                for (size_t c = 0; c < m_columns.size(); ++c)
+                    SetStoredRaw(int(c), row, m_buffer[c]);
+                if (!m_cachedUpdates) {
+                    m_applyOld = &old;
+                    m_applyRow = row;
+                    try {
+                        ApplyRecord(ukModify, row);
+                    } catch (...) {
+                        m_applyOld = nullptr;
+                        for (size_t c = 0; c < m_columns.size(); ++c)
+                            SetStoredRaw(int(c), row, old[c]);
+                        throw;
+                    }
+                    m_applyOld = nullptr;
+                } else if (m_status[size_t(row)] == RowStatus::Unchanged) {
+                    m_originalOf[size_t(row)] = int(m_original.size());
+                    m_original.push_back(std::move(old));
+                    LogChange(row, RowStatus::Modified);
+                }
+            }
+            break;
+        } catch (rtl::EDatabaseError& e) {
+            if (!OnPostError) throw;
+            TDataAction action = daFail;
+            OnPostError(this, e, action);
+            if (action == daRetry) continue;
+            if (action == daAbort) rtl::Abort();
+            throw;
+        }
+    }
+    const int row = m_editRow;
+    m_buffer.clear();
+    m_editRow = -1;
+    m_state = dsBrowse;
+    if (!m_indexFieldNames.isEmpty() || !m_indexName.isEmpty()) {
+        SortView();
+        for (size_t i = 0; i < m_view.size(); ++i)
+            if (m_view[i] == row) m_pos = int(i);
+    }
+    m_bof = m_eof = false;
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    DoAfterPost();
+}
+
+void TDataSet::Cancel() {
+    if (!buffered(m_state)) return;
+    if (m_state == dsSetKey) {
+        m_state = dsBrowse;
+        return;
+    }
+    DoBeforeCancel();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_state = dsBrowse;
+    m_bof = m_eof = m_view.empty();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    DoAfterCancel();
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (m_state == dsInsert || m_state == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (m_view.empty()) DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"), this);
+    DataEvent(deCheckBrowseMode);
+    DoBeforeDelete();
+    DoBeforeScroll();
+    if (m_state == dsEdit) {
+        m_buffer.clear();
+        m_editRow = -1;
+        m_state = dsBrowse;
+    }
+    const int row = m_view[size_t(m_pos)];
+    for (;;) {
+        try {
+            if (!m_cachedUpdates) ApplyRecord(ukDelete, row);
+            break;
+        } catch (rtl::EDatabaseError& e) {
+            if (!OnDeleteError) throw;
+            TDataAction action = daFail;
+            OnDeleteError(this, e, action);
+            if (action == daRetry) continue;
+            if (action == daAbort) rtl::Abort();
+            throw;
+        }
+    }
+    if (m_cachedUpdates && m_status[size_t(row)] == RowStatus::Unchanged) {
+        m_originalOf[size_t(row)] = int(m_original.size());
+        std::vector<QVariant> old(m_columns.size());
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            old[c] = StoredRaw(int(c), row);
+        m_original.push_back(std::move(old));
+    }
+    LogChange(row, RowStatus::Deleted);
+    m_view.erase(m_view.begin() + m_pos);
+    if (m_pos >= int(m_view.size())) m_pos = int(m_view.size()) - 1;
+    m_bof = m_eof = m_view.empty();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::ClearFields() {
+    if (!buffered(m_state)) DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    for (QVariant& v : m_buffer)
+        v = QVariant();
+    DataEvent(deRecordChange);
+}
+
+void TDataSet::Refresh() {
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    InternalRefresh();
+    RebuildView();
+    DataEvent(deDataSetChange);
+    DoAfterRefresh();
+}
+
+void TDataSet::Resync() {
+    RebuildView();
+    DataEvent(deDataSetChange);
+}
+
+// ---- cached updates ----
+
+void TDataSet::SetCachedUpdates(bool v) {
+    if (v == m_cachedUpdates) return;
+    if (!v && UpdatesPending()) CancelUpdates();
+    m_cachedUpdates = v;
+}
+
+int TDataSet::ApplyUpdates(int maxErrors) {
+    CheckBrowseMode();
+    int errors = 0;
+    std::vector<int> remaining;
+    for (size_t i = 0; i < m_changeOrder.size(); ++i) {
+        const int row = m_changeOrder[i];
+        const RowStatus st = m_status[size_t(row)];
+        const TUpdateKind kind = st == RowStatus::Inserted ? ukInsert : st == RowStatus::Deleted ? ukDelete : ukModify;
+        try {
+            ApplyRecord(kind, row);
+            if (st != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
+            m_originalOf[size_t(row)] = -1;
+        } catch (rtl::Exception& e) {
+            ++errors;
+            remaining.push_back(row);
+            if (!DoUpdateError(e, kind, row) || (maxErrors >= 0 && errors > maxErrors)) {
+                remaining.insert(remaining.end(), m_changeOrder.begin() + long(i) + 1, m_changeOrder.end());
+                break;
+            }
+        }
+    }
+    m_changeOrder = remaining;
+    return errors;
+}
+
+bool TDataSet::DoUpdateError(rtl::Exception&, TUpdateKind, int) {
+    return true;
+}
+
+void TDataSet::CommitUpdates() {
+    for (int row : m_changeOrder) {
+        if (m_status[size_t(row)] != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
+        m_originalOf[size_t(row)] = -1;
+    }
+    m_changeOrder.clear();
+    m_original.clear();
+}
+
+void TDataSet::CancelUpdates() {
+    if (buffered(m_state)) Cancel();
+    for (int row : m_changeOrder) {
+        RowStatus& st = m_status[size_t(row)];
+        const int o = m_originalOf[size_t(row)];
+        if (st == RowStatus::Inserted) {
+            st = RowStatus::Deleted;
+            continue;
+        }
+        if (o >= 0)
+            for (size_t c = 0; c < m_original[size_t(o)].size(); ++c)
+                SetStoredRaw(int(c), row, m_original[size_t(o)][c]);
+        m_originalOf[size_t(row)] = -1;
+        st = RowStatus::Unchanged;
+    }
+    m_changeOrder.clear();
+    m_original.clear();
+    if (Active()) Resync();
+}
+
+// ---- index and filter ----
+
+std::vector<std::pair<int, bool>> TDataSet::ActiveIndexColumns(bool& caseInsensitive) const {
+    std::vector<std::pair<int, bool>> cols;
+    caseInsensitive = false;
+    QString names = m_indexFieldNames;
+    bool allDesc = false;
+    if (names.isEmpty() && !m_indexName.isEmpty()) {
+        for (const TIndexDef& d : m_indexes)
+            if (rtl::AnsiSameText(d.Name, m_indexName)) {
+                names = d.Fields;
+                allDesc = d.Descending;
+                caseInsensitive = d.CaseInsensitive;
+            }
+    }
+    for (QString part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        bool desc = allDesc;
+        const int colon = part.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            const QString opt = part.mid(colon + 1).toUpper();
+            desc = opt.contains(QLatin1Char('D'));
+            if (opt.contains(QLatin1Char('N'))) caseInsensitive = true;
+            part = part.left(colon);
+        }
+        TField* f = FindField(part);
+        if (f && f->m_col >= 0) cols.emplace_back(f->m_col, desc);
+    }
+    return cols;
+}
+
+void TDataSet::SortView() {
+    bool ci = false;
+    const auto cols = ActiveIndexColumns(ci);
+    if (cols.empty()) return;
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        for (const auto& [col, desc] : cols) {
+            const ColumnData& c = m_columns[size_t(col)];
+            const bool na = c.null[size_t(a)], nb = c.null[size_t(b)];
+            int r = 0;
+            if (na || nb) {
+                r = na == nb ? 0 : (na ? -1 : 1);
+            } else {
+                switch (c.kind) {
+                case StorageKind::Int:
+                case StorageKind::Decimal:
+                    r = c.i[size_t(a)] < c.i[size_t(b)] ? -1 : c.i[size_t(a)] > c.i[size_t(b)] ? 1 : 0;
+                    break;
+                case StorageKind::Double:
+                    r = c.d[size_t(a)] < c.d[size_t(b)] ? -1 : c.d[size_t(a)] > c.d[size_t(b)] ? 1 : 0;
+                    break;
+                case StorageKind::Text:
+                    r = ci ? rtl::AnsiCompareText(c.s[size_t(a)], c.s[size_t(b)])
+                           : rtl::AnsiCompareStr(c.s[size_t(a)], c.s[size_t(b)]);
+                    break;
+                case StorageKind::Bytes:
+                    r = c.b[size_t(a)] < c.b[size_t(b)] ? -1 : c.b[size_t(a)] > c.b[size_t(b)] ? 1 : 0;
+                    break;
+                }
+            }
+            if (r != 0) return desc ? r > 0 : r < 0;
+        }
+        return false;
+    });
+}
+
+namespace {
+
+QVariant evalOperand(const TDataSet& ds, const TDataSet::FilterExpr& e) {
+    if (e.kind == TDataSet::FilterExpr::Field) return ds.FieldByName(e.name)->Value();
+    return e.value;
+}
+
+bool evalFilter(const TDataSet& ds, const TDataSet::FilterExpr& e) {
+    switch (e.kind) {
+    case TDataSet::FilterExpr::Or:
+        return evalFilter(ds, *e.kids[0]) || evalFilter(ds, *e.kids[1]);
+    case TDataSet::FilterExpr::And:
+        return evalFilter(ds, *e.kids[0]) && evalFilter(ds, *e.kids[1]);
+    case TDataSet::FilterExpr::Not:
+        return !evalFilter(ds, *e.kids[0]);
+    case TDataSet::FilterExpr::IsNull:
+        return !evalOperand(ds, *e.kids[0]).isValid();
+    case TDataSet::FilterExpr::Cmp: {
+        const QVariant a = evalOperand(ds, *e.kids[0]);
+        const QVariant b = evalOperand(ds, *e.kids[1]);
+        if (!a.isValid() || !b.isValid()) return false;
+        int r;
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+            const QString sa = a.toString(), sb = b.toString();
+            if (e.op == QLatin1String("LIKE")) return likeMatch(sa, sb);
+            if (e.op == QLatin1String("=") && sb.endsWith(QLatin1Char('*')))
+                return sa.startsWith(sb.left(sb.size() - 1));
+            r = rtl::AnsiCompareStr(sa, sb);
+        } else {
+            const double da = a.toDouble(), db = b.toDouble();
+            r = da < db ? -1 : da > db ? 1 : 0;
+        }
+        if (e.op == QLatin1String("=")) return r == 0;
+        if (e.op == QLatin1String("<>")) return r != 0;
+        if (e.op == QLatin1String("<")) return r < 0;
+        if (e.op == QLatin1String(">")) return r > 0;
+        if (e.op == QLatin1String("<=")) return r <= 0;
+        if (e.op == QLatin1String(">=")) return r >= 0;
+        return false;
+    }
+    default:
+        return evalOperand(ds, e).toBool();
+    }
+}
+
+} // namespace
+
+bool TDataSet::FilterAccepts(int row) {
+    const int saved = m_peekRow;
+    m_peekRow = row;
+    bool accept = true;
+    try {
+        if (m_filterExpr) accept = evalFilter(*this, *m_filterExpr);
+        if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+    } catch (...) {
+        m_peekRow = saved;
+        throw;
+    }
+    m_peekRow = saved;
+    return accept;
+}
+
+void TDataSet::RebuildView() {
+    const int current = (m_pos >= 0 && m_pos < int(m_view.size())) ? m_view[size_t(m_pos)] : -1;
+    m_view.clear();
+    m_view.reserve(size_t(m_rowCount));
+    const bool filtering = m_filtered && (m_filterExpr || OnFilterRecord);
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (m_status[size_t(r)] == RowStatus::Deleted) continue;
+        if (filtering && !FilterAccepts(r)) continue;
+        m_view.push_back(r);
+    }
+    SortView();
+    m_pos = m_view.empty() ? -1 : 0;
+    if (current >= 0)
+        for (size_t i = 0; i < m_view.size(); ++i)
+            if (m_view[i] == current) {
+                m_pos = int(i);
+                break;
+            }
+    m_bof = m_eof = m_view.empty();
+}
+
+void TDataSet::SetIndexFieldNames(const QString& fields) {
+    if (fields == m_indexFieldNames) return;
+    m_indexFieldNames = fields;
+    if (!fields.isEmpty()) m_indexName.clear();
+    if (Active()) {
+        CheckBrowseMode();
+        RebuildView();
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetIndexName(const QString& name) {
+    if (name == m_indexName) return;
+    m_indexName = name;
+    if (!name.isEmpty()) m_indexFieldNames.clear();
+    if (Active()) {
+        CheckBrowseMode();
+        RebuildView();
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetFiltered(bool v) {
+    if (v == m_filtered) return;
+    m_filtered = v;
+    if (v && !m_filter.trimmed().isEmpty()) m_filterExpr = FilterParser(m_filter).parse();
+    if (Active()) {
+        CheckBrowseMode();
+        RebuildView();
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetFilter(const QString& text) {
+    if (text == m_filter) return;
+    std::shared_ptr<FilterExpr> e;
+    if (!text.trimmed().isEmpty()) e = FilterParser(text).parse();
+    m_filter = text;
+    m_filterExpr = e;
+    if (Active() && m_filtered) {
+        CheckBrowseMode();
+        RebuildView();
+        DataEvent(deDataSetChange);
+    }
+}
+
+} // namespace db

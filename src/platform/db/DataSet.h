@@ -1,0 +1,357 @@
+#pragma once
+// The data-set model: records kept column by column in memory, a view (the order of an index and the rows
+// a filter lets through) over them, a current record, edit buffers, events in the framework's order, and
+// data links through data sources.
+
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Component.h"
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+class TDataSet;
+class TDataSource;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter };
+enum TDataEvent {
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState,
+    deCheckBrowseMode,
+};
+enum TDataAction { daFail, daAbort, daRetry };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+// A bookmark names a record for as long as the data set is open, whatever the order; 0 is none.
+using TBookmark = qint64;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, rtl::EDatabaseError& E, TDataAction& Action)>;
+using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
+
+// Receives the events of a data set through a data source (grids, detail data sets).
+class TDataLink {
+public:
+    virtual ~TDataLink();
+    TDataSource* DataSource() const { return m_source; }
+    void SetDataSource(TDataSource* source);
+    TDataSet* DataSet() const;
+    virtual void DataEvent(TDataEvent event, qintptr info) = 0;
+
+private:
+    friend class TDataSource;
+    TDataSource* m_source = nullptr;
+};
+
+class TDataSource : public vcl::TObjectComponent {
+    Q_OBJECT
+public:
+    explicit TDataSource(vcl::TComponent* AOwner = nullptr);
+    ~TDataSource() override;
+    TDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TDataSet* ds);
+    TDataSetState State() const;
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool v);
+    std::function<void(TDataSource* Sender, TField* Field)> OnDataChange;
+    std::function<void(TDataSource* Sender)> OnStateChange;
+
+private:
+    friend class TDataLink;
+    friend class TDataSet;
+    void Send(TDataEvent event, qintptr info);
+    TDataSet* m_dataSet = nullptr;
+    std::vector<TDataLink*> m_links;
+    bool m_enabled = true;
+};
+
+class TFields {
+public:
+    int Count() const { return int(m_list.size()); }
+    TField* operator[](int i) const { return m_list[size_t(i)]; }
+    TField* Fields(int i) const { return m_list[size_t(i)]; }
+    TField* FindField(const QString& name) const;
+    TField* FieldByName(const QString& name) const; // raises EDatabaseError when missing
+    int IndexOf(const TField* f) const;
+    auto begin() const { return m_list.begin(); }
+    auto end() const { return m_list.end(); }
+
+private:
+    friend class TDataSet;
+    friend class TField;
+    std::vector<TField*> m_list;
+    TDataSet* m_owner = nullptr;
+};
+
+// A declared field: name, type, size and origin, as the driver tells them or as code defines them.
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = TFieldType::ftUnknown;
+    int Size = 0;
+    int Scale = 0;
+    int Precision = 0;
+    bool Required = false;
+    QString Relation;
+    QString Origin; // column of origin in that relation
+};
+
+struct TIndexDef {
+    QString Name;
+    QString Fields; // "A;B"
+    bool Descending = false;
+    bool CaseInsensitive = false;
+};
+
+class TDataSet : public vcl::TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(bool Filtered READ Filtered WRITE SetFiltered)
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+public:
+    explicit TDataSet(vcl::TComponent* AOwner = nullptr);
+    ~TDataSet() override;
+
+    // State.
+    bool Active() const { return m_state != dsInactive; }
+    virtual void SetActive(bool value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return m_state; }
+    bool IsEmpty() const { return m_view.empty() && m_state != dsInsert; }
+    bool CanModify() const { return !m_readOnly; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool v) { m_readOnly = v; }
+
+    // Fields.
+    TFields& Fields() { return m_fields; }
+    const TFields& Fields() const { return m_fields; }
+    int FieldCount() const { return m_fields.Count(); }
+    TField* FieldByName(const QString& name) const { return m_fields.FieldByName(name); }
+    TField* FindField(const QString& name) const { return m_fields.FindField(name); }
+    std::vector<TFieldDef>& FieldDefs() { return m_fieldDefs; }
+    QStringList FieldNames() const;
+    QVariant FieldValues(const QString& name) const { return FieldByName(name)->Value(); }
+    // True while the fields were made by the data set itself at open (no persistent fields).
+    bool DefaultFields() const { return m_defaultFields; }
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    int RecordCount() const { return int(m_view.size()); }
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // Bookmarks.
+    TBookmark GetBookmark() const;
+    void GotoBookmark(TBookmark bm);
+    bool BookmarkValid(TBookmark bm) const;
+    int CompareBookmarks(TBookmark a, TBookmark b) const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void SetBookmark(TBookmark bm) { GotoBookmark(bm); }
+
+    // Editing.
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();
+    void UpdateRecord();
+    void ClearFields();
+    virtual void Refresh();
+    void Resync();
+
+    // Controls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // Client-side index and filter.
+    QString IndexFieldNames() const { return m_indexFieldNames; }
+    void SetIndexFieldNames(const QString& fields);
+    std::vector<TIndexDef>& Indexes() { return m_indexes; }
+    QString IndexName() const { return m_indexName; }
+    void SetIndexName(const QString& name);
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool v);
+    QString Filter() const { return m_filter; }
+    void SetFilter(const QString& text);
+
+    // Cached updates: edits are kept in a log until applied, committed or cancelled.
+    bool CachedUpdates() const { return m_cachedUpdates; }
+    void SetCachedUpdates(bool v);
+    bool UpdatesPending() const { return !m_changeOrder.empty(); }
+    int ChangeCount() const { return int(m_changeOrder.size()); }
+    virtual int ApplyUpdates(int maxErrors = -1);
+    void CommitUpdates();
+    void CancelUpdates();
+
+    // Reads a cell of the view without moving the current record (the grid's access).
+    QString CellText(int recIndex, int fieldIndex) const;
+    QVariant CellValue(int recIndex, int fieldIndex) const;
+
+    // A parsed filter condition (see SetFilter).
+    struct FilterExpr;
+
+    // Events, in the framework's order.
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord, OnCalcFields;
+    TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
+    TFilterRecordEvent OnFilterRecord;
+
+    // Used by TField.
+    void FieldChanged(TField* field);
+    bool CellIsNull(const TField* f) const;
+    QVariant CellRaw(const TField* f) const;
+    void SetCellRaw(TField* f, const QVariant& raw);
+    qint64 CellInt(const TField* f) const;
+    double CellDouble(const TField* f) const;
+    QString CellString(const TField* f) const;
+    QVariant OldCellRaw(const TField* f) const;
+    void AddField(TField* f);
+    void RemoveField(TField* f);
+    void MoveField(TField* f, int index);
+
+protected:
+    // Steps that descendants extend; each Do* fires its event.
+    virtual void DoBeforeOpen() { fire(BeforeOpen); }
+    virtual void DoAfterOpen() { fire(AfterOpen); }
+    virtual void DoBeforeClose() { fire(BeforeClose); }
+    virtual void DoAfterClose() { fire(AfterClose); }
+    virtual void DoBeforeInsert() { fire(BeforeInsert); }
+    virtual void DoAfterInsert() { fire(AfterInsert); }
+    virtual void DoBeforeEdit() { fire(BeforeEdit); }
+    virtual void DoAfterEdit() { fire(AfterEdit); }
+    virtual void DoBeforePost() { fire(BeforePost); }
+    virtual void DoAfterPost() { fire(AfterPost); }
+    virtual void DoBeforeCancel() { fire(BeforeCancel); }
+    virtual void DoAfterCancel() { fire(AfterCancel); }
+    virtual void DoBeforeDelete() { fire(BeforeDelete); }
+    virtual void DoAfterDelete() { fire(AfterDelete); }
+    virtual void DoBeforeScroll() { fire(BeforeScroll); }
+    virtual void DoAfterScroll() { fire(AfterScroll); }
+    virtual void DoBeforeRefresh() { fire(BeforeRefresh); }
+    virtual void DoAfterRefresh() { fire(AfterRefresh); }
+    virtual void DoOnNewRecord() { fire(OnNewRecord); }
+
+    // Fills FieldDefs and the rows (through AppendFetchedRow and the cells). The base has no rows.
+    virtual void InternalOpen() {}
+    virtual void InternalClose() {}
+    // Writes one change to where the rows come from; raising keeps the record in its edit state.
+    virtual void ApplyRecord(TUpdateKind kind, int row) {}
+    // Re-reads the rows from where they come from; the base keeps them.
+    virtual void InternalRefresh() {}
+    // Told of a change that ApplyUpdates could not write; false stops applying.
+    virtual bool DoUpdateError(rtl::Exception& e, TUpdateKind kind, int row);
+
+    void fire(const TDataSetNotifyEvent& e) {
+        if (e) e(this);
+    }
+    void DataEvent(TDataEvent event, qintptr info = 0);
+    void SetState(TDataSetState s);
+    void CheckActive() const;
+    void CheckInactive() const;
+    // Creates fields for the defs (when there are no persistent fields) and binds fields to columns.
+    void BindFields();
+    void ClearRows();
+    int AppendRow();
+    // Setters of stored cells, for InternalOpen and drivers.
+    void StoreNull(int col, int row);
+    void StoreInt(int col, int row, qint64 v);
+    void StoreDouble(int col, int row, double v);
+    void StoreText(int col, int row, QString v);
+    void StoreBytes(int col, int row, QByteArray v);
+    void ReserveRows(int n);
+    // Reads the current row of a statement into a new record (columns in field-def order).
+    void AppendFetchedRow(const Statement& st);
+    QVariant StoredRaw(int col, int row) const;
+    void SetStoredRaw(int col, int row, const QVariant& raw);
+    // Original value of a cell in the change log (the stored one when unchanged).
+    QVariant OriginalRaw(int col, int row) const;
+    int CurrentRow() const;
+    // Rebuilds the view (filter, then index order) keeping the current record when it stays visible.
+    void RebuildView();
+    int ColumnCount() const { return int(m_columns.size()); }
+
+private:
+    struct ColumnData {
+        StorageKind kind = StorageKind::Text;
+        std::vector<qint64> i;
+        std::vector<double> d;
+        std::vector<QString> s;
+        std::vector<QByteArray> b;
+        std::vector<bool> null;
+    };
+    enum class RowStatus : quint8 { Unchanged, Inserted, Modified, Deleted };
+
+    void OpenCursor();
+    void CloseCursor();
+    bool FilterAccepts(int row);
+    void SortView();
+    std::vector<std::pair<int, bool>> ActiveIndexColumns(bool& caseInsensitive) const;
+    void MoveTo(int pos, int bofEof);
+    void CheckRequired();
+    void LogChange(int row, RowStatus status);
+    int RowOfBookmark(TBookmark bm) const;
+    bool MatchRow(int row, const std::vector<TField*>& fields, const QVariantList& values, TLocateOptions o) const;
+    void ResolveFields(const QString& names, std::vector<TField*>& out) const;
+
+    TDataSetState m_state = dsInactive;
+    TFields m_fields;
+    std::vector<TFieldDef> m_fieldDefs;
+    std::vector<ColumnData> m_columns;
+    int m_rowCount = 0;
+    std::vector<RowStatus> m_status;
+    std::vector<int> m_view; // physical rows in view order
+    int m_pos = -1;          // current view index
+    bool m_bof = true, m_eof = true;
+    // Edit buffer: raw values of every column, for the row being edited or inserted.
+    std::vector<QVariant> m_buffer;
+    int m_editRow = -1;
+    int m_insertPos = 0;
+    bool m_appending = false;
+    mutable int m_peekRow = -1; // row read by fields while a filter or a grid cell is evaluated
+    bool m_defaultFields = false;
+    bool m_defsFromFields = false;
+    bool m_readOnly = false;
+    bool m_filtered = false;
+    QString m_filter;
+    std::shared_ptr<FilterExpr> m_filterExpr;
+    QString m_indexFieldNames, m_indexName;
+    std::vector<TIndexDef> m_indexes;
+    int m_disableCount = 0;
+    bool m_cachedUpdates = false;
+    std::vector<int> m_changeOrder;
+    std::vector<std::vector<QVariant>> m_original; // per changed row, indexed through m_originalOf
+    std::vector<int> m_originalOf;                 // row -> index in m_original, -1 when none
+    std::vector<TDataSource*> m_sources;
+    const std::vector<QVariant>* m_applyOld = nullptr; // old values of the row being written
+    int m_applyRow = -1;
+    friend class TDataSource;
+    friend class TField;
+};
+
+// The data set's own messages.
+[[noreturn]] void DatabaseError(const QString& message, const vcl::TComponent* component = nullptr);
+
+} // namespace db

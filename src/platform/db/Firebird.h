@@ -1,0 +1,15 @@
+#pragma once
+// Firebird helpers beyond the driver interface.
+
+#include <QString>
+
+namespace db {
+
+// Creates a database file (embedded engine for a plain path, server for "host:path").
+void fbCreateDatabase(const QString& path, const QString& user, const QString& password,
+                      const QString& charset = QStringLiteral("UTF8"), int pageSize = 0);
+
+// Makes sure the embedded engine can keep its lock files (called before the first attach).
+void fbPrepareEnvironment();
+
+} // namespace db

@@ -1,0 +1,718 @@
+// Firebird through its C API (ibase.h).
+#include "platform/db/Driver.h"
+#include "platform/db/Firebird.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <ibase.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kDialect = 3;
+constexpr int kIscDateOffset = 15018; // ISC_DATE of 1899-12-30
+constexpr double kIscTimeUnitsPerDay = 864000000.0;
+
+QString statusText(const ISC_STATUS* status) {
+    QStringList lines;
+    char buf[2048];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        lines << QString::fromUtf8(buf);
+    return lines.join(QLatin1Char('\n'));
+}
+
+[[noreturn]] void raise(const ISC_STATUS* status) {
+    throw DriverError(statusText(status), int(isc_sqlcode(status)));
+}
+
+inline void check(const ISC_STATUS* status) {
+    if (status[0] == 1 && status[1] != 0) raise(status);
+}
+
+void appendDpbString(QByteArray& dpb, char tag, const QByteArray& value) {
+    if (value.isEmpty()) return;
+    dpb.append(tag);
+    dpb.append(char(std::min<qsizetype>(value.size(), 255)));
+    dpb.append(value.left(255));
+}
+
+int bytesPerChar(int charsetId) {
+    switch (charsetId) {
+    case 4: // UTF8
+        return 4;
+    case 3: // UNICODE_FSS
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+class FbConnection;
+
+class FbTransaction final : public Transaction {
+public:
+    FbTransaction(isc_db_handle* db, const TransactionOptions& o) : m_db(db) {
+        m_tpb.append(char(isc_tpb_version3));
+        m_tpb.append(char(o.readOnly ? isc_tpb_read : isc_tpb_write));
+        if (o.readCommitted) {
+            m_tpb.append(char(isc_tpb_read_committed));
+            m_tpb.append(char(o.recVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version));
+        } else {
+            m_tpb.append(char(isc_tpb_concurrency));
+        }
+        m_tpb.append(char(o.wait ? isc_tpb_wait : isc_tpb_nowait));
+        if (o.wait && o.lockTimeout > 0) {
+            m_tpb.append(char(isc_tpb_lock_timeout));
+            m_tpb.append(char(4));
+            const quint32 t = quint32(o.lockTimeout);
+            for (int i = 0; i < 4; ++i)
+                m_tpb.append(char((t >> (8 * i)) & 0xFF));
+        }
+    }
+    ~FbTransaction() override {
+        if (m_tr) {
+            ISC_STATUS_ARRAY st;
+            isc_rollback_transaction(st, &m_tr);
+        }
+    }
+    bool active() const override { return m_tr != 0; }
+    void start() override {
+        if (m_tr) return;
+        ISC_STATUS_ARRAY st;
+        isc_start_transaction(st, &m_tr, 1, m_db, short(m_tpb.size()), m_tpb.constData());
+        check(st);
+    }
+    void commit() override { end(isc_commit_transaction); }
+    void rollback() override { end(isc_rollback_transaction); }
+    void commitRetaining() override { keep(isc_commit_retaining); }
+    void rollbackRetaining() override { keep(isc_rollback_retaining); }
+    isc_tr_handle* handle() {
+        start();
+        return &m_tr;
+    }
+
+private:
+    template <class F> void end(F f) {
+        if (!m_tr) return;
+        ISC_STATUS_ARRAY st;
+        f(st, &m_tr);
+        check(st);
+        m_tr = 0;
+    }
+    template <class F> void keep(F f) {
+        if (!m_tr) return;
+        ISC_STATUS_ARRAY st;
+        f(st, &m_tr);
+        check(st);
+    }
+    isc_db_handle* m_db;
+    isc_tr_handle m_tr = 0;
+    QByteArray m_tpb;
+};
+
+XSQLDA* allocSqlda(int n) {
+    auto* d = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    d->version = SQLDA_VERSION1;
+    d->sqln = short(n);
+    return d;
+}
+
+struct SqldaDeleter {
+    void operator()(XSQLDA* d) const { std::free(d); }
+};
+using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
+
+class FbStatement final : public Statement {
+public:
+    FbStatement(isc_db_handle* db, FbTransaction* tr, bool utf8) : m_db(db), m_tr(tr), m_utf8(utf8) {}
+    ~FbStatement() override { freeHandle(); }
+
+    void prepare(const QString& sql) override {
+        freeHandle();
+        ISC_STATUS_ARRAY st;
+        isc_dsql_allocate_statement(st, m_db, &m_stmt);
+        check(st);
+        m_out.reset(allocSqlda(16));
+        const QByteArray text = m_utf8 ? sql.toUtf8() : sql.toLatin1();
+        isc_dsql_prepare(st, m_tr->handle(), &m_stmt, 0, text.constData(), kDialect, m_out.get());
+        check(st);
+        if (m_out->sqld > m_out->sqln) {
+            m_out.reset(allocSqlda(m_out->sqld));
+            isc_dsql_describe(st, &m_stmt, kDialect, m_out.get());
+            check(st);
+        }
+        m_in.reset(allocSqlda(16));
+        isc_dsql_describe_bind(st, &m_stmt, kDialect, m_in.get());
+        check(st);
+        if (m_in->sqld > m_in->sqln) {
+            m_in.reset(allocSqlda(m_in->sqld));
+            isc_dsql_describe_bind(st, &m_stmt, kDialect, m_in.get());
+            check(st);
+        }
+        m_inTypes.clear();
+        for (int i = 0; i < m_in->sqld; ++i) {
+            const XSQLVAR& v = m_in->sqlvar[i];
+            m_inTypes.push_back({short(v.sqltype | 1), v.sqlsubtype, v.sqlscale, v.sqllen});
+        }
+        readStatementType();
+        describeColumns();
+    }
+
+    int paramCount() const override { return m_in ? m_in->sqld : 0; }
+
+    void execute(const std::vector<ParamValue>& params) override {
+        if (!m_stmt) throw DriverError(QStringLiteral("Statement is not prepared"));
+        close();
+        bindParams(params);
+        ISC_STATUS_ARRAY st;
+        XSQLDA* in = m_in->sqld > 0 ? m_in.get() : nullptr;
+        m_affected = -1;
+        if (m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd) {
+            isc_dsql_execute(st, m_tr->handle(), &m_stmt, kDialect, in);
+            check(st);
+            m_cursorOpen = true;
+        } else if (m_out->sqld > 0) { // EXECUTE PROCEDURE with outputs: one row
+            isc_dsql_execute2(st, m_tr->handle(), &m_stmt, kDialect, in, m_out.get());
+            check(st);
+            m_singleton = true;
+        } else {
+            isc_dsql_execute(st, m_tr->handle(), &m_stmt, kDialect, in);
+            check(st);
+            m_affected = readAffected();
+        }
+        m_blobs.clear();
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_cols; }
+
+    bool fetch() override {
+        if (m_singleton) {
+            m_singleton = false;
+            return true;
+        }
+        if (!m_cursorOpen) return false;
+        ISC_STATUS_ARRAY st;
+        const ISC_STATUS r = isc_dsql_fetch(st, &m_stmt, kDialect, m_out.get());
+        if (r == 100) {
+            close();
+            return false;
+        }
+        check(st);
+        return true;
+    }
+
+    bool isNull(int col) const override { return m_nulls[size_t(col)] < 0; }
+
+    qint64 getInt(int col) const override {
+        const XSQLVAR& v = m_out->sqlvar[col];
+        switch (v.sqltype & ~1) {
+        case SQL_SHORT:
+            return *reinterpret_cast<const ISC_SHORT*>(v.sqldata);
+        case SQL_LONG:
+            return *reinterpret_cast<const ISC_LONG*>(v.sqldata);
+        case SQL_INT64:
+            return *reinterpret_cast<const ISC_INT64*>(v.sqldata);
+        case SQL_BOOLEAN:
+            return *reinterpret_cast<const FB_BOOLEAN*>(v.sqldata) ? 1 : 0;
+        case SQL_FLOAT:
+            return qint64(*reinterpret_cast<const float*>(v.sqldata));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return qint64(*reinterpret_cast<const double*>(v.sqldata));
+        default:
+            return getText(col).trimmed().toLongLong();
+        }
+    }
+
+    double getDouble(int col) const override {
+        const XSQLVAR& v = m_out->sqlvar[col];
+        switch (v.sqltype & ~1) {
+        case SQL_FLOAT:
+            return *reinterpret_cast<const float*>(v.sqldata);
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return *reinterpret_cast<const double*>(v.sqldata);
+        case SQL_TYPE_DATE:
+            return double(*reinterpret_cast<const ISC_DATE*>(v.sqldata) - kIscDateOffset);
+        case SQL_TYPE_TIME:
+            return double(*reinterpret_cast<const ISC_TIME*>(v.sqldata)) / kIscTimeUnitsPerDay;
+        case SQL_TIMESTAMP: {
+            const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(v.sqldata);
+            const double d = double(ts->timestamp_date - kIscDateOffset);
+            const double t = double(ts->timestamp_time) / kIscTimeUnitsPerDay;
+            return d >= 0 ? d + t : d - t;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            return double(getInt(col)) / std::pow(10.0, -v.sqlscale);
+        default:
+            return getText(col).toDouble();
+        }
+    }
+
+    QString getText(int col) const override {
+        const XSQLVAR& v = m_out->sqlvar[col];
+        switch (v.sqltype & ~1) {
+        case SQL_TEXT: {
+            int len = v.sqllen;
+            while (len > 0 && v.sqldata[len - 1] == ' ')
+                --len;
+            return decode(v.sqldata, len);
+        }
+        case SQL_VARYING: {
+            const auto len = *reinterpret_cast<const unsigned short*>(v.sqldata);
+            return decode(v.sqldata + 2, len);
+        }
+        case SQL_BLOB: {
+            const QByteArray b = getBytes(col);
+            return decode(b.constData(), int(b.size()));
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            if (v.sqlscale == 0) return QString::number(getInt(col));
+            const qint64 raw = getInt(col);
+            const int scale = -v.sqlscale;
+            QString digits = QString::number(raw < 0 ? -raw : raw).rightJustified(scale + 1, QLatin1Char('0'));
+            digits.insert(digits.size() - scale, QLatin1Char('.'));
+            return raw < 0 ? QLatin1Char('-') + digits : digits;
+        }
+        case SQL_BOOLEAN:
+            return getInt(col) ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return QString::number(getDouble(col), 'g', 17);
+        }
+    }
+
+    QByteArray getBytes(int col) const override {
+        const XSQLVAR& v = m_out->sqlvar[col];
+        if ((v.sqltype & ~1) == SQL_TEXT) return QByteArray(v.sqldata, v.sqllen);
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            return QByteArray(v.sqldata + 2, *reinterpret_cast<const unsigned short*>(v.sqldata));
+        if ((v.sqltype & ~1) != SQL_BLOB) return getText(col).toUtf8();
+        ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(v.sqldata);
+        return readBlob(id);
+    }
+
+    qint64 rowsAffected() const override { return m_affected; }
+
+    void close() override {
+        m_singleton = false;
+        if (m_cursorOpen && m_stmt) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &m_stmt, DSQL_close);
+        }
+        m_cursorOpen = false;
+    }
+
+private:
+    struct InType {
+        short sqltype, sqlsubtype, sqlscale, sqllen;
+    };
+
+    QString decode(const char* p, int len) const {
+        return m_utf8 ? QString::fromUtf8(p, len) : QString::fromLatin1(p, len);
+    }
+    QByteArray encode(const QString& s) const { return m_utf8 ? s.toUtf8() : s.toLatin1(); }
+
+    void freeHandle() {
+        if (m_stmt) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
+            m_stmt = 0;
+        }
+        m_cursorOpen = false;
+        m_singleton = false;
+    }
+
+    void readStatementType() {
+        const char item = isc_info_sql_stmt_type;
+        char buf[16] = {};
+        ISC_STATUS_ARRAY st;
+        isc_dsql_sql_info(st, &m_stmt, 1, &item, sizeof buf, buf);
+        check(st);
+        m_type = 0;
+        if (buf[0] == isc_info_sql_stmt_type) {
+            const short len = short(isc_vax_integer(buf + 1, 2));
+            m_type = int(isc_vax_integer(buf + 3, len));
+        }
+    }
+
+    qint64 readAffected() {
+        const char item = isc_info_sql_records;
+        char buf[64] = {};
+        ISC_STATUS_ARRAY st;
+        isc_dsql_sql_info(st, &m_stmt, 1, &item, sizeof buf, buf);
+        if (st[0] == 1 && st[1]) return -1;
+        if (buf[0] != isc_info_sql_records) return -1;
+        qint64 total = 0;
+        const char* p = buf + 3;
+        while (*p != isc_info_end && p < buf + sizeof buf - 3) {
+            const char code = *p++;
+            const short len = short(isc_vax_integer(p, 2));
+            p += 2;
+            const qint64 n = isc_vax_integer(p, len);
+            p += len;
+            if (code == isc_info_req_insert_count || code == isc_info_req_update_count ||
+                code == isc_info_req_delete_count)
+                total += n;
+        }
+        return total;
+    }
+
+    void describeColumns() {
+        m_cols.clear();
+        const int n = m_out->sqld;
+        size_t offset = 0;
+        std::vector<size_t> offsets(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR& v = m_out->sqlvar[i];
+            int len = v.sqllen;
+            if ((v.sqltype & ~1) == SQL_VARYING) len += 2;
+            offsets[size_t(i)] = offset;
+            offset += (size_t(len) + 7) & ~size_t(7);
+        }
+        m_outBuf.assign(offset + 8, 0);
+        m_nulls.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR& v = m_out->sqlvar[i];
+            v.sqldata = m_outBuf.data() + offsets[size_t(i)];
+            v.sqlind = &m_nulls[size_t(i)];
+            v.sqltype |= 1;
+            ColumnInfo c;
+            c.name = decode(v.aliasname, v.aliasname_length);
+            c.relation = decode(v.relname, v.relname_length);
+            c.field = decode(v.sqlname, v.sqlname_length);
+            c.scale = -v.sqlscale;
+            const int charset = v.sqlsubtype & 0xFF;
+            const bool wide = m_utf8;
+            switch (v.sqltype & ~1) {
+            case SQL_TEXT:
+            case SQL_VARYING:
+                c.type = charset == 1 ? TFieldType::ftString : (wide ? TFieldType::ftWideString : TFieldType::ftString);
+                c.size = charset == 1 ? v.sqllen : v.sqllen / bytesPerChar(charset);
+                break;
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+                if (v.sqlscale < 0) {
+                    c.type = TFieldType::ftBCD;
+                    c.precision = (v.sqltype & ~1) == SQL_SHORT ? 4 : (v.sqltype & ~1) == SQL_LONG ? 9 : 18;
+                } else {
+                    c.type = (v.sqltype & ~1) == SQL_SHORT  ? TFieldType::ftSmallint
+                             : (v.sqltype & ~1) == SQL_LONG ? TFieldType::ftInteger
+                                                            : TFieldType::ftLargeint;
+                }
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                c.type = TFieldType::ftFloat;
+                break;
+            case SQL_TYPE_DATE:
+                c.type = TFieldType::ftDate;
+                break;
+            case SQL_TYPE_TIME:
+                c.type = TFieldType::ftTime;
+                break;
+            case SQL_TIMESTAMP:
+                c.type = TFieldType::ftTimeStamp;
+                break;
+            case SQL_BOOLEAN:
+                c.type = TFieldType::ftBoolean;
+                break;
+            case SQL_BLOB:
+                c.type = v.sqlsubtype == 1 ? (wide ? TFieldType::ftWideMemo : TFieldType::ftMemo) : TFieldType::ftBlob;
+                break;
+            default:
+                c.type = TFieldType::ftWideString;
+                break;
+            }
+            c.nullable = true;
+            m_cols.push_back(std::move(c));
+        }
+    }
+
+    QByteArray readBlob(ISC_QUAD id) const {
+        ISC_STATUS_ARRAY st;
+        isc_blob_handle h = 0;
+        isc_open_blob2(st, m_db, m_tr->handle(), &h, &id, 0, nullptr);
+        check(st);
+        QByteArray out;
+        char seg[32768];
+        for (;;) {
+            unsigned short got = 0;
+            const ISC_STATUS r = isc_get_segment(st, &h, &got, sizeof seg, seg);
+            if (r == 0 || r == isc_segment) {
+                out.append(seg, got);
+                continue;
+            }
+            if (r == isc_segstr_eof) break;
+            ISC_STATUS_ARRAY st2;
+            isc_close_blob(st2, &h);
+            raise(st);
+        }
+        isc_close_blob(st, &h);
+        return out;
+    }
+
+    ISC_QUAD writeBlob(const QByteArray& data) {
+        ISC_STATUS_ARRAY st;
+        isc_blob_handle h = 0;
+        ISC_QUAD id{};
+        isc_create_blob2(st, m_db, m_tr->handle(), &h, &id, 0, nullptr);
+        check(st);
+        for (qsizetype pos = 0; pos < data.size(); pos += 32000) {
+            const auto n = static_cast<unsigned short>(std::min<qsizetype>(32000, data.size() - pos));
+            isc_put_segment(st, &h, n, data.constData() + pos);
+            if (st[0] == 1 && st[1]) {
+                ISC_STATUS_ARRAY st2;
+                isc_cancel_blob(st2, &h);
+                raise(st);
+            }
+        }
+        isc_close_blob(st, &h);
+        check(st);
+        return id;
+    }
+
+    char* slot(size_t i, size_t bytes) {
+        m_inBufs[i].resize(qsizetype(std::max<size_t>(bytes, 8)));
+        return m_inBufs[i].data();
+    }
+
+    void bindParams(const std::vector<ParamValue>& params) {
+        const int n = m_in->sqld;
+        if (int(params.size()) < n)
+            throw DriverError(QStringLiteral("Statement needs %1 parameters, %2 given").arg(n).arg(params.size()));
+        m_inBufs.assign(size_t(n), QByteArray());
+        m_inNulls.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR& v = m_in->sqlvar[i];
+            const InType& t = m_inTypes[size_t(i)];
+            const ParamValue& p = params[size_t(i)];
+            const size_t k = size_t(i);
+            v.sqltype = t.sqltype;
+            v.sqlsubtype = t.sqlsubtype;
+            v.sqlscale = t.sqlscale;
+            v.sqllen = t.sqllen;
+            v.sqlind = &m_inNulls[k];
+            if (p.value.isNull() || !p.value.isValid()) {
+                m_inNulls[k] = -1;
+                v.sqldata = slot(k, size_t(std::max<short>(t.sqllen, 8)) + 2);
+                continue;
+            }
+            const int base = t.sqltype & ~1;
+            const int tid = p.value.typeId();
+            if (base == SQL_BLOB) {
+                const QByteArray data =
+                    tid == QMetaType::QByteArray ? p.value.toByteArray() : encode(p.value.toString());
+                const ISC_QUAD id = writeBlob(data);
+                std::memcpy(v.sqldata = slot(k, sizeof id), &id, sizeof id);
+                continue;
+            }
+            const bool dateHint = p.type == TFieldType::ftDate || p.type == TFieldType::ftTime ||
+                                  p.type == TFieldType::ftDateTime || p.type == TFieldType::ftTimeStamp;
+            if (tid == QMetaType::QDate || tid == QMetaType::QTime || tid == QMetaType::QDateTime || dateHint) {
+                const double dt = toDateTime(p.value);
+                const bool timeOnly = tid == QMetaType::QTime || p.type == TFieldType::ftTime;
+                const bool dateOnly = tid == QMetaType::QDate || p.type == TFieldType::ftDate;
+                const auto days = ISC_DATE(std::trunc(dt)) + kIscDateOffset;
+                const auto units = ISC_TIME(std::llround(std::fabs(dt - std::trunc(dt)) * kIscTimeUnitsPerDay));
+                if (timeOnly) {
+                    v.sqltype = SQL_TYPE_TIME | 1;
+                    std::memcpy(v.sqldata = slot(k, 4), &units, 4);
+                } else if (dateOnly) {
+                    v.sqltype = SQL_TYPE_DATE | 1;
+                    std::memcpy(v.sqldata = slot(k, 4), &days, 4);
+                } else {
+                    v.sqltype = SQL_TIMESTAMP | 1;
+                    ISC_TIMESTAMP ts{days, units};
+                    std::memcpy(v.sqldata = slot(k, sizeof ts), &ts, sizeof ts);
+                }
+                v.sqllen = short(v.sqltype == (SQL_TIMESTAMP | 1) ? 8 : 4);
+                v.sqlscale = 0;
+                continue;
+            }
+            switch (tid) {
+            case QMetaType::Bool: {
+                if (base == SQL_BOOLEAN) {
+                    const FB_BOOLEAN b = p.value.toBool() ? FB_TRUE : FB_FALSE;
+                    std::memcpy(v.sqldata = slot(k, 1), &b, 1);
+                } else {
+                    const ISC_LONG b = p.value.toBool() ? 1 : 0;
+                    v.sqltype = SQL_LONG | 1;
+                    v.sqllen = 4;
+                    v.sqlscale = 0;
+                    std::memcpy(v.sqldata = slot(k, 4), &b, 4);
+                }
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong: {
+                const ISC_INT64 x = p.value.toLongLong();
+                v.sqltype = SQL_INT64 | 1;
+                v.sqllen = 8;
+                v.sqlscale = 0;
+                std::memcpy(v.sqldata = slot(k, 8), &x, 8);
+                break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const double x = p.value.toDouble();
+                v.sqltype = SQL_DOUBLE | 1;
+                v.sqllen = 8;
+                v.sqlscale = 0;
+                std::memcpy(v.sqldata = slot(k, 8), &x, 8);
+                break;
+            }
+            default: {
+                const QByteArray bytes =
+                    tid == QMetaType::QByteArray ? p.value.toByteArray() : encode(p.value.toString());
+                if (bytes.size() > 32765) throw DriverError(QStringLiteral("String parameter is too long"));
+                v.sqltype = SQL_TEXT | 1;
+                v.sqllen = short(bytes.size());
+                v.sqlscale = 0;
+                if (base != SQL_TEXT && base != SQL_VARYING) v.sqlsubtype = tid == QMetaType::QByteArray ? 1 : 0;
+                if (tid == QMetaType::QByteArray) v.sqlsubtype = 1;
+                v.sqldata = slot(k, size_t(bytes.size()));
+                std::memcpy(v.sqldata, bytes.constData(), size_t(bytes.size()));
+                break;
+            }
+            }
+        }
+    }
+
+    isc_db_handle* m_db;
+    FbTransaction* m_tr;
+    bool m_utf8;
+    isc_stmt_handle m_stmt = 0;
+    SqldaPtr m_out, m_in;
+    std::vector<InType> m_inTypes;
+    std::vector<char> m_outBuf;
+    std::vector<short> m_nulls;
+    std::vector<QByteArray> m_inBufs;
+    std::vector<short> m_inNulls;
+    std::vector<ColumnInfo> m_cols;
+    std::vector<QByteArray> m_blobs;
+    int m_type = 0;
+    bool m_cursorOpen = false;
+    bool m_singleton = false;
+    qint64 m_affected = -1;
+};
+
+class FbConnection final : public Connection {
+public:
+    ~FbConnection() override { close(); }
+    QString driverId() const override { return QStringLiteral("IB"); }
+
+    void open(const ConnectParams& p) override {
+        close();
+        fbPrepareEnvironment();
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        appendDpbString(dpb, isc_dpb_user_name, p.user.toUtf8());
+        appendDpbString(dpb, isc_dpb_password, p.password.toUtf8());
+        appendDpbString(dpb, isc_dpb_sql_role_name, p.role.toUtf8());
+        const QString cs = p.characterSet.isEmpty() ? QStringLiteral("UTF8") : p.characterSet.toUpper();
+        appendDpbString(dpb, isc_dpb_lc_ctype, cs.toLatin1());
+        dpb.append(char(isc_dpb_sql_dialect));
+        dpb.append(char(1));
+        dpb.append(char(kDialect));
+        m_utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
+        const QByteArray path = p.database.toUtf8();
+        ISC_STATUS_ARRAY st;
+        isc_attach_database(st, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData());
+        if (st[0] == 1 && st[1]) {
+            m_db = 0;
+            raise(st);
+        }
+    }
+
+    void close() override {
+        if (!m_db) return;
+        ISC_STATUS_ARRAY st;
+        isc_detach_database(st, &m_db);
+        m_db = 0;
+    }
+
+    bool isOpen() const override { return m_db != 0; }
+
+    std::unique_ptr<Transaction> createTransaction(const TransactionOptions& options) override {
+        return std::make_unique<FbTransaction>(&m_db, options);
+    }
+
+    std::unique_ptr<Statement> createStatement(Transaction* transaction) override {
+        auto* tr = dynamic_cast<FbTransaction*>(transaction);
+        if (!tr) throw DriverError(QStringLiteral("A Firebird statement needs a Firebird transaction"));
+        return std::make_unique<FbStatement>(&m_db, tr, m_utf8);
+    }
+
+    QStringList primaryKey(Transaction* transaction, const QString& table) override {
+        auto s = createStatement(transaction);
+        s->prepare(
+            QStringLiteral("SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON "
+                           "S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND "
+                           "C.RDB$RELATION_NAME = ? ORDER BY S.RDB$FIELD_POSITION"));
+        s->execute({ParamValue{table, TFieldType::ftString}});
+        QStringList keys;
+        while (s->fetch())
+            keys << s->getText(0).trimmed();
+        return keys;
+    }
+
+private:
+    isc_db_handle m_db = 0;
+    bool m_utf8 = true;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> createFirebirdConnection() {
+    return std::make_unique<FbConnection>();
+}
+
+void fbPrepareEnvironment() {
+    // The embedded engine keeps its lock files in a folder that must be writable by this process.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QFileInfo fi(QStringLiteral("/tmp/firebird"));
+        if (fi.exists() && !fi.isWritable()) {
+            const QString dir =
+                QStringLiteral("/tmp/firebird-%1").arg(qEnvironmentVariable("USER", QStringLiteral("u")));
+            qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+        }
+    }
+}
+
+void fbCreateDatabase(const QString& path, const QString& user, const QString& password, const QString& charset,
+                      int pageSize) {
+    fbPrepareEnvironment();
+    QString sql =
+        QStringLiteral("CREATE DATABASE '%1'").arg(QString(path).replace(QLatin1Char('\''), QLatin1String("''")));
+    if (!user.isEmpty())
+        sql += QStringLiteral(" USER '%1'").arg(QString(user).replace(QLatin1Char('\''), QLatin1String("''")));
+    if (!password.isEmpty())
+        sql += QStringLiteral(" PASSWORD '%1'").arg(QString(password).replace(QLatin1Char('\''), QLatin1String("''")));
+    if (pageSize > 0) sql += QStringLiteral(" PAGE_SIZE %1").arg(pageSize);
+    if (!charset.isEmpty()) sql += QStringLiteral(" DEFAULT CHARACTER SET %1").arg(charset);
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_dsql_execute_immediate(st, &db, &tr, 0, text.constData(), kDialect, nullptr);
+    check(st);
+    isc_detach_database(st, &db);
+}
+
+} // namespace db

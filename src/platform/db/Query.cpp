@@ -1,0 +1,719 @@
+#include "platform/db/Query.h"
+
+#include "platform/rtl/StrCase.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void rethrowAsDatabaseError(const DriverError& e) {
+    throw rtl::EDatabaseError(e.message());
+}
+
+QString quoted(const QString& ident) {
+    return QLatin1Char('"') + QString(ident).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---- transaction ----
+
+TADTransaction::TADTransaction(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+
+TADTransaction::~TADTransaction() {
+    SetConnection(nullptr);
+    Destroying();
+}
+
+void TADTransaction::SetConnection(TADConnection* c) {
+    if (c == m_connection) return;
+    if (m_connection) {
+        Reset();
+        auto& v = m_connection->m_transactions;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        if (m_connection->m_transaction == this) m_connection->m_transaction = nullptr;
+    }
+    m_connection = c;
+    if (c) c->m_transactions.push_back(this);
+}
+
+void TADTransaction::Reset() {
+    if (m_handle) {
+        try {
+            if (m_handle->active()) m_handle->rollback();
+        } catch (const DriverError&) {
+        }
+    }
+    m_handle.reset();
+}
+
+db::Transaction* TADTransaction::Handle() {
+    if (!m_connection || !m_connection->Connected()) DatabaseError(QStringLiteral("Connection is not active"), this);
+    if (!m_handle) {
+        TransactionOptions o;
+        if (m_params.Count() > 0) {
+            QStringList lines;
+            for (int i = 0; i < m_params.Count(); ++i)
+                lines << m_params.Strings(i);
+            o = TransactionOptions::fromLines(lines);
+        } else {
+            o.readCommitted = m_options.Isolation == xiReadCommitted || m_options.Isolation == xiDirtyRead ||
+                              m_options.Isolation == xiUnspecified;
+            o.recVersion = true;
+            o.wait = m_options.Wait;
+            o.readOnly = m_options.ReadOnly;
+        }
+        m_handle = m_connection->Driver()->createTransaction(o);
+    }
+    return m_handle.get();
+}
+
+bool TADTransaction::Active() const {
+    return m_handle && m_handle->active();
+}
+
+template <class F> static void txCall(TADTransaction* t, F f) {
+    try {
+        f(t->Handle());
+    } catch (const DriverError& e) {
+        rethrowAsDatabaseError(e);
+    }
+}
+
+void TADTransaction::StartTransaction() {
+    txCall(this, [](db::Transaction* h) { h->start(); });
+}
+void TADTransaction::Commit() {
+    if (Active()) txCall(this, [](db::Transaction* h) { h->commit(); });
+}
+void TADTransaction::CommitRetaining() {
+    if (Active()) txCall(this, [](db::Transaction* h) { h->commitRetaining(); });
+}
+void TADTransaction::Rollback() {
+    if (Active()) txCall(this, [](db::Transaction* h) { h->rollback(); });
+}
+void TADTransaction::RollbackRetaining() {
+    if (Active()) txCall(this, [](db::Transaction* h) { h->rollbackRetaining(); });
+}
+
+// ---- connection ----
+
+TADConnection::TADConnection(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+
+TADConnection::~TADConnection() {
+    for (TADQuery* q : m_queries) {
+        q->Close();
+        q->m_connection = nullptr;
+    }
+    m_queries.clear();
+    for (TADTransaction* t : m_transactions) {
+        t->Reset();
+        t->m_connection = nullptr;
+    }
+    m_transactions.clear();
+    m_ownTransaction = nullptr;
+    m_driver.reset();
+    Destroying();
+}
+
+QString TADConnection::DriverName() const {
+    if (!m_driverName.isEmpty()) return m_driverName;
+    return m_params.Values(QStringLiteral("DriverID"));
+}
+
+ConnectParams TADConnection::MakeParams() const {
+    ConnectParams p;
+    auto v = [this](const char* n) { return m_params.Values(QLatin1String(n)); };
+    p.database = v("Database");
+    p.server = v("Server");
+    p.port = v("Port").toInt();
+    p.user = v("User_Name");
+    p.password = v("Password");
+    p.role = v("RoleName");
+    if (!v("CharacterSet").isEmpty()) p.characterSet = v("CharacterSet");
+    if (!v("LoginTimeout").isEmpty()) p.loginTimeout = v("LoginTimeout").toInt();
+    if (!v("ODBCDriver").isEmpty()) p.odbcDriver = v("ODBCDriver");
+    // InterBase component spelling.
+    if (p.user.isEmpty()) p.user = v("user_name");
+    if (p.role.isEmpty()) p.role = v("sql_role_name");
+    if (!v("lc_ctype").isEmpty()) p.characterSet = v("lc_ctype");
+    return p;
+}
+
+void TADConnection::SetConnected(bool value) {
+    if (value == Connected()) return;
+    if (value) {
+        if (BeforeConnect) BeforeConnect(this);
+        auto driver = [&] {
+            try {
+                return createConnection(DriverName());
+            } catch (const DriverError& e) {
+                rethrowAsDatabaseError(e);
+            }
+        }();
+        try {
+            driver->open(MakeParams());
+        } catch (const DriverError& e) {
+            rethrowAsDatabaseError(e);
+        }
+        m_driver = std::move(driver);
+        m_keys.clear();
+        if (AfterConnect) AfterConnect(this);
+    } else {
+        if (BeforeDisconnect) BeforeDisconnect(this);
+        const std::vector<TADQuery*> queries = m_queries;
+        for (TADQuery* q : queries)
+            q->Close();
+        for (TADTransaction* t : m_transactions)
+            t->Reset();
+        m_driver.reset();
+        m_keys.clear();
+        if (AfterDisconnect) AfterDisconnect(this);
+    }
+}
+
+Connection* TADConnection::Driver() {
+    if (!Connected()) DatabaseError(QStringLiteral("Connection is not active"), this);
+    return m_driver.get();
+}
+
+TADTransaction* TADConnection::DefaultTransaction() {
+    if (m_transaction) return m_transaction;
+    if (!m_ownTransaction) {
+        m_ownTransaction = new TADTransaction(this);
+        m_ownTransaction->SetConnection(this);
+        m_ownTransaction->Options() = m_txOptions;
+    }
+    return m_ownTransaction;
+}
+
+bool TADConnection::InTransaction() {
+    return DefaultTransaction()->Active();
+}
+void TADConnection::StartTransaction() {
+    DefaultTransaction()->StartTransaction();
+}
+void TADConnection::Commit() {
+    DefaultTransaction()->Commit();
+}
+void TADConnection::CommitRetaining() {
+    DefaultTransaction()->CommitRetaining();
+}
+void TADConnection::Rollback() {
+    DefaultTransaction()->Rollback();
+}
+void TADConnection::RollbackRetaining() {
+    DefaultTransaction()->RollbackRetaining();
+}
+
+void TADConnection::RunInTransaction(TADTransaction* tr, const std::function<void(db::Transaction*)>& work) {
+    db::Transaction* h = tr->Handle();
+    const bool own = !h->active() && tr->Options().AutoCommit;
+    try {
+        if (!h->active()) h->start();
+        work(h);
+        if (own) h->commit();
+    } catch (const DriverError& e) {
+        if (own && h->active()) {
+            try {
+                h->rollback();
+            } catch (const DriverError&) {
+            }
+        }
+        rethrowAsDatabaseError(e);
+    } catch (...) {
+        if (own && h->active()) {
+            try {
+                h->rollback();
+            } catch (const DriverError&) {
+            }
+        }
+        throw;
+    }
+}
+
+qint64 TADConnection::ExecSQL(const QString& sql, const QVariantList& params) {
+    if (!Connected()) Open();
+    const ParsedSql p = parseNamedParams(sql);
+    std::vector<ParamValue> values;
+    for (const QVariant& v : params)
+        values.push_back(ParamValue{v, TFieldType::ftUnknown});
+    qint64 rows = -1;
+    RunInTransaction(DefaultTransaction(), [&](db::Transaction* tr) {
+        auto st = Driver()->createStatement(tr);
+        st->prepare(p.sql);
+        st->execute(values);
+        rows = st->rowsAffected();
+    });
+    return rows;
+}
+
+QVariant TADConnection::ExecSQLScalar(const QString& sql, const QVariantList& params) {
+    TADQuery q(nullptr);
+    q.SetConnection(this);
+    q.SQL().SetText(sql);
+    for (int i = 0; i < params.size() && i < q.Params().Count(); ++i)
+        q.Params()[i].SetValue(params[i]);
+    q.Open();
+    if (q.IsEmpty() || q.FieldCount() == 0) return QVariant();
+    return q.Fields()[0]->Value();
+}
+
+QStringList TADConnection::PrimaryKeyOf(db::Transaction* tr, const QString& table) {
+    const auto it = m_keys.find(table);
+    if (it != m_keys.end()) return it->second;
+    QStringList keys;
+    try {
+        keys = Driver()->primaryKey(tr, table);
+    } catch (const DriverError&) {
+    }
+    m_keys[table] = keys;
+    return keys;
+}
+
+// ---- parameters ----
+
+void TParam::SetValue(const QVariant& v) {
+    Value = v;
+    if (DataType != TFieldType::ftUnknown) return;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        DataType = TFieldType::ftString;
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+        DataType = TFieldType::ftInteger;
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        DataType = TFieldType::ftLargeint;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        DataType = TFieldType::ftFloat;
+        break;
+    case QMetaType::Bool:
+        DataType = TFieldType::ftBoolean;
+        break;
+    case QMetaType::QDate:
+        DataType = TFieldType::ftDate;
+        break;
+    case QMetaType::QTime:
+        DataType = TFieldType::ftTime;
+        break;
+    case QMetaType::QDateTime:
+        DataType = TFieldType::ftDateTime;
+        break;
+    case QMetaType::QByteArray:
+        DataType = TFieldType::ftBlob;
+        break;
+    default:
+        break;
+    }
+}
+
+void TParam::SetAsString(const QString& v) {
+    Set(TFieldType::ftString, v);
+}
+void TParam::SetAsWideString(const QString& v) {
+    Set(TFieldType::ftWideString, v);
+}
+void TParam::SetAsInteger(int v) {
+    Set(TFieldType::ftInteger, v);
+}
+void TParam::SetAsLargeInt(qint64 v) {
+    Set(TFieldType::ftLargeint, v);
+}
+void TParam::SetAsFloat(double v) {
+    Set(TFieldType::ftFloat, v);
+}
+void TParam::SetAsBoolean(bool v) {
+    Set(TFieldType::ftBoolean, v);
+}
+void TParam::SetAsDateTime(double v) {
+    Set(TFieldType::ftDateTime, v);
+}
+void TParam::SetAsDate(double v) {
+    Set(TFieldType::ftDate, v);
+}
+void TParam::SetAsCurrency(rtl::Currency v) {
+    // Exact text, so the server receives no binary fraction.
+    DataType = TFieldType::ftCurrency;
+    const qint64 raw = v.Raw();
+    const quint64 mag = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    Value = QStringLiteral("%1%2.%3")
+                .arg(raw < 0 ? QStringLiteral("-") : QString())
+                .arg(mag / 10000)
+                .arg(mag % 10000, 4, 10, QLatin1Char('0'));
+}
+void TParam::SetAsBlob(const QByteArray& v) {
+    Set(TFieldType::ftBlob, v);
+}
+
+ParamValue TParam::ToParamValue() const {
+    const bool dated = DataType == TFieldType::ftDate || DataType == TFieldType::ftTime ||
+                       DataType == TFieldType::ftDateTime || DataType == TFieldType::ftTimeStamp;
+    return ParamValue{IsNull() ? QVariant() : Value, dated ? DataType : TFieldType::ftUnknown};
+}
+
+TParam* TParams::FindParam(const QString& name) {
+    for (TParam& p : m_items)
+        if (rtl::AnsiSameText(p.Name, name)) return &p;
+    return nullptr;
+}
+
+TParam& TParams::ParamByName(const QString& name) {
+    TParam* p = FindParam(name);
+    if (!p) DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+void TParams::AssignValues(const TParams& other) {
+    for (const TParam& o : other.m_items)
+        if (TParam* p = FindParam(o.Name)) {
+            p->DataType = o.DataType;
+            p->Value = o.Value;
+        }
+}
+
+// ---- query ----
+
+class TADQuery::MasterLink : public TDataLink {
+public:
+    explicit MasterLink(TADQuery* q) : m_q(q) {}
+    void DataEvent(TDataEvent event, qintptr) override {
+        if (event != deDataSetScroll && event != deDataSetChange) return;
+        TDataSet* master = DataSet();
+        if (!m_q->Active() || !master || !master->Active()) return;
+        if (master->State() == dsInsert || master->State() == dsEdit) return;
+        m_q->Close();
+        m_q->Open();
+    }
+
+private:
+    TADQuery* m_q;
+};
+
+TADQuery::TADQuery(vcl::TComponent* AOwner) : TDataSet(AOwner) {}
+
+TADQuery::~TADQuery() {
+    m_masterLink.reset();
+    if (m_connection) {
+        auto& v = m_connection->m_queries;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+}
+
+void TADQuery::SetConnection(TADConnection* c) {
+    if (c == m_connection) return;
+    if (Active()) Close();
+    if (m_connection) {
+        auto& v = m_connection->m_queries;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    m_connection = c;
+    if (c) c->m_queries.push_back(this);
+}
+
+void TADQuery::SetDataSource(TDataSource* source) {
+    m_masterSource = source;
+    if (!source) {
+        m_masterLink.reset();
+        return;
+    }
+    if (!m_masterLink) m_masterLink = std::make_unique<MasterLink>(this);
+    m_masterLink->SetDataSource(source);
+}
+
+void TADQuery::SyncParams() {
+    const QString text = m_sql.Text();
+    if (text == m_parsedText) return;
+    m_parsedText = text;
+    const ParsedSql p = parseNamedParams(text);
+    TParams old = m_params;
+    m_params.Clear();
+    for (const QString& n : p.names)
+        if (!m_params.FindParam(n)) m_params.Add(n);
+    m_params.AssignValues(old);
+}
+
+TParams& TADQuery::Params() {
+    SyncParams();
+    return m_params;
+}
+
+std::vector<ParamValue> TADQuery::BoundValues(const QStringList& names) {
+    std::vector<ParamValue> values;
+    TDataSet* master = m_masterSource ? m_masterSource->DataSet() : nullptr;
+    for (const QString& n : names) {
+        TParam& p = m_params.ParamByName(n);
+        if (p.IsNull() && master && master->Active()) {
+            if (TField* f = master->FindField(n)) {
+                const bool dated = f->Kind() == StorageKind::Double && f->DataType() != TFieldType::ftFloat;
+                values.push_back(ParamValue{f->Value(), dated ? f->DataType() : TFieldType::ftUnknown});
+                continue;
+            }
+        }
+        values.push_back(p.ToParamValue());
+    }
+    return values;
+}
+
+TADConnection* TADQuery::CheckConnection() const {
+    if (!m_connection) DatabaseError(QStringLiteral("Connection is not defined"), this);
+    if (!m_connection->Connected()) m_connection->Open();
+    return m_connection;
+}
+
+TADTransaction* TADQuery::EffectiveTransaction() const {
+    if (m_transaction) return m_transaction;
+    return m_connection->DefaultTransaction();
+}
+
+void TADQuery::Fetch(db::Transaction* tr) {
+    SyncParams();
+    const ParsedSql p = parseNamedParams(m_sql.Text());
+    auto st = m_connection->Driver()->createStatement(tr);
+    st->prepare(p.sql);
+    st->execute(BoundValues(p.names));
+    auto& defs = FieldDefs();
+    if (ColumnCount() == 0) {
+        defs.clear();
+        for (const ColumnInfo& c : st->columns())
+            defs.push_back(TFieldDef{c.name, c.type, c.size, c.scale, c.precision, !c.nullable, c.relation, c.field});
+        BindFields();
+        MarkKeyFields(tr);
+    }
+    while (st->fetch())
+        AppendFetchedRow(*st);
+}
+
+void TADQuery::InternalOpen() {
+    TADConnection* c = CheckConnection();
+    TADTransaction* t = EffectiveTransaction();
+    if (!m_autoCommit) t->Options().AutoCommit = false;
+    try {
+        c->RunInTransaction(t, [&](db::Transaction* tr) { Fetch(tr); });
+    } catch (rtl::Exception& e) {
+        if (OnExecuteError) {
+            TADErrorAction action = eaFail;
+            OnExecuteError(this, e, action);
+        }
+        throw;
+    }
+}
+
+void TADQuery::InternalClose() {}
+
+void TADQuery::InternalRefresh() {
+    TADConnection* c = CheckConnection();
+    ClearRows();
+    c->RunInTransaction(EffectiveTransaction(), [&](db::Transaction* tr) { Fetch(tr); });
+}
+
+void TADQuery::Refresh() {
+    // Stay on the same record: by its key when there is one, else by its position.
+    CheckBrowseMode();
+    std::vector<TField*> keys;
+    for (TField* f : Fields())
+        if (f->ProviderFlags() & pfInKey) keys.push_back(f);
+    QVariantList keyValues;
+    for (TField* f : keys)
+        keyValues << f->Value();
+    const int recNo = RecNo();
+    TDataSet::Refresh();
+    if (!keys.empty() && !IsEmpty()) {
+        QStringList names;
+        for (TField* f : keys)
+            names << f->FieldName();
+        DisableControls();
+        const bool found =
+            Locate(names.join(QLatin1Char(';')), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues));
+        EnableControls();
+        if (found) return;
+    }
+    if (recNo > 0) SetRecNo(std::min(recNo, RecordCount()));
+}
+
+void TADQuery::ExecSQL() {
+    DoBeforeExecute();
+    TADConnection* c = CheckConnection();
+    SyncParams();
+    TADTransaction* t = EffectiveTransaction();
+    if (!m_autoCommit) t->Options().AutoCommit = false;
+    const ParsedSql p = parseNamedParams(m_sql.Text());
+    for (;;) {
+        try {
+            c->RunInTransaction(t, [&](db::Transaction* tr) {
+                auto st = c->Driver()->createStatement(tr);
+                st->prepare(p.sql);
+                st->execute(BoundValues(p.names));
+                m_rowsAffected = st->rowsAffected();
+            });
+            break;
+        } catch (rtl::Exception& e) {
+            TADErrorAction action = eaFail;
+            if (OnExecuteError) OnExecuteError(this, e, action);
+            if (action == eaRetry) continue;
+            if (action == eaSkip || action == eaExitSuccess) break;
+            throw;
+        }
+    }
+    DoAfterExecute();
+}
+
+void TADQuery::MarkKeyFields(db::Transaction* tr) {
+    for (TField* f : Fields())
+        if (f->ProviderFlags() & pfInKey) return;
+    QStringList keys;
+    if (!KeyFields.isEmpty()) {
+        keys = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (TField* f : Fields())
+            if (keys.contains(f->FieldName(), Qt::CaseInsensitive)) f->SetProviderFlags(f->ProviderFlags() | pfInKey);
+        return;
+    }
+    const QString table = TableName();
+    if (table.isEmpty()) return;
+    keys = m_connection->PrimaryKeyOf(tr, table);
+    for (TField* f : Fields()) {
+        const QString origin = f->Origin();
+        const int dot = origin.lastIndexOf(QLatin1Char('.'));
+        const QString rel = dot < 0 ? QString() : origin.left(dot);
+        const QString col = dot < 0 ? f->FieldName() : origin.mid(dot + 1);
+        if (rel.compare(table, Qt::CaseInsensitive) == 0 && keys.contains(col, Qt::CaseInsensitive))
+            f->SetProviderFlags(f->ProviderFlags() | pfInKey);
+    }
+}
+
+QString TADQuery::TableName() const {
+    if (!UpdateTableName.isEmpty()) return UpdateTableName;
+    for (TField* f : Fields()) {
+        const int dot = f->Origin().lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) return f->Origin().left(dot);
+    }
+    return QString();
+}
+
+void TADQuery::ApplyRecord(TUpdateKind kind, int row) {
+    const QString table = TableName();
+    if (table.isEmpty()) DatabaseError(QStringLiteral("Cannot determine the table to update"), this);
+    TADConnection* c = CheckConnection();
+    struct Col {
+        TField* f;
+        QString name;
+    };
+    std::vector<Col> cols, keys;
+    for (TField* f : Fields()) {
+        if (f->FieldKind() != fkData || f->Column() < 0) continue;
+        const QString origin = f->Origin();
+        const int dot = origin.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && origin.left(dot).compare(table, Qt::CaseInsensitive) != 0) continue; // joined columns
+        const QString name = dot < 0 ? f->FieldName() : origin.mid(dot + 1);
+        if (f->ProviderFlags() & pfInUpdate) cols.push_back({f, name});
+        if (f->ProviderFlags() & pfInKey) keys.push_back({f, name});
+    }
+    if (keys.empty())
+        for (const Col& col : cols)
+            if ((col.f->ProviderFlags() & pfInWhere) && !col.f->IsBlob()) keys.push_back(col);
+    auto paramOf = [](const TField* f, const QVariant& raw) {
+        const TFieldType t = f->DataType();
+        const bool dated = f->Kind() == StorageKind::Double && t != TFieldType::ftFloat;
+        QVariant v = raw;
+        if (raw.isValid() && f->Kind() == StorageKind::Decimal) { // exact decimal text
+            const qint64 r = raw.toLongLong();
+            const quint64 mag = r < 0 ? quint64(0) - quint64(r) : quint64(r);
+            QString digits = QString::number(mag).rightJustified(f->Scale() + 1, QLatin1Char('0'));
+            if (f->Scale() > 0) digits.insert(digits.size() - f->Scale(), QLatin1Char('.'));
+            v = r < 0 ? QLatin1Char('-') + digits : digits;
+        } else if (raw.isValid() && t == TFieldType::ftBoolean) {
+            v = raw.toLongLong() != 0;
+        }
+        return ParamValue{v, dated ? t : TFieldType::ftUnknown};
+    };
+    QString sql;
+    std::vector<ParamValue> values;
+    auto where = [&] {
+        QStringList parts;
+        for (const Col& k : keys) {
+            const QVariant old = OriginalRaw(k.f->Column(), row);
+            if (!old.isValid()) {
+                parts << quoted(k.name) + QStringLiteral(" IS NULL");
+            } else {
+                parts << quoted(k.name) + QStringLiteral(" = ?");
+                values.push_back(paramOf(k.f, old));
+            }
+        }
+        return parts.join(QStringLiteral(" AND "));
+    };
+    if (kind == ukInsert) {
+        QStringList names, marks;
+        for (const Col& col : cols) {
+            const QVariant v = StoredRaw(col.f->Column(), row);
+            if (!v.isValid()) continue;
+            names << quoted(col.name);
+            marks << QStringLiteral("?");
+            values.push_back(paramOf(col.f, v));
+        }
+        sql = names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else if (kind == ukModify) {
+        QStringList sets;
+        for (const Col& col : cols) {
+            const QVariant now = StoredRaw(col.f->Column(), row);
+            if (now == OriginalRaw(col.f->Column(), row)) continue;
+            sets << quoted(col.name) + QStringLiteral(" = ?");
+            values.push_back(paramOf(col.f, now));
+        }
+        if (sets.isEmpty()) return;
+        if (keys.empty()) DatabaseError(QStringLiteral("Unable to find record: no key fields"), this);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(quoted(table), sets.join(QStringLiteral(", ")));
+        sql += where();
+    } else {
+        if (keys.empty()) DatabaseError(QStringLiteral("Unable to find record: no key fields"), this);
+        sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(quoted(table));
+        sql += where();
+    }
+    qint64 affected = -1;
+    qint64 newId = -1;
+    c->RunInTransaction(EffectiveTransaction(), [&](db::Transaction* tr) {
+        auto st = c->Driver()->createStatement(tr);
+        st->prepare(sql);
+        st->execute(values);
+        affected = st->rowsAffected();
+        if (kind == ukInsert) newId = c->Driver()->lastInsertId();
+    });
+    if (kind != ukInsert && affected == 0)
+        DatabaseError(QStringLiteral("Update command updated [0] instead of [1] record"), this);
+    if (kind == ukInsert && newId > 0) { // the server made the key (SQLite auto-increment)
+        for (const Col& k : keys)
+            if (!StoredRaw(k.f->Column(), row).isValid() && k.f->Kind() == StorageKind::Int)
+                SetStoredRaw(k.f->Column(), row, newId);
+    }
+}
+
+bool TADQuery::DoUpdateError(rtl::Exception& e, TUpdateKind kind, int) {
+    TADErrorAction action = eaFail;
+    if (OnUpdateError) OnUpdateError(this, e, kind, action);
+    if (OnReconcileError) {
+        TADDAptReconcileAction ra = raSkip;
+        OnReconcileError(this, e, kind, ra);
+        if (ra == raAbort) return false;
+    }
+    return action != eaExitFailure;
+}
+
+// ---- InterBase components ----
+
+TIBDatabase::TIBDatabase(vcl::TComponent* AOwner) : TADConnection(AOwner) {
+    SetDriverName(QStringLiteral("IB"));
+}
+
+TIBQuery::TIBQuery(vcl::TComponent* AOwner) : TADQuery(AOwner) {
+    m_autoCommit = false;
+}
+
+} // namespace db

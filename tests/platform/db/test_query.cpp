@@ -1,0 +1,177 @@
+// Connection and query components on an embedded Firebird database and on SQLite files.
+#include "platform/db/Query.h"
+#include "support/firebird/FirebirdFixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+void configure(TADConnection& c, const fbtest::FirebirdDatabase& db) {
+    c.SetDriverName("IB");
+    c.Params().SetValues("Database", db.path());
+    c.Params().SetValues("User_Name", "SYSDBA");
+    c.Params().SetValues("CharacterSet", "UTF8");
+}
+
+} // namespace
+
+class FirebirdQuery : public fbtest::FirebirdSuite {
+protected:
+    static void SetUpTestSuite() {
+        fbtest::FirebirdSuite::SetUpTestSuite();
+        database().exec({"CREATE TABLE CARI (BLKODU INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(40), "
+                         "BAKIYE NUMERIC(15,2), TARIH DATE)",
+                         "INSERT INTO CARI VALUES (1, 'Ali', 10.25, '2024-01-31')",
+                         "INSERT INTO CARI VALUES (2, 'Veli', NULL, NULL)",
+                         "CREATE TABLE HAREKET (BLKODU INTEGER NOT NULL PRIMARY KEY, BLCARIKODU INTEGER, TUTAR "
+                         "NUMERIC(15,2))",
+                         "INSERT INTO HAREKET VALUES (1, 1, 5)", "INSERT INTO HAREKET VALUES (2, 1, 6)",
+                         "INSERT INTO HAREKET VALUES (3, 2, 7)"});
+    }
+};
+
+TEST_F(FirebirdQuery, OpensWithOriginsKeysAndExactNumerics) {
+    TADConnection con;
+    configure(con, database());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText(
+        "SELECT C.BLKODU, C.AD AS UNVAN, C.BAKIYE, C.TARIH FROM CARI C WHERE C.BLKODU <= :MAXKOD ORDER BY 1");
+    q.ParamByName("MAXKOD").SetAsInteger(2);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("UNVAN")->Origin(), "CARI.AD");
+    EXPECT_TRUE(q.FieldByName("BLKODU")->ProviderFlags() & pfInKey);
+    EXPECT_FALSE(q.FieldByName("UNVAN")->ProviderFlags() & pfInKey);
+    EXPECT_TRUE(qobject_cast<TBCDField*>(q.FieldByName("BAKIYE")));
+    EXPECT_TRUE(qobject_cast<TDateField*>(q.FieldByName("TARIH")));
+    EXPECT_EQ(q.FieldByName("BAKIYE")->AsCurrency().Raw(), 102500);
+    EXPECT_EQ(q.FieldByName("TARIH")->AsString(), "31.01.2024");
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("BAKIYE")->IsNull());
+    EXPECT_FALSE(con.InTransaction()); // auto-commit after reading
+}
+
+TEST_F(FirebirdQuery, EditsArePostedBackAndSeenByASecondConnection) {
+    TADConnection con, other;
+    configure(con, database());
+    configure(other, database());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText("SELECT BLKODU, AD, BAKIYE FROM CARI ORDER BY BLKODU");
+    q.Open();
+    // Stored text that looks like SQL stays data.
+    q.Edit();
+    q.FieldByName("AD")->SetAsString("O'Brien || Tom");
+    q.FieldByName("BAKIYE")->SetAsString("1234567890123,45");
+    q.Post();
+    q.Append();
+    q.FieldByName("BLKODU")->SetAsInteger(10);
+    q.FieldByName("AD")->SetAsString("Yeni");
+    q.Post();
+    q.Locate("BLKODU", 2);
+    q.Delete();
+
+    auto read = [&](const QString& sql) { return other.ExecSQLScalar(sql); };
+    EXPECT_EQ(read("SELECT AD FROM CARI WHERE BLKODU = 1").toString(), "O'Brien || Tom");
+    EXPECT_EQ(read("SELECT CAST(BAKIYE AS VARCHAR(30)) FROM CARI WHERE BLKODU = 1").toString(), "1234567890123.45");
+    EXPECT_EQ(read("SELECT AD FROM CARI WHERE BLKODU = 10").toString(), "Yeni");
+    EXPECT_FALSE(read("SELECT AD FROM CARI WHERE BLKODU = 2").isValid());
+
+    // A row changed under us: the update touches no row and the edit stays pending.
+    other.ExecSQL("DELETE FROM CARI WHERE BLKODU = 10");
+    q.Locate("BLKODU", 10);
+    q.Edit();
+    q.FieldByName("AD")->SetAsString("Kayıp");
+    EXPECT_THROW(q.Post(), rtl::EDatabaseError);
+    EXPECT_EQ(q.State(), dsEdit);
+    q.Cancel();
+    EXPECT_EQ(q.FieldByName("AD")->AsString(), "Yeni");
+}
+
+TEST_F(FirebirdQuery, CachedUpdatesApplyInOneTransaction) {
+    TADConnection con;
+    configure(con, database());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SetCachedUpdates(true);
+    q.SQL().SetText("SELECT BLKODU, BLCARIKODU, TUTAR FROM HAREKET ORDER BY BLKODU");
+    q.Open();
+    q.Edit();
+    q.FieldByName("TUTAR")->SetAsFloat(50);
+    q.Post();
+    q.Append();
+    q.FieldByName("BLKODU")->SetAsInteger(1); // duplicate key: fails when applied
+    q.Post();
+    EXPECT_EQ(con.ExecSQLScalar("SELECT TUTAR FROM HAREKET WHERE BLKODU = 1").toDouble(), 5.0);
+    con.StartTransaction();
+    EXPECT_EQ(q.ApplyUpdates(-1), 1);
+    con.Rollback();
+    EXPECT_EQ(con.ExecSQLScalar("SELECT TUTAR FROM HAREKET WHERE BLKODU = 1").toDouble(), 5.0);
+    q.CancelUpdates();
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(FirebirdQuery, MasterDetailThroughParameters) {
+    TADConnection con;
+    configure(con, database());
+    TADQuery master, detail;
+    master.SetConnection(&con);
+    master.SQL().SetText("SELECT 1 AS BLKODU FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE");
+    TDataSource src;
+    src.SetDataSet(&master);
+    detail.SetConnection(&con);
+    detail.SQL().SetText("SELECT TUTAR FROM HAREKET WHERE BLCARIKODU = :BLKODU ORDER BY BLKODU");
+    detail.SetDataSource(&src);
+    master.Open();
+    detail.Open();
+    const int first = detail.RecordCount();
+    master.Next();
+    EXPECT_NE(detail.RecordCount(), first);
+    master.First();
+    EXPECT_EQ(detail.RecordCount(), first);
+}
+
+TEST_F(FirebirdQuery, FailedConnectLeavesTheConnectionClosed) {
+    TADConnection con;
+    configure(con, database());
+    con.Params().SetValues("Database", database().path() + ".yok");
+    try {
+        con.Open();
+        FAIL();
+    } catch (const rtl::EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(con.Connected());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText("SELECT 1 FROM RDB$DATABASE");
+    EXPECT_THROW(q.Open(), rtl::EDatabaseError);
+    EXPECT_FALSE(q.Active());
+}
+
+TEST(SqliteQuery, AutoIncrementKeyComesBackAfterInsert) {
+    QTemporaryDir dir;
+    TADConnection con;
+    con.SetDriverName("SQLite");
+    con.Params().SetValues("Database", dir.filePath("t.rydb"));
+    con.ExecSQL("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, AD VARCHAR(20))");
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText("SELECT * FROM T");
+    q.Open();
+    for (const char* n : {"a", "b"}) {
+        q.Append();
+        q.FieldByName("AD")->SetAsString(n);
+        q.Post();
+    }
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+    q.First();
+    q.Edit();
+    q.FieldByName("AD")->SetAsString("a2");
+    q.Post();
+    EXPECT_EQ(con.ExecSQLScalar("SELECT AD FROM T WHERE ID = 1").toString(), "a2");
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A fresh embedded Firebird database in a temporary folder: no server process, no password. It holds the
+// stand-ins of the family's server objects that tests need: the generator GEN_TEST and the selectable
+// procedure SP_GEN_ID(GEN_NAME, INCREMENT) returning GEN_VALUE.
+
+#include "platform/db/Driver.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fbtest {
+
+class FirebirdDatabase {
+public:
+    FirebirdDatabase();
+    ~FirebirdDatabase();
+    FirebirdDatabase(const FirebirdDatabase&) = delete;
+    FirebirdDatabase& operator=(const FirebirdDatabase&) = delete;
+
+    const QString& path() const { return m_path; }
+    db::ConnectParams params() const;
+    std::unique_ptr<db::Connection> connect() const;
+    // Runs statements, each in its own committed transaction.
+    void exec(const QStringList& statements) const;
+
+private:
+    QString m_dir;
+    QString m_path;
+};
+
+// Points the embedded engine's lock files to a folder of this user (once per process).
+void prepareEmbeddedEngine();
+
+// Base of test suites that share one database: made before the suite's first test, removed after its last.
+class FirebirdSuite : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static FirebirdDatabase& database();
+
+private:
+    static FirebirdDatabase* s_db;
+};
+
+} // namespace fbtest
