@@ -1,0 +1,19 @@
+#include "edocument/EDocumentUnits.h"
+
+#include "platform/soap/Registry.h"
+
+namespace edocument {
+
+void RegisterUnits(soap::TInvokableClassRegistry& ports, soap::TRemotableTypeRegistry& types) {
+    int count = 0;
+    const soap::TUnitInfo* const* units = StartupUnits(count);
+    for (int i = 0; i < count; ++i)
+        soap::RegisterUnit(*units[i], ports, types);
+}
+
+namespace {
+// Unit initialisation: runs before the program's main block.
+const bool g_registered = (RegisterUnits(soap::InvRegistry(), soap::RemTypeRegistry()), true);
+} // namespace
+
+} // namespace edocument
