@@ -1,0 +1,505 @@
+#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsSystem.h"
+#include "platform/pascal/PsVariant.h"
+
+namespace pascal {
+
+bool ReRaiseException = true;
+TPSExternalProcRec* CurrentExternalProc = nullptr;
+const QString ScriptErrorPrefix = QStringLiteral("Script Hatası :\r\n");
+
+namespace {
+constexpr int kChunk = 1 << 16;
+}
+
+QString TPSErrorToString(int code, const QString& param) {
+    QString text;
+    switch (code) {
+    case erNoError:
+        text = QStringLiteral("No error");
+        break;
+    case erCannotImport:
+        text = QStringLiteral("Cannot import");
+        break;
+    case erInvalidType:
+        text = QStringLiteral("Invalid type");
+        break;
+    case erInternalError:
+        text = QStringLiteral("Internal error");
+        break;
+    case erInvalidOpcode:
+        text = QStringLiteral("Invalid opcode");
+        break;
+    case erInvalidOpcodeParameter:
+        text = QStringLiteral("Invalid opcode parameter");
+        break;
+    case erOutOfRange:
+        text = QStringLiteral("Out of range");
+        break;
+    case erStackOverflow:
+        text = QStringLiteral("Stack overflow");
+        break;
+    case erTypeMismatch:
+        text = QStringLiteral("Type mismatch");
+        break;
+    case erDivideByZero:
+        text = QStringLiteral("Division by zero");
+        break;
+    case erMathError:
+        text = QStringLiteral("Math error");
+        break;
+    case erCouldNotCallProc:
+        text = QStringLiteral("Could not call proc");
+        break;
+    case erException:
+        text = QStringLiteral("Exception");
+        break;
+    case erNullPointer:
+        text = QStringLiteral("Null pointer");
+        break;
+    case erNullVariant:
+        text = QStringLiteral("Variant is null");
+        break;
+    case erCannotCast:
+        text = QStringLiteral("Cannot cast an object");
+        break;
+    case erCustomError:
+        return param;
+    default:
+        text = QStringLiteral("Unknown error %1").arg(code);
+        break;
+    }
+    return param.isEmpty() ? text : text + QStringLiteral(": ") + param;
+}
+
+TPSExec::TPSExec() = default;
+TPSExec::~TPSExec() = default;
+
+void TPSExec::RegisterDelphiFunction(const QString& name, NativeFn fn) {
+    m_bindings.insert(name.toUpper(), std::move(fn));
+}
+
+void TPSExec::Clear() {
+    m_globals.clear();
+    m_prog.reset();
+    m_handling.clear();
+    ClearError();
+}
+
+bool TPSExec::LoadProgram(std::shared_ptr<CompiledProgram> prog) {
+    m_prog = std::move(prog);
+    ClearError();
+    for (auto& np : m_prog->natives) {
+        if (np->fn) continue;
+        auto it = m_bindings.constFind(np->name.toUpper());
+        if (it != m_bindings.constEnd()) np->fn = *it;
+    }
+    m_globals.assign(m_prog->globals.size(), Value());
+    for (size_t i = 0; i < m_prog->globals.size(); ++i) {
+        const auto& g = m_prog->globals[i];
+        if (g.kind == CompiledProgram::Global::Pointer) continue;
+        m_globals[i] = g.type->defaultValue;
+    }
+    return true;
+}
+
+void TPSExec::ClearError() {
+    m_errCode = erNoError;
+    m_errParam.clear();
+    m_errObject.reset();
+    m_errProc = -1;
+    m_errAt = SrcPos{};
+}
+
+QString TPSExec::ExecErrorToString() const {
+    if (m_errCode == erException && m_errObject.obj()) {
+        ObjectData* o = m_errObject.obj();
+        QString msg = o->fields.empty() ? QString() : o->fields[0].s();
+        return QStringLiteral("%1: %2").arg(o->cls->name, msg);
+    }
+    return TPSErrorToString(m_errCode, m_errParam);
+}
+
+ClassInfo* TPSExec::classByName(const QString& name) const {
+    if (!m_prog) return nullptr;
+    return m_prog->classesByName.value(name.toUpper(), nullptr);
+}
+
+Value TPSExec::makeException(const QString& className, const QString& message) {
+    ClassInfo* cls = classByName(className);
+    if (!cls && m_prog) {
+        // an exception class the script does not know: made on the fly under Exception
+        auto ci = std::make_unique<ClassInfo>();
+        ci->name = className;
+        ci->parent = classByName(QStringLiteral("Exception"));
+        cls = ci.get();
+        m_prog->classes.push_back(std::move(ci));
+        m_prog->classesByName.insert(className.toUpper(), cls);
+    }
+    auto* o = new ObjectData;
+    o->cls = cls;
+    o->fields.push_back(Value::fromStr(message));
+    return Value::fromObj(o);
+}
+
+void TPSExec::raiseError(int code, const QString& param) {
+    ScriptError e;
+    e.code = code;
+    e.param = param;
+    e.procIndex = m_curProc ? m_curProc->index : -1;
+    throw e;
+}
+
+Value* TPSExec::pushFrame(int size) {
+    if (m_chunks.empty()) m_chunks.push_back(std::make_unique<Value[]>(kChunk));
+    if (m_top + size > kChunk) {
+        if (size > kChunk) raiseError(erStackOverflow);
+        ++m_chunk;
+        if (m_chunk >= m_chunks.size()) m_chunks.push_back(std::make_unique<Value[]>(kChunk));
+        m_top = 0;
+    }
+    Value* fp = m_chunks[m_chunk].get() + m_top;
+    m_top += size;
+    return fp;
+}
+
+struct FrameGuard {
+    TPSExec& x;
+    size_t chunk;
+    int top;
+    Value* savedFp;
+    Routine* savedProc;
+    Value* fp = nullptr;
+    int size;
+    FrameGuard(TPSExec& exec, int n)
+        : x(exec), chunk(exec.m_chunk), top(exec.m_top), savedFp(exec.m_fp), savedProc(exec.m_curProc), size(n) {
+        if (++x.m_depth > x.MaxCallDepth) {
+            --x.m_depth;
+            x.raiseError(erStackOverflow);
+        }
+        try {
+            fp = x.pushFrame(n);
+        } catch (...) {
+            --x.m_depth;
+            throw;
+        }
+    }
+    ~FrameGuard() {
+        for (int i = 0; i < size; ++i)
+            fp[i].reset();
+        x.m_chunk = chunk;
+        x.m_top = top;
+        x.m_fp = savedFp;
+        x.m_curProc = savedProc;
+        --x.m_depth;
+    }
+};
+
+Value TPSExec::callScript(Routine* r, Expr* call) {
+    if (!r->body) raiseError(erCouldNotCallProc, r->name);
+    FrameGuard g(*this, r->frameSize);
+    Value* nf = g.fp;
+    fillArgs(*r->sig, call->args, nf);
+    for (const auto& [slot, type] : r->inits)
+        nf[slot] = type->defaultValue;
+    m_fp = nf;
+    m_curProc = r;
+    exec(r->body);
+    return r->resultSlot >= 0 ? std::move(nf[r->resultSlot]) : Value();
+}
+
+Value TPSExec::invoke(Routine* r, Value* args, int count) {
+    if (!r->body) raiseError(erCouldNotCallProc, r->name);
+    if (count != int(r->sig->params.size())) raiseError(erInvalidOpcodeParameter, r->name);
+    FrameGuard g(*this, r->frameSize);
+    Value* nf = g.fp;
+    for (int i = 0; i < count; ++i) {
+        const ParamInfo& pi = r->sig->params[size_t(i)];
+        nf[i] = pi.byRef() || args[i].kind() == Value::Ref ? args[i] : conform(args[i], pi.type);
+        if (pi.byRef() && nf[i].kind() != Value::Ref) raiseError(erInvalidOpcodeParameter, pi.name);
+    }
+    for (const auto& [slot, type] : r->inits)
+        nf[slot] = type->defaultValue;
+    m_fp = nf;
+    m_curProc = r;
+    exec(r->body);
+    return r->resultSlot >= 0 ? std::move(nf[r->resultSlot]) : Value();
+}
+
+void TPSExec::fillArgs(const ProcSig& sig, const std::vector<Expr*>& args, Value* out) {
+    const size_t n = args.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ParamInfo& pi = sig.params[i];
+        if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value))
+            out[i] = Value::fromRef(addr(args[i], true));
+        else
+            out[i] = eval(args[i]);
+    }
+}
+
+ScriptError TPSExec::toScriptError(const std::exception& ex) {
+    ScriptError se;
+    if (const auto* re = dynamic_cast<const rtl::Exception*>(&ex)) {
+        se.object = makeException(QString::fromLatin1(re->ClassName()), re->Message());
+    } else {
+        se.object = makeException(QStringLiteral("Exception"), QString::fromUtf8(ex.what()));
+    }
+    se.code = erException;
+    return se;
+}
+
+Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExternalProcRec* rec) {
+    if (rec) CurrentExternalProc = const_cast<TPSExternalProcRec*>(rec);
+    try {
+        Value r = fn(call);
+        ReRaiseException = true;
+        return r;
+    } catch (const ScriptError&) {
+        ReRaiseException = true;
+        throw;
+    } catch (const rtl::Exception& ex) {
+        const bool reraise = ReRaiseException;
+        ReRaiseException = true;
+        if (!reraise) return Value();
+        ScriptError se;
+        se.object = makeException(QString::fromLatin1(ex.ClassName()), ScriptErrorPrefix + ex.Message());
+        throw se;
+    }
+}
+
+namespace {
+// The kind a value of the type has at run time (Empty: any).
+Value::Kind kindOf(const Type* t) {
+    switch (t->kind) {
+    case TypeKind::Integer:
+    case TypeKind::Char:
+    case TypeKind::Enum:
+        return Value::Int;
+    case TypeKind::Float:
+        return Value::Float;
+    case TypeKind::Currency:
+        return Value::Curr;
+    case TypeKind::Boolean:
+        return Value::Bool;
+    case TypeKind::String:
+        return Value::Str;
+    case TypeKind::Set:
+        return Value::Set;
+    case TypeKind::Record:
+    case TypeKind::StaticArray:
+        return Value::Agg;
+    default:
+        return Value::Empty;
+    }
+}
+} // namespace
+
+Value TPSExec::conform(Value v, const Type* t) {
+    if (!t) return v;
+    const Value::Kind want = kindOf(t);
+    if (want == Value::Empty || v.kind() == want) return v;
+    if (v.kind() == Value::Empty) return t->defaultValue;
+    if (want == Value::Set || want == Value::Agg) raiseError(erTypeMismatch);
+    return variantTo(*this, v, t);
+}
+
+Value TPSExec::callNative(NativeProc* np, NativeCall& call) {
+    if (!np->fn) raiseError(erCouldNotCallProc, np->name);
+    return conform(callNativeFn(np->fn, call, nullptr), np->sig->result);
+}
+
+bool TPSExec::runGuarded(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const ScriptError& e) {
+        m_errCode = e.code;
+        m_errParam = e.param;
+        m_errObject = e.object;
+        m_errProc = e.procIndex;
+        m_errAt = e.at;
+    } catch (const EScriptObject& e) {
+        m_errCode = erException;
+        m_errObject = e.object;
+    } catch (const std::exception& e) {
+        ScriptError se = toScriptError(e);
+        m_errCode = erException;
+        m_errObject = se.object;
+    }
+    return false;
+}
+
+bool TPSExec::RunMain() {
+    if (!m_prog || !m_prog->main) return false;
+    ClearError();
+    m_handling.clear();
+    return runGuarded([this] {
+        for (size_t i = 0; i < m_prog->globals.size(); ++i)
+            if (m_prog->globals[i].init) m_globals[i] = eval(m_prog->globals[i].init);
+        invoke(m_prog->main, nullptr, 0);
+    });
+}
+
+Routine* TPSExec::FindProc(const QString& name) const {
+    if (!m_prog) return nullptr;
+    return m_prog->routinesByName.value(name.toUpper(), nullptr);
+}
+
+Value TPSExec::RunProc(Routine* r, std::vector<Value> args, bool* ok) {
+    ClearError();
+    Value result;
+    bool good = runGuarded([&] { result = invoke(r, args.data(), int(args.size())); });
+    if (ok) *ok = good;
+    return result;
+}
+
+Value TPSExec::RunProcByName(const QString& name, std::vector<Value> args, bool* ok) {
+    Routine* r = FindProc(name);
+    if (!r) {
+        m_errCode = erCouldNotCallProc;
+        m_errParam = name;
+        if (ok) *ok = false;
+        return Value();
+    }
+    return RunProc(r, std::move(args), ok);
+}
+
+Value TPSExec::CallFromNative(Routine* r, std::vector<Value> args) {
+    bool ok = false;
+    Value result = RunProc(r, std::move(args), &ok);
+    if (ok) return result;
+    const int code = m_errCode;
+    const QString param = m_errParam;
+    Value obj = m_errObject;
+    const int procNo = m_errProc;
+    const SrcPos at = m_errAt;
+    ClearError();
+    if (ObjectData* o = obj.obj()) {
+        ClassInfo* exc = classByName(QStringLiteral("Exception"));
+        if (!exc || !o->cls->inheritsFrom(exc)) throw EScriptObject{obj};
+        if (o->cls->name.compare(QLatin1String("EAbort"), Qt::CaseInsensitive) == 0) return result;
+        throwHostException(o->cls->name, ScriptErrorPrefix + (o->fields.empty() ? QString() : o->fields[0].s()));
+    }
+    if (code == erInvalidOpcode || code == erInvalidOpcodeParameter || code == erOutOfRange) return result;
+    const QString text = TPSErrorToString(code, param);
+    if (!FOnExceptionRy) throw EPSException(text, procNo, at);
+    if (CurrentExternalProc && CurrentExternalProc->FSoruceClass)
+        FOnExceptionRy(
+            QStringLiteral("%1.%2: %3").arg(CurrentExternalProc->FSoruceClass->name, CurrentExternalProc->FName, text));
+    else
+        FOnExceptionRy(text);
+    return result;
+}
+
+Value* TPSExec::GetVar(const QString& name) {
+    if (!m_prog) return nullptr;
+    auto it = m_prog->globalsByName.constFind(name.toUpper());
+    if (it == m_prog->globalsByName.constEnd()) return nullptr;
+    return &m_globals[size_t(*it)];
+}
+
+Type* TPSExec::GetVarType(const QString& name) const {
+    if (!m_prog) return nullptr;
+    auto it = m_prog->globalsByName.constFind(name.toUpper());
+    if (it == m_prog->globalsByName.constEnd()) return nullptr;
+    return m_prog->globals[size_t(*it)].type;
+}
+
+bool TPSExec::SetPointerToData(const QString& name, void* data, BaseType base) {
+    if (!m_prog) return false;
+    auto it = m_prog->globalsByName.constFind(name.toUpper());
+    if (it == m_prog->globalsByName.constEnd()) return false;
+    if (m_prog->globals[size_t(*it)].kind != CompiledProgram::Global::Pointer) return false;
+    m_globals[size_t(*it)] = Value::fromPtr(data, base);
+    return true;
+}
+
+Value TPSExec::readHost(const HostPointer& p) const {
+    if (!p.data) return Value();
+    switch (p.baseType) {
+    case btBoolean:
+        return Value::fromBool(*static_cast<bool*>(p.data));
+    case btU8:
+        return Value::fromInt(*static_cast<quint8*>(p.data));
+    case btS8:
+        return Value::fromInt(*static_cast<qint8*>(p.data));
+    case btSmallInt:
+        return Value::fromInt(*static_cast<qint16*>(p.data));
+    case btU16:
+    case btChar:
+        return Value::fromInt(*static_cast<quint16*>(p.data));
+    case btInteger:
+        return Value::fromInt(*static_cast<qint32*>(p.data));
+    case btCardinal:
+        return Value::fromInt(*static_cast<quint32*>(p.data));
+    case btInt64:
+        return Value::fromInt(*static_cast<qint64*>(p.data));
+    case btSingle:
+        return Value::fromFloat(*static_cast<float*>(p.data));
+    case btDouble:
+        return Value::fromFloat(*static_cast<double*>(p.data));
+    case btExtended:
+        return Value::fromFloat(double(*static_cast<long double*>(p.data)));
+    case btString:
+    case btWideString:
+        return Value::fromStr(*static_cast<QString*>(p.data));
+    case btVariant:
+        return *static_cast<Value*>(p.data);
+    case btCurrency:
+        return Value::fromCurr(*static_cast<qint64*>(p.data));
+    default:
+        return Value();
+    }
+}
+
+void TPSExec::writeHost(const HostPointer& p, const Value& v) {
+    if (!p.data) raiseError(erNullPointer);
+    switch (p.baseType) {
+    case btBoolean:
+        *static_cast<bool*>(p.data) = v.b();
+        break;
+    case btU8:
+        *static_cast<quint8*>(p.data) = quint8(v.i());
+        break;
+    case btS8:
+        *static_cast<qint8*>(p.data) = qint8(v.i());
+        break;
+    case btSmallInt:
+        *static_cast<qint16*>(p.data) = qint16(v.i());
+        break;
+    case btU16:
+    case btChar:
+        *static_cast<quint16*>(p.data) = quint16(v.i());
+        break;
+    case btInteger:
+        *static_cast<qint32*>(p.data) = qint32(v.i());
+        break;
+    case btCardinal:
+        *static_cast<quint32*>(p.data) = quint32(v.i());
+        break;
+    case btInt64:
+    case btCurrency:
+        *static_cast<qint64*>(p.data) = v.i();
+        break;
+    case btSingle:
+        *static_cast<float*>(p.data) = float(v.f());
+        break;
+    case btDouble:
+        *static_cast<double*>(p.data) = v.f();
+        break;
+    case btExtended:
+        *static_cast<long double*>(p.data) = v.f();
+        break;
+    case btString:
+    case btWideString:
+        *static_cast<QString*>(p.data) = v.kind() == Value::Str ? v.s() : QString();
+        break;
+    case btVariant:
+        *static_cast<Value*>(p.data) = v;
+        break;
+    default:
+        raiseError(erTypeMismatch);
+    }
+}
+
+} // namespace pascal
