@@ -3,6 +3,8 @@
 
 #include "test_dialect_corpus.h"
 
+#include "support/firebird/FirebirdFixture.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,11 +72,8 @@ class EmbeddedFirebird {
 public:
     bool Create(std::string* error) {
         if (!m_dir.isValid()) return *error = "no temporary folder", false;
-        // the engine's lock files go to a folder of the test unless the caller chose one
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-            QDir(m_dir.path()).mkpath(QStringLiteral("lock"));
-            qputenv("FIREBIRD_LOCK", QDir(m_dir.path()).filePath(QStringLiteral("lock")).toLocal8Bit());
-        }
+        // the engine's lock files: one folder for the whole process (the engine reads it once)
+        fbtest::prepareEmbeddedEngine();
         const std::string path = QDir(m_dir.path()).filePath(QStringLiteral("dialect.fdb")).toStdString();
         std::string dpb(1, static_cast<char>(isc_dpb_version1));
         addText(dpb, isc_dpb_user_name, "SYSDBA");

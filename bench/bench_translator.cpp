@@ -1,0 +1,134 @@
+// modules: core
+// Translator lookups on a 5 MB language file: the in-place Boyer-Moore-Horspool search against a plain
+// QString::indexOf scan of the same text for the same "LF + key + =" pattern.
+#include "core/FileSearch.h"
+#include "platform/rtl/StrCase.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A file shaped like a real one: Turkish source texts of a few words, English translations.
+const char* const kTurkish[] = {
+    "Müşteri",   "kaydı",   "bulunamadı",  "Lütfen", "tekrar",   "deneyiniz", "Fatura", "tutarı",  "İptal",
+    "edilsin",   "mi",      "Sipariş",     "Stok",   "kartı",    "seçiniz",   "Depo",   "miktarı", "girilmedi",
+    "Kullanıcı", "şifresi", "hatalı",      "Yazdır", "Kaydet",   "Kapat",     "Tarih",  "aralığı", "geçersiz",
+    "Ödeme",     "planı",   "oluşturuldu", "Belge",  "numarası", "boş",       "olamaz", "Rapor",   "hazırlanıyor"};
+const char* const kEnglish[] = {
+    "Customer", "record",   "not",     "found",    "Please", "try",    "again",     "Invoice",  "amount",
+    "Cancel",   "this",     "Order",   "Stock",    "card",   "select", "Warehouse", "quantity", "missing",
+    "User",     "password", "wrong",   "Print",    "Save",   "Close",  "Date",      "range",    "invalid",
+    "Payment",  "plan",     "created", "Document", "number", "empty",  "cannot",    "be",       "Report"};
+
+struct LanguageFile {
+    QTemporaryDir dir;
+    QString path;
+    QString text; // as the translator holds it: lines with CR LF
+    QStringList keys;
+
+    LanguageFile() {
+        path = dir.filePath(QStringLiteral("language.lng"));
+        QRandomGenerator rng(5);
+        auto phrase = [&](const char* const* words, int count) {
+            QByteArray r;
+            const int n = int(rng.bounded(2, 7));
+            for (int w = 0; w < n; ++w) {
+                if (w) r += ' ';
+                r += words[rng.bounded(count)];
+            }
+            return r;
+        };
+        QByteArray bytes("\xEF\xBB\xBFLanguage file for the benchmark\r\n");
+        while (bytes.size() < 5 * 1024 * 1024) {
+            const QByteArray key = phrase(kTurkish, int(std::size(kTurkish)));
+            keys << QString::fromUtf8(key);
+            bytes += key + '=' + phrase(kEnglish, int(std::size(kEnglish))) + "\r\n";
+        }
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        text = QString::fromUtf8(bytes.mid(3));
+    }
+};
+
+LanguageFile& File() {
+    static LanguageFile f;
+    return f;
+}
+
+// Keys at the middle and at the end of the file, and one that is missing.
+QString KeyFor(int which) {
+    // A key whose first line is at the middle / near the end; the first matching line wins.
+    LanguageFile& f = File();
+    auto firstAt = [&](qsizetype from) {
+        for (qsizetype i = from; i < f.keys.size(); ++i)
+            if (f.keys.indexOf(f.keys[i]) == i) return f.keys[i];
+        return f.keys.last();
+    };
+    if (which == 0) return firstAt(f.keys.size() / 2);
+    if (which == 1) return firstAt(f.keys.size() - 1000);
+    return QStringLiteral("Bu metin dosyada yok");
+}
+
+QString NaiveFind(const QString& text, const QString& key) {
+    const QString pattern = QLatin1Char('\n') + key + QLatin1Char('=');
+    const qsizetype at = text.indexOf(pattern);
+    if (at < 0) return key;
+    const qsizetype start = at + pattern.size();
+    qsizetype end = text.indexOf(u'\r', start);
+    if (end < 0) end = text.size();
+    return text.mid(start, end - start);
+}
+
+void BM_FileSearchFind(benchmark::State& state) {
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    const QString key = KeyFor(int(state.range(0)));
+    // Alternate two keys of equal length so that the shift table is rebuilt on every lookup, as it is when
+    // a form is translated text by text.
+    QString other = key;
+    other[other.size() - 1] = QLatin1Char('#');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fs.Find(key, true));
+        state.PauseTiming();
+        fs.SetPattern(other);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_FileSearchFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_FileSearchFindCaseBlind(benchmark::State& state) {
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    fs.SetCaseSensitive(false);
+    const QString key = rtl::UpperCase(KeyFor(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fs.Find(key, true));
+    state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_FileSearchFindCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_NaiveIndexOf(benchmark::State& state) {
+    const QString& text = File().text;
+    const QString key = KeyFor(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NaiveFind(text, key));
+    state.SetBytesProcessed(state.iterations() * text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_NaiveIndexOf)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_NaiveIndexOfCaseBlind(benchmark::State& state) {
+    const QString& text = File().text;
+    const QString pattern = QLatin1Char('\n') + rtl::UpperCase(KeyFor(int(state.range(0)))) + QLatin1Char('=');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text.indexOf(pattern, 0, Qt::CaseInsensitive));
+    state.SetBytesProcessed(state.iterations() * text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_NaiveIndexOfCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace

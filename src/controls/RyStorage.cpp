@@ -1,0 +1,133 @@
+#include "controls/RyStorage.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace controls {
+
+namespace {
+const QString kSection = QStringLiteral("RyStored");
+
+// A file without a byte-order mark whose bytes are not UTF-8 was written in the ANSI code page.
+rtl::TextEncoding ReadEncoding(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return rtl::TextEncoding::UTF8;
+    const QByteArray bytes = f.readAll();
+    rtl::TextEncoding bom;
+    int bomLength = 0;
+    if (rtl::DetectBom(bytes, &bom, &bomLength)) return bom;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes); // converted here, so errors are known
+    return utf8.hasError() ? rtl::TextEncoding::Ansi : rtl::TextEncoding::UTF8;
+}
+} // namespace
+
+QString TStoredValue::DisplayName(int index) const {
+    return Name.isEmpty() ? QStringLiteral("Item %1").arg(index) : Name;
+}
+
+TStoredValue& TStoredValues::Add(const QString& name, const QString& value, bool encode) {
+    m_items.push_back(TStoredValue{name, value, encode});
+    return m_items.back();
+}
+
+TStoredValue& TStoredValues::Insert(int index) {
+    if (index < 0 || index > Count()) throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return *m_items.insert(m_items.begin() + index, TStoredValue{});
+}
+
+void TStoredValues::Clear() {
+    m_items.clear();
+}
+
+int TStoredValues::IndexOf(const QString& Name) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (rtl::AnsiCompareText(m_items[size_t(i)].Name, Name) == 0) return i;
+    }
+    return -1;
+}
+
+QString EnDeCrypt(const QString& value) {
+    QString s = value;
+    for (QChar& c : s)
+        c = QChar(char16_t(~c.unicode()));
+    return s;
+}
+
+TRyStorage::TRyStorage(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+
+TRyStorage::~TRyStorage() {
+    Destroying();
+}
+
+void TRyStorage::SetActive(bool value) {
+    if (value == m_active) return;
+    m_active = value;
+    RestoreValues();
+}
+
+void TRyStorage::SetFileName(const QString& value) {
+    if (value == m_fileName) return;
+    m_fileName = value;
+    RestoreValues();
+}
+
+QVariant TRyStorage::StoredValue1(const QString& Name) const {
+    const int i = m_values.IndexOf(Name);
+    if (i < 0) return QVariant(QString());
+    const TStoredValue& item = m_values.Items(i);
+    return QVariant(item.Encode ? EnDeCrypt(item.Value) : item.Value);
+}
+
+void TRyStorage::SetStoredValue(const QString& Name, const QVariant& Value) {
+    const QString text = Value.toString();
+    const int i = m_values.IndexOf(Name);
+    if (i < 0) {
+        m_values.Add(Name, text, false);
+        return;
+    }
+    TStoredValue& item = m_values.Items(i);
+    item.Value = item.Encode ? EnDeCrypt(text) : text;
+}
+
+void TRyStorage::OpenIni() {
+    if (!m_active || m_fileName.isEmpty()) return;
+    m_ini.reset();
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw rtl::EInOutError(QStringLiteral("Unable to create directory"));
+    m_ini = std::make_unique<rtl::TMemIniFile>(m_fileName, ReadEncoding(m_fileName));
+    m_ini->SetEncoding(rtl::TextEncoding::UTF8);
+}
+
+void TRyStorage::RestoreValues() {
+    OpenIni();
+    if (!m_ini) return;
+    for (int i = 0; i < m_values.Count(); ++i) {
+        TStoredValue& item = m_values.Items(i);
+        item.Value = m_ini->ReadString(kSection, item.Name, item.Value);
+    }
+}
+
+void TRyStorage::SaveValues() {
+    OpenIni();
+    if (!m_ini) return;
+    for (int i = 0; i < m_values.Count(); ++i) {
+        const TStoredValue& item = m_values.Items(i);
+        m_ini->WriteString(kSection, item.Name, item.Value);
+    }
+    m_ini->UpdateFile();
+}
+
+void TRyStorage::Loaded() {
+    RestoreValues();
+}
+
+} // namespace controls

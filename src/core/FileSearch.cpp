@@ -1,0 +1,605 @@
+#include "core/FileSearch.h"
+
+#include "platform/rtl/StrCase.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QMetaObject>
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+constexpr int kTableSize = 65536;
+constexpr int kAbsent = 0x7fffffff;
+const QString kTrsObjectName = QStringLiteral("TranslatedObject1");
+
+// Escaped form of a text as written in the language file; the first "&" is left out.
+QString LangEscape(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 8);
+    bool ampDropped = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\r') {
+            r += QLatin1String("^M");
+            if (i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+        } else if (c == u'\n') {
+            r += QLatin1String("^M");
+        } else if (c == u'\'') {
+            r += QLatin1String("^T");
+        } else if (c == u'=') {
+            r += QLatin1String("^E");
+        } else if (c == u'&' && !ampDropped) {
+            ampDropped = true;
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+// "^M" to CR LF, "^T" to an apostrophe, "^E" to "=".
+QString LangUnescape(const QString& s) {
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'^' && i + 1 < s.size()) {
+            const QChar n = s[i + 1];
+            if (n == u'M') {
+                r += QLatin1String("\r\n");
+                ++i;
+                continue;
+            }
+            if (n == u'T') {
+                r += u'\'';
+                ++i;
+                continue;
+            }
+            if (n == u'E') {
+                r += u'=';
+                ++i;
+                continue;
+            }
+        }
+        r += s[i];
+    }
+    return r;
+}
+
+QLatin1StringView ShortClassName(const QMetaObject* mo) {
+    QLatin1StringView n(mo->className());
+    const qsizetype p = n.lastIndexOf(QLatin1StringView("::"));
+    return p >= 0 ? n.sliced(p + 2) : n;
+}
+
+// True when the class of `o` or one of its bases is named `name` (or ends in it with `suffix`).
+bool IsKind(const QObject* o, QLatin1StringView name, bool suffix = false) {
+    for (const QMetaObject* mo = o->metaObject(); mo; mo = mo->superClass()) {
+        const QLatin1StringView n = ShortClassName(mo);
+        if (suffix ? n.endsWith(name) : n == name) return true;
+    }
+    return false;
+}
+
+QMetaProperty PublishedProperty(const QObject* o, const char* name, int typeId) {
+    const QMetaObject* mo = o->metaObject();
+    const int i = mo->indexOfProperty(name);
+    if (i < 0) return {};
+    QMetaProperty p = mo->property(i);
+    if (p.userType() != typeId || !p.isReadable() || !p.isWritable()) return {};
+    return p;
+}
+
+QObject* ObjectProperty(const QObject* o, const char* name) {
+    const QVariant v = o->property(name);
+    return v.isValid() && v.canConvert<QObject*>() ? v.value<QObject*>() : nullptr;
+}
+
+QList<QObject*> ObjectListProperty(const QObject* o, const char* name) {
+    const QVariant v = o->property(name);
+    if (!v.isValid()) return {};
+    if (v.canConvert<QList<QObject*>>()) return v.value<QList<QObject*>>();
+    return {};
+}
+
+// Writes a string list, keeping the owner's ItemIndex when it has one.
+void WriteLinesKeepingIndex(QObject* o, const QMetaProperty& items, const QStringList& lines) {
+    const QMetaProperty index = PublishedProperty(o, "ItemIndex", QMetaType::Int);
+    const QVariant keep = index.isValid() ? index.read(o) : QVariant();
+    items.write(o, lines);
+    if (keep.isValid()) index.write(o, keep);
+}
+
+bool SameEntryTarget(const RTranslatedObject& a, const RTranslatedObject& b) {
+    return !a.RefIsStrings && a.RefObject == b.RefObject && a.RefNode == b.RefNode && a.RefIndex == b.RefIndex &&
+           a.RefPropInfo.propertyIndex() == b.RefPropInfo.propertyIndex();
+}
+
+// Records a change; a property changed again keeps its first original, so that a restore is exact.
+void Record(TFormTrsObject* rec, RTranslatedObject entry) {
+    if (!rec) return;
+    if (!entry.RefIsStrings)
+        for (const auto& e : rec->FTranslatedList())
+            if (SameEntryTarget(*e, entry)) return;
+    rec->Add(std::move(entry));
+}
+
+template <class F> void IgnoringErrors(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// TBaseSearch
+
+TBaseSearch::TBaseSearch(vcl::TComponent* AOwner)
+    : vcl::TObjectComponent(AOwner), Shift(new int[kTableSize]), CaseBlindTable(new char16_t[kTableSize]) {
+    std::fill_n(Shift.get(), kTableSize, kAbsent);
+    for (int i = 0; i < kTableSize; ++i)
+        CaseBlindTable[i] = (i >= u'A' && i <= u'Z') ? char16_t(i + (u'a' - u'A')) : char16_t(i);
+}
+
+TBaseSearch::~TBaseSearch() = default;
+
+void TBaseSearch::SetData(const QChar* data, int length) {
+    if (!data || length <= 0) {
+        fStart = nullptr;
+        fDataLength = 0;
+    } else {
+        fStart = data;
+        fDataLength = length;
+    }
+    fEnd = fDataLength;
+    fPos = 0;
+}
+
+void TBaseSearch::SetPattern(const QString& text) {
+    const QString pattern = text.isEmpty() ? QString() : QLatin1Char('\n') + text + QLatin1Char('=');
+    if (pattern == fPattern) return;
+    fPattern = pattern;
+    fPatLen = int(fPattern.size());
+    fPatInitialized = false;
+}
+
+void TBaseSearch::SetCaseSensitive(bool value) {
+    if (value == fCaseSensitive) return;
+    fCaseSensitive = value;
+    fPatInitialized = false;
+}
+
+const rtl::TStrings* TBaseSearch::SList_LangCust() const {
+    return SList_LangCust_.get();
+}
+
+void TBaseSearch::SetSList_LangCust(const rtl::TStrings* list) {
+    if (!list || list->Count() == 0) {
+        SList_LangCust_.reset();
+        return;
+    }
+    if (!SList_LangCust_) SList_LangCust_ = std::make_unique<rtl::TStringList>();
+    SList_LangCust_->Assign(*list);
+}
+
+// The table keeps the shifts of the pattern's characters only; every other entry holds kAbsent and counts
+// as the pattern length (read through std::min), so a new pattern resets just the entries the last one set.
+// In case-blind mode both cases of a letter get its entry, so the search reads the table without folding.
+void TBaseSearch::InitShiftTable() {
+    int* shift = Shift.get();
+    for (char16_t c : fTouched)
+        shift[c] = kAbsent;
+    fTouched.clear();
+    const char16_t* pat = reinterpret_cast<const char16_t*>(fPattern.utf16());
+    auto set = [&](char16_t c, int value) {
+        const char16_t f = fCaseSensitive ? c : CaseBlindTable[c];
+        shift[f] = value;
+        fTouched.push_back(f);
+        if (!fCaseSensitive && f >= u'a' && f <= u'z') {
+            shift[f - (u'a' - u'A')] = value;
+            fTouched.push_back(char16_t(f - (u'a' - u'A')));
+        }
+    };
+    for (int j = 0; j < fPatLen - 1; ++j)
+        set(pat[j], fPatLen - 1 - j);
+    const char16_t last = pat[fPatLen - 1];
+    JumpShift = std::min(shift[last], fPatLen);
+    set(last, 0);
+    fPatInitialized = true;
+}
+
+// Boyer-Moore-Horspool from fPos (the place of the pattern's last character). A long range is cut into eight
+// strands searched side by side, so that the table reads of one strand overlap those of the others; each
+// strand finds the first match that ends inside it, and the earliest strand with a match wins.
+int TBaseSearch::Search() {
+    if (fPatLen == 0 || !fStart || fDataLength < fPatLen) return -1;
+    if (!fPatInitialized) InitShiftTable();
+    if (fPos < fPatLen - 1) fPos = fPatLen - 1;
+    const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
+    const char16_t* pat = reinterpret_cast<const char16_t*>(fPattern.utf16());
+    const char16_t* fold = CaseBlindTable.get();
+    const int* shift = Shift.get();
+    const int patLen = fPatLen;
+    const int cmpLen = patLen - 1;
+    const int jump = JumpShift;
+    const bool caseSensitive = fCaseSensitive;
+
+    auto skipOf = [&](int p) { return std::min(shift[data[p]], patLen); };
+    auto matchAt = [&](int p) {
+        const char16_t* d = data + p - cmpLen;
+        int j = 0;
+        if (caseSensitive) {
+            while (j < cmpLen && d[j] == pat[j])
+                ++j;
+        } else {
+            while (j < cmpLen && fold[d[j]] == fold[pat[j]])
+                ++j;
+        }
+        return j == cmpLen;
+    };
+    // One strand: the place of the last character of the first match ending before `e`, or -1.
+    auto scan = [&](int p, int e) {
+        while (p < e) {
+            const int s = skipOf(p);
+            if (s > 0) {
+                p += s;
+            } else if (matchAt(p)) {
+                return p;
+            } else {
+                p += jump;
+            }
+        }
+        return -1;
+    };
+
+    int hit = -1;
+    const int count = fEnd - fPos;
+    if (count < (1 << 16)) {
+        hit = scan(fPos, fEnd);
+    } else {
+        constexpr int kStrands = 8;
+        int p[kStrands], e[kStrands], found[kStrands];
+        for (int k = 0; k < kStrands; ++k) {
+            p[k] = fPos + int(qint64(count) * k / kStrands);
+            found[k] = -1;
+        }
+        for (int k = 0; k < kStrands; ++k)
+            e[k] = k + 1 < kStrands ? p[k + 1] : fEnd;
+        // Side by side until every strand is done; a match parks its strand and the later ones.
+        for (bool any = true; any;) {
+            any = false;
+            for (int k = 0; k < kStrands; ++k) {
+                if (p[k] >= e[k]) continue;
+                any = true;
+                const int s = skipOf(p[k]);
+                if (s > 0) {
+                    p[k] += s;
+                } else if (matchAt(p[k])) {
+                    found[k] = p[k];
+                    for (int j = k; j < kStrands; ++j)
+                        e[j] = p[j];
+                } else {
+                    p[k] += jump;
+                }
+            }
+        }
+        for (int k = 0; k < kStrands && hit < 0; ++k)
+            hit = found[k];
+    }
+    if (hit < 0) {
+        fPos = fEnd;
+        return -1;
+    }
+    const int found = hit - cmpLen;
+    const int pos = hit;
+    fPos = pos + 1;
+    FBulunanKelime = fCaseSensitive ? QString() : QString(fStart + found + 1, fPatLen - 2);
+    if (FAyirac != QChar(0)) {
+        int e = fPos;
+        while (e < fEnd && data[e] != u'\r')
+            ++e;
+        FDonusDegeri = QString(fStart + fPos, e - fPos);
+    }
+    return found;
+}
+
+QString TBaseSearch::Find(const QString& FindString, bool OrjMetniDondur) {
+    SetPattern(FindString);
+    FDonusDegeri.clear();
+    fPos = 0;
+    if (Search() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
+    if (SList_LangCust_ && !FDonusDegeri.isEmpty()) {
+        const int i = SList_LangCust_->IndexOfName(FDonusDegeri);
+        if (i >= 0) FDonusDegeri = SList_LangCust_->ValueFromIndex(i);
+    }
+    return FDonusDegeri;
+}
+
+int TBaseSearch::FindFrom(int StartPos) {
+    fPos = std::max(StartPos, fPatLen - 1);
+    return Search();
+}
+
+int TBaseSearch::FindNext() {
+    return Search();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TFormTrsObject
+
+TFormTrsObject::TFormTrsObject(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+
+TFormTrsObject::~TFormTrsObject() = default;
+
+void TFormTrsObject::Clear() {
+    FTranslatedList_.clear();
+    TrsObject = nullptr;
+}
+
+RTranslatedObject* TFormTrsObject::Add(RTranslatedObject entry) {
+    FTranslatedList_.push_back(std::make_unique<RTranslatedObject>(std::move(entry)));
+    TrsObject = FTranslatedList_.back().get();
+    return TrsObject;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TFileSearch
+
+TFileSearch::TFileSearch(vcl::TComponent* AOwner) : TBaseSearch(AOwner) {}
+
+TFileSearch::~TFileSearch() = default;
+
+void TFileSearch::SetFilename(const QString& value) {
+    fFilename = value;
+    SetData(nullptr, 0);
+    fText.clear();
+    if (value.isEmpty() || !QFileInfo(value).isFile()) return;
+    const QString text = rtl::DecodeTextAs(rtl::LoadBytesFromFile(value), rtl::TextEncoding::UTF8);
+    QString data;
+    data.reserve(text.size() + text.size() / 16);
+    rtl::ForEachLine(text, [&](QStringView line, QStringView) {
+        data += line;
+        data += QLatin1String("\r\n");
+    });
+    fText = std::move(data);
+    SetData(fText.constData(), int(fText.size()));
+}
+
+bool TFileSearch::IsBaseLanguage() const {
+    const QString name = QFileInfo(fFilename).fileName().normalized(QString::NormalizationForm_C);
+    return rtl::LowerCase(name) == QStringLiteral("türkçe.lng");
+}
+
+void TFileSearch::SetFontsNameCharset(QObject* O) {
+    if (!O || IsBaseLanguage()) return;
+    const QString fontName = rtl::Trim(FLngFontName);
+    if (fontName.isEmpty()) return; // Qt fonts carry no character set: LngFontCharSet has nothing to set
+    const bool printable = IsKind(O, QLatin1StringView("TQRPrintable"));
+    const QMetaObject* mo = O->metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (p.userType() != QMetaType::QFont || !p.isReadable() || !p.isWritable()) continue;
+        IgnoringErrors([&] {
+            QFont f = p.read(O).value<QFont>();
+            if (printable && !f.family().contains(QLatin1String("Serif"))) return;
+            if (f.family() == fontName) return;
+            f.setFamily(fontName);
+            p.write(O, f);
+        });
+    }
+}
+
+TFormTrsObject* TFileSearch::CreateTranslatedObject(vcl::TForm* Form) {
+    if (!Form) return nullptr;
+    if (auto* existing = Form->FindComponentT<TFormTrsObject>(kTrsObjectName)) {
+        existing->Clear();
+        return existing;
+    }
+    auto* rec = new TFormTrsObject(Form);
+    rec->SetName(kTrsObjectName);
+    return rec;
+}
+
+void TFileSearch::DilDosyasiYukle(vcl::TControl* Control, bool BackupOriginal) {
+    if (!Control) return;
+    if (IsBaseLanguage() && !HasCustomerOverrides()) {
+        for (int i = 0; i < Control->ComponentCount(); ++i) {
+            QObject* o = Control->Components(i)->AsObject();
+            if (!qobject_cast<QComboBox*>(o)) continue;
+            const QMetaProperty items = PublishedProperty(o, "Items", QMetaType::QStringList);
+            if (!items.isValid()) continue;
+            QStringList lines = items.read(o).toStringList();
+            for (QString& line : lines) {
+                const QString answer = Find(line, true);
+                if (!answer.isEmpty()) line = answer;
+            }
+            WriteLinesKeepingIndex(o, items, lines);
+        }
+        return;
+    }
+    TFormTrsObject* rec = nullptr;
+    if (BackupOriginal)
+        if (auto* form = dynamic_cast<vcl::TForm*>(Control)) rec = CreateTranslatedObject(form);
+    TranslateComponents(Control, rec);
+}
+
+void TFileSearch::TranslateComponents(vcl::TComponent* owner, TFormTrsObject* rec) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        vcl::TComponent* c = owner->Components(i);
+        if (c == rec) continue;
+        QObject* o = c->AsObject();
+        SetFontsNameCharset(o);
+        if (auto* frame = dynamic_cast<vcl::TFrame*>(c)) TranslateComponents(frame, nullptr);
+        TranslateComponent(o, rec);
+    }
+}
+
+void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
+    // By kind.
+    if (qobject_cast<QComboBox*>(o)) {
+        if (vcl::SameName(vcl::ComponentOf(o)->Name(), QStringLiteral("ComboLANG"))) TranslateList(o, "Items", rec);
+    } else if (IsKind(o, QLatin1StringView("TRYFormHeader"))) {
+        TranslateProp(o, "Title", rec);
+    } else if (IsKind(o, QLatin1StringView("DBGrid"), true)) {
+        TranslateColumns(o, true, rec);
+    } else if (IsKind(o, QLatin1StringView("DBNavigator"), true)) {
+        TranslateList(o, "Hints", rec);
+    } else if (qobject_cast<vcl::TTreeView*>(o)) {
+        TranslateTree(o, rec);
+    } else if (qobject_cast<vcl::TListBox*>(o) || qobject_cast<vcl::TRadioGroup*>(o)) {
+        TranslateList(o, "Items", rec);
+    } else if (qobject_cast<vcl::TMemo*>(o)) {
+        TranslateProp(o, "Text", rec);
+    } else if (IsKind(o, QLatin1StringView("ListView"), true)) {
+        TranslateColumns(o, false, rec);
+    } else if (qobject_cast<vcl::TStatusBar*>(o)) {
+        TranslateStatusBar(o, rec);
+    }
+
+    // Every component.
+    auto ownedCaptions = [&](const char* name) {
+        if (vcl::TComponent* c = vcl::ComponentOf(o))
+            for (int j = 0; j < c->ComponentCount(); ++j)
+                IgnoringErrors([&] { TranslateProp(c->Components(j)->AsObject(), name, rec); });
+    };
+    IgnoringErrors([&] { TranslateProp(o, "Caption", rec); });
+    IgnoringErrors([&] { TranslateProp(o, "TextHint", rec); });
+    ownedCaptions("Caption");
+    IgnoringErrors([&] {
+        if (QObject* bound = ObjectProperty(o, "BoundLabel")) TranslateProp(bound, "Caption", rec);
+    });
+    IgnoringErrors([&] { TranslateProp(o, "Title", rec); });
+    IgnoringErrors([&] { TranslateProp(o, "Hint", rec); });
+    ownedCaptions("Hint");
+
+    // A label or check box of fixed size shows its whole caption as a hint.
+    const QMetaProperty autoSize = PublishedProperty(o, "AutoSize", QMetaType::Bool);
+    if (autoSize.isValid() && !autoSize.read(o).toBool() &&
+        (qobject_cast<vcl::TLabel*>(o) || qobject_cast<QCheckBox*>(o))) {
+        IgnoringErrors([&] {
+            const QMetaProperty showHint = PublishedProperty(o, "ShowHint", QMetaType::Bool);
+            const QMetaProperty hint = PublishedProperty(o, "Hint", QMetaType::QString);
+            const QMetaProperty caption = PublishedProperty(o, "Caption", QMetaType::QString);
+            if (!showHint.isValid() || !hint.isValid() || !caption.isValid()) return;
+            Record(rec, {o, showHint, nullptr, -1, showHint.read(o).toString(), {}, false});
+            Record(rec, {o, hint, nullptr, -1, hint.read(o).toString(), {}, false});
+            showHint.write(o, true);
+            hint.write(o, caption.read(o));
+        });
+    }
+}
+
+bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* rec) {
+    if (!o) return false;
+    const QMetaProperty p = PublishedProperty(o, name, QMetaType::QString);
+    if (!p.isValid()) return false;
+    const QString text = p.read(o).toString();
+    QString answer = Find(LangEscape(text), true);
+    // An empty translation is an entry not yet translated: the text stays.
+    if (answer == text || answer.isEmpty()) return false;
+    if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "Caption") == 0 &&
+        qobject_cast<vcl::TToolButton*>(o))
+        answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
+    Record(rec, {o, p, nullptr, -1, text, {}, false});
+    p.write(o, LangUnescape(answer));
+    return true;
+}
+
+void TFileSearch::TranslateList(QObject* o, const char* name, TFormTrsObject* rec) {
+    const QMetaProperty items = PublishedProperty(o, name, QMetaType::QStringList);
+    if (!items.isValid()) return;
+    QStringList lines = items.read(o).toStringList();
+    bool changed = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString answer = Find(LangEscape(lines[i]), true);
+        if (answer.isEmpty()) continue;
+        const QString written = LangUnescape(answer);
+        if (written == lines[i]) continue;
+        Record(rec, {o, items, nullptr, i, lines[i], written, true});
+        lines[i] = written;
+        changed = true;
+    }
+    if (changed) WriteLinesKeepingIndex(o, items, lines);
+}
+
+void TFileSearch::TranslateColumns(QObject* o, bool gridColumns, TFormTrsObject* rec) {
+    for (QObject* column : ObjectListProperty(o, "Columns")) {
+        if (!column) continue;
+        IgnoringErrors([&] {
+            if (!gridColumns) {
+                TranslateProp(column, "Caption", rec);
+                return;
+            }
+            QObject* title = ObjectProperty(column, "Title");
+            if (title && TranslateProp(title, "Caption", rec)) {
+                SetFontsNameCharset(column);
+                SetFontsNameCharset(title);
+            }
+        });
+    }
+}
+
+void TFileSearch::TranslateTree(QObject* o, TFormTrsObject* rec) {
+    auto* tree = qobject_cast<vcl::TTreeView*>(o);
+    for (QTreeWidgetItem* node : tree->Nodes()) {
+        const QString text = node->text(0);
+        const QString answer = Find(text, false);
+        if (answer.isEmpty() || answer == text) continue;
+        Record(rec, {o, {}, node, -1, text, {}, false});
+        node->setText(0, LangUnescape(answer));
+    }
+}
+
+void TFileSearch::TranslateStatusBar(QObject* o, TFormTrsObject* rec) {
+    auto* bar = qobject_cast<vcl::TStatusBar*>(o);
+    if (bar->SimplePanel()) TranslateProp(o, "SimpleText", rec);
+    for (int i = 0; i < bar->PanelCount(); ++i) {
+        const QString text = bar->Panels(i).Text;
+        const QString answer = Find(LangEscape(text), false);
+        if (answer.isEmpty() || answer == text) continue;
+        Record(rec, {o, {}, nullptr, i, text, {}, false});
+        bar->SetPanelText(i, LangUnescape(answer));
+    }
+}
+
+void TFileSearch::ReLoadOrginal(vcl::TForm* Form) {
+    if (!Form) return;
+    auto* rec = Form->FindComponentT<TFormTrsObject>(kTrsObjectName);
+    if (!rec) return;
+    for (const auto& entry : rec->FTranslatedList()) {
+        IgnoringErrors([&] {
+            QObject* o = entry->RefObject.data();
+            if (!o) return;
+            if (entry->RefIsStrings) {
+                QStringList lines = entry->RefPropInfo.read(o).toStringList();
+                int at = entry->RefIndex;
+                if (at < 0 || at >= lines.size() || lines[at] != entry->RefNewValue)
+                    at = int(lines.indexOf(entry->RefNewValue));
+                if (at < 0) return;
+                lines[at] = entry->RefPropValue;
+                WriteLinesKeepingIndex(o, entry->RefPropInfo, lines);
+            } else if (entry->RefNode) {
+                auto* tree = qobject_cast<vcl::TTreeView*>(o);
+                if (tree && tree->Nodes().contains(entry->RefNode)) entry->RefNode->setText(0, entry->RefPropValue);
+            } else if (entry->RefPropInfo.isValid()) {
+                entry->RefPropInfo.write(o, entry->RefPropValue);
+            } else if (auto* bar = qobject_cast<vcl::TStatusBar*>(o)) {
+                if (entry->RefIndex >= 0 && entry->RefIndex < bar->PanelCount())
+                    bar->SetPanelText(entry->RefIndex, entry->RefPropValue);
+            }
+        });
+    }
+}
+
+} // namespace core

@@ -1,0 +1,168 @@
+#include "core/Cache.h"
+#include "core/CryptoUtils.h"
+#include "core/HelperRy.h"
+#include "core/SystemSettings.h"
+#include "core/AppPaths.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+#include <mutex>
+
+namespace core {
+
+// --- secret store -------------------------------------------------------------------------------
+
+namespace {
+
+struct KeyStore {
+    QString runId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    QString Key(int n) const { return runId + QString::asprintf("%.3d", n); }
+    QString Password(int n) const { return runId + QString::asprintf("*%.3d", n); }
+    // Fills the in-memory table; again after the table was released.
+    void Fill() const {
+        if (KeyStoreCache()->ContainsKey(Key(0))) return;
+        for (int n = 0; n <= 3; ++n) KeyStoreCache()->Add(Key(n), AESEncryptToHex(settings::Secret(n), Password(n)));
+    }
+};
+
+const KeyStore& Store() {
+    static std::mutex lock;
+    static KeyStore store;
+    std::lock_guard<std::mutex> g(lock);
+    store.Fill();
+    return store;
+}
+
+QByteArray VigenereKey() { return rtl::UnicodeToAnsi(KeyStoreValue(3)); }
+
+QString LineBreaks(QString s) {
+    s.replace(QLatin1String("|^13|"), QLatin1String("\r"));
+    s.replace(QLatin1String("|^10|"), QLatin1String("\n"));
+    return s;
+}
+
+} // namespace
+
+QString KeyStoreValue(int index) {
+    if (index == -1) index = TUtils::IsTestServer() ? 2 : 1;
+    const KeyStore& store = Store();
+    const QString stored = KeyStoreCache()->Get(store.Key(index)).toString();
+    if (stored.isEmpty()) return QString();
+    QString value = AESDecryptFromHex(stored, store.Password(index));
+    if (index == 3) value.append(settings::CipherKeyTail());
+    return value;
+}
+
+bool TUtils::IsTestServer() { return QFile::exists(ProgramFolder() + QLatin1Char('/') + settings::TestMarkerName()); }
+
+// --- AES and Blowfish ---------------------------------------------------------------------------
+
+QString TUtils::AES128_Encrypt(const QString& value, const QString& password) { return AES128Encrypt(value, password); }
+QString TUtils::AES128_Decrypt(const QString& value, const QString& password) { return AES128Decrypt(value, password); }
+QString TUtils::MadSifrele(const QString& dataStr, const QString& passwordStr) { return MadEncrypt(dataStr, passwordStr); }
+QString TUtils::MadSifreCoz(const QString& dataStr, const QString& passwordStr) { return MadDecrypt(dataStr, passwordStr); }
+
+// --- Vigenere -------------------------------------------------------------------------------------
+
+void TUtils::StreamCipher(QByteArray& stream, bool encode) { VigenereApply(stream, VigenereKey(), encode); }
+
+QString TUtils::StrCipher1(const QString& value, bool encode, bool base64) {
+    try {
+        QByteArray bytes;
+        if (!encode && base64) {
+            const auto decoded =
+                QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded) return QString();
+            bytes = *decoded;
+        } else {
+            bytes = rtl::UnicodeToAnsi(value);
+        }
+        VigenereApply(bytes, VigenereKey(), encode);
+        if (encode && base64) return LineBreaks(QString::fromLatin1(bytes.toBase64()));
+        return LineBreaks(rtl::AnsiToUnicode(bytes));
+    } catch (...) {
+        return QString();
+    }
+}
+
+// --- enciphered string list ---------------------------------------------------------------------
+
+TStringsCipher::TStringsCipher(const QString& file, bool cipher) : m_cipher(cipher) { LoadFromFile(file); }
+
+void TStringsCipher::LoadFromBytes(const QByteArray& bytes, rtl::TextEncoding encoding) {
+    QByteArray copy = bytes;
+    if (m_cipher) VigenereApply(copy, VigenereKey(), false);
+    const QByteArray bom = rtl::EncodingPreamble(encoding);
+    if (!bom.isEmpty() && copy.startsWith(bom)) copy.remove(0, bom.size());
+    SetText(rtl::DecodeTextAs(copy, encoding));
+    DOEvent(true);
+}
+
+QByteArray TStringsCipher::SaveToBytes(rtl::TextEncoding encoding) {
+    DOEvent(false);
+    QByteArray out = rtl::EncodeText(Text(), encoding, true);
+    if (m_cipher) VigenereApply(out, VigenereKey(), true);
+    return out;
+}
+
+void TStringsCipher::LoadFromFile(const QString& fileName, rtl::TextEncoding encoding) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return;
+    try {
+        LoadFromBytes(bytes, encoding);
+        m_lastLoadFile = fileName;
+    } catch (...) {
+    }
+}
+
+namespace {
+bool WriteAll(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(bytes);
+    return f.commit();
+}
+} // namespace
+
+bool TStringsCipher::Save(bool create) {
+    if (m_lastLoadFile.isEmpty()) return false;
+    if (!create && (!QFile::exists(m_lastLoadFile) || Text().trimmed().isEmpty())) return false;
+    try {
+        return WriteAll(m_lastLoadFile, SaveToBytes(rtl::TextEncoding::UTF8));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TStringsCipher::LoadFile(const QString& fileName) {
+    if (!QFile::exists(fileName)) return false;
+    LoadFromFile(fileName);
+    return true;
+}
+
+QString TUtils::FileToStr(const QString& fileName, bool cipher) {
+    TStringsCipher list(cipher);
+    list.LoadFromFile(fileName);
+    return list.Text();
+}
+
+void TUtils::StrToFile(const QString& fileName, const QString& value, bool cipher) {
+    const QFileInfo fi(fileName);
+    const QString folder = fileName.contains(QLatin1Char('/')) ? fi.absolutePath() : QString();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw rtl::EInOutError(QStringLiteral("Unable to create directory"));
+    TStringsCipher list(cipher);
+    list.SetText(value);
+    if (!WriteAll(fileName, list.SaveToBytes(rtl::TextEncoding::UTF8)))
+        throw rtl::EInOutError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+}
+
+} // namespace core

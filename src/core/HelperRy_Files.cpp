@@ -1,0 +1,332 @@
+// TUtils: folders beside the executable, version stamps, registry, starting programs, files and zip
+// extraction.
+
+#include "core/AppPaths.h"
+#include "core/HelperRy.h"
+
+#include "platform/rtl/StrCase.h"
+#include "platform/win/DriveMap.h"
+#include "platform/win/Process.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
+#include "platform/win/VersionInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace core {
+
+namespace {
+
+const QString UninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+
+// Registry reads happen in the 32-bit view, where the family's setups record their entries.
+constexpr quint32 ReadAccess = win::KEY_READ | win::KEY_WOW64_32KEY;
+
+// %NAME% replaced by the environment variable's value; names that are not set stay as written.
+QString ExpandEnvironment(const QString& text) {
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = text.indexOf(QLatin1Char('%'), i);
+        const qsizetype end = start < 0 ? -1 : text.indexOf(QLatin1Char('%'), start + 1);
+        if (end < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, start - i);
+        const QString name = text.mid(start + 1, end - start - 1);
+        if (!name.isEmpty() && qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
+            out += qEnvironmentVariable(name.toLocal8Bit().constData());
+            i = end + 1;
+        } else {
+            out += QLatin1Char('%') + name;
+            i = end; // the closing "%" may open the next name
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString TUtils::ExeRelativeFolder(int Kind) {
+    const QString folder = ProgramFolder();
+    QString parent = QFileInfo(folder).absolutePath();
+    if (!parent.endsWith(QLatin1Char('/'))) parent += QLatin1Char('/');
+    switch (Kind) {
+    case 1:
+        return parent;
+    case 2:
+        return parent + QStringLiteral("COMMONDATA/");
+    case 3:
+        return parent + QStringLiteral("Utils/");
+    default:
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    }
+}
+
+QString TUtils::ExeVersion(const QString& FileName, const QString& AValue) {
+    return rtl::Trim(win::FileVersionInfo(FileName).Value(AValue));
+}
+
+QString TUtils::ExeVersionRegistry(const QString& AInstallerName) {
+    win::TRegistry reg(ReadAccess);
+    reg.SetRootKey(win::HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(UninstallKey + AInstallerName)) return QString();
+    if (!reg.ValueExists(QStringLiteral("DisplayVersion")) || !reg.ValueExists(QStringLiteral("InstallLocation")))
+        return QString();
+    const QString location = reg.ReadString(QStringLiteral("InstallLocation"));
+    if (location.isEmpty() || !QFileInfo(win::LocalPath(location)).isDir()) return QString();
+    return reg.ReadString(QStringLiteral("DisplayVersion"));
+}
+
+bool TUtils::GetRegistry(win::HKEY ARootKey, const QString& AKey, const std::function<void(win::TRegistry&)>& AProc) {
+    win::TRegistry reg(ReadAccess);
+    reg.SetRootKey(ARootKey);
+    if (!reg.OpenKeyReadOnly(AKey)) return false;
+    if (AProc) AProc(reg);
+    return true;
+}
+
+bool TUtils::FireBirdIsInstall() {
+    win::TRegistry reg(ReadAccess);
+    reg.SetRootKey(win::HKEY_LOCAL_MACHINE);
+    return reg.KeyExists(UninstallKey + QStringLiteral("FBDBServer_2_1_is1")) ||
+           reg.KeyExists(UninstallKey + QStringLiteral("FBDBServer_2_5_is1"));
+}
+
+bool TUtils::ShellExecEx(const QString& FileName, const QString& Parameters, const QString& Verb, int CmdShow) {
+    Q_UNUSED(Verb); // every verb opens or starts; the show state has no meaning here
+    Q_UNUSED(CmdShow);
+    const QString file = ExpandEnvironment(FileName);
+    const QString params = ExpandEnvironment(Parameters);
+    if (file.isEmpty()) return false;
+    const bool address =
+        file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    const QFileInfo fi(win::LocalPath(file));
+    const QString suffix = fi.suffix().toLower();
+    const bool program = fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") ||
+                                         suffix == QLatin1String("bat") || suffix == QLatin1String("cmd"));
+    // Documents, folders and addresses go to the desktop's handler, programs are started.
+    if (address || fi.isDir() || (fi.exists() && !program)) return win::ShellOpen(file);
+    return win::StartNoWait(file, win::SplitParameters(params)).Started;
+}
+
+bool TUtils::IsFileInUse(const QString& aFileName) {
+    const QByteArray path = QFile::encodeName(win::LocalPath(aFileName));
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false; // read-only, also for root
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A lock held by another open of the file stands for a file that is open elsewhere.
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// --- zip extraction -----------------------------------------------------------------------------------
+
+namespace {
+
+// "a, b  "c d"" -> a, b, c d: patterns split at commas and white space, quoted ones kept whole.
+QStringList SplitPatterns(const QString& text) {
+    QStringList patterns;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u',' || c.isSpace()) {
+            ++i;
+        } else if (c == u'"') {
+            const qsizetype end = text.indexOf(QLatin1Char('"'), i + 1);
+            const QString pattern = text.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            if (!pattern.isEmpty()) patterns << pattern;
+            i = end < 0 ? text.size() : end + 1;
+        } else {
+            qsizetype end = i;
+            while (end < text.size() && text[end] != u',' && !text[end].isSpace() && text[end] != u'"')
+                ++end;
+            patterns << text.mid(i, end - i);
+            i = end;
+        }
+    }
+    return patterns;
+}
+
+// Windows wildcards: "*" any run, "?" one character, letters without regard to case; "*.*" is everything.
+bool WildMatch(const QString& pattern, const QString& name) {
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
+    qsizetype p = 0, n = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p, ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            mark = n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool Selected(const QStringList& patterns, const QString& entry) {
+    if (patterns.isEmpty()) return true;
+    const QString fileName = entry.section(QLatin1Char('/'), -1);
+    for (QString pattern : patterns) {
+        pattern.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (WildMatch(pattern, pattern.contains(QLatin1Char('/')) ? entry : fileName)) return true;
+    }
+    return false;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct Entry {
+    zip_uint64_t Index;
+    QString Name; // "/" separated, relative, without "." parts; a trailing "/" for a folder
+    bool Folder;
+    quint32 Mode;
+    time_t MTime;
+};
+
+[[noreturn]] void Refuse(const QString& why, const QString& entry) {
+    throw EZipError(QStringLiteral("%1: %2").arg(why, entry));
+}
+
+// Checks every entry before anything is written and answers them in archive order.
+std::vector<Entry> SafeEntries(zip_t* z, const QString& target) {
+    std::vector<Entry> entries;
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw) throw EZipError(QString::fromUtf8(zip_strerror(z)));
+        const QString original = QString::fromUtf8(raw);
+        QString name = original;
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) ||
+            (name.size() >= 2 && name[1] == u':' && name[0].isLetter()))
+            Refuse(QStringLiteral("Absolute path in archive"), original);
+        QStringList parts;
+        for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (part == QLatin1String("..")) Refuse(QStringLiteral("Parent folder in archive path"), original);
+            for (const QChar c : part)
+                if (c.unicode() < 0x20) Refuse(QStringLiteral("Control character in archive path"), original);
+            if (part != QLatin1String(".")) parts << part;
+        }
+        if (parts.isEmpty()) continue; // "./" names the target itself
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes);
+        const quint32 mode = opsys == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
+        if ((mode & S_IFMT) == S_IFLNK) Refuse(QStringLiteral("Symbolic link in archive"), original);
+        // No folder on the way may be a link that leads elsewhere.
+        QString path = target;
+        for (const QString& part : parts) {
+            path += QLatin1Char('/') + part;
+            if (QFileInfo(path).isSymLink()) Refuse(QStringLiteral("Archive path leads through a link"), original);
+        }
+        if (!QDir::cleanPath(path).startsWith(target + QLatin1Char('/')))
+            Refuse(QStringLiteral("Archive path outside the target folder"), original);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0) throw EZipError(QString::fromUtf8(zip_strerror(z)));
+        const bool folder = name.endsWith(QLatin1Char('/'));
+        entries.push_back({zip_uint64_t(i), parts.join(QLatin1Char('/')) + (folder ? QStringLiteral("/") : QString()),
+                           folder, mode, (st.valid & ZIP_STAT_MTIME) ? st.mtime : time_t(0)});
+    }
+    return entries;
+}
+
+// Reads the whole entry; libzip checks its checksum at the end. `out` may be null (test only).
+void CopyEntry(zip_t* z, const Entry& e, QIODevice* out) {
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z, e.Index, 0), zip_fclose);
+    if (!f) throw EZipError(QStringLiteral("%1: %2").arg(QString::fromUtf8(zip_strerror(z)), e.Name));
+    char buffer[65536];
+    while (true) {
+        const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
+        if (n < 0) throw EZipError(QStringLiteral("%1: %2").arg(QString::fromUtf8(zip_file_strerror(f.get())), e.Name));
+        if (n == 0) break;
+        if (out && out->write(buffer, n) != n)
+            throw EZipError(QStringLiteral("%1: %2").arg(out->errorString(), e.Name));
+    }
+}
+
+void WriteEntry(zip_t* z, const Entry& e, const QString& dest) {
+    if (!QDir().mkpath(QFileInfo(dest).absolutePath()))
+        throw EZipError(QStringLiteral("Cannot create folder: %1").arg(QFileInfo(dest).absolutePath()));
+    QSaveFile file(dest);
+    if (!file.open(QIODevice::WriteOnly)) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
+    CopyEntry(z, e, &file);
+    if (!file.commit()) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
+    const QByteArray path = QFile::encodeName(dest);
+    if (e.Mode & 0777) ::chmod(path.constData(), e.Mode & 0777);
+    if (e.MTime > 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {e.MTime, 0}};
+        ::utimensat(AT_FDCWD, path.constData(), times, 0);
+    }
+}
+
+} // namespace
+
+bool TUtils::ZipUnpack(const QString& AZipFile, const QString& AFolder, TZMExtrOpts AOpt, const QString& AExtractType) {
+    const QString zipPath = win::LocalPath(AZipFile);
+    if (!QFileInfo(zipPath).isFile()) return false;
+    int code = 0;
+    ZipPtr z(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!z) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString message = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw EZipError(QStringLiteral("%1: %2").arg(message, AZipFile));
+    }
+    const bool test = AOpt & ExtrTest;
+    const QString target = QDir::cleanPath(QDir(win::LocalPath(AFolder)).absolutePath());
+    if (!test && !QFileInfo(target).isDir()) {
+        if (!(AOpt & ExtrForceDirs) || !QDir().mkpath(target))
+            throw EZipError(QStringLiteral("Cannot use folder: %1").arg(AFolder));
+    }
+    const std::vector<Entry> entries = SafeEntries(z.get(), target);
+    const QStringList patterns = SplitPatterns(AExtractType);
+    for (const Entry& e : entries) {
+        if (!Selected(patterns, e.Folder ? e.Name.chopped(1) : e.Name)) continue;
+        if (e.Folder) {
+            if (!test && (AOpt & ExtrDirNames)) QDir().mkpath(target + QLatin1Char('/') + e.Name);
+            continue;
+        }
+        if (test) {
+            CopyEntry(z.get(), e, nullptr);
+            continue;
+        }
+        const QString dest =
+            target + QLatin1Char('/') + ((AOpt & ExtrDirNames) ? e.Name : e.Name.section(QLatin1Char('/'), -1));
+        const QFileInfo existing(dest);
+        if (existing.exists()) {
+            const bool older = existing.lastModified().toSecsSinceEpoch() < qint64(e.MTime);
+            if ((AOpt & (ExtrFreshen | ExtrUpdate)) ? !older : !(AOpt & ExtrOverWrite)) continue;
+        } else if (AOpt & ExtrFreshen) {
+            continue;
+        }
+        WriteEntry(z.get(), e, dest);
+    }
+    return true;
+}
+
+} // namespace core

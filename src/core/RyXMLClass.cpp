@@ -1,0 +1,246 @@
+#include "core/RyXMLClass.h"
+
+#include "core/RyXML.h"
+#include "platform/rtl/StrCase.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace core {
+
+// --- nodes ------------------------------------------------------------------------------------
+
+TRyXMLNode::TRyXMLNode(TRyXMLClass* owner, TRyXMLNode* parent) : RyXMLClass(owner), m_parent(parent) {}
+
+TRyXMLNode::~TRyXMLNode() {
+    for (auto it = ChildNodes.rbegin(); it != ChildNodes.rend(); ++it) delete *it;
+    for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it) delete *it;
+}
+
+TRyXMLNode* TRyXMLNode::AddChild(const QString& ANodeName, const QString& ANodeValue, const QString& ANodePrefix,
+                                 int ANodeType) {
+    auto* n = new TRyXMLNode(RyXMLClass, this);
+    n->NodeName = ANodeName;
+    n->NodeValue = ANodeValue;
+    n->NodePrefix = ANodePrefix;
+    n->NodeType = TNodeType(ANodeType);
+    n->Index = int(ChildNodes.size());
+    ChildNodes.push_back(n);
+    return n;
+}
+
+TRyXMLNode* TRyXMLNode::AddChild1(const QString& ANodeName, const QString& ANodeValue) {
+    const bool cdata = RyXMLClass && RyXMLClass->CData();
+    return AddChild(ANodeName, ANodeValue, RyXMLClass ? RyXMLClass->Prefix() : QString(), cdata ? ntCData : ntElement);
+}
+
+TRyXMLNode* TRyXMLNode::AddAttributes(const QString& ANodeName, const QString& ANodeValue) {
+    auto* n = new TRyXMLNode(RyXMLClass, this);
+    n->NodeName = ANodeName;
+    n->NodeValue = ANodeValue;
+    n->NodeType = ntAttribute;
+    n->Index = int(Attributes.size());
+    Attributes.push_back(n);
+    return n;
+}
+
+TRyXMLNode* TRyXMLNode::ParentNode() { return m_parent ? m_parent : this; }
+
+static TRyXMLNode* FirstNamed(const std::vector<TRyXMLNode*>& list, const QString& name) {
+    for (TRyXMLNode* n : list)
+        if (rtl::SameText(n->NodeName, name)) return n;
+    return nullptr;
+}
+
+TRyXMLNode* TRyXMLNode::FindNode(const QString& ANodeName) const { return FirstNamed(ChildNodes, ANodeName); }
+TRyXMLNode* TRyXMLNode::FindNodeAttributes(const QString& ANodeName) const { return FirstNamed(Attributes, ANodeName); }
+
+TRyXMLNode* TRyXMLNode::FindNodeAll(const QString& ANodeName) {
+    if (rtl::SameText(NodeName, ANodeName)) return this;
+    for (TRyXMLNode* c : ChildNodes)
+        if (TRyXMLNode* f = c->FindNodeAll(ANodeName)) return f;
+    return nullptr;
+}
+
+TRyXMLNode* TRyXMLNode::FindNodeParent(const QStringList& ANodeName) {
+    TRyXMLNode* cur = this;
+    for (const QString& name : ANodeName) {
+        cur = cur->FindNode(name);
+        if (!cur) return nullptr;
+    }
+    return cur;
+}
+
+static TRyXMLNode* At(const std::vector<TRyXMLNode*>& list, int index) {
+    if (index < 0 || size_t(index) >= list.size())
+        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return list[size_t(index)];
+}
+
+TRyXMLNode* TRyXMLNode::GetChildNode(int AIndex) const { return At(ChildNodes, AIndex); }
+TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const { return At(Attributes, AIndex); }
+
+// --- reading ------------------------------------------------------------------------------------
+
+namespace {
+
+bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+void Fill(TRyXMLNode* t, const QDomNode& d) {
+    t->NodeName = d.localName().isEmpty() ? d.nodeName() : d.localName();
+    t->NodePrefix = d.prefix();
+    t->NodeType = TNodeType(d.nodeType());
+    if (!d.isElement()) {
+        t->NodeValue = d.nodeValue();
+        return;
+    }
+    const QDomNodeList kids = d.childNodes();
+    if (kids.size() == 1 && kids.at(0).isCDATASection()) {
+        t->NodeValue = kids.at(0).nodeValue();
+        t->NodeType = ntCData;
+    } else if (kids.size() == 1 && kids.at(0).isText()) {
+        t->NodeValue = kids.at(0).nodeValue();
+    }
+}
+
+void ReadChildren(TRyXMLNode* t, const QDomNode& d) {
+    const QDomNamedNodeMap attrs = d.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QDomNode a = attrs.item(i);
+        TRyXMLNode* n = t->AddAttributes(QString(), QString());
+        Fill(n, a);
+        n->NodeType = ntAttribute;
+    }
+    const QDomNodeList kids = d.childNodes();
+    if (kids.size() == 1 && (kids.at(0).isText() || kids.at(0).isCDATASection())) return;
+    for (int i = 0; i < kids.size(); ++i) {
+        const QDomNode k = kids.at(i);
+        TRyXMLNode* n = t->AddChild(QString(), QString(), QString(), ntElement);
+        Fill(n, k);
+        if (k.hasChildNodes() || k.hasAttributes()) ReadChildren(n, k);
+    }
+}
+
+// Text and attribute values are escaped; "]]>" inside CDATA is split across two sections.
+QString Esc(const QString& s, bool attribute) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"':
+            if (attribute) {
+                out += QLatin1String("&quot;");
+                break;
+            }
+            Q_FALLTHROUGH();
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString CData(QString s) { return s.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")); }
+
+QString Tag(const TRyXMLNode* n) {
+    return Blank(n->NodePrefix) ? n->NodeName : n->NodePrefix + QLatin1Char(':') + n->NodeName;
+}
+
+void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
+    if (!n->Visible()) return;
+    switch (n->NodeType) { // nodes that are not elements keep their own form
+    case ntText: lines << Esc(n->NodeValue, false); return;
+    case ntComment: lines << QStringLiteral("<!--%1-->").arg(n->NodeValue); return;
+    case ntProcessingInstr: lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, n->NodeValue); return;
+    default: break;
+    }
+    const QString tag = Tag(n);
+    QStringList attrs;
+    for (const TRyXMLNode* a : n->Attributes)
+        if (a->Visible()) attrs << QStringLiteral("%1=\"%2\"").arg(Tag(a), Esc(a->NodeValue, true));
+    QString attrText = attrs.join(QLatin1Char(' '));
+    if (!Blank(attrText)) attrText.prepend(QLatin1Char(' '));
+    const bool kids = !n->ChildNodes.empty();
+    const bool blank = Blank(n->NodeValue);
+    if (blank && !kids && !cdata)
+        lines << QStringLiteral("<%1%2/>").arg(tag, attrText);
+    else if (cdata && !kids)
+        lines << QStringLiteral("<%1%2><![CDATA[%3]]></%1>").arg(tag, attrText, CData(n->NodeValue));
+    else if (kids && (blank || cdata))
+        lines << QStringLiteral("<%1%2>").arg(tag, attrText);
+    else
+        lines << QStringLiteral("<%1%2>%3</%1>").arg(tag, attrText, Esc(n->NodeValue, false));
+    for (const TRyXMLNode* c : n->ChildNodes) Write(c, cdata, lines);
+    if (kids) lines << QStringLiteral("</%1>").arg(tag);
+}
+
+} // namespace
+
+// --- document -----------------------------------------------------------------------------------
+
+TRyXMLClass::TRyXMLClass(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) { Clear(); }
+
+TRyXMLClass::~TRyXMLClass() { delete m_root; }
+
+void TRyXMLClass::Clear() {
+    delete m_root;
+    m_root = new TRyXMLNode(this, nullptr);
+    m_root->RootNode = true;
+}
+
+void TRyXMLClass::ReadDocument(const QString& text) {
+    QDomDocument doc;
+    ParseXmlText(doc, text);
+    m_docText = text;
+    Clear();
+    const QDomElement root = doc.documentElement();
+    Fill(m_root, root);
+    ReadChildren(m_root, root);
+    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml([^?]*)\\?>"));
+    const auto m = decl.match(text);
+    if (m.hasMatch()) {
+        static const QRegularExpression attr(QStringLiteral("(version|encoding)\\s*=\\s*[\"']([^\"']*)[\"']"));
+        for (auto it = attr.globalMatch(m.captured(1)); it.hasNext();) {
+            const auto a = it.next();
+            (a.captured(1) == QLatin1String("version") ? m_version : m_encoding) = a.captured(2);
+        }
+    }
+}
+
+void TRyXMLClass::NewXML(const QString& AMainRootName) {
+    ReadDocument(QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>\r\n<%3>\r\n</%3>")
+                     .arg(m_version, m_encoding, AMainRootName));
+}
+
+void TRyXMLClass::LoadFromText(const QString& AText) { ReadDocument(AText); }
+
+void TRyXMLClass::LoadFromFile(const QString& AFileName) {
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(AFileName));
+    QDomDocument probe; // decodes by the declaration's encoding
+    const QByteArray bytes = f.readAll();
+    if (bytes.contains("<!DOCTYPE")) throw EXMLDocError(QStringLiteral("DTD is prohibited"));
+    QString message;
+    if (!probe.setContent(bytes, &message)) throw EXMLDocError(message);
+    ReadDocument(probe.toString(-1));
+}
+
+QString TRyXMLClass::XMLText() const {
+    QStringList lines;
+    lines << QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>").arg(m_version, m_encoding);
+    Write(m_root, m_cdata, lines);
+    return lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+}
+
+void TRyXMLClass::SaveToFile(const QString& AFileName) const {
+    QSaveFile f(AFileName);
+    if (!f.open(QIODevice::WriteOnly)) throw EXMLDocError(QStringLiteral("Cannot create file \"%1\"").arg(AFileName));
+    f.write(m_docText.toUtf8());
+    if (!f.commit()) throw EXMLDocError(QStringLiteral("Cannot write file \"%1\"").arg(AFileName));
+}
+
+} // namespace core

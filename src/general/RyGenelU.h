@@ -1,0 +1,288 @@
+#pragma once
+// TRyGenelCmp: the family's facade component. One instance, owned by the host's main form, carries the state
+// of the login and several hundred published operations. The implementation is split by topic
+// (RyGenelU_Frame.cpp, RyGenelU_Messages.cpp, RyGenelU_Translation.cpp, RyGenelU_Folders.cpp, ...).
+
+#include "general/RyGuarded.h"
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Types.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QWidget;
+
+namespace rtl {
+class TStringList;
+class TMemIniFile;
+} // namespace rtl
+
+namespace vcl {
+class TControl;
+class TForm;
+} // namespace vcl
+
+namespace db {
+class TADConnection;
+class TDataSet;
+} // namespace db
+
+namespace core {
+class TFileSearch;
+} // namespace core
+
+// Classes of parts built later; only pointers to them live here.
+class TJvBalloonHint;
+class TsDBNavigator;
+class TRyAdQuery;
+class TActionList;
+class TAction;
+class TRyAdminUser;
+
+namespace general {
+
+class TRyGenelCmp;
+
+// Window messages of the hidden window.
+constexpr unsigned WM_GENEL_CALLPROC = 5143;
+constexpr unsigned WM_GENEL_SKINCUSTOMIZE = 5144;
+constexpr unsigned WM_GENEL_TOUCHMSGBOX = 5147;
+constexpr unsigned WM_GENEL_CALLPROCDATA = 5152;
+
+// The unit-wide default instance: the first one created; null once it is freed.
+TRyGenelCmp* DefaultGenelCmp();
+
+// Writes one step of the form-open timing log (the temporary table lives in the data-access layer, which
+// installs the writer): database file, form class name, true for the start / false for the end, tick count.
+using TFormCreateTimeWriter =
+    std::function<void(const QString& dbFile, const QString& formName, bool start, qint64 tick)>;
+TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer);
+
+// Told when DBIsUnicode is set: the data-access layer keeps the process-wide Unicode flag of its queries.
+using TUnicodeFlagSetter = std::function<void(bool isUnicode)>;
+TUnicodeFlagSetter SetUnicodeFlagSetter(TUnicodeFlagSetter setter);
+
+// Ends the process at once with an exit code (tests replace it). The default writes nothing and exits.
+using TTerminateProc = std::function<void(int exitCode)>;
+TTerminateProc SetTerminateProc(TTerminateProc proc);
+
+class TRyGenelCmp : public vcl::TObjectComponent {
+    Q_OBJECT
+public:
+    enum TDatabaseType { dbtFirebird, dbtSQLServer };
+    Q_ENUM(TDatabaseType)
+    enum TRyFormGosterimTipi { rfgtNull, rfgtSigdirBaslikGizle, rfgtSigdir, rfgtOrjBoyut };
+    Q_ENUM(TRyFormGosterimTipi)
+    enum TMesajHookType { mhtMesajBilgi, mhtMesajBilgiExit, mhtMesajBilgiExitF, mhtMesajYesNo, mhtMesajOnay };
+    Q_ENUM(TMesajHookType)
+    enum TMesajGosterONAYTipi { mtKayitSil, mtFormClose };
+    Q_ENUM(TMesajGosterONAYTipi)
+    enum TStepState { ssBeforeCreate, ssAfterCreate, ssLoaded, ssCompleted };
+    Q_ENUM(TStepState)
+
+    using TMesajHook = std::function<void(bool& AAccept, TMesajHookType AMesajTuru, const QString& AMesajAciklama,
+                                          int& ADialogResult)>;
+    using TMirletFormYetkiKontrol = std::function<bool(const QMetaObject* Form, int FormDrmKodu)>;
+    using TFormBoyut = std::function<void(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized)>;
+    using TStepStateEvent = std::function<void(vcl::TForm* AForm, TStepState AStepLine)>;
+
+private:
+    Q_PROPERTY(TDatabaseType DatabaseType MEMBER DatabaseType)
+    Q_PROPERTY(QString DBUserName MEMBER DBUserName)
+    Q_PROPERTY(QString DBPassword MEMBER DBPassword)
+    Q_PROPERTY(QString DBCharSet MEMBER DBCharSet)
+    Q_PROPERTY(QString DBCollate MEMBER DBCollate)
+    Q_PROPERTY(bool DBIsUnicode READ DBIsUnicode WRITE SetDBIsUnicode)
+    Q_PROPERTY(QString DBServer MEMBER DBServer)
+    Q_PROPERTY(QObject* FileSearch READ FileSearchObject)
+    Q_PROPERTY(bool Yetkili MEMBER Yetkili)
+    Q_PROPERTY(bool YetkiliDuzeyi MEMBER YetkiliDuzeyi)
+    Q_PROPERTY(int Cevap MEMBER Cevap)
+    Q_PROPERTY(bool SoruSor MEMBER SoruSor)
+    Q_PROPERTY(int MesajTipi MEMBER MesajTipi)
+    Q_PROPERTY(bool Analyzer_Unique MEMBER Analyzer_Unique)
+    Q_PROPERTY(bool Analyzer_Counter MEMBER Analyzer_Counter)
+
+public:
+    explicit TRyGenelCmp(vcl::TComponent* AOwner = nullptr);
+    ~TRyGenelCmp() override;
+
+    // ---- Frame ----
+    // Copies the login state of another instance (no wiring, hook or translator).
+    virtual void Assign(TRyGenelCmp* ARyGenel);
+    // The host's wiring call. Arguments whose classes are not built yet are accepted as null.
+    void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
+                      TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm,
+                      TRyAdQuery* AOzelAlanQuery, int DBDateTypeA, TActionList* MainActionListA,
+                      TRyAdminUser* ARyAdminUser);
+    // A component owned by this one, looked up by name, descending into owned components.
+    Q_INVOKABLE QObject* _FindComponent(const QString& AName) const;
+
+    // The hidden window: messages posted to it run on the thread that created the component.
+    QObject* Handle() const { return const_cast<TRyGenelCmp*>(this); }
+    // 5143: runs `Method` later on the main thread with the component as Sender. A call still pending when
+    // the component is freed is dropped.
+    void PostCallProc(vcl::TNotifyEvent Method);
+    // 5152: the same with a Sender of the poster's choice (null means the component). A call whose Sender is
+    // freed before it runs is dropped.
+    void PostCallProcData(vcl::TNotifyEvent Method, QObject* Sender);
+
+    // Form-open timing log: one step for a form class, when AU_FormCreateTimeStep is on.
+    void FormCreateTimeStep(const QString& FormName, bool Start);
+
+    bool DBIsUnicode() const { return FDBIsUnicode; }
+    void SetDBIsUnicode(bool value);
+    core::TFileSearch* FileSearch() const;
+    void SetFileSearch(core::TFileSearch* value);
+    QObject* FileSearchObject() const;
+
+    // ---- Messages ----
+    Q_INVOKABLE void MesajBilgi(const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
+    Q_INVOKABLE void MesajBilgiB(const QString& Mesaj, QObject* Control = nullptr);
+    // Raises rtl::EAbort after the message when Sart holds (unless the hook accepts).
+    Q_INVOKABLE void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
+    Q_INVOKABLE void MesajBilgiExitB(bool Sart, const QString& Mesaj, QObject* Control = nullptr);
+    void MesajBilgiExitDs(db::TDataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipi, QObject* Control);
+    // Shows the message and answers False when Sart holds; never aborts.
+    Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
+    Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
+    Q_INVOKABLE int MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState);
+    // One line "dd.mm.yyyy hh:nn : text" appended to "Error.Log" in IniDizini; never raises.
+    Q_INVOKABLE void AddError(const QString& Error);
+    QString HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* RyMZK, const QString& Mesaj);
+    QString UNIQUEMesajBul(db::TADConnection* MasterDB, const QString& Mesaj);
+    // True when the error means a lost connection; then the user is told, the settings cache is written and
+    // the process ends with exit code 1.
+    bool ConnectionLost(db::TADConnection* Connection, const QString& ErrorMsg);
+    Q_INVOKABLE void ControlExitMessage();
+    void TabMesaj(vcl::TForm* Form, QChar& Key);
+    Q_INVOKABLE void ApplicationRestart();
+    Q_INVOKABLE void ApplicationTerminate();
+
+    // ---- Translation ----
+    Q_INVOKABLE QString _(const QString& Value) const;
+    Q_INVOKABLE QString LangStrEncode(const QString& Value) const;
+    Q_INVOKABLE QString LangStrDecode(const QString& Value) const;
+    Q_INVOKABLE QString EncodeLineBreak(const QString& Value, const QString& Seperator) const;
+    Q_INVOKABLE QString DecodeLineBreak(const QString& Value, const QString& Seperator) const;
+    void ControlDilYukle(vcl::TControl* Control);
+    // Takes over the language chosen at setup from "SelectedLang.Ini" into a named-value store.
+    Q_INVOKABLE void IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName);
+    void IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QString& FieldName);
+    Q_INVOKABLE bool TurkceAraYuz() const;
+    Q_INVOKABLE QString FUPEng(const QString& AStr) const;
+    static QChar CharFUpEng(QChar AStr);
+
+    // ---- Folders (each ends in a separator) ----
+    Q_INVOKABLE QString ProgramDizini() const;
+    Q_INVOKABLE QString DataDizini() const;
+    Q_INVOKABLE QString IniDizini() const;
+    Q_INVOKABLE QString FormAyarDizini() const;
+    Q_INVOKABLE QString GridDizini() const;
+    Q_INVOKABLE QString KisayolDizini() const;
+    Q_INVOKABLE QString RaporIniDizini() const;
+    Q_INVOKABLE QString RaporDizini() const;
+    Q_INVOKABLE QString DefDizaynDizini() const;
+    Q_INVOKABLE QString TempDizini() const;
+    Q_INVOKABLE QString TempFileDizini() const;
+    Q_INVOKABLE QString CommonDataDizini() const;
+    Q_INVOKABLE QString UtilsDizini() const;
+    Q_INVOKABLE QString WindowsTempDizini() const;
+    Q_INVOKABLE QString KPServer() const;
+    Q_INVOKABLE QString GetOrigin(const QString& Origin) const;
+
+    // ---- Published state (read and written directly by hosts) ----
+    TDatabaseType DatabaseType = dbtFirebird;
+    // DBPassword and LoginUserPass are never logged or shown.
+    QString DBUserName, DBPassword, DBCharSet, DBCollate, DBServer;
+    bool Yetkili = false, YetkiliDuzeyi = false;
+    int Cevap = 0;
+    bool SoruSor = true;
+    int MesajTipi = 0;
+    bool Analyzer_Unique = false, Analyzer_Counter = false;
+    TGuarded<TJvBalloonHint> BalloonHint;
+    TGuarded<TsDBNavigator> DBNavigator16, DBNavigator32;
+    vcl::TNotifyEvent AfterFormCreateTrigger;
+    vcl::TNotifyEvent AfterFormComponentCreateTrigger;
+
+    // Login
+    QString LoginUserName, LoginUserPass, PersonelAdi, PersonelSoyadi, PersonelDahili, PersonelBlKodu;
+    QString DBPath, DBInstance;
+    bool DBOSAuthent = false;
+    QString Server_IP, Server_Port, Server_ExeSurum, ProgramTuru, Server_UpdatePort;
+    quint32 ProgramSurum = 0;
+    bool IsSetupFileExists = false;
+    rtl::TStringList* Server_UserList = nullptr;       // supplied by the host
+    rtl::TStringList* Server_ActiveUserList = nullptr; // supplied by the host
+    // Server clock
+    double ServerDate = 0;
+    quint32 BaslangicSure = 0;
+    // Rights
+    bool Yetki_SQLLikeYY = true, Yetki_KaydDegs = false, Yetki_VT_Islem = false;
+    // Display
+    bool TouchScreen = false;
+    TRyFormGosterimTipi FormGosterimTipi = rfgtNull;
+    bool FormMaximized = false;
+    TFormBoyut OnFormBoyutlandir;
+    QPointer<QObject> TabMenu; // the host's tab bar
+    bool VeritabaniDilIslemi = false;
+    // Wiring (SetComponent)
+    TGuarded<vcl::TComponent> Master_DB;
+    TGuarded<vcl::TForm> K_FiltreForm;
+    TGuarded<TRyAdQuery> OzelAlanQuery;
+    int DBDateType = 0; // TFiltreDateType of the filter edits
+    TGuarded<TActionList> MainActionList;
+    TGuarded<TRyAdminUser> RyAdminUser;
+    // Owned
+    std::recursive_mutex ThreadCriticalSec; // held by the thread-safe twins (names ending in "T")
+    std::unique_ptr<rtl::TStringList> FileImageIconList;
+    TGuarded<TAction> ActionDBFieldStr;
+    // Other state
+    TMesajHook FOnMessageHook;
+    TMesajHook FOnMessageHookTemp;
+    QString FUpdateError;
+    long double MathScriptDeger = 0;
+    bool FCustomContextMenuInitalize = false;
+    TGuarded<vcl::TComponent> FRyFFormExtPopup;
+    bool AU_FormCreateTimeStep = false;
+    bool ProgramiKapat = false;
+    bool FilterForm_PSRC = false;
+
+    // The hook as a property of the host's choice.
+    void SetOnMessageHook(TMesajHook hook) { FOnMessageHook = std::move(hook); }
+
+protected:
+    // The hook dispatcher: accepted and dialog result as the hook left them.
+    bool CallMessageHook(TMesajHookType kind, const QString& text, int& dialogResult);
+    // 5147: enlarges the message box on screen for touch screens.
+    void TouchMsgBox();
+    // Moves the focus to a control before a validation message.
+    void FocusControl(QObject* Control);
+    // Title of the application for message-box captions.
+    static QString ApplicationTitle();
+
+private:
+    TGuarded<core::TFileSearch> FFileSearch;
+    bool FDBIsUnicode = false;
+};
+
+// Unit-wide aliases of the types declared with the component.
+using TDatabaseType = TRyGenelCmp::TDatabaseType;
+using TRyFormGosterimTipi = TRyGenelCmp::TRyFormGosterimTipi;
+using TMesajHookType = TRyGenelCmp::TMesajHookType;
+using TMesajGosterONAYTipi = TRyGenelCmp::TMesajGosterONAYTipi;
+using TStepState = TRyGenelCmp::TStepState;
+using TMesajHook = TRyGenelCmp::TMesajHook;
+using TMirletFormYetkiKontrol = TRyGenelCmp::TMirletFormYetkiKontrol;
+using TFormBoyut = TRyGenelCmp::TFormBoyut;
+using TStepStateEvent = TRyGenelCmp::TStepStateEvent;
+using enum TRyGenelCmp::TDatabaseType;
+using enum TRyGenelCmp::TRyFormGosterimTipi;
+using enum TRyGenelCmp::TMesajHookType;
+using enum TRyGenelCmp::TMesajGosterONAYTipi;
+using enum TRyGenelCmp::TStepState;
+
+} // namespace general

@@ -1,0 +1,145 @@
+#include "controls/RyStorage.h"
+#include "general/RyGenelU.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using controls::TRyStorage;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The installer's design-time items.
+void AddInstallerItems(TRyStorage& s) {
+    s.StoredValues().Add("INSTALLTYPE", "-1");
+    s.StoredValues().Add("SURUCU", "C");
+    s.StoredValues().Add("KPIP", "192.168.1.1");
+    s.StoredValues().Add("KPGUNCELLEMEPORT", "3056");
+}
+
+} // namespace
+
+TEST(RyStorage, DefaultsStayForKeysTheFileLacksAndOtherSectionsAreKept) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/sub/settings.ini"; // the folder is made on first use
+    {
+        QDir().mkpath(dir.path() + "/sub");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; not ours\r\n[Baska]\r\nX=1\r\n[RyStored]\r\nSURUCU=E\r\n");
+    }
+    TRyStorage s;
+    AddInstallerItems(s);
+    s.SetFileName(file);
+    EXPECT_EQ(s.StoredValue1("surucu").toString(), "E"); // any letter case
+    EXPECT_EQ(s.StoredValue1("INSTALLTYPE").toInt(), -1);
+    EXPECT_EQ(s.StoredValue1("YOK").toString(), "");
+
+    s.SetStoredValue("INSTALLTYPE", 1);
+    s.SetStoredValue("YENI", "deger"); // a new item
+    s.SaveValues();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(file)),
+              QString::fromUtf8("\xEF\xBB\xBF; not ours\r\n[Baska]\r\nX=1\r\n[RyStored]\r\n"
+                                "SURUCU=E\r\nINSTALLTYPE=1\r\nKPIP=192.168.1.1\r\n"
+                                "KPGUNCELLEMEPORT=3056\r\nYENI=deger\r\n"));
+}
+
+TEST(RyStorage, EncodedValuesAreComplementedInTheFileAndComeBack) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/settings.ini";
+    {
+        TRyStorage s;
+        s.StoredValues().Add("PAROLA", "", true);
+        s.SetFileName(file);
+        s.SetStoredValue("PAROLA", "Gizli Şifre");
+        EXPECT_EQ(s.StoredValue1("PAROLA").toString(), "Gizli Şifre");
+        s.SaveValues();
+    }
+    const QString text = QString::fromUtf8(ReadAll(file));
+    EXPECT_FALSE(text.contains("Gizli"));
+    EXPECT_TRUE(text.contains("PAROLA=" + controls::EnDeCrypt("Gizli Şifre")));
+    TRyStorage again;
+    again.StoredValues().Add("PAROLA", "", true);
+    again.SetFileName(file);
+    EXPECT_EQ(again.StoredValue1("PAROLA").toString(), "Gizli Şifre");
+    EXPECT_EQ(controls::EnDeCrypt(controls::EnDeCrypt("aÇ€")), "aÇ€");
+}
+
+TEST(RyStorage, FilesWrittenByWindowsAreRead) {
+    struct Case {
+        const char* file;
+        const char* installType;
+        const char* kpip;
+    };
+    const Case cases[] = {
+        {"settings_cp1254.ini", "2", "Sunucu Çarşı"},
+        {"settings_utf8bom.ini", "3", "Sunucu Çarşı"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/settings.ini";
+        ASSERT_TRUE(QFile::copy(QString(MIRLET_TEST_DATA "/") + c.file, file));
+        TRyStorage s;
+        AddInstallerItems(s);
+        s.SetFileName(file);
+        EXPECT_EQ(s.StoredValue1("INSTALLTYPE").toString(), c.installType) << c.file;
+        EXPECT_EQ(s.StoredValue1("KPIP").toString(), QString::fromUtf8(c.kpip)) << c.file;
+        s.SaveValues(); // written back as UTF-8, the other sections intact
+        const QString back = QString::fromUtf8(ReadAll(file));
+        EXPECT_TRUE(back.contains(QString::fromUtf8("KPIP=Sunucu Çarşı\r\n"))) << c.file;
+        if (QString(c.file).contains("cp1254")) {
+            EXPECT_TRUE(back.contains(QString::fromUtf8("[Genel]\r\nDil=Türkçe\r\n")));
+        } else {
+            EXPECT_TRUE(back.contains("[Diger]\r\nA=1\r\n"));
+        }
+    }
+}
+
+TEST(RyStorage, SameFileNameDoesNotReadAgainAndInactiveStoreTouchesNothing) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/settings.ini";
+    TRyStorage s;
+    s.StoredValues().Add("A", "bellek");
+    s.SetFileName(file);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[RyStored]\r\nA=dosya\r\n");
+    }
+    s.SetFileName(file);
+    EXPECT_EQ(s.StoredValue1("A").toString(), "bellek");
+
+    TRyStorage off;
+    off.SetActive(false);
+    off.StoredValues().Add("A", "x");
+    off.SetFileName(dir.path() + "/other.ini");
+    off.SaveValues();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/other.ini"));
+    EXPECT_EQ(off.StoredValue1("A").toString(), "x");
+}
+
+TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("MIRLET_HOME");
+    qputenv("MIRLET_HOME", dir.path().toUtf8());
+    {
+        QFile sel(dir.path() + "/SelectedLang.Ini");
+        ASSERT_TRUE(sel.open(QIODevice::WriteOnly));
+        sel.write("LANGUAGEFILE=English.lng\r\n");
+    }
+    general::TRyGenelCmp g;
+    TRyStorage s;
+    s.SetFileName(dir.path() + "/settings.ini");
+    g.IlkCalistirmaDilAyarla(&s, "DILDOSYASI");
+    EXPECT_EQ(s.StoredValue1("DILDOSYASI").toString(), "English.lng");
+    EXPECT_TRUE(ReadAll(dir.path() + "/settings.ini").contains("DILDOSYASI=English.lng"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/SelectedLang.Ini"));
+    qputenv("MIRLET_HOME", old);
+    if (old.isEmpty()) qunsetenv("MIRLET_HOME");
+}

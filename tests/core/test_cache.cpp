@@ -1,0 +1,135 @@
+#include "core/Cache.h"
+#include "platform/rtl/Currency.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+class CacheFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.path() + QStringLiteral("/prog.json");
+
+    void Write(const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray Read() {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    std::shared_ptr<TCacheVariant> Make(bool autoSave = false) {
+        auto c = std::make_shared<TCacheVariant>(autoSave);
+        c->SetConfigFile(file);
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(CacheFile, LoadGivesTheKindsOfEachNumberLexeme) {
+    Write("\xEF\xBB\xBF{\"debug\":true,\"ABK\":{\"PRTServer\":\"portal\",\"Port\":3056},"
+          "\"a\":{\"b\":{\"c\":5}},\"cur\":5.25,\"cur4\":-0.0001,\"dbl\":5.123456,\"exp\":1e3,"
+          "\"big\":9007199254740993,\"list\":[1,2],\"none\":null}\r\n");
+    auto c = Make();
+    c->LoadFile();
+    struct Expect { const char* key; QMetaType type; QVariant value; };
+    const Expect table[] = {
+        {"debug", QMetaType::fromType<bool>(), true},
+        {"ABK.PRTServer", QMetaType::fromType<QString>(), QStringLiteral("portal")},
+        {"ABK.Port", QMetaType::fromType<qint64>(), qint64(3056)},
+        {"a.b.c", QMetaType::fromType<qint64>(), qint64(5)},
+        {"cur", QMetaType::fromType<rtl::Currency>(), QVariant::fromValue(rtl::Currency::FromRaw(52500))},
+        {"cur4", QMetaType::fromType<rtl::Currency>(), QVariant::fromValue(rtl::Currency::FromRaw(-1))},
+        {"dbl", QMetaType::fromType<double>(), 5.123456},
+        {"exp", QMetaType::fromType<double>(), 1000.0},
+        {"big", QMetaType::fromType<qint64>(), qint64(9007199254740993LL)},
+    };
+    for (const Expect& e : table) {
+        const QVariant v = c->Get(QString::fromLatin1(e.key));
+        EXPECT_EQ(v.metaType(), e.type) << e.key;
+        if (e.type == QMetaType::fromType<rtl::Currency>())
+            EXPECT_EQ(v.value<rtl::Currency>().Raw(), e.value.value<rtl::Currency>().Raw()) << e.key;
+        else
+            EXPECT_EQ(v, e.value) << e.key;
+    }
+    EXPECT_EQ(c->Count(), int(std::size(table))); // arrays and nulls make no key
+}
+
+TEST_F(CacheFile, SaveWritesNestedCompactJsonWithBomAndCrLf) {
+    auto c = Make();
+    c->Add(QStringLiteral("ABK.PRTServer"), QStringLiteral("h"));
+    c->SaveFile();
+    EXPECT_EQ(Read(), QByteArray("\xEF\xBB\xBF{\"ABK\":{\"PRTServer\":\"h\"}}\r\n"));
+}
+
+TEST_F(CacheFile, RoundTripKeepsKindsAndDropsArraysAndNulls) {
+    Write("{\"list\":[1,2],\"none\":null,\"n\":1.5,\"s\":\"a\\\"b\\n\",\"d\":2.25e0,\"i\":-7}");
+    {
+        auto c = Make(true);
+        c->LoadFile();
+        c->Add(QStringLiteral("x"), false);
+    } // saved on release
+    const QByteArray text = Read();
+    EXPECT_FALSE(text.contains("list"));
+    EXPECT_FALSE(text.contains("none"));
+    auto again = Make();
+    again->LoadFile();
+    EXPECT_EQ(again->Get(QStringLiteral("n")).metaType(), QMetaType::fromType<rtl::Currency>());
+    EXPECT_EQ(again->Get(QStringLiteral("d")).metaType(), QMetaType::fromType<double>());
+    EXPECT_EQ(again->Get(QStringLiteral("d")).toDouble(), 2.25);
+    EXPECT_EQ(again->Get(QStringLiteral("i")), QVariant(qint64(-7)));
+    EXPECT_EQ(again->Get(QStringLiteral("s")), QVariant(QStringLiteral("a\"b\n")));
+    EXPECT_EQ(again->Get(QStringLiteral("x")), QVariant(false));
+}
+
+TEST_F(CacheFile, EmptyCacheWritesNothingAndBadFileLoadsNothing) {
+    { auto c = Make(true); }
+    EXPECT_FALSE(QFile::exists(file));
+    Write("{\"a\":1,");
+    auto c = Make();
+    c->Add(QStringLiteral("keep"), 1);
+    c->LoadFile();
+    EXPECT_EQ(c->Count(), 1);
+}
+
+TEST_F(CacheFile, PathNameReadsAndWritesOneBranchKeepingTheRest) {
+    Write("{\"other\":{\"x\":1},\"mine\":{\"k\":\"v\"}}");
+    auto c = Make();
+    c->SetPathName(QStringLiteral("mine"));
+    c->LoadFile();
+    EXPECT_EQ(c->Get(QStringLiteral("k")), QVariant(QStringLiteral("v")));
+    c->Add(QStringLiteral("k2"), QStringLiteral("w"));
+    c->SaveFile();
+    EXPECT_EQ(Read(), QByteArray("\xEF\xBB\xBF{\"other\":{\"x\":1},\"mine\":{\"k\":\"v\",\"k2\":\"w\"}}\r\n"));
+}
+
+TEST(Cache, ProceduresRunBeforeTheValueIsStored) {
+    ICache c = std::make_shared<TCacheVariant>(false);
+    QStringList seen;
+    c->RegisterEvent(QStringLiteral("sub"), QStringLiteral("debug"), [&](const QVariant& v) {
+        seen << v.toString() + QLatin1Char('/') + c->Get(QStringLiteral("debug"), QStringLiteral("none")).toString();
+    });
+    c->Add(QStringLiteral("debug"), QStringLiteral("1"))->Add(QStringLiteral("debug"), QStringLiteral("2"));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("1/none"), QStringLiteral("2/1")}));
+    c->TryAdd(QStringLiteral("debug"), QStringLiteral("3"));
+    c->Remove(QStringLiteral("debug"));
+    EXPECT_EQ(seen.size(), 2);
+    c->RegisterEvent(QStringLiteral("sub"), QStringLiteral("debug"), [&](const QVariant&) { seen << "replaced"; });
+    c->Add(QStringLiteral("debug"), 1);
+    EXPECT_EQ(seen.last(), QStringLiteral("replaced"));
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(c->Get(QStringLiteral("absent"), 7), QVariant(7));
+    EXPECT_FALSE(c->ContainsKey(QStringLiteral("absent")));
+}
+
+TEST(Cache, PlainCacheHasNoFileOperations) {
+    ICache c = TCacheBase::New();
+    EXPECT_FALSE(c->AutoSave());
+    EXPECT_ANY_THROW(c->LoadFile());
+}

@@ -1,0 +1,423 @@
+#include "core/FileSearch.h"
+
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QMap>
+#include <QMetaProperty>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+// Stand-ins for kinds the translator knows by class name.
+namespace fakes {
+
+class TRYFormHeader : public vcl::TPanel {
+    Q_OBJECT
+    Q_PROPERTY(QString Title MEMBER Title)
+public:
+    using vcl::TPanel::TPanel;
+    QString Title;
+};
+
+class TColumnTitle : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(QFont Font MEMBER Font)
+public:
+    QString Caption;
+    QFont Font;
+};
+
+class TColumn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Title READ Title)
+    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(QFont Font MEMBER Font)
+public:
+    QObject* Title() { return &title; }
+    TColumnTitle title;
+    QString Caption;
+    QFont Font;
+};
+
+class TColumnsOwner : public vcl::TPanel {
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject*> Columns READ Columns)
+public:
+    using vcl::TPanel::TPanel;
+    QList<QObject*> Columns() const {
+        QList<QObject*> r;
+        for (auto* c : columns)
+            r << c;
+        return r;
+    }
+    TColumn* AddColumn(const QString& title, const QString& caption) {
+        auto* c = new TColumn;
+        c->setParent(this);
+        c->title.Caption = title;
+        c->Caption = caption;
+        c->Font.setFamily(QStringLiteral("Liberation Mono"));
+        c->title.Font = c->Font;
+        columns << c;
+        return c;
+    }
+    QList<TColumn*> columns;
+};
+
+class TRYRXDBGrid : public TColumnsOwner {
+    Q_OBJECT
+public:
+    using TColumnsOwner::TColumnsOwner;
+};
+
+class TsListView : public TColumnsOwner {
+    Q_OBJECT
+public:
+    using TColumnsOwner::TColumnsOwner;
+};
+
+class TBoundLabel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+public:
+    QString Caption;
+};
+
+class TsEdit : public vcl::TEdit {
+    Q_OBJECT
+    Q_PROPERTY(QObject* BoundLabel READ BoundLabel)
+public:
+    using vcl::TEdit::TEdit;
+    QObject* BoundLabel() { return &bound; }
+    TBoundLabel bound;
+};
+
+class TQRPrintable : public vcl::TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+    Q_PROPERTY(QFont Font MEMBER Font)
+public:
+    using vcl::TObjectComponent::TObjectComponent;
+    QString Caption;
+    QFont Font;
+};
+
+class TQRLabel : public TQRPrintable {
+    Q_OBJECT
+public:
+    using TQRPrintable::TQRPrintable;
+};
+
+} // namespace fakes
+
+namespace {
+
+QString DataFile(const char* name) {
+    return QStringLiteral(MIRLET_TEST_DATA "/") + QString::fromUtf8(name);
+}
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Every text a translation may touch, keyed by object and property.
+void SnapshotObject(QObject* o, const QString& path, QMap<QString, QString>& out) {
+    const QMetaObject* mo = o->metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QString key = path + QLatin1Char('.') + QLatin1String(p.name());
+        if (p.userType() == QMetaType::QString) out[key] = p.read(o).toString();
+        if (p.userType() == QMetaType::QStringList) out[key] = p.read(o).toStringList().join(QChar(0x1f));
+        if (qstrcmp(p.name(), "ItemIndex") == 0 || qstrcmp(p.name(), "ShowHint") == 0) out[key] = p.read(o).toString();
+    }
+}
+
+QMap<QString, QString> Snapshot(vcl::TComponent* owner, const QString& path = QString()) {
+    QMap<QString, QString> out;
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        vcl::TComponent* c = owner->Components(i);
+        if (dynamic_cast<TFormTrsObject*>(c) || dynamic_cast<vcl::TFrame*>(c)) continue;
+        QObject* o = c->AsObject();
+        const QString name = path + c->Name();
+        SnapshotObject(o, name, out);
+        out.insert(Snapshot(c, name + QLatin1Char('/')));
+        if (auto* tree = qobject_cast<vcl::TTreeView*>(o))
+            for (auto* node : tree->Nodes())
+                out[name + QStringLiteral(".node.") + QString::number(quintptr(node))] = node->text(0);
+        if (auto* bar = qobject_cast<vcl::TStatusBar*>(o))
+            for (int j = 0; j < bar->PanelCount(); ++j)
+                out[name + QStringLiteral(".panel") + QString::number(j)] = bar->Panels(j).Text;
+        if (auto* cols = dynamic_cast<fakes::TColumnsOwner*>(o))
+            for (int j = 0; j < cols->columns.size(); ++j) {
+                SnapshotObject(cols->columns[j], name + QStringLiteral(".col") + QString::number(j), out);
+                SnapshotObject(&cols->columns[j]->title, name + QStringLiteral(".title") + QString::number(j), out);
+            }
+        if (auto* edit = dynamic_cast<fakes::TsEdit*>(o)) out[name + QStringLiteral(".bound")] = edit->bound.Caption;
+    }
+    return out;
+}
+
+// A form built of the controls, with Turkish texts.
+struct TestForm {
+    vcl::TForm form;
+    vcl::TButton* button;
+    vcl::TLabel* fixedLabel;
+    vcl::TLabel* unknownLabel;
+    vcl::TLabel* emptyLabel;
+    vcl::TEdit* edit;
+    vcl::TCheckBox* check;
+    vcl::TRadioGroup* radio;
+    vcl::TListBox* list;
+    vcl::TComboBox* comboLang;
+    vcl::TComboBox* combo;
+    vcl::TMemo* memo;
+    vcl::TTreeView* tree;
+    vcl::TStatusBar* status;
+    vcl::TTabSheet* sheet;
+    vcl::TToolButton* tool;
+    vcl::TPanel* panel;
+    vcl::TLabel* panelOwned;
+    vcl::TGroupBox* group;
+    fakes::TRYFormHeader* header;
+    fakes::TRYRXDBGrid* grid;
+    fakes::TsListView* listView;
+    fakes::TsEdit* boundEdit;
+    fakes::TQRLabel* qrSerif;
+    fakes::TQRLabel* qrSans;
+    vcl::TFrame* frame;
+    vcl::TLabel* frameLabel;
+
+    template <class T> T* Make(const char* name, QWidget* parent = nullptr, vcl::TComponent* owner = nullptr) {
+        auto* c = new T(owner ? owner : &form, parent ? parent : &form);
+        c->SetName(QString::fromLatin1(name));
+        return c;
+    }
+
+    TestForm() {
+        form.SetCaption(U("Kapat"));
+        button = Make<vcl::TButton>("Button1");
+        button->SetCaption(U("&Kaydet"));
+        button->SetHint(U("İpucu"));
+        QFont f = button->Font();
+        f.setFamily(QStringLiteral("DejaVu Sans"));
+        button->SetFont(f);
+        fixedLabel = Make<vcl::TLabel>("LabelFixed");
+        fixedLabel->SetAutoSize(false);
+        fixedLabel->SetCaption(U("Açıklama\r\nikinci satır"));
+        unknownLabel = Make<vcl::TLabel>("LabelUnknown");
+        unknownLabel->SetCaption(U("&Bilinmeyen"));
+        emptyLabel = Make<vcl::TLabel>("LabelEmpty");
+        emptyLabel->SetCaption(U("Boş"));
+        edit = Make<vcl::TEdit>("Edit1");
+        edit->SetText(U("Evet"));
+        edit->SetTextHint(U("Adınızı yazınız"));
+        check = Make<vcl::TCheckBox>("Check1");
+        check->SetCaption(U("Ali'nin kaydı"));
+        radio = Make<vcl::TRadioGroup>("Radio1");
+        radio->SetCaption(U("Grup"));
+        radio->SetItems({U("Evet"), U("Hayır"), U("Başka")});
+        radio->SetItemIndex(1);
+        list = Make<vcl::TListBox>("List1");
+        list->SetItems({U("Müşteri"), U("Tutar")});
+        list->SetItemIndex(0);
+        comboLang = Make<vcl::TComboBox>("ComboLANG");
+        comboLang->SetStyle(vcl::csDropDownList);
+        comboLang->SetItems({U("Türkçe"), U("İngilizce")});
+        comboLang->SetItemIndex(1);
+        combo = Make<vcl::TComboBox>("Combo2");
+        combo->SetItems({U("Evet"), U("Hayır")});
+        memo = Make<vcl::TMemo>("Memo1");
+        memo->SetText(U("Not defteri"));
+        tree = Make<vcl::TTreeView>("Tree1");
+        QTreeWidgetItem* root = tree->AddChild(nullptr, U("Kök"));
+        tree->AddChild(root, U("Dal"));
+        tree->AddChild(root, U("Bilinmez"));
+        status = Make<vcl::TStatusBar>("Status1");
+        status->AddPanel(U("Hazır"), 80);
+        status->AddPanel(U("x"), 80);
+        auto* pages = Make<vcl::TPageControl>("Pages1");
+        sheet = Make<vcl::TTabSheet>("Sheet1", pages);
+        sheet->SetCaption(U("Sayfa"));
+        auto* bar = Make<vcl::TToolBar>("ToolBar1");
+        tool = Make<vcl::TToolButton>("Tool1", bar);
+        tool->SetCaption(U("Uzun düğme metni"));
+        panel = Make<vcl::TPanel>("Panel1");
+        panel->SetCaption(U("Kapat"));
+        panelOwned = Make<vcl::TLabel>("PanelLabel", panel, panel);
+        panelOwned->SetCaption(U("İleri"));
+        group = Make<vcl::TGroupBox>("Group1");
+        group->SetCaption(U("Durum"));
+        header = Make<fakes::TRYFormHeader>("Header1");
+        header->Title = U("Başlık");
+        grid = Make<fakes::TRYRXDBGrid>("Grid1");
+        grid->AddColumn(U("Müşteri"), QString());
+        grid->AddColumn(U("Xyz"), QString());
+        listView = Make<fakes::TsListView>("ListView1");
+        listView->AddColumn(QString(), U("Tutar"));
+        boundEdit = Make<fakes::TsEdit>("BoundEdit");
+        boundEdit->bound.Caption = U("Müşteri");
+        qrSerif = new fakes::TQRLabel(&form);
+        qrSerif->SetName(QStringLiteral("QRSerif"));
+        qrSerif->Caption = U("Tutar");
+        qrSerif->Font.setFamily(QStringLiteral("DejaVu Serif"));
+        qrSans = new fakes::TQRLabel(&form);
+        qrSans->SetName(QStringLiteral("QRSans"));
+        qrSans->Font.setFamily(QStringLiteral("DejaVu Sans"));
+        frame = Make<vcl::TFrame>("Frame1");
+        frameLabel = Make<vcl::TLabel>("FrameLabel", frame, frame);
+        frameLabel->SetCaption(U("Evet"));
+    }
+};
+
+} // namespace
+
+TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
+    TFileSearch fs;
+    fs.SetFilename(DataFile("form.lng"));
+    fs.SetActCapMaxLen(8);
+    TestForm t;
+    const QMap<QString, QString> before = Snapshot(&t.form);
+
+    fs.DilDosyasiYukle(&t.form, true);
+
+    EXPECT_EQ(t.form.Caption(), U("Kapat")); // the form's own caption is left to its owner
+    EXPECT_EQ(t.button->Caption(), U("&Save"));
+    EXPECT_EQ(t.button->Hint(), U("Tip"));
+    EXPECT_EQ(t.fixedLabel->Caption(), U("Description\r\nsecond line"));
+    EXPECT_TRUE(t.fixedLabel->ShowHint());
+    EXPECT_EQ(t.fixedLabel->Hint(), t.fixedLabel->Caption());
+    EXPECT_EQ(t.unknownLabel->Caption(), U("Bilinmeyen"));
+    EXPECT_EQ(t.emptyLabel->Caption(), U("Boş"));
+    EXPECT_EQ(t.edit->Text(), U("Evet"));
+    EXPECT_EQ(t.edit->TextHint(), U("Type your name"));
+    EXPECT_EQ(t.check->Caption(), U("Ali's record"));
+    EXPECT_EQ(t.radio->Caption(), U("Group"));
+    EXPECT_EQ(t.radio->Items(), QStringList({U("Yes"), U("No"), U("Başka")}));
+    EXPECT_EQ(t.radio->ItemIndex(), 1);
+    EXPECT_EQ(t.list->Items(), QStringList({U("Customer"), U("Amount")}));
+    EXPECT_EQ(t.list->ItemIndex(), 0);
+    EXPECT_EQ(t.comboLang->Items(), QStringList({U("Turkish"), U("English")}));
+    EXPECT_EQ(t.comboLang->ItemIndex(), 1);
+    EXPECT_EQ(t.combo->Items(), QStringList({U("Evet"), U("Hayır")}));
+    EXPECT_EQ(t.memo->Lines(), QStringList({U("Notebook")}));
+    const auto nodes = t.tree->Nodes();
+    ASSERT_EQ(nodes.size(), 3);
+    EXPECT_EQ(nodes[0]->text(0), U("Root"));
+    EXPECT_EQ(nodes[1]->text(0), U("Branch"));
+    EXPECT_EQ(nodes[2]->text(0), U("Bilinmez"));
+    EXPECT_EQ(t.status->Panels(0).Text, U("Ready"));
+    EXPECT_EQ(t.status->Panels(1).Text, U("x"));
+    EXPECT_EQ(t.sheet->Caption(), U("Page"));
+    EXPECT_EQ(t.tool->Caption(), U("Long b.."));
+    EXPECT_EQ(t.panel->Caption(), U("Close"));
+    EXPECT_EQ(t.panelOwned->Caption(), U("Next"));
+    EXPECT_EQ(t.group->Caption(), U("Status"));
+    EXPECT_EQ(t.header->Title, U("Heading"));
+    EXPECT_EQ(t.grid->columns[0]->title.Caption, U("Customer"));
+    EXPECT_EQ(t.grid->columns[1]->title.Caption, U("Xyz"));
+    EXPECT_EQ(t.listView->columns[0]->Caption, U("Amount"));
+    EXPECT_EQ(t.boundEdit->bound.Caption, U("Customer"));
+    EXPECT_EQ(t.qrSerif->Caption, U("Amount"));
+    EXPECT_EQ(t.frameLabel->Caption(), U("Yes"));
+
+    // Fonts take the language's font name; printable report controls only when a serif font.
+    EXPECT_EQ(t.button->Font().family(), U("Tahoma"));
+    EXPECT_EQ(t.grid->columns[0]->Font.family(), U("Tahoma"));
+    EXPECT_EQ(t.grid->columns[0]->title.Font.family(), U("Tahoma"));
+    EXPECT_EQ(t.grid->columns[1]->Font.family(), U("Liberation Mono"));
+    EXPECT_EQ(t.qrSerif->Font.family(), U("Tahoma"));
+    EXPECT_EQ(t.qrSans->Font.family(), U("DejaVu Sans"));
+
+    EXPECT_NE(Snapshot(&t.form), before);
+    fs.ReLoadOrginal(&t.form);
+    EXPECT_EQ(Snapshot(&t.form), before);
+    // A frame's own components are translated without backup.
+    EXPECT_EQ(t.frameLabel->Caption(), U("Yes"));
+
+    // A second translation with backup reuses the one record.
+    fs.DilDosyasiYukle(&t.form, true);
+    fs.ReLoadOrginal(&t.form);
+    EXPECT_EQ(Snapshot(&t.form), before);
+    int records = 0;
+    for (int i = 0; i < t.form.ComponentCount(); ++i)
+        records += dynamic_cast<TFormTrsObject*>(t.form.Components(i)) != nullptr;
+    EXPECT_EQ(records, 1);
+}
+
+TEST(FileSearchForm, WithoutBackupNothingIsRecorded) {
+    TFileSearch fs;
+    fs.SetFilename(DataFile("form.lng"));
+    TestForm t;
+    fs.DilDosyasiYukle(&t.form, false);
+    EXPECT_EQ(t.form.FindComponent(QStringLiteral("TranslatedObject1")), nullptr);
+    fs.ReLoadOrginal(&t.form);
+    EXPECT_EQ(t.button->Caption(), U("&Save"));
+    // Translating a control (not a form) never records either.
+    TestForm t2;
+    fs.DilDosyasiYukle(t2.panel, true);
+    EXPECT_EQ(t2.panelOwned->Caption(), U("Next"));
+    EXPECT_EQ(t2.form.FindComponent(QStringLiteral("TranslatedObject1")), nullptr);
+}
+
+TEST(FileSearchForm, ListRestoreFindsTheWrittenLine) {
+    // Two lines that translate to the same text go back to their own sources.
+    TFileSearch fs;
+    fs.SetFilename(DataFile("form.lng"));
+    TestForm t;
+    t.list->SetItems({U("Evet"), U("Hayır"), U("Tutar")});
+    t.list->SetItemIndex(2);
+    fs.DilDosyasiYukle(&t.form, true);
+    EXPECT_EQ(t.list->Items(), QStringList({U("Yes"), U("No"), U("Amount")}));
+    t.list->SetItems({U("Amount"), U("Yes"), U("No")}); // the list was reordered meanwhile
+    t.list->SetItemIndex(0);
+    fs.ReLoadOrginal(&t.form);
+    EXPECT_EQ(t.list->Items(), QStringList({U("Tutar"), U("Evet"), U("Hayır")}));
+    EXPECT_EQ(t.list->ItemIndex(), 0);
+}
+
+TEST(FileSearchForm, RestoreSurvivesFreedControls) {
+    TFileSearch fs;
+    fs.SetFilename(DataFile("form.lng"));
+    TestForm t;
+    fs.DilDosyasiYukle(&t.form, true);
+    delete t.panel; // also frees the label it owns
+    delete t.tree;
+    fs.ReLoadOrginal(&t.form);
+    EXPECT_EQ(t.button->Caption(), U("&Kaydet"));
+}
+
+TEST(FileSearchForm, BaseLanguageTranslatesOnlyComboItems) {
+    TFileSearch fs;
+    fs.SetFilename(DataFile("türkçe.lng"));
+    ASSERT_TRUE(fs.IsBaseLanguage());
+    TestForm t;
+    t.combo->SetItems({U("AD"), U("SOYAD"), U("X")});
+    t.combo->SetItemIndex(1);
+    t.panel->SetCaption(U("Kapat"));
+    fs.DilDosyasiYukle(&t.form, true);
+    EXPECT_EQ(t.combo->Items(), QStringList({U("Adı"), U("Soyadı"), U("X")}));
+    EXPECT_EQ(t.combo->ItemIndex(), 1);
+    EXPECT_EQ(t.panel->Caption(), U("Kapat"));
+    EXPECT_EQ(t.button->Font().family(), U("DejaVu Sans"));
+    EXPECT_EQ(t.form.FindComponent(QStringLiteral("TranslatedObject1")), nullptr);
+
+    // With customer overrides the whole form is translated, fonts still left alone.
+    rtl::TStringList cust;
+    cust.Add(QStringLiteral("Yok=Hiç"));
+    fs.SetSList_LangCust(&cust);
+    TestForm t2;
+    fs.DilDosyasiYukle(&t2.form, true);
+    EXPECT_EQ(t2.panel->Caption(), U("Kapat!"));
+    EXPECT_EQ(t2.button->Caption(), U("Kaydet")); // not in the file: loses its "&"
+    EXPECT_EQ(t2.combo->Items(), QStringList({U("Evet"), U("Hayır")}));
+    EXPECT_EQ(t2.button->Font().family(), U("DejaVu Sans"));
+    fs.ReLoadOrginal(&t2.form);
+    EXPECT_EQ(t2.panel->Caption(), U("Kapat"));
+    EXPECT_EQ(t2.button->Caption(), U("&Kaydet"));
+}
+
+#include "test_filesearch_form.moc"

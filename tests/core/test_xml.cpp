@@ -1,0 +1,106 @@
+#include "core/RyXML.h"
+#include "core/RyXMLClass.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+TEST(RyXML, PathsAreCaseBlindAndNeverCreated) {
+    TRyXML x;
+    x.NewXML(QStringLiteral("Root"));
+    EXPECT_TRUE(x.NodeExists({}));
+    EXPECT_FALSE(x.NodeExists({QStringLiteral("A")}));
+    EXPECT_TRUE(x.AddNode({}, QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_EQ(x.GetValue({}, QStringLiteral("a")), QStringLiteral("1"));
+
+    x.LoadFromText(QStringLiteral("<Root><A><B>x</B><B>second</B></A></Root>"));
+    EXPECT_EQ(x.GetValue({QStringLiteral("a")}, QStringLiteral("B")), QStringLiteral("x"));
+    EXPECT_FALSE(x.AddNode({QStringLiteral("Missing")}, QStringLiteral("B"), QStringLiteral("x")));
+    EXPECT_TRUE(x.SetValue({QStringLiteral("A")}, QStringLiteral("B"), QStringLiteral("y & <z>")));
+    EXPECT_FALSE(x.SetValue({QStringLiteral("A")}, QStringLiteral("C"), QStringLiteral("y")));
+    EXPECT_TRUE(x.XMLText().contains(QStringLiteral("<B>y &amp; &lt;z></B>")));
+    EXPECT_TRUE(x.XMLText().endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(x.GetValue({QStringLiteral("Nope")}, QStringLiteral("B")), QString());
+    EXPECT_THROW(x.GetValue({}, QStringLiteral("A")), EXMLDocError); // element content, not text
+}
+
+TEST(RyXML, BadTextAndDtdRaise) {
+    TRyXML x;
+    EXPECT_THROW(x.LoadFromText(QStringLiteral("<a><b></a>")), EXMLDocError);
+    EXPECT_THROW(x.LoadFromText(QStringLiteral("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")), EXMLDocError);
+    EXPECT_FALSE(x.NodeExists({}));
+}
+
+TEST(RyXMLClass, WriterForms) {
+    TRyXMLClass c;
+    c.NewXML(QStringLiteral("Fatura"));
+    c.RootNode()->AddChild1(QStringLiteral("ID"), QStringLiteral("5"));
+    EXPECT_EQ(c.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Fatura>\r\n<ID>5</ID>\r\n"
+                                          "</Fatura>\r\n"));
+    c.SetCData(true);
+    c.RootNode()->AddChild1(QStringLiteral("X"), QString());
+    EXPECT_EQ(c.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Fatura>\r\n"
+                                          "<ID><![CDATA[5]]></ID>\r\n<X><![CDATA[]]></X>\r\n</Fatura>\r\n"));
+
+    TRyXMLClass p;
+    p.NewXML(QStringLiteral("r"));
+    TRyXMLNode* a = p.RootNode()->AddChild(QStringLiteral("a"), QString(), QStringLiteral("p"), ntElement);
+    a->AddAttributes(QStringLiteral("b"), QStringLiteral("1"));
+    TRyXMLNode* hidden = p.RootNode()->AddChild1(QStringLiteral("h"), QString());
+    hidden->AddChild1(QStringLiteral("inner"), QStringLiteral("v"));
+    hidden->SetVisible(false);
+    EXPECT_EQ(p.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<p:a b=\"1\"/>\r\n</r>\r\n"));
+}
+
+TEST(RyXMLClass, WriterEscapesTextAndSplitsCDataEnd) {
+    TRyXMLClass c;
+    c.NewXML(QStringLiteral("r"));
+    TRyXMLNode* n = c.RootNode()->AddChild1(QStringLiteral("t"), QStringLiteral("a<b & \"c\""));
+    n->AddAttributes(QStringLiteral("q"), QStringLiteral("say \"hi\" & <go>"));
+    EXPECT_TRUE(c.XMLText().contains(QStringLiteral("<t q=\"say &quot;hi&quot; &amp; &lt;go&gt;\">a&lt;b &amp; \"c\"</t>")));
+    c.SetCData(true);
+    n->NodeValue = QStringLiteral("x]]>y");
+    const QString text = c.XMLText();
+    EXPECT_TRUE(text.contains(QStringLiteral("<![CDATA[x]]]]><![CDATA[>y]]>")));
+    QDomDocument back; // what we write parses back to the same text
+    ASSERT_TRUE(back.setContent(text));
+    EXPECT_EQ(back.documentElement().firstChildElement(QStringLiteral("t")).text(), QStringLiteral("x]]>y"));
+}
+
+TEST(RyXMLClass, ReadingAndFinding) {
+    TRyXMLClass c;
+    c.LoadFromText(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?><Doc><![CDATA[ham <veri>]]></Doc>"));
+    EXPECT_EQ(c.RootNode()->NodeValue, QStringLiteral("ham <veri>"));
+    EXPECT_EQ(c.RootNode()->NodeType, ntCData);
+    EXPECT_EQ(c.Version(), QStringLiteral("1.0"));
+    EXPECT_EQ(c.Encoding(), QStringLiteral("ISO-8859-9"));
+
+    c.LoadFromText(QStringLiteral("<R k=\"v\"><A><X/><B>first</B></A><A><B>second</B></A><C><B>deep</B></C></R>"));
+    TRyXMLNode* r = c.RootNode();
+    EXPECT_EQ(r->FindNodeAttributes(QStringLiteral("K"))->NodeValue, QStringLiteral("v"));
+    EXPECT_EQ(r->FindNodeParent({QStringLiteral("a"), QStringLiteral("b")})->NodeValue, QStringLiteral("first"));
+    EXPECT_EQ(r->FindNodeParent({QStringLiteral("A"), QStringLiteral("Q")}), nullptr);
+    EXPECT_EQ(r->FindNodeParent({}), r);
+    EXPECT_EQ(r->FindNodeAll(QStringLiteral("b"))->NodeValue, QStringLiteral("first"));
+    EXPECT_EQ(r->GetChildNode(2)->NodeName, QStringLiteral("C"));
+    EXPECT_EQ(r->GetChildNode(2)->Index, 2);
+    EXPECT_EQ(r->ParentNode(), r);
+    EXPECT_EQ(r->GetChildNode(0)->ParentNode(), r);
+    EXPECT_THROW(r->GetChildNode(3), rtl::EListError);
+    EXPECT_THROW(r->GetAttribute(-1), rtl::EListError);
+}
+
+TEST(RyXMLClass, SaveToFileWritesTheLoadedDocumentNotTheEdits) {
+    QTemporaryDir dir;
+    TRyXMLClass c;
+    c.LoadFromText(QStringLiteral("<R><A>1</A></R>"));
+    c.RootNode()->AddChild1(QStringLiteral("New"), QStringLiteral("2"));
+    const QString file = dir.path() + QStringLiteral("/x.xml");
+    c.SaveToFile(file);
+    TRyXMLClass again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.RootNode()->FindNode(QStringLiteral("New")), nullptr);
+    EXPECT_EQ(again.RootNode()->FindNode(QStringLiteral("A"))->NodeValue, QStringLiteral("1"));
+}

@@ -1,0 +1,175 @@
+#include "general/RyGenelU.h"
+
+#include "platform/vcl/Messages.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using general::TRyGenelCmp;
+
+TEST(GeneralFrame, FirstInstanceIsDefaultAndFreedDefaultBecomesNull) {
+    // Another test may have left an instance alive; start from none.
+    ASSERT_EQ(general::DefaultGenelCmp(), nullptr);
+    auto first = std::make_unique<TRyGenelCmp>();
+    auto second = std::make_unique<TRyGenelCmp>();
+    EXPECT_EQ(general::DefaultGenelCmp(), first.get());
+    first.reset();
+    EXPECT_EQ(general::DefaultGenelCmp(), nullptr); // never dangling
+    second.reset();
+}
+
+TEST(GeneralFrame, CreationDefaults) {
+    TRyGenelCmp g;
+    EXPECT_TRUE(g.SoruSor);
+    EXPECT_TRUE(g.Yetki_SQLLikeYY);
+    EXPECT_FALSE(g.TouchScreen);
+    EXPECT_FALSE(g.AU_FormCreateTimeStep);
+    EXPECT_EQ(g.FileSearch(), nullptr);
+    EXPECT_TRUE(g.property("SoruSor").toBool());
+}
+
+TEST(GeneralFrame, PostedCallsFromAWorkerRunOnTheMainThreadInOrder) {
+    TRyGenelCmp g;
+    std::vector<int> order;
+    std::vector<QObject*> senders;
+    bool allOnMain = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 5; ++i) {
+            g.PostCallProc([&, i](QObject* Sender) {
+                order.push_back(i);
+                senders.push_back(Sender);
+                allOnMain = allOnMain && QThread::currentThread() == QCoreApplication::instance()->thread();
+            });
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty()); // nothing runs before the main thread handles its events
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(allOnMain);
+    for (QObject* s : senders)
+        EXPECT_EQ(s, &g);
+}
+
+TEST(GeneralFrame, CallsPendingForAFreedComponentAreDropped) {
+    int calls = 0;
+    auto g = std::make_unique<TRyGenelCmp>();
+    std::thread worker([&] {
+        g->PostCallProc([&](QObject*) { ++calls; });
+        g->PostCallProcData([&](QObject*) { ++calls; }, nullptr);
+    });
+    worker.join();
+    g.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(GeneralFrame, CallWithDataUsesItsSenderOrTheComponent) {
+    TRyGenelCmp g;
+    QObject own;
+    auto gone = std::make_unique<QObject>();
+    std::vector<QObject*> senders;
+    auto record = [&](QObject* s) { senders.push_back(s); };
+    g.PostCallProcData(record, nullptr);
+    g.PostCallProcData(record, &own);
+    g.PostCallProcData(record, gone.get());
+    gone.reset(); // its call must not see a dangling sender
+    QCoreApplication::processEvents();
+    EXPECT_EQ(senders, (std::vector<QObject*>{&g, &own}));
+}
+
+TEST(GeneralFrame, AssignCopiesTheLoginButNotTheWiring) {
+    TRyGenelCmp a, b;
+    a.DatabaseType = general::dbtSQLServer;
+    a.DBUserName = "sa";
+    a.DBPassword = "gizli";
+    a.LoginUserName = "AHMET";
+    a.ProgramSurum = 90204;
+    a.MesajTipi = 1;
+    a.TouchScreen = true;
+    a.SetOnMessageHook([](bool&, general::TMesajHookType, const QString&, int&) {});
+    a.Master_DB = static_cast<vcl::TComponent*>(&a); // any component
+    b.Assign(&a);
+    EXPECT_EQ(b.DatabaseType, general::dbtSQLServer);
+    EXPECT_EQ(b.DBUserName, "sa");
+    EXPECT_EQ(b.DBPassword, "gizli");
+    EXPECT_EQ(b.LoginUserName, "AHMET");
+    EXPECT_EQ(b.ProgramSurum, 90204u);
+    EXPECT_EQ(b.MesajTipi, 1);
+    EXPECT_FALSE(b.TouchScreen);
+    EXPECT_FALSE(b.FOnMessageHook);
+    EXPECT_EQ(b.Master_DB.get(), nullptr);
+}
+
+TEST(GeneralFrame, DBIsUnicodeTellsTheDataLayerButAssignDoesNot) {
+    std::vector<bool> told;
+    auto old = general::SetUnicodeFlagSetter([&](bool on) { told.push_back(on); });
+    TRyGenelCmp a, b;
+    a.setProperty("DBIsUnicode", true);
+    b.Assign(&a);
+    EXPECT_TRUE(b.DBIsUnicode());
+    EXPECT_EQ(told, std::vector<bool>{true});
+    general::SetUnicodeFlagSetter(old);
+}
+
+TEST(GeneralFrame, FindComponentDescendsIntoOwnedComponents) {
+    TRyGenelCmp g;
+    auto* frame = new vcl::TObjectComponent(&g);
+    frame->SetName("FR_Frame1");
+    auto* inner = new vcl::TObjectComponent(frame);
+    inner->SetName("ComboSIRA2");
+    EXPECT_EQ(g._FindComponent("FR_Frame1"), frame);
+    EXPECT_EQ(g._FindComponent("combosira2"), inner);
+    EXPECT_EQ(g._FindComponent("Yok"), nullptr);
+}
+
+TEST(GeneralFrame, TouchScreenMessageEnlargesTheMessageBoxOnlyWhenSet) {
+    TRyGenelCmp g;
+    QMessageBox box(QMessageBox::Information, "t", "text", QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    box.setGeometry(100, 100, 300, 120);
+    const QRect before = box.geometry();
+    vcl::PostMessage(g.Handle(), general::WM_GENEL_TOUCHMSGBOX);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.geometry(), before);
+
+    g.TouchScreen = true;
+    box.activateWindow();
+    vcl::PostMessage(g.Handle(), general::WM_GENEL_TOUCHMSGBOX);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.geometry(), before.adjusted(0, -25, 0, 25)); // 25 up, 50 taller
+    box.hide();
+    // No box on screen: nothing to do, nothing breaks.
+    vcl::PostMessage(g.Handle(), general::WM_GENEL_TOUCHMSGBOX);
+    QCoreApplication::processEvents();
+}
+
+TEST(GeneralFrame, FormOpenTimingGoesThroughTheWriterOnlyWhenSwitchedOn) {
+    struct Step {
+        QString db, form;
+        bool start;
+        qint64 tick;
+    };
+    std::vector<Step> steps;
+    auto old = general::SetFormCreateTimeWriter([&](const QString& d, const QString& f, bool s, qint64 t) {
+        steps.push_back({d, f, s, t});
+    });
+    TRyGenelCmp g;
+    g.FormCreateTimeStep("TCariF", true);
+    EXPECT_TRUE(steps.empty());
+    g.AU_FormCreateTimeStep = true;
+    g.FormCreateTimeStep("TCariF", true);
+    g.FormCreateTimeStep("TCariF", false);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(steps[0].db.endsWith("/TEMP/FormCreateTime.db"));
+    EXPECT_EQ(steps[0].form, "TCariF");
+    EXPECT_TRUE(steps[0].start);
+    EXPECT_FALSE(steps[1].start);
+    EXPECT_GE(steps[1].tick, steps[0].tick);
+    general::SetFormCreateTimeWriter(old);
+}

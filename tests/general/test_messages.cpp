@@ -1,0 +1,229 @@
+#include "GeneralTestSupport.h"
+
+#include "core/AppPaths.h"
+#include "core/Cache.h"
+#include "general/RyGenelU.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using general::TRyGenelCmp;
+
+namespace {
+
+struct HookCall {
+    general::TMesajHookType kind;
+    QString text;
+};
+
+// A hook that records each call and answers with `accept` and `result`.
+void InstallHook(TRyGenelCmp& g, std::vector<HookCall>& calls, bool accept, int result) {
+    g.SetOnMessageHook([&calls, accept, result](bool& a, general::TMesajHookType k, const QString& t, int& r) {
+        calls.push_back({k, t});
+        a = accept;
+        r = result;
+    });
+}
+
+} // namespace
+
+TEST(GeneralMessages, AnAcceptingHookTakesOverEveryKind) {
+    TempProgramFolder home;
+    BoxRecorder boxes;
+    TRyGenelCmp g;
+    std::vector<HookCall> calls;
+    InstallHook(g, calls, true, 6);
+
+    g.MesajBilgi("bilgi");
+    EXPECT_NO_THROW(g.MesajBilgiExit(true, "exit"));
+    EXPECT_FALSE(g.MesajBilgiExitF(true, "exitf")); // accepted with a result other than 1
+    EXPECT_EQ(g.MesajYESNO("soru", 0, 0), 6);
+    EXPECT_EQ(g.MesajGosterONAY(general::mtKayitSil, 0), 6);
+
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(calls.size(), 5u);
+    const std::vector<general::TMesajHookType> kinds{general::mhtMesajBilgi, general::mhtMesajBilgiExit,
+                                                     general::mhtMesajBilgiExitF, general::mhtMesajYesNo,
+                                                     general::mhtMesajOnay};
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(calls[i].kind, kinds[i]) << i;
+    EXPECT_EQ(calls[0].text, "bilgi");
+    EXPECT_EQ(calls[4].text, "Bu kaydı silmek istediğinizden emin misiniz?");
+}
+
+TEST(GeneralMessages, WithoutTheHookMessagesGoToTheBox) {
+    BoxRecorder boxes;
+    TRyGenelCmp g;
+    QCoreApplication::setApplicationName("Mirlet");
+    g.MesajBilgi("Kayıt^Mtamam");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Kayıt^Mtamam"); // the caller's text as passed
+    EXPECT_EQ(boxes.boxes[0].caption, "Mirlet - Bilgi");
+    EXPECT_EQ(boxes.boxes[0].flags, vcl::MB_ICONINFORMATION | vcl::MB_OK);
+
+    boxes.answer = vcl::IDNO;
+    EXPECT_EQ(g.MesajYESNO("Silinsin mi?", vcl::MB_DEFBUTTON2, vcl::MB_ICONWARNING), vcl::IDNO);
+    EXPECT_EQ(boxes.boxes[1].caption, "Mirlet Soru");
+    EXPECT_EQ(boxes.boxes[1].flags, vcl::MB_DEFBUTTON2 | vcl::MB_ICONWARNING | vcl::MB_YESNO);
+
+    boxes.answer = vcl::IDCANCEL;
+    EXPECT_EQ(g.MesajGosterONAY(general::mtFormClose, vcl::MB_DEFBUTTON2), vcl::IDCANCEL);
+    EXPECT_EQ(boxes.boxes[2].text, "Kart üzerindeki değişiklikleri kaydetmek ister misiniz?");
+    EXPECT_EQ(boxes.boxes[2].caption, "Soru");
+    EXPECT_EQ(boxes.boxes[2].flags, vcl::MB_ICONQUESTION | vcl::MB_YESNOCANCEL); // default button not used
+    g.MesajGosterONAY(general::mtKayitSil, vcl::MB_DEFBUTTON2);
+    EXPECT_EQ(boxes.boxes[3].flags, vcl::MB_DEFBUTTON2 | vcl::MB_ICONQUESTION | vcl::MB_YESNO);
+}
+
+TEST(GeneralMessages, ExitAbortsAfterItsMessageUnlessTheConditionFails) {
+    BoxRecorder boxes;
+    TRyGenelCmp g;
+    std::vector<HookCall> calls;
+    InstallHook(g, calls, false, 0);
+
+    EXPECT_NO_THROW(g.MesajBilgiExit(false, "yok"));
+    EXPECT_TRUE(calls.empty()); // neither the hook nor a box
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    EXPECT_THROW(g.MesajBilgiExit(true, "Ad boş olamaz"), rtl::EAbort);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Ad boş olamaz");
+}
+
+TEST(GeneralMessages, ExitFReturnsFalseWithoutAborting) {
+    struct Case {
+        bool sart;
+        bool accept;
+        int result;
+        bool expected;
+        size_t boxesShown;
+    };
+    const Case cases[] = {
+        {false, false, 0, true, 0}, // no condition: True, no hook
+        {true, false, 0, false, 1}, // shown, False, no abort
+        {true, true, 1, true, 0},   // accepted with result 1
+        {true, true, 7, false, 0},  // accepted with another result
+    };
+    for (const Case& c : cases) {
+        BoxRecorder boxes;
+        TRyGenelCmp g;
+        std::vector<HookCall> calls;
+        InstallHook(g, calls, c.accept, c.result);
+        bool r = false;
+        EXPECT_NO_THROW(r = g.MesajBilgiExitF(c.sart, "mesaj"));
+        EXPECT_EQ(r, c.expected) << c.sart << c.accept << c.result;
+        EXPECT_EQ(boxes.boxes.size(), c.boxesShown);
+        EXPECT_EQ(calls.empty(), !c.sart);
+    }
+}
+
+TEST(GeneralMessages, ErrorLogLinesUnderAnInjectedClock) {
+    TempProgramFolder home;
+    rtl::SetClock([] { return rtl::EncodeDateTime(2024, 3, 5, 9, 7, 59, 0); });
+    TRyGenelCmp g;
+    g.LoginUserName = "AYSE";
+    g.AddError("Birinci hata");
+    rtl::SetClock([] { return rtl::EncodeDateTime(2024, 12, 25, 23, 45, 0, 0); });
+    g.AddError("İkinci\r\nsatır");
+    rtl::ResetClock();
+
+    QFile f(home.home() + "Settings/Ini/AYSE/Error.Log");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              "05.03.2024 09:07 : Birinci hata\r\n25.12.2024 23:45 : İkinci\r\nsatır\r\n");
+    EXPECT_EQ(QFileInfo(f).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+}
+
+TEST(GeneralMessages, ErrorLogNeverRaises) {
+    TempProgramFolder home;
+    TRyGenelCmp g;
+    g.LoginUserName = "../disari"; // refused as a folder name
+    EXPECT_NO_THROW(g.AddError("x"));
+    EXPECT_FALSE(QFileInfo::exists(home.home() + "Settings/disari/Error.Log"));
+}
+
+TEST(GeneralMessages, AdviceTextsByTheFirstMatchingRule) {
+    TRyGenelCmp g;
+    const QString nl = "\r\n";
+    struct Case {
+        QString message;
+        QString starts;
+    };
+    const Case cases[] = {
+        {"lock conflict: DEADLOCK; cannot update", "Problem  :\r\n   İşlem yapmaya"},
+        {"connect time out", "Problem  :\r\n   Aktif bir internet"},
+        {"Connection failed: host down", "Problem  :\r\n   Aktif bir internet"},
+        {"Login failed for user 'sa'.", "Problem  :\r\n   Geçersiz kullanıcı"},
+        {"Cannot delete from dataset", "Problem  :\r\n   Kayıt silmek"},
+        {"sqlite: database is locked", "Yerel veritabanı üzerinde"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(g.HataMesajBul(nullptr, nullptr, c.message).startsWith(c.starts)) << c.message;
+
+    EXPECT_EQ(g.HataMesajBul(nullptr, nullptr, "bilinmeyen"),
+              "Programda bir hatayla karşılaşıldı!.." + nl + "bilinmeyen");
+    const QString internet = g.HataMesajBul(nullptr, nullptr, "CONNECT TIME OUT");
+    EXPECT_EQ(internet, "Problem  :\r\n   Aktif bir internet bağlantısı bulunamadı...\r\n\r\nÇözüm :\r\n   İşletim "
+                        "sistemi internete bağlanma yönlendirmelerini inceleyiniz.");
+}
+
+TEST(GeneralMessages, DatabaseFileNameIsCutOutSafely) {
+    TRyGenelCmp g;
+    struct Case {
+        QString message;
+        QString file;
+    };
+    const Case cases[] = {
+        {"I/O error for file \"C:\\DB\\CARI.FDB\"\r\nError while trying to open file", "\"C:\\DB\\CARI.FDB\""},
+        {"I/O error for file \"/srv/db/cari.fdb\"\nError while trying to open file", "\"/srv/db/cari.fdb\""},
+        {"I/O error for file without quotes", "\"\""},
+        {"I/O error for file \"x.fdb\" and nothing else", "\"\""},
+        {"Error while trying before I/O error for file \"x\"", "\"\""},
+    };
+    for (const Case& c : cases) {
+        const QString r = g.HataMesajBul(nullptr, nullptr, c.message);
+        EXPECT_EQ(r.section("\r\n", 2, 2), "   " + c.file) << c.message;
+    }
+}
+
+TEST(GeneralMessages, UniqueViolationTextWithoutALookupConnection) {
+    TRyGenelCmp g;
+    EXPECT_EQ(g.UNIQUEMesajBul(nullptr, "some other error"), "");
+    for (auto type : {general::dbtFirebird, general::dbtSQLServer}) {
+        g.DatabaseType = type;
+        // Malformed violations: the names stay empty and nothing breaks.
+        for (const QString& m :
+             {QString("violation of PRIMARY or UNIQUE KEY constraint"),
+              QString("Violation of UNIQUE KEY constraint 'UQ_X"), QString("VIOLATION OF UNIQUE KEY CONSTRAINT")}) {
+            const QString r = g.UNIQUEMesajBul(nullptr, m);
+            EXPECT_TRUE(r.startsWith("Problem  :\r\n   Bu veri değeri daha önce kaydedilmiş.")) << m;
+            EXPECT_TRUE(r.contains("Veri Tablosu\t: \r\n")) << m;
+        }
+    }
+}
+
+TEST(GeneralMessages, LostConnectionWritesTheCacheAndExitsNonZero) {
+    TempProgramFolder home;
+    BoxRecorder boxes;
+    std::vector<int> exits;
+    auto old = general::SetTerminateProc([&](int code) { exits.push_back(code); });
+    TRyGenelCmp g;
+
+    EXPECT_FALSE(g.ConnectionLost(nullptr, "unable to complete network request")); // no connection reports open
+    EXPECT_FALSE(g.ConnectionLost(nullptr, "deadlock"));
+    EXPECT_TRUE(exits.empty());
+
+    core::SettingsCache()->Add("son.islem", QStringLiteral("kayit"));
+    EXPECT_TRUE(g.ConnectionLost(nullptr, "Bağlantı zorla kapatıldı"));
+    EXPECT_EQ(exits, std::vector<int>{1});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Dikkat : Veritabanı bağlantısı koptu!.\r\nŞimdi program kapatılacaktır.");
+    QFile json(core::ExeFileNameWithExt(".json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(json.readAll().contains("kayit"));
+    general::SetTerminateProc(old);
+}

@@ -1,0 +1,142 @@
+#include "GeneralTestSupport.h"
+
+#include "core/FileSearch.h"
+#include "general/RyGenelU.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using general::TRyGenelCmp;
+
+namespace {
+const QString kEnglish = QStringLiteral(MIRLET_TEST_DATA "/english.lng");
+}
+
+TEST(GeneralTranslation, LooksUpTheEscapedTextAndDecodesTheAnswer) {
+    core::TFileSearch fs;
+    fs.SetFilename(kEnglish);
+    TRyGenelCmp g;
+    g.SetFileSearch(&fs);
+    struct Case {
+        QString in, out;
+    };
+    const Case cases[] = {
+        {"Bilgi", "Information"},
+        {"&Kaydet", "Save"},                                // the accelerator takes no part and comes back without
+        {"Satır bir\r\nSatır iki", "Line one\r\nLine two"}, // line breaks as "^M"
+        {"Satır bir\nSatır iki", "Line one\r\nLine two"},
+        {"Müşteri'nin adı", "The customer's name"}, // apostrophes as "^T"
+        {"Bulunmayan^Mmetin", "Bulunmayan\r\nmetin"},
+        {"Olmayan & metin", "Olmayan  metin"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g._(c.in), c.out) << c.in;
+    // The file's first line is never an entry.
+    EXPECT_EQ(g._("; first line is never an entry"), "; first line is never an entry");
+}
+
+TEST(GeneralTranslation, WithoutATranslatorOnlyEscapesAreDecoded) {
+    TRyGenelCmp g;
+    EXPECT_EQ(g._("A^MB"), "A\r\nB");
+    EXPECT_EQ(g._("Müşteri^Tnin"), "Müşteri'nin");
+    EXPECT_EQ(g._("&Kaydet"), "&Kaydet"); // only a lookup drops the accelerator
+    EXPECT_EQ(g._(""), "");
+    // A freed translator is no translator.
+    auto fs = std::make_unique<core::TFileSearch>();
+    fs->SetFilename(kEnglish);
+    g.SetFileSearch(fs.get());
+    EXPECT_EQ(g._("Bilgi"), "Information");
+    fs.reset();
+    EXPECT_EQ(g.FileSearch(), nullptr);
+    EXPECT_EQ(g._("Bilgi"), "Bilgi");
+}
+
+TEST(GeneralTranslation, LineBreakEscapes) {
+    TRyGenelCmp g;
+    EXPECT_EQ(g.EncodeLineBreak("a\rb\nc\r\nd", "|"), "a|b|c|d");
+    EXPECT_EQ(g.EncodeLineBreak("&Dosya && Kayıt", "|"), "Dosya  Kayıt");
+    EXPECT_EQ(g.DecodeLineBreak("a|b", "|"), "a\r\nb");
+    EXPECT_EQ(g.LangStrEncode("O'nun\r\nadı"), "O^Tnun^Madı");
+    EXPECT_EQ(g.LangStrDecode("O^Tnun^Madı"), "O'nun\r\nadı");
+}
+
+TEST(GeneralTranslation, PlainLatinCapitals) {
+    const std::pair<QChar, QChar> cases[] = {
+        {u'ı', u'I'}, {u'i', u'I'}, {u'İ', u'I'}, {u'I', u'I'}, {u'ç', u'C'},
+        {u'Ç', u'C'}, {u'ö', u'O'}, {u'ü', u'U'}, {u'ğ', u'G'}, {u'ş', u'S'},
+        {u'Ş', u'S'}, {u'z', u'Z'}, {u'5', u'5'}, {u'é', u'é'}, {u'\'', QChar(0)},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(TRyGenelCmp::CharFUpEng(in), out) << QString(in).toStdString();
+    TRyGenelCmp g;
+    EXPECT_EQ(g.FUPEng("Şişli Çarşı"), "SISLI CARSI");
+}
+
+TEST(GeneralTranslation, TurkishInterfaceByTheLanguageFileName) {
+    QTemporaryDir dir;
+    auto write = [&](const QString& name) {
+        QFile f(dir.path() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\nA=B\r\n");
+        return f.fileName();
+    };
+    TRyGenelCmp g;
+    EXPECT_TRUE(g.TurkceAraYuz()); // no translator
+    core::TFileSearch fs;
+    g.SetFileSearch(&fs);
+    EXPECT_TRUE(g.TurkceAraYuz()); // no file name
+    fs.SetFilename(kEnglish);
+    EXPECT_FALSE(g.TurkceAraYuz());
+    fs.SetFilename(write("TURKCE.LNG"));
+    EXPECT_TRUE(g.TurkceAraYuz());
+    fs.SetFilename(write("Türkçe.lng"));
+    EXPECT_TRUE(g.TurkceAraYuz());
+}
+
+TEST(GeneralTranslation, ControlDilYukleTranslatesAFormOfPlatformControls) {
+    core::TFileSearch fs;
+    fs.SetFilename(kEnglish);
+    TRyGenelCmp g;
+    vcl::TForm form;
+    auto* label = new vcl::TLabel(&form, &form);
+    label->SetCaption("Dosya");
+    auto* button = new vcl::TButton(&form, &form);
+    button->SetCaption("&Kaydet");
+    auto* other = new vcl::TButton(&form, &form);
+    other->SetCaption("Çıkış");
+
+    g.ControlDilYukle(&form); // no translator: nothing happens
+    EXPECT_EQ(label->Caption(), "Dosya");
+
+    g.SetFileSearch(&fs);
+    g.ControlDilYukle(&form);
+    EXPECT_EQ(label->Caption(), "File");
+    EXPECT_EQ(button->Caption(), "Save");
+    EXPECT_EQ(other->Caption(), "Çıkış");
+    EXPECT_EQ(form.FindComponent("TranslatedObject1"), nullptr); // no backup of the originals
+}
+
+TEST(GeneralTranslation, FirstStartLanguageGoesIntoAnIniFile) {
+    TempProgramFolder home;
+    QDir().mkpath(home.home());
+    TRyGenelCmp g;
+    const QString ini = home.home() + "Settings/ayar.ini";
+    QDir().mkpath(home.home() + "Settings");
+    rtl::TMemIniFile store(ini, rtl::TextEncoding::UTF8);
+    g.IlkCalistirmaDilAyarla(&store, "LANG"); // no "SelectedLang.Ini": nothing changes
+    EXPECT_FALSE(QFile::exists(ini));
+
+    QFile sel(home.home() + "SelectedLang.Ini");
+    ASSERT_TRUE(sel.open(QIODevice::WriteOnly));
+    sel.write("LANGUAGEFILE=English.lng\r\n");
+    sel.close();
+    g.IlkCalistirmaDilAyarla(&store, "LANG");
+    EXPECT_FALSE(sel.exists());
+    rtl::TMemIniFile check(ini, rtl::TextEncoding::UTF8);
+    EXPECT_EQ(check.ReadString("", "LANG", "-"), "English.lng");
+}

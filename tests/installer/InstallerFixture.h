@@ -1,0 +1,105 @@
+#pragma once
+// A machine for the installer: a program folder (MIRLET_HOME), drive C mapped to a temp folder that holds
+// the family's root, the registry store copied from data/uninstall.reg, and product executables made by
+// copying a small system binary and stamping its version note.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class ScopedVar {
+public:
+    ScopedVar(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedVar() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVar(const ScopedVar&) = delete;
+    ScopedVar& operator=(const ScopedVar&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+class InstallerMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        home = tmp.filePath(QStringLiteral("Mirlet/Kurulum"));
+        family = tmp.filePath(QStringLiteral("c/KORVENTA/Mirlet9"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        registry = tmp.filePath(QStringLiteral("registry.reg"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRLET_TEST_DATA "/uninstall.reg"), registry));
+        QFile::setPermissions(registry, QFile::ReadOwner | QFile::WriteOwner);
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_HOME", home));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c")));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_REGISTRY", registry));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_WEB_SITE", QStringLiteral("https://site.test")));
+
+        // Registered and present; the folder's letter case differs from the catalogue's.
+        Exe(family + QStringLiteral("/vuvuva/mticari9.exe"));
+        Exe(family + QStringLiteral("/Hesap/mhesap9.exe"), "9.02.06");
+        Exe(family + QStringLiteral("/Kurulum/runa9.exe"));
+        // Present only in the 64-bit view's folder: not found there.
+        Exe(family + QStringLiteral("/Konak/mkonak9.exe"), "9.02.00");
+        // Not registered, present beside the installer's folder.
+        Exe(Sibling(QStringLiteral("Personel/mpersonel9.exe")), "9.02.02");
+        Exe(Sibling(QStringLiteral("Tezgah/mtezgah9.exe")));
+    }
+
+    QString Sibling(const QString& rel) const { return tmp.filePath(QStringLiteral("Mirlet/") + rel); }
+
+    // A copy of a small binary, stamped with `version` when one is given.
+    void Exe(const QString& path, const char* version = nullptr) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!version) return;
+        // The note: namesz 7, descsz 32, type 1, "Mirlet" padded to 8, the text padded to 32.
+        QByteArray note;
+        auto u32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                note.append(char((v >> (8 * i)) & 0xFF));
+        };
+        u32(7);
+        u32(32);
+        u32(1);
+        note.append("Mirlet\0\0", 8);
+        QByteArray desc(version);
+        desc.append(32 - desc.size(), '\0');
+        note.append(desc);
+        const QString noteFile = tmp.filePath(QStringLiteral("note.bin"));
+        QFile f(noteFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(note);
+        f.close();
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("objcopy"), {QStringLiteral("--add-section"),
+                                                          QStringLiteral(".note.mirlet.version=") + noteFile, path}),
+            0);
+    }
+
+    // Appends text to the registry store (read again on every open).
+    void AddToRegistry(const QByteArray& text) {
+        QFile f(registry);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(text);
+    }
+
+    QTemporaryDir tmp;
+    QString home, family, registry;
+    std::vector<std::unique_ptr<ScopedVar>> env;
+};
