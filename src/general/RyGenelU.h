@@ -194,6 +194,88 @@ public:
     Q_INVOKABLE QString KPServer() const;
     Q_INVOKABLE QString GetOrigin(const QString& Origin) const;
 
+    // ---- Amounts in words, numbers and validation, text and encodings (RyGenelU_OpsMembers.cpp over the
+    // functions of general::ops; amounts are doubles here, general::ops keeps Extended precision) ----
+    enum TSayiYuvarlaDrmA { sydOtomatik, sydAsagi, sydYukari };
+    Q_ENUM(TSayiYuvarlaDrmA)
+    Q_INVOKABLE QString SayiyiYaziyaCevir(double Sayi, int ParaOran, const QString& ParaSimge,
+                                          const QString& KurusSimge) const;
+    Q_INVOKABLE QString SayiyiYaziyaCevirAzr(double Sayi, int ParaOran, const QString& ParaSimge,
+                                             const QString& KurusSimge) const;
+    Q_INVOKABLE QString SayiyiYaziyaCevirEng(double Sayi, int ParaOran, const QString& ParaSimge,
+                                             const QString& KurusSimge) const;
+    Q_INVOKABLE QString SureyiYaziyaCevir(int aSaniye) const;
+    Q_INVOKABLE double SayiYuvarla(double GelSayi, double Hassasiyet, TSayiYuvarlaDrmA YuvarlamaTuru) const;
+    Q_INVOKABLE double KDVTutariHesapla(double Matrah, double KDVOrani, int Ondalik) const;
+    Q_INVOKABLE double TevkifatHesaplaAlis(double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
+    Q_INVOKABLE double TevkifatHesaplaSatis(double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
+    void StringToTevkifat(const QString& Str, int& Tev1, int& Tev2) const;
+    Q_INVOKABLE QString BorcAlacakHesapla(double Deg1, double Deg2, int Ondalik, const QString& BorcStr,
+                                          const QString& AlacakStr, const QString& SifirStr) const;
+    Q_INVOKABLE double RyABS(double Value, int Ondalik) const;
+    Q_INVOKABLE double RyFrac(double Value) const;
+    Q_INVOKABLE double RyMin(double Value1, double Value2, bool ZeroCnt) const;
+    Q_INVOKABLE double KesisenSureExt(double Baslangic1, double Bitis1, double Baslangic2, double Bitis2) const;
+    Q_INVOKABLE int KesisenSureInt(double Baslangic1, double Bitis1, double Baslangic2, double Bitis2) const;
+    Q_INVOKABLE QString CepTelHarfDuzelt(const QString& AStr) const;
+    Q_INVOKABLE QString CepTelKontrol(const QString& CepTel) const;
+    Q_INVOKABLE QString CepTelKontrolInt(const QString& aCepTel, const QString& aUlkeKodu) const;
+    Q_INVOKABLE bool CheckTCNoA(const QString& TCNo) const;
+    // Tells the user (Turkish interface only) when a typed identity number fails the check; never aborts.
+    Q_INVOKABLE void CheckTCNoB(const QString& TCNo, QObject* Control = nullptr);
+    Q_INVOKABLE bool ValidateEMail(const QString& aMail) const;
+    Q_INVOKABLE bool IsNumeric(const QString& AValue) const;
+    // Key-press filter of forms: swallows apostrophes; Enter moves on unless a combo box list is open.
+    void KeyPressKontrol(vcl::TForm* Form, QChar& Key);
+    Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
+    Q_INVOKABLE bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr,
+                                  bool Default) const;
+    Q_INVOKABLE int BooleanToInt(bool Bool, int TrueValue, int FalseValue) const;
+    Q_INVOKABLE bool IntToBoolean(int Bool, int TrueValue, int FalseValue, bool Default) const;
+    Q_INVOKABLE double VarToFloat(const QVariant& Value, double Default) const;
+    Q_INVOKABLE int VarToInteger(const QVariant& Value, int Default) const;
+    Q_INVOKABLE qint64 VarToLargeint(const QVariant& Value, qint64 Default) const;
+    Q_INVOKABLE QVariant RyIfThenV(bool AValue, const QVariant& ATrue, const QVariant& AFalse) const;
+    Q_INVOKABLE bool RyIn(const QString& Value, const QStringList& InValue) const;
+    Q_INVOKABLE QString RyUpperCase(const QString& Value) const;
+    Q_INVOKABLE QString RyLowerCase(const QString& Value) const;
+    Q_INVOKABLE bool StringEmpty(const QString& Text) const;
+    Q_INVOKABLE QStringList SplitString(const QString& S, const QString& Delimiters) const;
+    Q_INVOKABLE QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const;
+    Q_INVOKABLE QString AdSoyadAyir(const QString& Str, int DonusTipi) const;
+    // Font: a QFont in a variant (a control's Font property).
+    Q_INVOKABLE QString GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const;
+    Q_INVOKABLE QString ColorToHTML(quint32 aColor) const;
+    Q_INVOKABLE QString GenerateRandomString() const;
+    Q_INVOKABLE void OutputString(const QString& AValue) const;
+    Q_INVOKABLE QString StringGetPart(const QString& Value, const QString& BlockName) const;
+    Q_INVOKABLE QString StringDeletePart(const QString& Value, const QString& BlockName) const;
+    Q_INVOKABLE QString StringSetPart(const QString& OldValue, const QString& BlockName,
+                                      const QString& BlockValue) const;
+    void StringListExtendedSort(rtl::TStringList* SList) const;
+    Q_INVOKABLE double StringSearchScoreBase(const QString& aSourceStr, const QString& aSearchStr) const;
+    void StringSearchScoreList(rtl::TStringList* aSourceList, rtl::TStringList* aDestList, const QString& aSearchSt,
+                               double aMinScore, int aFirstLine) const;
+    Q_INVOKABLE QString HttpEncode(const QString& Text) const;
+    Q_INVOKABLE QString HttpDecode(const QString& Text) const;
+    Q_INVOKABLE QString UrlEncode(const QString& Text) const;
+    Q_INVOKABLE QString UrlDecode(const QString& Text) const;
+    // AStream: a QIODevice, read from its position.
+    Q_INVOKABLE QString StreamToBase64(QObject* AStream) const;
+    // A new QIODevice at position 0; the caller frees it.
+    QObject* Base64ToDecodeStream(const QByteArray& Base64) const;
+    Q_INVOKABLE void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) const;
+    Q_INVOKABLE QString EnDeCrypt(const QString& Value) const;
+    Q_INVOKABLE QString MadSifrele(const QString& DataStr, const QString& PasswordStr) const;
+    Q_INVOKABLE QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const;
+    Q_INVOKABLE QString JsonValue(const QString& AJsonValue, const QString& AName) const;
+    // A new list; the caller frees it.
+    rtl::TStringList* ParseSimpleJson(const QString& JsonStr) const;
+    Q_INVOKABLE void RyDelay(int MSec) const;
+    // Arithmetic typed into a number field (RyGenelU_Engines.cpp, which ties the component to the script engine).
+    double ExecuteMathScript(const QString& AScript, double ADefault);
+    Q_INVOKABLE void MathScriptSonuc(double AValue) { MathScriptDeger = AValue; }
+
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
     // DBPassword and LoginUserPass are never logged or shown.
