@@ -1,13 +1,25 @@
+#include "installer/AnaFormArayuz.h"
+#include "installer/AnaFormU.h"
+#include "installer/ProgramBaslangic.h"
+#include "platform/vcl/Dialogs.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Mirlet Kurulum"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Mirlet Kurulum")));
-    w.resize(800, 600);
-    w.show();
+    // Tests that run the program read its messages from standard output instead of a window.
+    if (qEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout"))
+        vcl::SetMessageBoxFunc([](const QString& text, const QString& caption, unsigned) {
+            std::printf("MessageBox[%s]: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+            std::fflush(stdout);
+            return vcl::IDOK;
+        });
+
+    if (!installer::BaslangicKontrolu(installer::ProgramSurumMetni(), QCoreApplication::applicationFilePath()))
+        return 0;
+
+    installer::TAnaFormF AnaFormF;
+    AnaFormF.show();
     return app.exec();
 }

@@ -66,9 +66,8 @@ QString WebSitesi();
 
 // ---- the install loop ----
 
-// The drive letter of a SURUCU value: one letter A-Z (upper-cased), blanks around it ignored; empty otherwise.
-QString SurucuHarfi(const QString& ASurucu);
-// The setup parameters as one Windows command-line text; ASurucu must be a letter from SurucuHarfi.
+// The setup parameters as one Windows command-line text; ASurucu must be a letter from SurucuHarfi
+// (AnaFormArayuz.h).
 QString KurulumParametreleri(bool AHizli, bool AFirebird, const QString& ASurucu);
 // A zip setup: the file name ends in ".zip", any letter case.
 bool ZipKurulumu(const QString& AFile);
@@ -217,6 +216,7 @@ private:
     bool Indir(TInstallerList& AList);
     bool Kur(TInstallerList& AList, QString& P);
     void Bitir(const QString& P);
+    void ResimGoster(int AResim);
 
     QString FBilgiAdres, FGuncelAdres, FDownloadAdres;
 };

@@ -171,14 +171,18 @@ void TAppPanel::DurumGoster(const TSatirDurumu& d) {
     CheckProcess->SetChecked(d.Tikli);
     CheckProcess->SetEnabled(d.TikEtkin);
     CheckProcess->SetVisible(d.TikGorunur);
-    FResim = d.Resim;
+    ResimGoster(d.Resim);
+    WarningImage->SetVisible(d.ResimGorunur);
+}
+
+void TAppPanel::ResimGoster(int AResim) {
+    FResim = AResim;
     QPixmap picture;
-    if (d.Resim >= 0) {
-        const QStyle::StandardPixmap icon = d.Resim == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning;
+    if (AResim >= 0) {
+        const QStyle::StandardPixmap icon = AResim == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning;
         picture = QApplication::style()->standardIcon(icon).pixmap(24, 24);
     }
     WarningImage->SetPicture(picture);
-    WarningImage->SetVisible(d.ResimGorunur);
 }
 
 } // namespace installer

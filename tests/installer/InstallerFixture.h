@@ -3,6 +3,8 @@
 // the family's root, the registry store copied from data/uninstall.reg, and product executables made by
 // copying a small system binary and stamping its version note.
 
+#include "support/fakesetup/VersionNote.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,19 +70,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (!version) return;
-        // The note: namesz 7, descsz 32, type 1, "Mirlet" padded to 8, the text padded to 32.
-        QByteArray note;
-        auto u32 = [&](quint32 v) {
-            for (int i = 0; i < 4; ++i)
-                note.append(char((v >> (8 * i)) & 0xFF));
-        };
-        u32(7);
-        u32(32);
-        u32(1);
-        note.append("Mirlet\0\0", 8);
-        QByteArray desc(version);
-        desc.append(32 - desc.size(), '\0');
-        note.append(desc);
+        const QByteArray note = MirletVersionNote(version);
         const QString noteFile = tmp.filePath(QStringLiteral("note.bin"));
         QFile f(noteFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,0 +1,477 @@
+// The installer from the main window on: a temp program folder, a registry store and a drive map, the customer
+// web service (HTTPS, test CA), a Control Panel server and a setup server (HTTP), and fakesetup standing in
+// for the products' setups.
+
+#include "InstallerFixture.h"
+
+#include "core/HelperRy.h"
+#include "installer/AnaFormU.h"
+#include "installer/Installer.h"
+#include "installer/K_KurulumTipU.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Process.h"
+#include "support/http/FakeMirletApi.h"
+#include "support/http/HttpTestServer.h"
+#include "support/http/TestCa.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <zip.h>
+
+using namespace installer;
+using testhttp::FakeMirletApi;
+using testhttp::HttpTestServer;
+using testhttp::Reply;
+
+namespace {
+
+const char Dir[] = "/DIR=C:\\KORVENTA\\Mirlet9";
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// A zip holding one file.
+QByteArray Zip(const QString& dir, const char* entry, const QByteArray& data) {
+    const QString path = dir + QStringLiteral("/made.zip");
+    QFile::remove(path);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z) return QByteArray();
+    zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    zip_file_add(z, entry, src, ZIP_FL_OVERWRITE);
+    zip_close(z);
+    return ReadAll(path);
+}
+
+// Runs `fn` once the event loop is idle and `ready` holds (checked every 20 ms).
+void When(std::function<bool()> ready, std::function<void()> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, fn] {
+        if (!ready()) return;
+        timer->stop();
+        timer->deleteLater();
+        fn();
+    });
+    timer->start();
+}
+
+class E2E : public InstallerMachine {
+protected:
+    static void SetUpTestSuite() {
+        const auto& certs = testhttp::SharedTestCertificates(QStringLiteral("trusted"));
+        ASSERT_TRUE(certs.ok());
+        api = std::make_unique<FakeMirletApi>(certs.server, core::KeyStoreValue(1));
+    }
+    static void TearDownTestSuite() { api.reset(); }
+
+    void SetUp() override {
+        InstallerMachine::SetUp();
+        // A smaller machine than the shared fixture's: the installer and Vuvuva at 9.02.04, the Control Panel
+        // product beside the installer.
+        QDir(tmp.filePath(QStringLiteral("Mirlet/Personel"))).removeRecursively();
+        QDir(tmp.filePath(QStringLiteral("Mirlet/Tezgah"))).removeRecursively();
+        Machine();
+        Exe(home + QStringLiteral("/panelsunucu9.exe"), "9.02.04");
+        ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("d"))));
+
+        log = qEnvironmentVariable("FAKESETUP_LOG");
+        if (log.isEmpty()) log = tmp.filePath(QStringLiteral("setup.log"));
+        products = tmp.filePath(QStringLiteral("products.txt"));
+        Products("ok", "ok");
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c") +
+                                                                       QStringLiteral(";D=") + tmp.filePath("d")));
+        env.push_back(std::make_unique<ScopedVar>("FAKESETUP_LOG", log));
+        env.push_back(std::make_unique<ScopedVar>("FAKESETUP_PRODUCTS", products));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_CA_FILE",
+                                                  testhttp::SharedTestCertificates(QStringLiteral("trusted")).caFile));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_HOST", api->Host()));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_TIMEOUT_MS", QStringLiteral("5000")));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("5000")));
+        env.push_back(std::make_unique<ScopedVar>("MIRLET_COUNTER_SITE", setups.Url(QStringLiteral("/sayac"))));
+
+        fake = ReadAll(QStringLiteral(FAKESETUP_PATH));
+        ASSERT_FALSE(fake.isEmpty());
+        setups.Route("/mar9setup.exe", Reply::Ok(fake));
+        setups.Route("/mck9setup.zip", Reply::Ok(Zip(tmp.path(), "mck9setup.exe", fake)));
+        setups.Route("/mev9setup.exe", Reply::Ok(fake));
+        Offer("9.02.04", "9.02.05", "/mar9setup.exe", "/mck9setup.zip");
+        api->SetMode(FakeMirletApi::Mode::Normal);
+
+        previousBox = vcl::SetMessageBoxFunc([this](const QString& text, const QString&, unsigned) {
+            messages << text;
+            return vcl::IDOK;
+        });
+        previousDir = vcl::SetSelectDirectoryFunc([this](const QString&, const QString&, QString& dir) {
+            dir = downloadTo;
+            return !dir.isEmpty();
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        ProgramListesiBirak();
+        vcl::SetMessageBoxFunc(previousBox);
+        vcl::SetSelectDirectoryFunc(previousDir);
+    }
+
+    // The family's folder and the registry as before any setup ran.
+    void Machine() {
+        QDir(tmp.filePath(QStringLiteral("c"))).removeRecursively();
+        QFile::remove(registry);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRLET_TEST_DATA "/e2e.reg"), registry));
+        QFile::setPermissions(registry, QFile::ReadOwner | QFile::WriteOwner);
+        Exe(family + QStringLiteral("/Kurulum/runa9.exe"));
+        Exe(family + QStringLiteral("/Vuvuva/mticari9.exe"));
+    }
+
+    // The scenarios of the two products' setups.
+    void Products(const char* mar, const char* mck) {
+        Write(products, QByteArray("mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|") + mar +
+                            "\nmck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|" + mck + "\n");
+    }
+
+    // The web service's versions: the installer's own, and Vuvuva and Mutfak with their setup paths.
+    void Offer(const char* own, const char* newest, const char* marPath, const char* mckPath) {
+        auto item = [](const char* code, const char* version, const QString& url) {
+            return QJsonObject{{"PROG_KODU", code}, {"VERSIYON", version}, {"DOWNLOAD_URL", url}};
+        };
+        api->SetData(QJsonArray{item("MEV9", own, setups.Url(QStringLiteral("/mev9setup.exe"))),
+                                item("MUV9", "9.02.04", QString()),
+                                item("MAR9", newest, setups.Url(QString::fromLatin1(marPath))),
+                                item("MCK9", newest, setups.Url(QString::fromLatin1(mckPath)))});
+    }
+
+    void Settings(const QByteArray& lines) { Write(home + QStringLiteral("/settings.ini"), "[RyStored]\r\n" + lines); }
+
+    // Opens the main window and waits until the rows are there.
+    void Open() {
+        form = std::make_unique<TAnaFormF>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->sScrollBox1->Visible() || !form->isVisible(); }, 30000));
+        ASSERT_TRUE(form->sScrollBox1->Visible()) << messages.join(u'|').toStdString();
+    }
+
+    TAppPanel* Row(const char* key) const { return ProgramListesi()->Panel(ProgramListesi()->Find(key)); }
+
+    QStringList LogLines() const {
+        const QString text = QString::fromUtf8(ReadAll(log));
+        return text.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QStringList CounterRequests() const {
+        QStringList out;
+        for (const auto& r : setups.Requests())
+            if (r.path.startsWith("/sayac")) out << QString::fromUtf8(r.path);
+        return out;
+    }
+
+    static QString Line(const char* setup, QStringList args) { return (QStringList(setup) + args).join(u'\t'); }
+    QString Temp() const { return home + QStringLiteral("/Temp"); }
+
+    static inline std::unique_ptr<FakeMirletApi> api;
+    HttpTestServer setups;
+    QByteArray fake;
+    QString log, products, downloadTo;
+    QStringList messages;
+    vcl::TMessageBoxFunc previousBox;
+    vcl::TSelectDirectoryFunc previousDir;
+    std::unique_ptr<TAnaFormF> form;
+};
+
+TEST_F(E2E, FirstStartChoosesTypeAndDriveAndWritesTheSettings) {
+    ASSERT_FALSE(QFileInfo::exists(home + QStringLiteral("/settings.ini")));
+    bool asked = false;
+    When([] { return qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget()) != nullptr; },
+         [&] {
+             auto* tip = qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget());
+             asked = true;
+             tip->JvDriveCombo1->SetDrive(QStringLiteral("D"));
+             tip->sButton1->Click();
+         });
+    Open();
+    EXPECT_TRUE(asked);
+    const QString ini = QString::fromUtf8(ReadAll(home + QStringLiteral("/settings.ini")));
+    EXPECT_TRUE(ini.contains(QLatin1String("INSTALLTYPE=1"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QLatin1String("SURUCU=D"))) << ini.toStdString();
+    EXPECT_EQ(form->Caption(), QStringLiteral("KORVENTA Mirlet Kurulum s9.02.04"));
+    EXPECT_EQ(form->ButtonInstallType->Caption(), QStringLiteral("Sunucu Kurulumu"));
+    EXPECT_TRUE(form->ButtonInstallType->Visible());
+}
+
+TEST_F(E2E, CancellingTheFirstChoiceClosesWithoutSettings) {
+    When([] { return qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget()) != nullptr; },
+         [] { qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget())->sButton4->Click(); });
+    form = std::make_unique<TAnaFormF>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/settings.ini")));
+}
+
+TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    // Vuvuva is behind and ticked; Mutfak is not installed and the user ticks it.
+    ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
+    ASSERT_FALSE(Row("MCK9")->CheckProcess->Checked());
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->CheckBoxHizli->SetChecked(true);
+    // Something left in Temp by an earlier run goes with the plain setup's folder.
+    Write(Temp() + QStringLiteral("/old.txt"), "x");
+
+    bool disabledDuringRun = false;
+    When([&] { return form->ButtonIslem->Tag() == 2; },
+         [&] {
+             disabledDuringRun = !form->ButtonInstallType->isEnabled() && !form->ButtonYardim->isEnabled() &&
+                                 form->ButtonIslem->Caption() == QStringLiteral("İptal Et");
+         });
+    form->ButtonIslem->Click();
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(disabledDuringRun);
+    EXPECT_EQ(LogLines(), QStringList({Line("mar9setup.exe", {"/RUN=false", "/NOCANCEL", "/SILENT", Dir}),
+                                       Line("mck9setup.exe", {"/RUN=false", "/NOCANCEL", "/SILENT", Dir})}));
+    EXPECT_EQ(CounterRequests(), QStringList({"/sayac/module/api/programapi/runcounter?prog_kodu=MAR9",
+                                              "/sayac/module/api/programapi/runcounter?prog_kodu=MCK9"}));
+    // Rows read again from the registry.
+    for (const char* key : {"MAR9", "MCK9"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Row(key)->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+        EXPECT_FALSE(Row(key)->CheckProcess->Visible());
+        EXPECT_FALSE(Row(key)->CheckProcess->Checked());
+        EXPECT_FALSE(Row(key)->AProgres->isVisible());
+    }
+    EXPECT_TRUE(QFileInfo::exists(family + QStringLiteral("/Mutfak/mmutfak9.exe")));
+    EXPECT_EQ(core::TUtils::ExeVersion(family + QStringLiteral("/Mutfak/mmutfak9.exe"), "ProductVersion"),
+              QStringLiteral("9.02.05"));
+    // The plain setup took Temp with it; the zip stays, its unpacking folder goes.
+    EXPECT_EQ(QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"mck9setup.zip"}));
+    EXPECT_EQ(form->ButtonIslem->Caption(), QStringLiteral("İşleme Başla"));
+    EXPECT_EQ(form->ButtonIslem->Tag(), 1);
+    EXPECT_TRUE(form->ButtonInstallType->isEnabled());
+
+    // A second run finds nothing to do.
+    messages.clear();
+    form->ButtonIslem->Click();
+    EXPECT_EQ(messages, QStringList({"Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı."}));
+}
+
+TEST_F(E2E, AClientInstallsFromTheControlPanelServer) {
+    HttpTestServer panel;
+    panel.Route("/setupfiles.json", Reply::Ok(R"({"mar9setup": "9.02.05"})", "application/json"));
+    panel.Route("/mar9setup.exe", Reply::Ok(fake));
+    Settings("INSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" + QByteArray::number(panel.Port()) +
+             "\r\n");
+    Open();
+    EXPECT_EQ(ProgramListesi()->PanelKodlari(), QStringList({"MAR9"}));
+    ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
+    form->ButtonIslem->Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(LogLines(), QStringList({Line("mar9setup.exe", {"/RUN=false", Dir})}));
+    EXPECT_EQ(Row("MAR9")->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+    EXPECT_EQ(CounterRequests(), QStringList({"/sayac/module/api/programapi/runcounter?prog_kodu=MAR9"}));
+}
+
+TEST_F(E2E, DownloadOnlyCopiesWithoutReplacing) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    downloadTo = tmp.filePath(QStringLiteral("indir"));
+    Write(downloadTo + QStringLiteral("/mar9setup.exe"), "kept");
+    form->CheckBoxDownload->SetChecked(true);
+    EXPECT_EQ(Row("MAR9")->CheckProcess->Caption(), QStringLiteral("İndir"));
+    Row("MAR9")->CheckProcess->SetChecked(true);
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->ButtonIslem->Click();
+    EXPECT_EQ(messages, QStringList({"İndirme işlemi tamamlandı."}));
+    EXPECT_EQ(ReadAll(downloadTo + QStringLiteral("/mar9setup.exe")), QByteArray("kept"));
+    EXPECT_EQ(ReadAll(downloadTo + QStringLiteral("/mck9setup.zip")),
+              ReadAll(Temp() + QStringLiteral("/mck9setup.zip")));
+    EXPECT_TRUE(LogLines().isEmpty());
+    // Nothing is deleted in this mode.
+    EXPECT_TRUE(QFileInfo::exists(Temp() + QStringLiteral("/mar9setup.exe")));
+}
+
+// Cancel and close during a setup: the running setup ends, the next product is not started.
+TEST_F(E2E, CancelOrCloseStopsBeforeTheNextProduct) {
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "close" : "cancel");
+        QFile::remove(log);
+        QFile::remove(log + QStringLiteral(".go"));
+        Machine();
+        Products("wait", "ok");
+        Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+        Open();
+        Row("MCK9")->CheckProcess->SetChecked(true);
+        bool stillOpen = false;
+        When([&] { return LogLines().size() == 1; },
+             [&] {
+                 if (closing)
+                     form->close();
+                 else
+                     form->ButtonIslem->Click();
+                 stillOpen = form->isVisible();
+                 Write(log + QStringLiteral(".go"), "");
+             });
+        form->ButtonIslem->Click();
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(LogLines(), QStringList({Line("mar9setup.exe", {"/RUN=false", Dir})}));
+        EXPECT_EQ(Row("MAR9")->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+        EXPECT_FALSE(QFileInfo::exists(family + QStringLiteral("/Mutfak/mmutfak9.exe")));
+        EXPECT_EQ(form->ButtonIslem->Tag(), 1);
+        if (closing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 10000));
+        }
+        form.reset();
+    }
+}
+
+// One product's failure is reported and the next one is installed all the same.
+TEST_F(E2E, AFailedProductIsReportedAndTheLoopGoesOn) {
+    const struct {
+        const char* name;
+        const char* marPath;
+        const char* marScenario;
+        QByteArray zip; // served as Mutfak's zip; empty: the real one
+        QString message;
+        bool marInstalled, mckInstalled;
+    } cases[] = {
+        {"download fails",
+         "/nowhere.exe",
+         "ok",
+         {},
+         "Dosya İndirilemedi\r\n" + setups.Url("/nowhere.exe"),
+         false,
+         true},
+        {"setup exits with 3",
+         "/mar9setup.exe",
+         "fail",
+         {},
+         "Kurulum programı hata ile sonlandı. (3)\r\nMirlet Vuvuva",
+         false,
+         true},
+        {"damaged zip", "/mar9setup.exe", "ok", "PK\x03\x04 not really a zip",
+         "Kur dosyası açılırken hata meydana geldi. Dosya bozulmuş olabilir.", true, false},
+        {"zip without a setup", "/mar9setup.exe", "ok", Zip(tmp.path(), "readme.txt", "x"),
+         "Kur dosyası açılırken hata meydana geldi. Dosya bozulmuş olabilir.", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Temp()).removeRecursively();
+        Machine();
+        Products(c.marScenario, "ok");
+        Offer("9.02.04", "9.02.05", c.marPath, "/mck9setup.zip");
+        setups.Route("/mck9setup.zip", Reply::Ok(c.zip.isEmpty() ? Zip(tmp.path(), "mck9setup.exe", fake) : c.zip));
+        Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+        messages.clear();
+        Open();
+        Row("MCK9")->CheckProcess->SetChecked(true);
+        form->ButtonIslem->Click();
+        EXPECT_EQ(messages, QStringList({c.message}));
+        EXPECT_EQ(Row("MAR9")->LabelInstalled->Caption(), QString::fromLatin1(c.marInstalled ? "9.02.05" : "9.02.04"));
+        EXPECT_EQ(QFileInfo::exists(family + QStringLiteral("/Mutfak/mmutfak9.exe")), c.mckInstalled);
+        EXPECT_FALSE(QFileInfo::exists(Temp() + QStringLiteral("/setup")));
+        form.reset();
+    }
+}
+
+// Run in a child process by SelfUpdateStartsTheSetupAndEnds.
+TEST_F(E2E, SelfUpdateChild) {
+    if (!qEnvironmentVariableIsSet("E2E_SELF_UPDATE_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Offer("9.02.05", "9.02.05", "/mar9setup.exe", "/mck9setup.zip");
+    Open();
+    ASSERT_TRUE(Row("MEV9")->CheckProcess->Checked());
+    ASSERT_FALSE(Row("MEV9")->CheckProcess->isEnabled());
+    // Mutfak comes after the installer's own row: never reached.
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->ButtonIslem->Click();
+    ADD_FAILURE() << "the program should have ended";
+}
+
+TEST_F(E2E, SelfUpdateStartsTheSetupAndEnds) {
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("E2E_SELF_UPDATE_CHILD"), QStringLiteral("1"));
+    e.insert(QStringLiteral("FAKESETUP_LOG"), log);
+    child.setProcessEnvironment(e);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=E2E.SelfUpdateChild")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("should have ended"))) << out.toStdString();
+    // The setup was started without waiting; it records itself on its own time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LogLines().isEmpty(); }, 30000));
+    EXPECT_EQ(LogLines(), QStringList({"mev9setup.exe"}));
+}
+
+// ---- the loop's safe forms ----
+
+TEST(InstallLoop, CommandLineSplitsIntoTheSetupArguments) {
+    const struct {
+        bool quick, firebird;
+        const char* drive;
+        QStringList args;
+    } cases[] = {
+        {false, false, "C", {"/RUN=false", "/DIR=C:\\KORVENTA\\Mirlet9"}},
+        {true,
+         true,
+         "C",
+         {"/RUN=false", "/NOCANCEL", "/SILENT", "/MERGETASKS=!fbserver", "/DIR=C:\\KORVENTA\\Mirlet9"}},
+        {false, true, "D", {"/RUN=false", "/MERGETASKS=!fbserver", "/DIR=D:\\KORVENTA\\Mirlet9"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = KurulumParametreleri(c.quick, c.firebird, QString::fromLatin1(c.drive));
+        EXPECT_EQ(win::SplitParameters(text), c.args) << text.toStdString();
+    }
+    EXPECT_EQ(KurulumParametreleri(true, true, QStringLiteral("C")),
+              QStringLiteral("/RUN=false /NOCANCEL /SILENT /MERGETASKS=\"!fbserver\" /DIR=\"C:\\KORVENTA\\Mirlet9\""));
+}
+
+TEST(InstallLoop, ZipIsKnownByTheEndOfTheName) {
+    EXPECT_TRUE(ZipKurulumu(QStringLiteral("/p/Temp/mck9setup.zip")));
+    EXPECT_TRUE(ZipKurulumu(QStringLiteral("/p/Temp/MCK9SETUP.ZIP")));
+    EXPECT_FALSE(ZipKurulumu(QStringLiteral("/p/x.zip.d/mar9setup.exe")));
+    EXPECT_FALSE(ZipKurulumu(QStringLiteral("/p/Temp/mar9setup.zip.exe")));
+}
+
+class TempFolder : public InstallerMachine {};
+
+TEST_F(TempFolder, OnlyFoldersInsideTempAreDeleted) {
+    const QString temp = home + QStringLiteral("/Temp");
+    Write(temp + QStringLiteral("/setup/a.exe"), "x");
+    const QString outside = tmp.filePath(QStringLiteral("outside"));
+    Write(outside + QStringLiteral("/keep.txt"), "x");
+    ASSERT_TRUE(QFile::link(outside, temp + QStringLiteral("/link")));
+
+    EXPECT_FALSE(TempIcindeSil(temp + QStringLiteral("/link")));
+    EXPECT_FALSE(TempIcindeSil(temp + QStringLiteral("/../")));
+    EXPECT_FALSE(TempIcindeSil(outside));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(home));
+
+    EXPECT_TRUE(TempIcindeSil(temp + QStringLiteral("/setup/")));
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("/setup")));
+    EXPECT_TRUE(TempIcindeSil(temp + u'/'));
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
+}
+
+} // namespace
