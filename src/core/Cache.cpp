@@ -116,7 +116,8 @@ void Flatten(TCacheBase& cache, const JsonValue& obj, const QString& prefix) {
 }
 
 QString DoubleText(double d) {
-    if (!std::isfinite(d)) return QStringLiteral("null");
+    if (std::isnan(d)) return QStringLiteral("null");
+    if (std::isinf(d)) return d > 0 ? QStringLiteral("1e999") : QStringLiteral("-1e999"); // reads back as infinity
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     QString s = QString::fromLatin1(buf, int(r.ptr - buf));

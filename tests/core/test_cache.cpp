@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -86,6 +87,17 @@ TEST_F(CacheFile, RoundTripKeepsKindsAndDropsArraysAndNulls) {
     EXPECT_EQ(again->Get(QStringLiteral("i")), QVariant(qint64(-7)));
     EXPECT_EQ(again->Get(QStringLiteral("s")), QVariant(QStringLiteral("a\"b\n")));
     EXPECT_EQ(again->Get(QStringLiteral("x")), QVariant(false));
+}
+
+TEST_F(CacheFile, NumbersBeyondDoubleRangeSurviveARewrite) {
+    Write("{\"huge\":1E400,\"tiny\":-1e400}");
+    auto c = Make();
+    c->LoadFile();
+    c->SaveFile();
+    auto again = Make();
+    again->LoadFile();
+    EXPECT_EQ(again->Get(QStringLiteral("huge")).toDouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(again->Get(QStringLiteral("tiny")).toDouble(), -std::numeric_limits<double>::infinity());
 }
 
 TEST_F(CacheFile, EmptyCacheWritesNothingAndBadFileLoadsNothing) {

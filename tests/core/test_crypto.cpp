@@ -128,6 +128,16 @@ TEST(SecretStore, AnswersByIndex) {
     EXPECT_EQ(KeyStoreValue(1), api);
 }
 
+TEST(SecretStore, SettingsReplaceTheDefaultsAndTheCipherKeyGetsItsTail) {
+    EXPECT_EQ(KeyStoreValue(3).back(), QChar(0x1F));
+    qputenv("MIRLET_SECRET_API", "11111111-2222-3333-4444-555555555555");
+    ReleaseCaches(); // the store is filled again from the settings
+    EXPECT_EQ(KeyStoreValue(1), QStringLiteral("11111111-2222-3333-4444-555555555555"));
+    qunsetenv("MIRLET_SECRET_API");
+    ReleaseCaches();
+    EXPECT_NE(KeyStoreValue(1), QStringLiteral("11111111-2222-3333-4444-555555555555"));
+}
+
 TEST(SecretStore, CurrentEndpointFollowsTestMarker) {
     QTemporaryDir home;
     qputenv("MIRLET_HOME", home.path().toUtf8());
