@@ -1,6 +1,7 @@
 // modules: db
 // Opening and walking 1,000,000 rows of a Firebird table: through TADQuery/TDataSet, and through the bare
-// driver statement, in one run; also the memory the data set keeps per row.
+// driver statement over the C API, in one run; the ratio of the two (target: within 1.5) and the memory the
+// data set keeps per row.
 #include "platform/db/Firebird.h"
 #include "platform/db/Query.h"
 
@@ -8,10 +9,15 @@
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
-constexpr int kRows = 1000000;
+// MIRLET_BENCH_ROWS overrides the row count (smaller runs under a profiler).
+const int kRows = [] {
+    const int n = qEnvironmentVariableIntValue("MIRLET_BENCH_ROWS");
+    return n > 0 ? n : 1000000;
+}();
 
 struct BenchDb {
     QString dir, path;
@@ -32,10 +38,12 @@ struct BenchDb {
         run("CREATE TABLE ROWS1M (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20), TUTAR NUMERIC(15,2), T DATE)");
         tr->commit();
         tr->start();
-        run("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
-            "INSERT INTO ROWS1M VALUES (:I, 'Kayıt ' || :I, :I / 100.0, DATEADD(MOD(:I, 3000) DAY TO DATE "
-            "'2000-01-01')); "
-            "I = I + 1; END END");
+        run(QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                "INSERT INTO ROWS1M VALUES (:I, 'Kayıt ' || :I, :I / 100.0, DATEADD(MOD(:I, 3000) DAY TO DATE "
+                "'2000-01-01')); "
+                "I = I + 1; END END")
+                .arg(kRows));
         tr->commit();
     }
     ~BenchDb() { QDir(dir).removeRecursively(); }
@@ -56,58 +64,94 @@ BenchDb& benchDb() {
 
 const char* kSql = "SELECT ID, AD, TUTAR, T FROM ROWS1M";
 
+// Reads every column of every row straight from the driver statement; a checksum of the values.
+qint64 walkBare(db::Connection& c) {
+    auto tr = c.createTransaction({});
+    tr->start();
+    auto st = c.createStatement(tr.get());
+    st->prepare(kSql);
+    st->execute({});
+    qint64 sum = 0;
+    while (st->fetch()) {
+        sum += st->getInt(0) + st->getInt(2) + st->getText(1).size();
+        sum += qint64(st->getDouble(3));
+    }
+    tr->commit();
+    return sum;
+}
+
+// Opens the query and reads every field of every record; the same checksum. `bytesPerRow` gets the heap
+// the open rows take.
+qint64 walkDataSet(db::TADConnection& con, double* bytesPerRow) {
+    const size_t before = mallinfo2().uordblks;
+    db::TADQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText(kSql);
+    q.Open();
+    if (bytesPerRow) *bytesPerRow = double(mallinfo2().uordblks - before) / kRows;
+    db::TField* id = q.Fields()[0];
+    db::TField* ad = q.Fields()[1];
+    db::TField* tutar = q.Fields()[2];
+    db::TField* t = q.Fields()[3];
+    qint64 sum = 0;
+    while (!q.Eof()) {
+        sum += id->AsLargeInt() + tutar->AsCurrency().Raw() / 100 + ad->AsString().size();
+        sum += qint64(t->AsDateTime());
+        q.Next();
+    }
+    return sum;
+}
+
+void connectDataSet(db::TADConnection& con) {
+    con.SetDriverName("IB");
+    con.Params().SetValues("Database", benchDb().path);
+    con.Params().SetValues("User_Name", "SYSDBA");
+}
+
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 void BM_BareDriverWalk(benchmark::State& state) {
     auto c = benchDb().connect();
-    for (auto _ : state) {
-        auto tr = c->createTransaction({});
-        tr->start();
-        auto st = c->createStatement(tr.get());
-        st->prepare(kSql);
-        st->execute({});
-        qint64 sum = 0;
-        qsizetype chars = 0;
-        while (st->fetch()) {
-            sum += st->getInt(0) + st->getInt(2);
-            chars += st->getText(1).size();
-            benchmark::DoNotOptimize(st->getDouble(3));
-        }
-        tr->commit();
-        benchmark::DoNotOptimize(sum + chars);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkBare(*c));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_BareDriverWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DataSetOpenAndWalk(benchmark::State& state) {
     db::TADConnection con;
-    con.SetDriverName("IB");
-    con.Params().SetValues("Database", benchDb().path);
-    con.Params().SetValues("User_Name", "SYSDBA");
+    connectDataSet(con);
     double bytesPerRow = 0;
-    for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        db::TADQuery q;
-        q.SetConnection(&con);
-        q.SQL().SetText(kSql);
-        q.Open();
-        bytesPerRow = double(mallinfo2().uordblks - before) / kRows;
-        db::TField* id = q.Fields()[0];
-        db::TField* ad = q.Fields()[1];
-        db::TField* tutar = q.Fields()[2];
-        db::TField* t = q.Fields()[3];
-        qint64 sum = 0;
-        qsizetype chars = 0;
-        while (!q.Eof()) {
-            sum += id->AsLargeInt() + tutar->AsCurrency().Raw() / 100;
-            chars += ad->AsString().size();
-            benchmark::DoNotOptimize(t->AsDateTime());
-            q.Next();
-        }
-        benchmark::DoNotOptimize(sum + chars);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkDataSet(con, &bytesPerRow));
     state.SetItemsProcessed(state.iterations() * kRows);
     state.counters["bytes_per_row"] = bytesPerRow;
 }
 BENCHMARK(BM_DataSetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both walks in turn in every iteration, timed by this thread's CPU clock, so that a loaded machine slows
+// both alike: data_set_over_bare is the ratio of their times.
+void BM_DataSetOverBare(benchmark::State& state) {
+    auto c = benchDb().connect();
+    db::TADConnection con;
+    connectDataSet(con);
+    double bare = 0, dataSet = 0;
+    for (auto _ : state) {
+        double t0 = threadSeconds();
+        const qint64 a = walkBare(*c);
+        double t1 = threadSeconds();
+        const qint64 b = walkDataSet(con, nullptr);
+        double t2 = threadSeconds();
+        bare += t1 - t0;
+        dataSet += t2 - t1;
+        if (a != b) state.SkipWithError("the walks read different values");
+    }
+    state.counters["data_set_over_bare"] = bare > 0 ? dataSet / bare : 0;
+}
+BENCHMARK(BM_DataSetOverBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace db {
 
@@ -309,7 +311,7 @@ void TDataSet::SetState(TDataSetState s) {
 }
 
 void TDataSet::DataEvent(TDataEvent event, qintptr info) {
-    if (m_disableCount > 0) return;
+    if (m_disableCount > 0 || m_sources.empty()) return;
     const std::vector<TDataSource*> sources = m_sources;
     for (TDataSource* s : sources)
         s->Send(event, info);
@@ -467,16 +469,86 @@ void TDataSet::BindFields() {
         if (f->Origin().isEmpty() && !d.Relation.isEmpty() && !d.Origin.isEmpty())
             f->SetOrigin(d.Relation + QLatin1Char('.') + d.Origin);
     }
+    for (size_t i = 0; i < m_fieldDefs.size(); ++i) {
+        ColumnData& c = m_columns[i];
+        const StorageKind source = storageKindOf(m_fieldDefs[i].DataType);
+        switch (c.kind) {
+        case StorageKind::Int:
+            c.fetch = source == StorageKind::Int ? FetchAs::Int : FetchAs::IntFromDouble;
+            break;
+        case StorageKind::Decimal:
+            c.fetch = source == StorageKind::Decimal ? FetchAs::Decimal : FetchAs::DecimalFromDouble;
+            c.fetchFactor = std::pow(10.0, m_fieldDefs[i].Scale);
+            break;
+        case StorageKind::Double:
+            c.fetch = FetchAs::Double;
+            break;
+        case StorageKind::Text:
+            c.fetch = FetchAs::Text;
+            break;
+        case StorageKind::Bytes:
+            c.fetch = FetchAs::Bytes;
+            break;
+        }
+    }
+}
+
+// ---- stored cells ----
+
+QString TDataSet::ColumnData::Text(size_t row) const {
+    if (text.empty()) return QString::fromUtf8(QByteArrayView("")); // empty, not null, as an empty cell
+    return QString::fromUtf8(text.data() + start[row], qsizetype(len[row]));
+}
+
+void TDataSet::ColumnData::SetText(size_t row, QByteArrayView utf8) {
+    const auto n = size_t(utf8.size());
+    if (n == len[row] && (n == 0 || std::memcmp(text.data() + start[row], utf8.data(), n) == 0)) return;
+    start[row] = AppendBytes(utf8);
+    len[row] = quint32(n);
+}
+
+quint32 TDataSet::ColumnData::AppendBytes(QByteArrayView utf8) {
+    const auto n = size_t(utf8.size());
+    if (text.size() + n > std::numeric_limits<quint32>::max())
+        throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
+    const auto at = quint32(text.size());
+    text.insert(text.end(), utf8.data(), utf8.data() + n);
+    return at;
+}
+
+void TDataSet::ColumnData::PushEmpty() {
+    null.push_back(true);
+    switch (kind) {
+    case StorageKind::Int:
+    case StorageKind::Decimal:
+        i.push_back(0);
+        break;
+    case StorageKind::Double:
+        d.push_back(0);
+        break;
+    case StorageKind::Text:
+        start.push_back(0);
+        len.push_back(0);
+        break;
+    case StorageKind::Bytes:
+        b.emplace_back();
+        break;
+    }
+}
+
+void TDataSet::ColumnData::Clear() {
+    i.clear();
+    d.clear();
+    text.clear();
+    start.clear();
+    len.clear();
+    b.clear();
+    null.clear();
 }
 
 void TDataSet::ClearRows() {
-    for (ColumnData& c : m_columns) {
-        c.i.clear();
-        c.d.clear();
-        c.s.clear();
-        c.b.clear();
-        c.null.clear();
-    }
+    for (ColumnData& c : m_columns)
+        c.Clear();
     m_rowCount = 0;
     m_status.clear();
     m_view.clear();
@@ -485,6 +557,14 @@ void TDataSet::ClearRows() {
     m_changeOrder.clear();
     m_original.clear();
     m_originalOf.clear();
+}
+
+void TDataSet::SetOriginalIndex(int row, int index) {
+    if (size_t(row) >= m_originalOf.size()) {
+        if (index < 0) return;
+        m_originalOf.resize(size_t(m_rowCount), -1);
+    }
+    m_originalOf[size_t(row)] = index;
 }
 
 void TDataSet::ReserveRows(int n) {
@@ -499,95 +579,63 @@ void TDataSet::ReserveRows(int n) {
             c.d.reserve(size_t(n));
             break;
         case StorageKind::Text:
-            c.s.reserve(size_t(n));
+            c.start.reserve(size_t(n));
+            c.len.reserve(size_t(n));
             break;
         case StorageKind::Bytes:
             c.b.reserve(size_t(n));
             break;
         }
     }
+    m_status.reserve(size_t(n));
 }
 
 int TDataSet::AppendRow() {
-    for (ColumnData& c : m_columns) {
-        c.null.push_back(true);
-        switch (c.kind) {
-        case StorageKind::Int:
-        case StorageKind::Decimal:
-            c.i.push_back(0);
-            break;
-        case StorageKind::Double:
-            c.d.push_back(0);
-            break;
-        case StorageKind::Text:
-            c.s.emplace_back();
-            break;
-        case StorageKind::Bytes:
-            c.b.emplace_back();
-            break;
-        }
-    }
+    for (ColumnData& c : m_columns)
+        c.PushEmpty();
     m_status.push_back(RowStatus::Unchanged);
-    m_originalOf.push_back(-1);
     return m_rowCount++;
 }
 
 void TDataSet::AppendFetchedRow(const Statement& st) {
-    const size_t n = std::min(m_fieldDefs.size(), m_columns.size());
-    for (size_t c = 0; c < n; ++c) {
-        ColumnData& col = m_columns[c];
-        const bool null = st.isNull(int(c));
-        col.null.push_back(null);
-        const TFieldDef& d = m_fieldDefs[c];
-        switch (col.kind) {
-        case StorageKind::Int:
-            col.i.push_back(null ? 0
-                                 : (storageKindOf(d.DataType) == StorageKind::Int
-                                        ? st.getInt(int(c))
-                                        : qint64(std::llround(st.getDouble(int(c))))));
+    QByteArray scratch;
+    int c = 0;
+    for (ColumnData& col : m_columns) {
+        if (col.fetch == FetchAs::None || st.isNull(c)) {
+            col.PushEmpty();
+            ++c;
+            continue;
+        }
+        col.null.push_back(false);
+        switch (col.fetch) {
+        case FetchAs::Int:
+        case FetchAs::Decimal:
+            col.i.push_back(st.getInt(c));
             break;
-        case StorageKind::Decimal: {
-            qint64 v = 0;
-            if (!null) {
-                if (storageKindOf(d.DataType) == StorageKind::Decimal)
-                    v = st.getInt(int(c));
-                else
-                    v = qint64(std::llround(st.getDouble(int(c)) * std::pow(10.0, d.Scale)));
-            }
-            col.i.push_back(v);
+        case FetchAs::IntFromDouble:
+            col.i.push_back(qint64(std::llround(st.getDouble(c))));
+            break;
+        case FetchAs::DecimalFromDouble:
+            col.i.push_back(qint64(std::llround(st.getDouble(c) * col.fetchFactor)));
+            break;
+        case FetchAs::Double:
+            col.d.push_back(st.getDouble(c));
+            break;
+        case FetchAs::Text: {
+            const QByteArrayView v = st.getUtf8(c, scratch);
+            col.start.push_back(col.AppendBytes(v));
+            col.len.push_back(quint32(v.size()));
             break;
         }
-        case StorageKind::Double:
-            col.d.push_back(null ? 0 : st.getDouble(int(c)));
+        case FetchAs::Bytes:
+            col.b.push_back(st.getBytes(c));
             break;
-        case StorageKind::Text:
-            if (null)
-                col.s.emplace_back();
-            else
-                col.s.push_back(st.getText(int(c)));
-            break;
-        case StorageKind::Bytes:
-            if (null)
-                col.b.emplace_back();
-            else
-                col.b.push_back(st.getBytes(int(c)));
+        case FetchAs::None:
             break;
         }
-    }
-    for (size_t c = n; c < m_columns.size(); ++c) { // calculated columns
-        ColumnData& col = m_columns[c];
-        col.null.push_back(true);
-        if (col.kind == StorageKind::Int || col.kind == StorageKind::Decimal)
-            col.i.push_back(0);
-        else if (col.kind == StorageKind::Double)
-            col.d.push_back(0);
-        else if (col.kind == StorageKind::Text)
-            col.s.emplace_back();
-        else
-            col.b.emplace_back();
+        ++c;
     }
     m_status.push_back(RowStatus::Unchanged);
-    m_originalOf.push_back(-1);
     ++m_rowCount;
 }
 
@@ -602,9 +650,9 @@ void TDataSet::StoreDouble(int col, int row, double v) {
     m_columns[size_t(col)].null[size_t(row)] = false;
     m_columns[size_t(col)].d[size_t(row)] = v;
 }
-void TDataSet::StoreText(int col, int row, QString v) {
+void TDataSet::StoreText(int col, int row, const QString& v) {
+    m_columns[size_t(col)].SetText(size_t(row), v.toUtf8());
     m_columns[size_t(col)].null[size_t(row)] = false;
-    m_columns[size_t(col)].s[size_t(row)] = std::move(v);
 }
 void TDataSet::StoreBytes(int col, int row, QByteArray v) {
     m_columns[size_t(col)].null[size_t(row)] = false;
@@ -621,7 +669,7 @@ QVariant TDataSet::StoredRaw(int col, int row) const {
     case StorageKind::Double:
         return c.d[size_t(row)];
     case StorageKind::Text:
-        return c.s[size_t(row)];
+        return c.Text(size_t(row));
     case StorageKind::Bytes:
         return c.b[size_t(row)];
     }
@@ -646,18 +694,12 @@ void TDataSet::SetStoredRaw(int col, int row, const QVariant& raw) {
 QVariant TDataSet::OriginalRaw(int col, int row) const {
     if (row < 0) return QVariant();
     if (m_applyOld && row == m_applyRow) return (*m_applyOld)[size_t(col)];
-    const int o = m_originalOf[size_t(row)];
+    const int o = OriginalIndex(row);
     if (o >= 0) return m_original[size_t(o)][size_t(col)];
     return StoredRaw(col, row);
 }
 
 // ---- cells ----
-
-int TDataSet::CurrentRow() const {
-    if (m_peekRow >= 0) return m_peekRow;
-    if (m_pos < 0 || m_pos >= int(m_view.size())) return -1;
-    return m_view[size_t(m_pos)];
-}
 
 namespace {
 inline bool buffered(TDataSetState s) {
@@ -667,31 +709,31 @@ inline bool buffered(TDataSetState s) {
 
 bool TDataSet::CellIsNull(const TField* f) const {
     if (f->m_col < 0) return true;
-    if (buffered(m_state) && m_peekRow < 0) return !m_buffer[size_t(f->m_col)].isValid();
+    if (ReadsBuffer()) return !m_buffer[size_t(f->m_col)].isValid();
     const int row = CurrentRow();
     return row < 0 || m_columns[size_t(f->m_col)].null[size_t(row)];
 }
 
 QVariant TDataSet::CellRaw(const TField* f) const {
     if (f->m_col < 0) return QVariant();
-    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)];
+    if (ReadsBuffer()) return m_buffer[size_t(f->m_col)];
     const int row = CurrentRow();
     return row < 0 ? QVariant() : StoredRaw(f->m_col, row);
 }
 
 qint64 TDataSet::CellInt(const TField* f) const {
-    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toLongLong();
+    if (ReadsBuffer()) return m_buffer[size_t(f->m_col)].toLongLong();
     return m_columns[size_t(f->m_col)].i[size_t(CurrentRow())];
 }
 
 double TDataSet::CellDouble(const TField* f) const {
-    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toDouble();
+    if (ReadsBuffer()) return m_buffer[size_t(f->m_col)].toDouble();
     return m_columns[size_t(f->m_col)].d[size_t(CurrentRow())];
 }
 
 QString TDataSet::CellString(const TField* f) const {
-    if (buffered(m_state) && m_peekRow < 0) return m_buffer[size_t(f->m_col)].toString();
-    return m_columns[size_t(f->m_col)].s[size_t(CurrentRow())];
+    if (ReadsBuffer()) return m_buffer[size_t(f->m_col)].toString();
+    return m_columns[size_t(f->m_col)].Text(size_t(CurrentRow()));
 }
 
 QVariant TDataSet::OldCellRaw(const TField* f) const {
@@ -1103,7 +1145,7 @@ void TDataSet::Post() {
                     }
                     m_applyOld = nullptr;
                 } else if (m_status[size_t(row)] == RowStatus::Unchanged) {
-                    m_originalOf[size_t(row)] = int(m_original.size());
+                    SetOriginalIndex(row, int(m_original.size()));
                     m_original.push_back(std::move(old));
                     LogChange(row, RowStatus::Modified);
                 }
@@ -1179,7 +1221,7 @@ void TDataSet::Delete() {
         }
     }
     if (m_cachedUpdates && m_status[size_t(row)] == RowStatus::Unchanged) {
-        m_originalOf[size_t(row)] = int(m_original.size());
+        SetOriginalIndex(row, int(m_original.size()));
         std::vector<QVariant> old(m_columns.size());
         for (size_t c = 0; c < m_columns.size(); ++c)
             old[c] = StoredRaw(int(c), row);
@@ -1235,7 +1277,7 @@ int TDataSet::ApplyUpdates(int maxErrors) {
         try {
             ApplyRecord(kind, row);
             if (st != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
-            m_originalOf[size_t(row)] = -1;
+            SetOriginalIndex(row, -1);
         } catch (rtl::Exception& e) {
             ++errors;
             remaining.push_back(row);
@@ -1256,7 +1298,7 @@ bool TDataSet::DoUpdateError(rtl::Exception&, TUpdateKind, int) {
 void TDataSet::CommitUpdates() {
     for (int row : m_changeOrder) {
         if (m_status[size_t(row)] != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
-        m_originalOf[size_t(row)] = -1;
+        SetOriginalIndex(row, -1);
     }
     m_changeOrder.clear();
     m_original.clear();
@@ -1266,7 +1308,7 @@ void TDataSet::CancelUpdates() {
     if (buffered(m_state)) Cancel();
     for (int row : m_changeOrder) {
         RowStatus& st = m_status[size_t(row)];
-        const int o = m_originalOf[size_t(row)];
+        const int o = OriginalIndex(row);
         if (st == RowStatus::Inserted) {
             st = RowStatus::Deleted;
             continue;
@@ -1274,7 +1316,7 @@ void TDataSet::CancelUpdates() {
         if (o >= 0)
             for (size_t c = 0; c < m_original[size_t(o)].size(); ++c)
                 SetStoredRaw(int(c), row, m_original[size_t(o)][c]);
-        m_originalOf[size_t(row)] = -1;
+        SetOriginalIndex(row, -1);
         st = RowStatus::Unchanged;
     }
     m_changeOrder.clear();
@@ -1317,8 +1359,18 @@ void TDataSet::SortView() {
     bool ci = false;
     const auto cols = ActiveIndexColumns(ci);
     if (cols.empty()) return;
+    // Texts of the index columns, decoded once for the comparisons.
+    std::vector<std::vector<QString>> texts(cols.size());
+    for (size_t k = 0; k < cols.size(); ++k) {
+        const ColumnData& c = m_columns[size_t(cols[k].first)];
+        if (c.kind != StorageKind::Text) continue;
+        texts[k].resize(size_t(m_rowCount));
+        for (int row : m_view)
+            if (!c.null[size_t(row)]) texts[k][size_t(row)] = c.Text(size_t(row));
+    }
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-        for (const auto& [col, desc] : cols) {
+        for (size_t k = 0; k < cols.size(); ++k) {
+            const auto& [col, desc] = cols[k];
             const ColumnData& c = m_columns[size_t(col)];
             const bool na = c.null[size_t(a)], nb = c.null[size_t(b)];
             int r = 0;
@@ -1334,8 +1386,8 @@ void TDataSet::SortView() {
                     r = c.d[size_t(a)] < c.d[size_t(b)] ? -1 : c.d[size_t(a)] > c.d[size_t(b)] ? 1 : 0;
                     break;
                 case StorageKind::Text:
-                    r = ci ? rtl::AnsiCompareText(c.s[size_t(a)], c.s[size_t(b)])
-                           : rtl::AnsiCompareStr(c.s[size_t(a)], c.s[size_t(b)]);
+                    r = ci ? rtl::AnsiCompareText(texts[k][size_t(a)], texts[k][size_t(b)])
+                           : rtl::AnsiCompareStr(texts[k][size_t(a)], texts[k][size_t(b)]);
                     break;
                 case StorageKind::Bytes:
                     r = c.b[size_t(a)] < c.b[size_t(b)] ? -1 : c.b[size_t(a)] > c.b[size_t(b)] ? 1 : 0;

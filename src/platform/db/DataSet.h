@@ -279,7 +279,7 @@ protected:
     void StoreNull(int col, int row);
     void StoreInt(int col, int row, qint64 v);
     void StoreDouble(int col, int row, double v);
-    void StoreText(int col, int row, QString v);
+    void StoreText(int col, int row, const QString& v);
     void StoreBytes(int col, int row, QByteArray v);
     void ReserveRows(int n);
     // Reads the current row of a statement into a new record (columns in field-def order).
@@ -288,19 +288,38 @@ protected:
     void SetStoredRaw(int col, int row, const QVariant& raw);
     // Original value of a cell in the change log (the stored one when unchanged).
     QVariant OriginalRaw(int col, int row) const;
-    int CurrentRow() const;
+    int CurrentRow() const {
+        if (m_peekRow >= 0) return m_peekRow;
+        if (m_pos < 0 || m_pos >= int(m_view.size())) return -1;
+        return m_view[size_t(m_pos)];
+    }
+    // True while fields read and write the edit buffer rather than the stored record.
+    bool ReadsBuffer() const {
+        return (m_state == dsEdit || m_state == dsInsert || m_state == dsSetKey) && m_peekRow < 0;
+    }
     // Rebuilds the view (filter, then index order) keeping the current record when it stays visible.
     void RebuildView();
     int ColumnCount() const { return int(m_columns.size()); }
 
 private:
+    // How a fetched cell becomes the stored value of its column (decided once per open).
+    enum class FetchAs : quint8 { None, Int, IntFromDouble, Decimal, DecimalFromDouble, Double, Text, Bytes };
     struct ColumnData {
         StorageKind kind = StorageKind::Text;
+        FetchAs fetch = FetchAs::None;
+        double fetchFactor = 1; // 10^scale of the column's definition, for DecimalFromDouble
         std::vector<qint64> i;
         std::vector<double> d;
-        std::vector<QString> s;
+        // Texts as UTF-8 in one block; a cell is its start and length there (a changed text is appended).
+        std::vector<char> text;
+        std::vector<quint32> start, len;
         std::vector<QByteArray> b;
         std::vector<bool> null;
+        QString Text(size_t row) const;
+        void SetText(size_t row, QByteArrayView utf8);
+        quint32 AppendBytes(QByteArrayView utf8); // where they start in `text`
+        void PushEmpty();
+        void Clear();
     };
     enum class RowStatus : quint8 { Unchanged, Inserted, Modified, Deleted };
 
@@ -312,6 +331,8 @@ private:
     void MoveTo(int pos, int bofEof);
     void CheckRequired();
     void LogChange(int row, RowStatus status);
+    int OriginalIndex(int row) const { return size_t(row) < m_originalOf.size() ? m_originalOf[size_t(row)] : -1; }
+    void SetOriginalIndex(int row, int index);
     int RowOfBookmark(TBookmark bm) const;
     bool MatchRow(int row, const std::vector<TField*>& fields, const QVariantList& values, TLocateOptions o) const;
     void ResolveFields(const QString& names, std::vector<TField*>& out) const;
@@ -343,7 +364,7 @@ private:
     bool m_cachedUpdates = false;
     std::vector<int> m_changeOrder;
     std::vector<std::vector<QVariant>> m_original; // per changed row, indexed through m_originalOf
-    std::vector<int> m_originalOf;                 // row -> index in m_original, -1 when none
+    std::vector<int> m_originalOf;                 // row -> index in m_original, -1 when none (grown on need)
     std::vector<TDataSource*> m_sources;
     const std::vector<QVariant>* m_applyOld = nullptr; // old values of the row being written
     int m_applyRow = -1;

@@ -71,6 +71,11 @@ const char* DriverError::what() const noexcept {
     return m_utf8.constData();
 }
 
+QByteArrayView Statement::getUtf8(int col, QByteArray& scratch) const {
+    scratch = getText(col).toUtf8();
+    return scratch;
+}
+
 QStringList Connection::primaryKey(Transaction*, const QString&) {
     return {};
 }

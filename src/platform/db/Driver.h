@@ -106,6 +106,9 @@ public:
     virtual qint64 getInt(int col) const = 0;    // integers, booleans, scaled numerics (unscaled value)
     virtual double getDouble(int col) const = 0; // floats and date/time as TDateTime days
     virtual QString getText(int col) const = 0;
+    // The text of a column as UTF-8 bytes, valid until the next fetch; drivers that hold UTF-8 return their
+    // own buffer, others convert into `scratch`.
+    virtual QByteArrayView getUtf8(int col, QByteArray& scratch) const;
     virtual QByteArray getBytes(int col) const = 0;
     virtual qint64 rowsAffected() const = 0;
     virtual void close() = 0; // closes the cursor, keeps the preparation

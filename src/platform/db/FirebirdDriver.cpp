@@ -289,6 +289,21 @@ public:
         }
     }
 
+    QByteArrayView getUtf8(int col, QByteArray& scratch) const override {
+        const XSQLVAR& v = m_out->sqlvar[col];
+        if (m_utf8) {
+            if ((v.sqltype & ~1) == SQL_VARYING)
+                return QByteArrayView(v.sqldata + 2, *reinterpret_cast<const unsigned short*>(v.sqldata));
+            if ((v.sqltype & ~1) == SQL_TEXT) {
+                int len = v.sqllen;
+                while (len > 0 && v.sqldata[len - 1] == ' ')
+                    --len;
+                return QByteArrayView(v.sqldata, len);
+            }
+        }
+        return Statement::getUtf8(col, scratch);
+    }
+
     QByteArray getBytes(int col) const override {
         const XSQLVAR& v = m_out->sqlvar[col];
         if ((v.sqltype & ~1) == SQL_TEXT) return QByteArray(v.sqldata, v.sqllen);

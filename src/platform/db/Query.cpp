@@ -103,6 +103,14 @@ void TADTransaction::RollbackRetaining() {
 TADConnection::TADConnection(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
 
 TADConnection::~TADConnection() {
+    // Freed while connected: disconnect as Close does. The events are left out when the owner is being freed
+    // too, since their handlers usually belong to it; a handler's error cannot leave a destructor.
+    if (Connected()) {
+        try {
+            Disconnect(!IsDestroying());
+        } catch (...) {
+        }
+    }
     for (TADQuery* q : m_queries) {
         q->Close();
         q->m_connection = nullptr;
@@ -162,16 +170,20 @@ void TADConnection::SetConnected(bool value) {
         m_keys.clear();
         if (AfterConnect) AfterConnect(this);
     } else {
-        if (BeforeDisconnect) BeforeDisconnect(this);
-        const std::vector<TADQuery*> queries = m_queries;
-        for (TADQuery* q : queries)
-            q->Close();
-        for (TADTransaction* t : m_transactions)
-            t->Reset();
-        m_driver.reset();
-        m_keys.clear();
-        if (AfterDisconnect) AfterDisconnect(this);
+        Disconnect(true);
     }
+}
+
+void TADConnection::Disconnect(bool events) {
+    if (events && BeforeDisconnect) BeforeDisconnect(this);
+    const std::vector<TADQuery*> queries = m_queries;
+    for (TADQuery* q : queries)
+        q->Close();
+    for (TADTransaction* t : m_transactions)
+        t->Reset();
+    m_driver.reset();
+    m_keys.clear();
+    if (events && AfterDisconnect) AfterDisconnect(this);
 }
 
 Connection* TADConnection::Driver() {

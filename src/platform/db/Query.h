@@ -104,6 +104,8 @@ protected:
     ConnectParams MakeParams() const;
 
 private:
+    // Closes the queries, ends the transactions and detaches; `events`: fires Before/AfterDisconnect.
+    void Disconnect(bool events);
     friend class TADQuery;
     friend class TADTransaction;
     QString m_driverName;

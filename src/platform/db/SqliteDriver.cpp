@@ -217,6 +217,10 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
     }
+    QByteArrayView getUtf8(int col, QByteArray&) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return QByteArrayView(p, sqlite3_column_bytes(m_stmt, col));
+    }
     QByteArray getBytes(int col) const override {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, col));
         return QByteArray(p, sqlite3_column_bytes(m_stmt, col));

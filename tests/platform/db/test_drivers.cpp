@@ -130,6 +130,9 @@ TEST_F(FirebirdDriver, TypesRoundTrip) {
     ASSERT_TRUE(st->fetch());
     EXPECT_EQ(st->getText(0), turkish);
     EXPECT_EQ(st->getText(1), "ab"); // CHAR padding is trimmed
+    QByteArray scratch;              // the data set stores texts from these bytes
+    for (int c : {0, 1, 2, 10})
+        EXPECT_EQ(QString::fromUtf8(st->getUtf8(c, scratch)), st->getText(c)) << c;
     EXPECT_EQ(st->getInt(2), Q_INT64_C(123456789012345));
     EXPECT_EQ(st->getText(2), "1234567890123.45");
     EXPECT_EQ(st->getInt(3), -12);
@@ -294,6 +297,8 @@ TEST(SqliteDriver, FileRoundTripAndKeys) {
     EXPECT_EQ(cols[1].relation, "T");
     ASSERT_TRUE(st->fetch());
     EXPECT_EQ(st->getText(1), QString::fromUtf8("Çağrı"));
+    QByteArray scratch;
+    EXPECT_EQ(st->getUtf8(1, scratch), QByteArrayView("Çağrı"));
     EXPECT_EQ(st->getDouble(2), encodeDate(2024, 1, 31));
     EXPECT_DOUBLE_EQ(st->getDouble(3), encodeDate(2024, 1, 31) + encodeTime(8, 30, 0, 5));
     EXPECT_EQ(st->getInt(4), 1);

@@ -175,3 +175,33 @@ TEST(SqliteQuery, AutoIncrementKeyComesBackAfterInsert) {
     q.Post();
     EXPECT_EQ(con.ExecSQLScalar("SELECT AD FROM T WHERE ID = 1").toString(), "a2");
 }
+
+TEST(SqliteQuery, FreeingAConnectedConnectionDisconnectsIt) {
+    QTemporaryDir dir;
+    QStringList events;
+    auto watch = [&](TADConnection& c) {
+        c.SetDriverName("SQLite");
+        c.Params().SetValues("Database", dir.filePath("t.rydb"));
+        c.BeforeDisconnect = [&](TADConnection*) { events << "before"; };
+        c.AfterDisconnect = [&](TADConnection* x) { events << (x->Connected() ? "after, still connected" : "after"); };
+        c.Open();
+    };
+    auto* con = new TADConnection;
+    watch(*con);
+    TADQuery q;
+    q.SetConnection(con);
+    q.SQL().SetText("SELECT 1 AS X");
+    q.Open();
+    q.AfterClose = [&](TDataSet*) { events << "query closed"; };
+    delete con;
+    EXPECT_EQ(events, QStringList({"before", "query closed", "after"}));
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.Connection(), nullptr);
+
+    // Freed with its owner: the handlers belong to the owner and are not called.
+    events.clear();
+    auto* owner = new vcl::TObjectComponent;
+    watch(*new TADConnection(owner));
+    delete owner;
+    EXPECT_TRUE(events.isEmpty());
+}
