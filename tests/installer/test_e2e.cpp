@@ -272,6 +272,45 @@ TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
     EXPECT_EQ(messages, QStringList({"Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı."}));
 }
 
+TEST_F(E2E, ALanguageFileBesideTheProgramGivesAnEnglishWindow) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(MIRLET_TEST_DATA "/installer_en.lng"), home + QStringLiteral("/language.lng")));
+    Open();
+    EXPECT_EQ(form->ButtonInstallType->Caption(), QStringLiteral("Server Installation"));
+    EXPECT_EQ(form->ButtonIslem->Caption(), QStringLiteral("Start"));
+
+    // Only products with an English title get a row, and the row shows that title.
+    TInstallerList* list = ProgramListesi();
+    const QStringList listed = list->PanelKodlari();
+    EXPECT_EQ(listed,
+              QStringList({"MEV9", "MUV9", "MAR9", "MCK9", "MPR9", "MKN9", "MTZ9", "MTN9", "MMS9", "MNL9", "MKP9"}));
+    for (const QString& key : list->LastList) {
+        SCOPED_TRACE(key.toStdString());
+        TAppInfo* app = list->Find(key);
+        ASSERT_TRUE(app);
+        TAppPanel* row = list->Panel(app);
+        EXPECT_EQ(row != nullptr, listed.contains(key));
+        if (!row) {
+            EXPECT_TRUE(app->AppNameENG.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(app->AppNameENG.isEmpty());
+        EXPECT_EQ(row->LabelProgramAdi->Caption(), app->AppNameENG);
+    }
+    EXPECT_FALSE(Row("MHS9"));
+    EXPECT_EQ(Row("MPR9")->LabelProgramAdi->Caption(), QStringLiteral("Mirlet Staff"));
+    EXPECT_EQ(Row("MKP9")->LabelProgramAdi->Caption(), QStringLiteral("Mirlet Bridge"));
+
+    // Row texts go through the same file; the news link is the English page.
+    EXPECT_EQ(Row("MCK9")->LabelInstalled->Caption(), QStringLiteral("Not Installed"));
+    EXPECT_EQ(Row("MCK9")->CheckProcess->Caption(), QStringLiteral("Install"));
+    TAppPanel* mar = Row("MAR9");
+    EXPECT_EQ(mar->CheckProcess->Caption(), QStringLiteral("Update"));
+    EXPECT_EQ(mar->LabelGuncel->Caption(), QStringLiteral("Updates made"));
+    EXPECT_EQ(mar->GuncelAdresi(), QStringLiteral("https://site.test/media-center/program-news.php?detay=MAR9"));
+}
+
 TEST_F(E2E, AClientInstallsFromTheControlPanelServer) {
     HttpTestServer panel;
     panel.Route("/setupfiles.json", Reply::Ok(R"({"mar9setup": "9.02.05"})", "application/json"));

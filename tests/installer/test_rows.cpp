@@ -36,8 +36,16 @@ TEST_F(Rows, StateFollowsTheVersionsAndTheInstallationType) {
         {"server, not mentioned", "MAR", itServer, nullptr, false, false, FreeTicked, "Güncelle", 1,
          "Yapılan güncellemeler", true},
         {"server, equal", "MAR", itServer, "9.02.04", false, false, Hidden, nullptr, 0, "Yapılan güncellemeler", true},
-        {"both, newer offered", "MAR", itServerClient, "9.2.5", false, false, FreeTicked, "Güncelle", 1,
+        // Server and client on one machine reads the web service, as a server does.
+        {"both, newer offered", "MAR", itServerClient, "9.02.05", false, false, FreeTicked, "Güncelle", 1,
          "Yapılan güncellemeler", true},
+        {"both, older offered", "MAR", itServerClient, "9.02.03", false, false, FreeTicked, "Güncelle", 1,
+         "Yapılan güncellemeler", true},
+        {"both, equal", "MAR", itServerClient, "9.02.04", false, false, Hidden, nullptr, 0, "Yapılan güncellemeler",
+         true},
+        // Only digits count: "9.2.5" is 925, far below the installed 90204.
+        {"client, short-written server version", "MAR", itClient, "9.2.5", false, false, FreeTicked, "Güncelle", 1,
+         "Sürüm Uyuşmazlığı.", false},
         {"server, not installed", "MCK", itServer, "9.02.05", false, false, Free, "Yükle", -1, nullptr, false},
         {"server, not installed, ticked by the user", "MCK", itServer, "9.02.05", false, true, FreeTicked, "Yükle", -1,
          nullptr, false},
