@@ -1,6 +1,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// Under the leak checker, leaks inside third-party libraries are suppressed by the list in lsan.supp.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" MIRLET_LSAN_SUPPRESSIONS;
+}
+#endif
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", "/tmp");

@@ -528,18 +528,18 @@ void TADQuery::InternalRefresh() {
 void TADQuery::Refresh() {
     // Stay on the same record: by its key when there is one, else by its position.
     CheckBrowseMode();
-    std::vector<TField*> keys;
-    for (TField* f : Fields())
-        if (f->ProviderFlags() & pfInKey) keys.push_back(f);
+    // Names and values, not field pointers: a BeforeRefresh handler may close and reopen the query,
+    // which frees the fields.
+    QStringList names;
     QVariantList keyValues;
-    for (TField* f : keys)
-        keyValues << f->Value();
+    for (TField* f : Fields())
+        if (f->ProviderFlags() & pfInKey) {
+            names << f->FieldName();
+            keyValues << f->Value();
+        }
     const int recNo = RecNo();
     TDataSet::Refresh();
-    if (!keys.empty() && !IsEmpty()) {
-        QStringList names;
-        for (TField* f : keys)
-            names << f->FieldName();
+    if (!names.isEmpty() && !IsEmpty()) {
         DisableControls();
         const bool found =
             Locate(names.join(QLatin1Char(';')), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues));

@@ -2,12 +2,16 @@
 
 #include "platform/win/DriveMap.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QList>
 #include <QProcess>
 
 namespace win {
 
 namespace {
+
+void DeleteEnded();
 
 void Prepare(QProcess& p, const QString& program, const QStringList& args, const QString& workDir) {
     p.setProgram(LocalPath(program));
@@ -77,6 +81,32 @@ QStringList SplitArgs(const QString& s, qsizetype pos) {
     return args;
 }
 
+// Watched programs not deleted yet. When the application goes, those that ended are deleted (no event
+// loop may have run since their end or since their delete was posted); those still running stay, as
+// deleting them would kill them.
+QList<QProcess*>& Watched() {
+    static auto* const list = [] {
+        qAddPostRoutine(DeleteEnded);
+        return new QList<QProcess*>;
+    }();
+    return *list;
+}
+
+void DeleteEnded() {
+    QList<QProcess*>& list = Watched();
+    for (auto it = list.begin(); it != list.end();) {
+        QProcess* p = *it;
+        QObject::disconnect(p, nullptr, nullptr, nullptr); // no callback while the application goes
+        p->waitForFinished(0);                             // takes up an end the event loop did not see
+        if (p->state() == QProcess::NotRunning) {
+            delete p;
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 } // namespace
 
 ProcessResult StartAndWait(const QString& program, const QStringList& args, const QString& workDir) {
@@ -97,7 +127,17 @@ ProcessResult StartAndWait(const QString& program, const QStringList& args, cons
 
 ProcessResult StartNoWait(const QString& program, const QStringList& args, const QString& workDir,
                           std::function<void(const ProcessResult&)> onFinished) {
-    // Never parented nor deleted while the child runs, so that ending this program does not kill it.
+    if (!onFinished) {
+        // Nothing stays behind: the program is no child of ours and outlives us.
+        QProcess starter;
+        Prepare(starter, program, args, workDir);
+        if (!starter.startDetached()) return FailedStart(starter);
+        ProcessResult r;
+        r.Started = true;
+        return r;
+    }
+    // Watched: never parented nor deleted while the program runs, so that ending this program does not
+    // kill it.
     auto* p = new QProcess;
     Prepare(*p, program, args, workDir);
     p->start();
@@ -106,8 +146,10 @@ ProcessResult StartNoWait(const QString& program, const QStringList& args, const
         delete p;
         return r;
     }
+    Watched().append(p);
+    QObject::connect(p, &QObject::destroyed, [p] { Watched().removeOne(p); });
     QObject::connect(p, &QProcess::finished, p, [p, onFinished = std::move(onFinished)] {
-        if (onFinished) onFinished(Finished(*p));
+        onFinished(Finished(*p));
         p->deleteLater();
     });
     ProcessResult r;

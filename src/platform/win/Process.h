@@ -21,6 +21,8 @@ ProcessResult StartAndWait(const QString& program, const QStringList& args, cons
 
 // Starts without waiting and returns once the start succeeded or failed. The program outlives this
 // process; when it ends while our event loop still runs, `onFinished` (if given) gets its result.
+// Nothing stays allocated once the program has ended and the application is gone, whether or not an
+// event loop ran in between.
 ProcessResult StartNoWait(const QString& program, const QStringList& args, const QString& workDir = QString(),
                           std::function<void(const ProcessResult&)> onFinished = {});
 

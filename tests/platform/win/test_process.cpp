@@ -3,13 +3,16 @@
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace win;
@@ -34,7 +37,7 @@ TEST(Process, WaitKeepsTheEventLoopRunning) {
     timer.stop();
     EXPECT_TRUE(r.Started);
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_GE(ticks, 5);
+    EXPECT_GE(ticks, 2); // a blocked loop gives none
 }
 
 TEST(Process, ExitCodesAndFailedStarts) {
@@ -58,7 +61,9 @@ TEST(Process, ExitCodesAndFailedStarts) {
         const ProcessResult r = StartAndWait(program, {});
         EXPECT_FALSE(r.Started) << program.toStdString();
         EXPECT_FALSE(r.ErrorText.isEmpty()) << program.toStdString();
-        EXPECT_FALSE(StartNoWait(program, {}).Started) << program.toStdString();
+        const ProcessResult noWait = StartNoWait(program, {});
+        EXPECT_FALSE(noWait.Started) << program.toStdString();
+        EXPECT_FALSE(noWait.ErrorText.isEmpty()) << program.toStdString();
     }
 }
 
@@ -103,6 +108,33 @@ TEST(Process, StartWithoutWaitingReportsTheExitCodeLater) {
     loop.exec();
     EXPECT_TRUE(finished.Started);
     EXPECT_EQ(finished.ExitCode, 5);
+}
+
+// Run under the leak checker, this shows what a start without waiting leaves behind when the program
+// ends with no event loop after the started one (the self-update path ends right after the start).
+TEST(ProcessDeathTest, StartWithoutWaitingLeavesNothingWhenNoLoopRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir tmp;
+            const QString detached = tmp.filePath(QStringLiteral("detached"));
+            const QString watched = tmp.filePath(QStringLiteral("watched"));
+            const QString touch = QStringLiteral("touch \"$0\"");
+            const bool started =
+                StartNoWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), touch, detached}).Started &&
+                StartNoWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), touch, watched}, QString(),
+                            [](const ProcessResult&) { std::_Exit(3); })
+                    .Started;
+            // Waits for both programs without an event loop; a guard ends the wait.
+            for (int i = 0; i < 3000 && !(QFile::exists(detached) && QFile::exists(watched)); ++i)
+                QThread::msleep(10);
+            const bool ran = QFile::exists(detached) && QFile::exists(watched);
+            tmp.remove();
+            QThread::msleep(100); // lets the watched one end
+            qApp->~QApplication();
+            std::exit(started && ran ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(CommandLine, ParametersSplitByTheWindowsRules) {

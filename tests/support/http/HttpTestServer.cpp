@@ -15,6 +15,9 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cstdlib>
+#include <openssl/crypto.h>
+#include <utility>
 
 namespace testhttp {
 
@@ -92,6 +95,19 @@ QByteArray ReasonPhrase(int status) {
 }
 
 constexpr qint64 kHighWater = 1024 * 1024;
+
+// Servers still up. A program under test may end through exit() with a server up; the servers are then
+// stopped first, so that what the TLS library keeps per thread is freed before it cleans up. Never
+// destroyed, as servers held in statics of a test file may go after this file's statics.
+struct Running {
+    QMutex mutex;
+    QList<HttpTestServer*> servers;
+};
+
+Running& Up() {
+    static auto* const up = new Running;
+    return *up;
+}
 
 } // namespace
 
@@ -294,9 +310,31 @@ HttpTestServer::HttpTestServer(const TlsIdentity& tls) : d(std::make_unique<Priv
             d->port = d->server->serverPort();
         },
         Qt::BlockingQueuedConnection);
+    static const bool stopAtExit = [] {
+        OPENSSL_init_crypto(0, nullptr); // its own exit handler then runs after ours
+        return std::atexit(StopRunning) == 0;
+    }();
+    Q_UNUSED(stopAtExit);
+    QMutexLocker lock(&Up().mutex);
+    Up().servers.append(this);
 }
 
 HttpTestServer::~HttpTestServer() {
+    QMutexLocker lock(&Up().mutex);
+    const bool up = Up().servers.removeOne(this);
+    lock.unlock();
+    if (up) Stop();
+}
+
+void HttpTestServer::StopRunning() {
+    QMutexLocker lock(&Up().mutex);
+    const QList<HttpTestServer*> servers = std::exchange(Up().servers, {});
+    lock.unlock();
+    for (HttpTestServer* server : servers)
+        server->Stop();
+}
+
+void HttpTestServer::Stop() {
     QMetaObject::invokeMethod(
         d->home, [this] { delete d->home; }, Qt::BlockingQueuedConnection);
     d->thread.quit();

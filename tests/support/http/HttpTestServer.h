@@ -75,6 +75,9 @@ public:
     struct Private; // the server's thread and state
 
 private:
+    void Stop();
+    static void StopRunning(); // at exit(), for the servers still up
+
     std::unique_ptr<Private> d;
 };
 
