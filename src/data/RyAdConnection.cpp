@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <mutex>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -23,17 +24,18 @@ void restartProgram() {
 
 std::function<void()> TRyAdConnection::OnConnectionLost = restartProgram;
 
+// At most one probe runs at a time; a finished one is joined before the next starts.
 struct TRyAdConnection::ProbeThread {
     std::mutex lock;
-    std::vector<std::thread> threads;
+    std::thread thread;
+    std::atomic<bool> busy{false};
     void joinAll() {
-        std::vector<std::thread> running;
+        std::thread running;
         {
             std::lock_guard<std::mutex> g(lock);
-            running.swap(threads);
+            running.swap(thread);
         }
-        for (std::thread& t : running)
-            if (t.joinable()) t.join();
+        if (running.joinable()) running.join();
     }
 };
 
@@ -111,8 +113,14 @@ void TRyAdConnection::ConTestTimerTimer() {
     if (IsLocalServer(Params().Values(QStringLiteral("Server")))) return;
     const QString driver = DriverName();
     const QStringList params = Params().ToQStringList();
+    if (FJvThread->busy) return; // the last probe has not answered yet
+    FJvThread->joinAll();
+    FJvThread->busy = true;
     std::lock_guard<std::mutex> g(FJvThread->lock);
-    FJvThread->threads.emplace_back([driver, params] { Probe(driver, params); });
+    FJvThread->thread = std::thread([driver, params, busy = &FJvThread->busy] {
+        Probe(driver, params);
+        *busy = false;
+    });
 }
 
 void TRyAdConnection::WaitForProbe() {

@@ -225,14 +225,29 @@ QString SqlLogParamText(const db::TParam& param) {
     return v.toString();
 }
 
+// One pass over the statement: each ":NAME" that names a parameter becomes its value, so ":ID" is never
+// taken out of ":ID2" and a value holding ":X" is never substituted again.
 QString SqlLogEntryText(const QString& sql, db::TParams& params) {
-    QString text = sql;
-    for (int i = params.Count() - 1; i >= 0; --i) {
-        const db::TParam& p = params[i];
-        QString value = SqlLogParamText(p);
-        if (isStringType(p.DataType))
-            value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-        text.replace(QLatin1Char(':') + p.Name, value, Qt::CaseSensitive);
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    QString text;
+    text.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        if (sql[i] != QLatin1Char(':') || i + 1 >= sql.size() || !isNameChar(sql[i + 1])) {
+            text += sql[i++];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && isNameChar(sql[end])) ++end;
+        const db::TParam* p = params.FindParam(sql.mid(i + 1, end - i - 1));
+        if (!p) {
+            text += sql.mid(i, end - i);
+        } else {
+            QString value = SqlLogParamText(*p);
+            if (isStringType(p->DataType))
+                value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+            text += value;
+        }
+        i = end;
     }
     return text;
 }

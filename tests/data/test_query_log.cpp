@@ -128,6 +128,19 @@ TEST_F(QueryLog, ParametersAreWrittenLastFirstAndSecretsMasked) {
     EXPECT_EQ(unixMode(path("sqlquery.txt")), 0600);
 }
 
+TEST_F(QueryLog, ParameterNamesThatPrefixOthersAndValuesHoldingNamesAreLoggedExactly) {
+    writeFile(path("sqldebug.txt"), "");
+    TRyAdQuery q;
+    q.SetConnection(&m_con);
+    q.SQL().SetText("SELECT * FROM T WHERE IDX = :ID2 AND ID = :ID AND AD = :AD");
+    q.ParamByName("ID2").SetAsInteger(2);
+    q.ParamByName("ID").SetAsInteger(1);
+    q.ParamByName("AD").SetAsString("a :ID b");
+    q.Open();
+    const QString text = log();
+    EXPECT_TRUE(text.contains("WHERE IDX = 2 AND ID = 1 AND AD = 'a :ID b'")) << text.toStdString();
+}
+
 TEST_F(QueryLog, ExecSqlIsRewrittenAndLoggedLikeOpen) {
     writeFile(path("sqldebug.txt"), "");
     TRyAdQuery q;
