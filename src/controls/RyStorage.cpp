@@ -54,13 +54,6 @@ int TStoredValues::IndexOf(const QString& Name) const {
     return -1;
 }
 
-QString EnDeCrypt(const QString& value) {
-    QString s = value;
-    for (QChar& c : s)
-        c = QChar(char16_t(~c.unicode()));
-    return s;
-}
-
 TRyStorage::TRyStorage(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
 
 TRyStorage::~TRyStorage() {

@@ -2,6 +2,7 @@
 // TRyStorage: a small set of named text values mirrored to the section "RyStored" of an INI file (UTF-8).
 // Values marked Encode are kept with every UTF-16 code unit complemented.
 
+#include "general/RyGenelU_Text.h"
 #include "platform/vcl/Component.h"
 
 #include <QString>
@@ -38,8 +39,8 @@ private:
     std::vector<TStoredValue> m_items;
 };
 
-// Complements every UTF-16 code unit; its own inverse.
-QString EnDeCrypt(const QString& value);
+// Complements every UTF-16 code unit; its own inverse (the general component's operation).
+using general::ops::EnDeCrypt;
 
 class TRyStorage : public vcl::TObjectComponent {
     Q_OBJECT
