@@ -4,6 +4,7 @@
 #include "platform/win/ScopedEnv.h"
 
 #include "platform/rtl/Convert.h"
+#include "support/http/HttpTestServer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -101,14 +103,6 @@ rtl::TDateTime Local(const QDateTime& utc) {
 const QDateTime June1 = QDateTime(QDate(2024, 6, 1), QTime(12, 0, 0), Qt::UTC);
 
 // A port on 127.0.0.1 where nobody listens.
-quint16 ClosedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
-
 } // namespace
 
 TEST(UtilsSntp, FirstAcceptableAnswerInServerOrder) {
@@ -206,8 +200,9 @@ TEST(UtilsSocketMsg, SilenceOrNoServerGivesEmpty) {
     LineServer silent(-1, false);
     EXPECT_EQ(TUtils::SocketMsg(QStringLiteral("X"), 1, QStringLiteral("127.0.0.1"), silent.Port()), QString());
     EXPECT_EQ(silent.Received, QStringLiteral("X"));
-    EXPECT_EQ(TUtils::SocketMsg(QStringLiteral("X"), 1, QStringLiteral("127.0.0.1"), QString::number(ClosedPort())),
-              QString());
+    EXPECT_EQ(
+        TUtils::SocketMsg(QStringLiteral("X"), 1, QStringLiteral("127.0.0.1"), QString::number(testhttp::ClosedPort())),
+        QString());
     EXPECT_EQ(TUtils::SocketMsg(QStringLiteral("X"), 1, QStringLiteral("127.0.0.1"), QStringLiteral("port")),
               QString());
 }
@@ -258,7 +253,7 @@ TEST(UtilsHttp, StrGetHttpAnswersTheTrimmedBody) {
 TEST(UtilsHttp, StrGetHttpFailuresGiveEmpty) {
     HttpStub missing(Response("404 Not Found", "yok"));
     EXPECT_EQ(TUtils::StrGetHttp(missing.Url(QStringLiteral("/setupfiles.json"))), QString());
-    EXPECT_EQ(TUtils::StrGetHttp(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort())), QString());
+    EXPECT_EQ(TUtils::StrGetHttp(QStringLiteral("http://127.0.0.1:%1/").arg(testhttp::ClosedPort())), QString());
     EXPECT_EQ(TUtils::StrGetHttp(QStringLiteral("bozuk adres")), QString());
     // No TLS layer: an https address is not fetched.
     HttpStub plain(Response("200 OK", "x"));
