@@ -17,7 +17,9 @@ QString ProgramFolder() {
     return QFileInfo(RealExePath()).absolutePath();
 }
 
-QString ExeFileName() { return ProgramFolder() + QLatin1Char('/') + QFileInfo(RealExePath()).fileName(); }
+QString ExeFileName() {
+    return ProgramFolder() + QLatin1Char('/') + QFileInfo(RealExePath()).fileName();
+}
 
 QString ExeFileNameWithExt(const QString& ext) {
     const QFileInfo fi(ExeFileName());

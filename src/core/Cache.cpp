@@ -17,7 +17,9 @@ TCacheBase::TCacheBase(bool save) : m_fileName(ExeFileNameWithExt(QStringLiteral
 
 TCacheBase::~TCacheBase() = default;
 
-ICache TCacheBase::New() { return std::make_shared<TCacheBase>(false); }
+ICache TCacheBase::New() {
+    return std::make_shared<TCacheBase>(false);
+}
 
 QVariant TCacheBase::Get(const QString& key, const QVariant& defaultValue) const {
     return m_dic.value(key, defaultValue);
@@ -70,7 +72,9 @@ void TCacheBase::SaveFile(const QString&, const QString&) {
     throw rtl::Exception(QStringLiteral("Abstract error"));
 }
 
-bool TCacheBase::LoadFile(const QString&, const QString&) { throw rtl::Exception(QStringLiteral("Abstract error")); }
+bool TCacheBase::LoadFile(const QString&, const QString&) {
+    throw rtl::Exception(QStringLiteral("Abstract error"));
+}
 
 // --- JSON file form ---------------------------------------------------------------------------
 
@@ -105,12 +109,21 @@ void Flatten(TCacheBase& cache, const JsonValue& obj, const QString& prefix) {
     const QString pre = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
     for (const auto& [name, v] : obj.members) {
         switch (v.kind) {
-        case JsonValue::Object: Flatten(cache, v, pre + name); break;
-        case JsonValue::Bool: cache.Add(pre + name, v.boolean); break;
-        case JsonValue::Number: cache.Add(pre + name, NumberToVariant(v.text)); break;
-        case JsonValue::String: cache.Add(pre + name, v.text); break;
+        case JsonValue::Object:
+            Flatten(cache, v, pre + name);
+            break;
+        case JsonValue::Bool:
+            cache.Add(pre + name, v.boolean);
+            break;
+        case JsonValue::Number:
+            cache.Add(pre + name, NumberToVariant(v.text));
+            break;
+        case JsonValue::String:
+            cache.Add(pre + name, v.text);
+            break;
         case JsonValue::Array:
-        case JsonValue::Null: break;
+        case JsonValue::Null:
+            break;
         }
     }
 }
@@ -132,9 +145,10 @@ QString DoubleText(double d) {
 QString CurrencyText(rtl::Currency c) {
     const qint64 raw = c.Raw();
     const quint64 a = raw < 0 ? quint64(-(raw + 1)) + 1 : quint64(raw);
-    QString s = QString::number(a / 10000) + QLatin1Char('.') +
-                QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
-    while (s.endsWith(QLatin1Char('0')) && !s.endsWith(QLatin1String(".0"))) s.chop(1);
+    QString s =
+        QString::number(a / 10000) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
+    while (s.endsWith(QLatin1Char('0')) && !s.endsWith(QLatin1String(".0")))
+        s.chop(1);
     return raw < 0 ? QLatin1Char('-') + s : s;
 }
 

@@ -90,7 +90,8 @@ QString AES128Decrypt(const QString& value, const QString& password) {
 QString TextToHex(const QString& text) {
     QString out;
     out.reserve(text.size() * 2);
-    for (QChar c : text) out += QStringLiteral("%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+    for (QChar c : text)
+        out += QStringLiteral("%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
     return out;
 }
 
@@ -125,7 +126,8 @@ QByteArray BlowfishCbc(const QByteArray& key, const QByteArray& iv, const QByteA
     QByteArray in = data;
     if (in.size() % 8) in.append(QByteArray(8 - in.size() % 8, '\0'));
     unsigned char ivec[8] = {};
-    for (int i = 0; i < 8 && i < iv.size(); ++i) ivec[i] = quint8(iv[i]);
+    for (int i = 0; i < 8 && i < iv.size(); ++i)
+        ivec[i] = quint8(iv[i]);
     QByteArray out(in.size(), Qt::Uninitialized);
     BF_cbc_encrypt(reinterpret_cast<const unsigned char*>(in.constData()), reinterpret_cast<unsigned char*>(out.data()),
                    long(in.size()), &bf, ivec, encrypt ? BF_ENCRYPT : BF_DECRYPT);
@@ -142,7 +144,8 @@ QString MadDecrypt(const QString& data, const QString& password) {
         QByteArray::fromBase64Encoding(data.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() % 8) return QString();
     QByteArray plain = BlowfishCbc(rtl::UnicodeToCp1254(password), QByteArray(), *decoded, false);
-    while (!plain.isEmpty() && plain.back() == '\0') plain.chop(1);
+    while (!plain.isEmpty() && plain.back() == '\0')
+        plain.chop(1);
     return rtl::Cp1254ToUnicode(plain);
 }
 

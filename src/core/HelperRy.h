@@ -47,7 +47,7 @@ public:
     static bool DownloadFile(const QString& AUrl, const QString& ASaveFile, const TDownloadProc& AProc);
     // Always waits, whatever `AWait` says.
     template <class B>
-        requires std::same_as<B, bool>
+    requires std::same_as<B, bool>
     static bool DownloadFile(const QString& AUrl, const QString& ASaveFile, B AWait) {
         return DownloadFile(AUrl, ASaveFile, TDownloadProc());
     }

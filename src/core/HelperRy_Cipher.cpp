@@ -1,8 +1,8 @@
+#include "core/AppPaths.h"
 #include "core/Cache.h"
 #include "core/CryptoUtils.h"
 #include "core/HelperRy.h"
 #include "core/SystemSettings.h"
-#include "core/AppPaths.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,7 +27,8 @@ struct KeyStore {
     // Fills the in-memory table; again after the table was released.
     void Fill() const {
         if (KeyStoreCache()->ContainsKey(Key(0))) return;
-        for (int n = 0; n <= 3; ++n) KeyStoreCache()->Add(Key(n), AESEncryptToHex(settings::Secret(n), Password(n)));
+        for (int n = 0; n <= 3; ++n)
+            KeyStoreCache()->Add(Key(n), AESEncryptToHex(settings::Secret(n), Password(n)));
     }
 };
 
@@ -39,7 +40,9 @@ const KeyStore& Store() {
     return store;
 }
 
-QByteArray VigenereKey() { return rtl::UnicodeToAnsi(KeyStoreValue(3)); }
+QByteArray VigenereKey() {
+    return rtl::UnicodeToAnsi(KeyStoreValue(3));
+}
 
 QString LineBreaks(QString s) {
     s.replace(QLatin1String("|^13|"), QLatin1String("\r"));
@@ -59,18 +62,30 @@ QString KeyStoreValue(int index) {
     return value;
 }
 
-bool TUtils::IsTestServer() { return QFile::exists(ProgramFolder() + QLatin1Char('/') + settings::TestMarkerName()); }
+bool TUtils::IsTestServer() {
+    return QFile::exists(ProgramFolder() + QLatin1Char('/') + settings::TestMarkerName());
+}
 
 // --- AES and Blowfish ---------------------------------------------------------------------------
 
-QString TUtils::AES128_Encrypt(const QString& value, const QString& password) { return AES128Encrypt(value, password); }
-QString TUtils::AES128_Decrypt(const QString& value, const QString& password) { return AES128Decrypt(value, password); }
-QString TUtils::MadSifrele(const QString& dataStr, const QString& passwordStr) { return MadEncrypt(dataStr, passwordStr); }
-QString TUtils::MadSifreCoz(const QString& dataStr, const QString& passwordStr) { return MadDecrypt(dataStr, passwordStr); }
+QString TUtils::AES128_Encrypt(const QString& value, const QString& password) {
+    return AES128Encrypt(value, password);
+}
+QString TUtils::AES128_Decrypt(const QString& value, const QString& password) {
+    return AES128Decrypt(value, password);
+}
+QString TUtils::MadSifrele(const QString& dataStr, const QString& passwordStr) {
+    return MadEncrypt(dataStr, passwordStr);
+}
+QString TUtils::MadSifreCoz(const QString& dataStr, const QString& passwordStr) {
+    return MadDecrypt(dataStr, passwordStr);
+}
 
 // --- Vigenere -------------------------------------------------------------------------------------
 
-void TUtils::StreamCipher(QByteArray& stream, bool encode) { VigenereApply(stream, VigenereKey(), encode); }
+void TUtils::StreamCipher(QByteArray& stream, bool encode) {
+    VigenereApply(stream, VigenereKey(), encode);
+}
 
 QString TUtils::StrCipher1(const QString& value, bool encode, bool base64) {
     try {
@@ -93,7 +108,9 @@ QString TUtils::StrCipher1(const QString& value, bool encode, bool base64) {
 
 // --- enciphered string list ---------------------------------------------------------------------
 
-TStringsCipher::TStringsCipher(const QString& file, bool cipher) : m_cipher(cipher) { LoadFromFile(file); }
+TStringsCipher::TStringsCipher(const QString& file, bool cipher) : m_cipher(cipher) {
+    LoadFromFile(file);
+}
 
 void TStringsCipher::LoadFromBytes(const QByteArray& bytes, rtl::TextEncoding encoding) {
     QByteArray copy = bytes;

@@ -57,13 +57,26 @@ private:
         if (depth > m_maxDepth) return false;
         const QChar c = Peek();
         switch (c.unicode()) {
-        case '{': return ObjectValue(v, depth);
-        case '[': return ArrayValue(v, depth);
-        case '"': v.kind = JsonValue::String; return StringValue(v.text);
-        case 't': v.kind = JsonValue::Bool; v.boolean = true; return Literal("true");
-        case 'f': v.kind = JsonValue::Bool; v.boolean = false; return Literal("false");
-        case 'n': v.kind = JsonValue::Null; return Literal("null");
-        default: return NumberValue(v);
+        case '{':
+            return ObjectValue(v, depth);
+        case '[':
+            return ArrayValue(v, depth);
+        case '"':
+            v.kind = JsonValue::String;
+            return StringValue(v.text);
+        case 't':
+            v.kind = JsonValue::Bool;
+            v.boolean = true;
+            return Literal("true");
+        case 'f':
+            v.kind = JsonValue::Bool;
+            v.boolean = false;
+            return Literal("false");
+        case 'n':
+            v.kind = JsonValue::Null;
+            return Literal("null");
+        default:
+            return NumberValue(v);
         }
     }
 
@@ -135,14 +148,30 @@ private:
             if (m_pos >= m_s.size()) return false;
             const char16_t e = m_s[m_pos++].unicode();
             switch (e) {
-            case '"': out.append(QLatin1Char('"')); break;
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '/': out.append(QLatin1Char('/')); break;
-            case 'b': out.append(QChar(8)); break;
-            case 'f': out.append(QChar(12)); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
+            case '"':
+                out.append(QLatin1Char('"'));
+                break;
+            case '\\':
+                out.append(QLatin1Char('\\'));
+                break;
+            case '/':
+                out.append(QLatin1Char('/'));
+                break;
+            case 'b':
+                out.append(QChar(8));
+                break;
+            case 'f':
+                out.append(QChar(12));
+                break;
+            case 'n':
+                out.append(QLatin1Char('\n'));
+                break;
+            case 'r':
+                out.append(QLatin1Char('\r'));
+                break;
+            case 't':
+                out.append(QLatin1Char('\t'));
+                break;
             case 'u': {
                 if (m_pos + 4 > m_s.size()) return false;
                 int code = 0;
@@ -154,7 +183,8 @@ private:
                 out.append(QChar(char16_t(code)));
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
@@ -164,12 +194,15 @@ private:
         const qsizetype start = m_pos;
         auto digits = [&] {
             const qsizetype from = m_pos;
-            while (m_pos < m_s.size() && m_s[m_pos].isDigit() && m_s[m_pos].unicode() < 128) ++m_pos;
+            while (m_pos < m_s.size() && m_s[m_pos].isDigit() && m_s[m_pos].unicode() < 128)
+                ++m_pos;
             return m_pos > from;
         };
         if (Peek() == QLatin1Char('-')) ++m_pos;
-        if (Peek() == QLatin1Char('0')) ++m_pos;
-        else if (!digits()) return false;
+        if (Peek() == QLatin1Char('0'))
+            ++m_pos;
+        else if (!digits())
+            return false;
         if (Peek() == QLatin1Char('.')) {
             ++m_pos;
             if (!digits()) return false;
@@ -189,13 +222,27 @@ void WriteString(const QString& s, QString& out) {
     out.append(QLatin1Char('"'));
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '"': out.append(QLatin1String("\\\"")); break;
-        case '\\': out.append(QLatin1String("\\\\")); break;
-        case '\n': out.append(QLatin1String("\\n")); break;
-        case '\r': out.append(QLatin1String("\\r")); break;
-        case '\t': out.append(QLatin1String("\\t")); break;
-        case '\b': out.append(QLatin1String("\\b")); break;
-        case '\f': out.append(QLatin1String("\\f")); break;
+        case '"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        case '\b':
+            out.append(QLatin1String("\\b"));
+            break;
+        case '\f':
+            out.append(QLatin1String("\\f"));
+            break;
         default:
             if (c.unicode() < 0x20)
                 out.append(QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')));
@@ -208,10 +255,18 @@ void WriteString(const QString& s, QString& out) {
 
 void Write(const JsonValue& v, QString& out) {
     switch (v.kind) {
-    case JsonValue::Null: out.append(QLatin1String("null")); break;
-    case JsonValue::Bool: out.append(v.boolean ? QLatin1String("true") : QLatin1String("false")); break;
-    case JsonValue::Number: out.append(v.text); break;
-    case JsonValue::String: WriteString(v.text, out); break;
+    case JsonValue::Null:
+        out.append(QLatin1String("null"));
+        break;
+    case JsonValue::Bool:
+        out.append(v.boolean ? QLatin1String("true") : QLatin1String("false"));
+        break;
+    case JsonValue::Number:
+        out.append(v.text);
+        break;
+    case JsonValue::String:
+        WriteString(v.text, out);
+        break;
     case JsonValue::Array:
         out.append(QLatin1Char('['));
         for (size_t i = 0; i < v.items.size(); ++i) {

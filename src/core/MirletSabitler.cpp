@@ -35,12 +35,18 @@ QVariant TSabitler::GetByIndex(int index) {
     case 1:
         if (m_versiyonExeInt == 0) m_versiyonExeInt = DigitsNumber(m_versiyonExe);
         return m_versiyonExeInt;
-    case 10: return m_mirletVersion ? QString(m_appKod + QString::number(m_mirletVersion)) : m_appKod;
-    case 11: return SettingsCache()->Get(QStringLiteral("ABK.PRTServer"), settings::PortalApiBase());
-    case 12: return SettingsCache()->Get(QStringLiteral("debug"), false);
-    case 13: return QString(ProgramFolder() + QStringLiteral("/Logs/"));
-    case 14: return QString(ProgramFolder() + QStringLiteral("/TEMP/"));
-    default: return QVariant();
+    case 10:
+        return m_mirletVersion ? QString(m_appKod + QString::number(m_mirletVersion)) : m_appKod;
+    case 11:
+        return SettingsCache()->Get(QStringLiteral("ABK.PRTServer"), settings::PortalApiBase());
+    case 12:
+        return SettingsCache()->Get(QStringLiteral("debug"), false);
+    case 13:
+        return QString(ProgramFolder() + QStringLiteral("/Logs/"));
+    case 14:
+        return QString(ProgramFolder() + QStringLiteral("/TEMP/"));
+    default:
+        return QVariant();
     }
 }
 
@@ -49,6 +55,8 @@ TSabitler& Sabitler() {
     return *g_current;
 }
 
-void ReleaseSabitler() { delete g_current; }
+void ReleaseSabitler() {
+    delete g_current;
+}
 
 } // namespace core

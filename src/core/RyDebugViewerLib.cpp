@@ -62,8 +62,12 @@ protected:
 
 } // namespace
 
-bool DebugTraceEnabled() { return g_enabled; }
-void SetDebugTraceEnabled(bool on) { g_enabled = on; }
+bool DebugTraceEnabled() {
+    return g_enabled;
+}
+void SetDebugTraceEnabled(bool on) {
+    g_enabled = on;
+}
 
 void InstallDebugTraceSwitch() {
     static TRyApplicationEvents* events = nullptr;
@@ -81,7 +85,7 @@ void DebugTrace(const QString& Text, const QString& Source) {
     }
     const QString id = QUuid::createUuid().toString(QUuid::Id128).toUpper();
     for (qsizetype i = 0; i < chunks; ++i) {
-        const QString marker = i == 0                ? QStringLiteral("RYPARSESTR")
+        const QString marker = i == 0            ? QStringLiteral("RYPARSESTR")
                                : i == chunks - 1 ? QStringLiteral("RYPARSEEND")
                                                  : QStringLiteral("RYPARSECON");
         win::OutputDebugString(marker + Separator + QString::number(i + 1) + Separator + id + Separator +

@@ -71,7 +71,9 @@ void TRyXML::LoadFromFile(const QString& AFileName) {
     m_active = true;
 }
 
-QString TRyXML::XMLText() const { return m_active ? ToCrLfLines(m_doc->toString(2)) : QString(); }
+QString TRyXML::XMLText() const {
+    return m_active ? ToCrLfLines(m_doc->toString(2)) : QString();
+}
 
 void TRyXML::SaveToFile(const QString& AFileName) {
     QSaveFile f(AFileName);
@@ -111,7 +113,8 @@ bool TRyXML::SetValue(const QStringList& ANodes, const QString& ANodeName, const
     QDomElement e = FirstNamed(parent, ANodeName).toElement();
     if (e.isNull()) return false;
     CheckTextOnly(e);
-    while (!e.firstChild().isNull()) e.removeChild(e.firstChild());
+    while (!e.firstChild().isNull())
+        e.removeChild(e.firstChild());
     e.appendChild(m_doc->createTextNode(ANodeValue));
     return true;
 }

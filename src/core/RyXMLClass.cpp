@@ -15,8 +15,10 @@ namespace core {
 TRyXMLNode::TRyXMLNode(TRyXMLClass* owner, TRyXMLNode* parent) : RyXMLClass(owner), m_parent(parent) {}
 
 TRyXMLNode::~TRyXMLNode() {
-    for (auto it = ChildNodes.rbegin(); it != ChildNodes.rend(); ++it) delete *it;
-    for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it) delete *it;
+    for (auto it = ChildNodes.rbegin(); it != ChildNodes.rend(); ++it)
+        delete *it;
+    for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it)
+        delete *it;
 }
 
 TRyXMLNode* TRyXMLNode::AddChild(const QString& ANodeName, const QString& ANodeValue, const QString& ANodePrefix,
@@ -46,7 +48,9 @@ TRyXMLNode* TRyXMLNode::AddAttributes(const QString& ANodeName, const QString& A
     return n;
 }
 
-TRyXMLNode* TRyXMLNode::ParentNode() { return m_parent ? m_parent : this; }
+TRyXMLNode* TRyXMLNode::ParentNode() {
+    return m_parent ? m_parent : this;
+}
 
 static TRyXMLNode* FirstNamed(const std::vector<TRyXMLNode*>& list, const QString& name) {
     for (TRyXMLNode* n : list)
@@ -54,8 +58,12 @@ static TRyXMLNode* FirstNamed(const std::vector<TRyXMLNode*>& list, const QStrin
     return nullptr;
 }
 
-TRyXMLNode* TRyXMLNode::FindNode(const QString& ANodeName) const { return FirstNamed(ChildNodes, ANodeName); }
-TRyXMLNode* TRyXMLNode::FindNodeAttributes(const QString& ANodeName) const { return FirstNamed(Attributes, ANodeName); }
+TRyXMLNode* TRyXMLNode::FindNode(const QString& ANodeName) const {
+    return FirstNamed(ChildNodes, ANodeName);
+}
+TRyXMLNode* TRyXMLNode::FindNodeAttributes(const QString& ANodeName) const {
+    return FirstNamed(Attributes, ANodeName);
+}
 
 TRyXMLNode* TRyXMLNode::FindNodeAll(const QString& ANodeName) {
     if (rtl::SameText(NodeName, ANodeName)) return this;
@@ -79,14 +87,20 @@ static TRyXMLNode* At(const std::vector<TRyXMLNode*>& list, int index) {
     return list[size_t(index)];
 }
 
-TRyXMLNode* TRyXMLNode::GetChildNode(int AIndex) const { return At(ChildNodes, AIndex); }
-TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const { return At(Attributes, AIndex); }
+TRyXMLNode* TRyXMLNode::GetChildNode(int AIndex) const {
+    return At(ChildNodes, AIndex);
+}
+TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const {
+    return At(Attributes, AIndex);
+}
 
 // --- reading ------------------------------------------------------------------------------------
 
 namespace {
 
-bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+bool Blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
 
 void Fill(TRyXMLNode* t, const QDomNode& d) {
     t->NodeName = d.localName().isEmpty() ? d.nodeName() : d.localName();
@@ -129,22 +143,31 @@ QString Esc(const QString& s, bool attribute) {
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
         case '"':
             if (attribute) {
                 out += QLatin1String("&quot;");
                 break;
             }
             Q_FALLTHROUGH();
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-QString CData(QString s) { return s.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")); }
+QString CData(QString s) {
+    return s.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+}
 
 QString Tag(const TRyXMLNode* n) {
     return Blank(n->NodePrefix) ? n->NodeName : n->NodePrefix + QLatin1Char(':') + n->NodeName;
@@ -153,10 +176,17 @@ QString Tag(const TRyXMLNode* n) {
 void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
     if (!n->Visible()) return;
     switch (n->NodeType) { // nodes that are not elements keep their own form
-    case ntText: lines << Esc(n->NodeValue, false); return;
-    case ntComment: lines << QStringLiteral("<!--%1-->").arg(n->NodeValue); return;
-    case ntProcessingInstr: lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, n->NodeValue); return;
-    default: break;
+    case ntText:
+        lines << Esc(n->NodeValue, false);
+        return;
+    case ntComment:
+        lines << QStringLiteral("<!--%1-->").arg(n->NodeValue);
+        return;
+    case ntProcessingInstr:
+        lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, n->NodeValue);
+        return;
+    default:
+        break;
     }
     const QString tag = Tag(n);
     QStringList attrs;
@@ -174,7 +204,8 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
         lines << QStringLiteral("<%1%2>").arg(tag, attrText);
     else
         lines << QStringLiteral("<%1%2>%3</%1>").arg(tag, attrText, Esc(n->NodeValue, false));
-    for (const TRyXMLNode* c : n->ChildNodes) Write(c, cdata, lines);
+    for (const TRyXMLNode* c : n->ChildNodes)
+        Write(c, cdata, lines);
     if (kids) lines << QStringLiteral("</%1>").arg(tag);
 }
 
@@ -182,9 +213,13 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
 
 // --- document -----------------------------------------------------------------------------------
 
-TRyXMLClass::TRyXMLClass(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) { Clear(); }
+TRyXMLClass::TRyXMLClass(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {
+    Clear();
+}
 
-TRyXMLClass::~TRyXMLClass() { delete m_root; }
+TRyXMLClass::~TRyXMLClass() {
+    delete m_root;
+}
 
 void TRyXMLClass::Clear() {
     delete m_root;
@@ -216,7 +251,9 @@ void TRyXMLClass::NewXML(const QString& AMainRootName) {
                      .arg(m_version, m_encoding, AMainRootName));
 }
 
-void TRyXMLClass::LoadFromText(const QString& AText) { ReadDocument(AText); }
+void TRyXMLClass::LoadFromText(const QString& AText) {
+    ReadDocument(AText);
+}
 
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     QFile f(AFileName);

@@ -14,24 +14,40 @@ QString Secret(int index) {
     case 0: // joined from four parts, as the store keeps it
         return FromEnv("MIRLET_SECRET_SOCKET", QStringLiteral("{6B1E0A94-") + QStringLiteral("3C57-4D2F-") +
                                                    QStringLiteral("A8E1-") + QStringLiteral("5F9C0B7D2E43}"));
-    case 1: return FromEnv("MIRLET_SECRET_API", QStringLiteral("2F7C9A1D-84E3-4B6A-9D05-C3E81F6B7A20"));
-    case 2: return FromEnv("MIRLET_SECRET_API_TEST", QStringLiteral("9E4B2C70-1A5D-4F83-B6C9-07D2E8A5F314"));
-    case 3: return FromEnv("MIRLET_SECRET_CIPHER", QStringLiteral("MrLtKrlm#2019$Vgnr"));
-    default: return QString();
+    case 1:
+        return FromEnv("MIRLET_SECRET_API", QStringLiteral("2F7C9A1D-84E3-4B6A-9D05-C3E81F6B7A20"));
+    case 2:
+        return FromEnv("MIRLET_SECRET_API_TEST", QStringLiteral("9E4B2C70-1A5D-4F83-B6C9-07D2E8A5F314"));
+    case 3:
+        return FromEnv("MIRLET_SECRET_CIPHER", QStringLiteral("MrLtKrlm#2019$Vgnr"));
+    default:
+        return QString();
     }
 }
 
-QChar CipherKeyTail() { return QChar(0x1F); }
+QChar CipherKeyTail() {
+    return QChar(0x1F);
+}
 
-QString TestMarkerName() { return FromEnv("MIRLET_TEST_MARKER", QStringLiteral("testserver.txt")); }
+QString TestMarkerName() {
+    return FromEnv("MIRLET_TEST_MARKER", QStringLiteral("testserver.txt"));
+}
 
-QString PortalApiBase() { return FromEnv("MIRLET_PORTAL_URL", QStringLiteral("https://portal.mirlet.local/api/")); }
+QString PortalApiBase() {
+    return FromEnv("MIRLET_PORTAL_URL", QStringLiteral("https://portal.mirlet.local/api/"));
+}
 
-QString ApiHost() { return FromEnv("MIRLET_API_HOST", QStringLiteral("musteri.mirlet.local")); }
+QString ApiHost() {
+    return FromEnv("MIRLET_API_HOST", QStringLiteral("musteri.mirlet.local"));
+}
 
-QString ApiTestHost() { return FromEnv("MIRLET_API_TEST_HOST", QStringLiteral("musteritest.mirlet.local")); }
+QString ApiTestHost() {
+    return FromEnv("MIRLET_API_TEST_HOST", QStringLiteral("musteritest.mirlet.local"));
+}
 
-QString CaFile() { return qEnvironmentVariable("MIRLET_CA_FILE"); }
+QString CaFile() {
+    return qEnvironmentVariable("MIRLET_CA_FILE");
+}
 
 static int MsFromEnv(const char* name, int fallback) {
     bool ok = false;
@@ -39,9 +55,13 @@ static int MsFromEnv(const char* name, int fallback) {
     return ok && v > 0 ? v : fallback;
 }
 
-int DownloadTimeoutMs() { return MsFromEnv("MIRLET_DOWNLOAD_TIMEOUT_MS", 60000); }
+int DownloadTimeoutMs() {
+    return MsFromEnv("MIRLET_DOWNLOAD_TIMEOUT_MS", 60000);
+}
 
-int ApiTimeoutMs() { return MsFromEnv("MIRLET_API_TIMEOUT_MS", 60000); }
+int ApiTimeoutMs() {
+    return MsFromEnv("MIRLET_API_TIMEOUT_MS", 60000);
+}
 
 QStringList SntpServers() {
     const QString list = FromEnv("MIRLET_SNTP_SERVERS", QStringLiteral("time.google.com;time.cloudflare.com;"
@@ -53,6 +73,8 @@ QStringList SntpServers() {
     return servers;
 }
 
-int HttpTextTimeoutMs() { return MsFromEnv("MIRLET_HTTP_TIMEOUT_MS", 30000); }
+int HttpTextTimeoutMs() {
+    return MsFromEnv("MIRLET_HTTP_TIMEOUT_MS", 30000);
+}
 
 } // namespace core::settings

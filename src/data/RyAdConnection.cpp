@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
-#include <atomic>
 #include <thread>
 #include <vector>
 

@@ -237,7 +237,8 @@ QString SqlLogEntryText(const QString& sql, db::TParams& params) {
             continue;
         }
         qsizetype end = i + 1;
-        while (end < sql.size() && isNameChar(sql[end])) ++end;
+        while (end < sql.size() && isNameChar(sql[end]))
+            ++end;
         const db::TParam* p = params.FindParam(sql.mid(i + 1, end - i - 1));
         if (!p) {
             text += sql.mid(i, end - i);

@@ -282,7 +282,8 @@ QString TRyGenelCmp::UNIQUEMesajBul(db::TADConnection* MasterDB, const QString& 
                                                       "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME=:NAME"),
                                        name);
         table = rel[1];
-        field = lookup(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME=:NAME ORDER BY RDB$FIELD_POSITION"),
+        field = lookup(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME=:NAME ORDER "
+                                      "BY RDB$FIELD_POSITION"),
                        rel[0].trimmed())[0]
                     .trimmed();
     }

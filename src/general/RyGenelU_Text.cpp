@@ -194,7 +194,9 @@ QStringList LinesOf(const QString& text) {
 }
 
 // The list text: every line followed by CR LF.
-QString ListText(const QStringList& lines) { return rtl::TStringList(lines).Text(); }
+QString ListText(const QStringList& lines) {
+    return rtl::TStringList(lines).Text();
+}
 
 int FindLine(const QStringList& lines, const QString& marker) {
     for (int i = 0; i < lines.size(); ++i)
@@ -378,8 +380,10 @@ QString UrlDecode(const QString& Text) {
 
 QString BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) {
     switch (AByteEncoding) {
-    case rtl::TextEncoding::Ansi: return rtl::AnsiToUnicode(AValue);
-    case rtl::TextEncoding::UTF8: return QString::fromUtf8(AValue);
+    case rtl::TextEncoding::Ansi:
+        return rtl::AnsiToUnicode(AValue);
+    case rtl::TextEncoding::UTF8:
+        return QString::fromUtf8(AValue);
     case rtl::TextEncoding::Unicode:
     case rtl::TextEncoding::BigEndianUnicode: {
         QString r;

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace core;
 
@@ -39,7 +39,11 @@ TEST_F(CacheFile, LoadGivesTheKindsOfEachNumberLexeme) {
           "\"big\":9007199254740993,\"list\":[1,2],\"none\":null}\r\n");
     auto c = Make();
     c->LoadFile();
-    struct Expect { const char* key; QMetaType type; QVariant value; };
+    struct Expect {
+        const char* key;
+        QMetaType type;
+        QVariant value;
+    };
     const Expect table[] = {
         {"debug", QMetaType::fromType<bool>(), true},
         {"ABK.PRTServer", QMetaType::fromType<QString>(), QStringLiteral("portal")},

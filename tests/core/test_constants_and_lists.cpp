@@ -49,14 +49,16 @@ TEST(ThreadStringList, TwoThreadsOnOneSortedListLoseNoLine) {
     TThreadStringList list;
     list.SetSorted(true);
     auto worker = [&](QChar prefix) {
-        for (int i = 0; i < 10000; ++i) list.Add(QString(prefix) + QString::number(i).rightJustified(5, '0'));
+        for (int i = 0; i < 10000; ++i)
+            list.Add(QString(prefix) + QString::number(i).rightJustified(5, '0'));
     };
     std::thread a(worker, QLatin1Char('a')), b(worker, QLatin1Char('b'));
     a.join();
     b.join();
     ASSERT_EQ(list.Count(), 20000);
     rtl::TStringList& inner = list.LockList();
-    for (int i = 1; i < inner.Count(); ++i) ASSERT_LT(inner[i - 1], inner[i]) << i;
+    for (int i = 1; i < inner.Count(); ++i)
+        ASSERT_LT(inner[i - 1], inner[i]) << i;
     EXPECT_EQ(inner[0], QStringLiteral("a00000"));
     EXPECT_EQ(inner[19999], QStringLiteral("b09999"));
     list.UnlockList();
@@ -73,7 +75,8 @@ TEST(ThreadStringList, LockListBlocksOthersButNotItsHolder) {
         list.Add(QStringLiteral("X=1"));
         added = true;
     });
-    for (int i = 0; i < 50; ++i) std::this_thread::yield();
+    for (int i = 0; i < 50; ++i)
+        std::this_thread::yield();
     EXPECT_FALSE(added.load());
     EXPECT_EQ(list.GetValue(QStringLiteral("USER")), QStringLiteral("ry")); // re-entrant for the holder
     EXPECT_EQ(inner.Count(), 2);

@@ -13,7 +13,8 @@ using namespace core;
 namespace {
 QByteArray Utf16LeBytes(const QString& s) {
     QByteArray b;
-    for (QChar c : s) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    for (QChar c : s)
+        b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return b;
 }
 
@@ -33,18 +34,20 @@ TEST(Aes128, MatchesOpensslEncWithIndependentlyDerivedKey) {
     // Key: SHA-256 over the UTF-16LE password, first 16 bytes; IV zero; CBC with PKCS #7.
     const QByteArray digest = RunOpenssl({"dgst", "-sha256", "-binary"}, Utf16LeBytes(password));
     ASSERT_EQ(digest.size(), 32);
-    const QByteArray expected =
-        RunOpenssl({"enc", "-aes-128-cbc", "-K", QString::fromLatin1(digest.left(16).toHex()), "-iv",
-                    QStringLiteral("0").repeated(32), "-base64", "-A"},
-                   Utf16LeBytes(plain))
-            .trimmed();
+    const QByteArray expected = RunOpenssl({"enc", "-aes-128-cbc", "-K", QString::fromLatin1(digest.left(16).toHex()),
+                                            "-iv", QStringLiteral("0").repeated(32), "-base64", "-A"},
+                                           Utf16LeBytes(plain))
+                                    .trimmed();
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(AES128Encrypt(plain, password), QString::fromLatin1(expected));
 }
 
 TEST(Aes128, LengthsTrimmingAndErrors) {
     // n characters give 16 * (floor(2n/16) + 1) cipher bytes.
-    struct Case { int chars; int base64Len; };
+    struct Case {
+        int chars;
+        int base64Len;
+    };
     for (const Case& c : {Case{3, 24}, Case{8, 44}, Case{0, 0}}) {
         const QString enc = AES128Encrypt(QString(c.chars, QLatin1Char('x')), QStringLiteral("p"));
         EXPECT_EQ(enc.size(), c.base64Len) << c.chars;
@@ -72,7 +75,12 @@ TEST(Aes128, HexFormAndHexRules) {
 }
 
 TEST(Blowfish, PublishedVectors) {
-    struct Vector { const char* key; const char* iv; const char* plain; const char* cipher; };
+    struct Vector {
+        const char* key;
+        const char* iv;
+        const char* plain;
+        const char* cipher;
+    };
     const Vector vectors[] = {
         {"0000000000000000", "", "0000000000000000", "4ef997456198dd78"},
         {"ffffffffffffffff", "", "ffffffffffffffff", "51866fd5b85ecb8a"},
@@ -159,7 +167,8 @@ TEST(StringsCipher, FilesAndTheirByteOrderMark) {
     EXPECT_FALSE(raw.startsWith("\xEF\xBB\xBF"));
     QByteArray deciphered = raw;
     TUtils::StreamCipher(deciphered, false);
-    EXPECT_EQ(deciphered, QByteArray("\xEF\xBB\xBF" "bir\r\nikişer\r\nüç\r\n"));
+    EXPECT_EQ(deciphered, QByteArray("\xEF\xBB\xBF"
+                                     "bir\r\nikişer\r\nüç\r\n"));
     EXPECT_EQ(TUtils::FileToStr(file, true), QStringLiteral("bir\r\nikişer\r\nüç\r\n"));
     EXPECT_NE(TUtils::FileToStr(file, false), QStringLiteral("bir\r\nikişer\r\nüç\r\n"));
 

@@ -23,7 +23,10 @@ protected:
         win::SetDebugOutputHandler(previous);
         SetDebugTraceEnabled(false);
     }
-    void Pump() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    void Pump() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 };
 } // namespace
 
@@ -44,17 +47,23 @@ TEST_F(DebugTraceTest, SignalsFromTheSameUserSwitchIt) {
     ::raise(SIGUSR1);
     QElapsedTimer t;
     t.start();
-    while (!DebugTraceEnabled() && t.elapsed() < 5000) Pump();
+    while (!DebugTraceEnabled() && t.elapsed() < 5000)
+        Pump();
     EXPECT_TRUE(DebugTraceEnabled());
     ::raise(SIGUSR2);
     t.restart();
-    while (DebugTraceEnabled() && t.elapsed() < 5000) Pump();
+    while (DebugTraceEnabled() && t.elapsed() < 5000)
+        Pump();
     EXPECT_FALSE(DebugTraceEnabled());
 }
 
 TEST_F(DebugTraceTest, ChunkFrames) {
     SetDebugTraceEnabled(true);
-    struct Case { int length; QStringList markers; QList<int> sizes; };
+    struct Case {
+        int length;
+        QStringList markers;
+        QList<int> sizes;
+    };
     const Case cases[] = {
         {500, {}, {500}},
         {501, {"RYPARSESTR", "RYPARSEEND"}, {500, 1}},

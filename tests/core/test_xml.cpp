@@ -51,7 +51,8 @@ TEST(RyXMLClass, WriterForms) {
     TRyXMLNode* hidden = p.RootNode()->AddChild1(QStringLiteral("h"), QString());
     hidden->AddChild1(QStringLiteral("inner"), QStringLiteral("v"));
     hidden->SetVisible(false);
-    EXPECT_EQ(p.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<p:a b=\"1\"/>\r\n</r>\r\n"));
+    EXPECT_EQ(p.XMLText(),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<p:a b=\"1\"/>\r\n</r>\r\n"));
 }
 
 TEST(RyXMLClass, WriterEscapesTextAndSplitsCDataEnd) {
@@ -59,7 +60,8 @@ TEST(RyXMLClass, WriterEscapesTextAndSplitsCDataEnd) {
     c.NewXML(QStringLiteral("r"));
     TRyXMLNode* n = c.RootNode()->AddChild1(QStringLiteral("t"), QStringLiteral("a<b & \"c\""));
     n->AddAttributes(QStringLiteral("q"), QStringLiteral("say \"hi\" & <go>"));
-    EXPECT_TRUE(c.XMLText().contains(QStringLiteral("<t q=\"say &quot;hi&quot; &amp; &lt;go&gt;\">a&lt;b &amp; \"c\"</t>")));
+    EXPECT_TRUE(
+        c.XMLText().contains(QStringLiteral("<t q=\"say &quot;hi&quot; &amp; &lt;go&gt;\">a&lt;b &amp; \"c\"</t>")));
     c.SetCData(true);
     n->NodeValue = QStringLiteral("x]]>y");
     const QString text = c.XMLText();

@@ -66,6 +66,8 @@ RTL_EXCEPTION_CLASS(EOSError, Exception)
 RTL_EXCEPTION_CLASS(EAssertionFailed, Exception)
 
 // Raises EAbort, as Delphi's Abort does.
-[[noreturn]] inline void Abort() { throw EAbort(); }
+[[noreturn]] inline void Abort() {
+    throw EAbort();
+}
 
 } // namespace rtl

@@ -90,9 +90,10 @@ TEST_F(SoapInvoker, BareCallOverSoap11) {
 
 TEST_F(SoapInvoker, VarParameterTakesTheAnsweredValue) {
     stub.Reply(200, "text/xml",
-               "<e:Envelope xmlns:e='" + kEnv11 + "' xmlns:r='urn:fixture'><e:Header><r:Session><r:SESSION_ID>S-2"
-               "</r:SESSION_ID></r:Session><r:Unknown/></e:Header><e:Body><r:Token>tok-2</r:Token><r:OrderResult>"
-               "<r:Accepted>false</r:Accepted></r:OrderResult></e:Body></e:Envelope>");
+               "<e:Envelope xmlns:e='" + kEnv11 +
+                   "' xmlns:r='urn:fixture'><e:Header><r:Session><r:SESSION_ID>S-2"
+                   "</r:SESSION_ID></r:Session><r:Unknown/></e:Header><e:Body><r:Token>tok-2</r:Token><r:OrderResult>"
+                   "<r:Accepted>false</r:Accepted></r:OrderResult></e:Body></e:Envelope>");
     TSoapInvoker invoker(&SoapFixture::IFixturePort::StaticType, &transport, stub.Url(), ports, types);
     SoapFixture::IFixturePort_Proxy port(invoker);
     QString token = QStringLiteral("tok-1");
@@ -104,7 +105,8 @@ TEST_F(SoapInvoker, VarParameterTakesTheAnsweredValue) {
     // Answered headers of the registered names come back as their classes.
     ASSERT_EQ(invoker.ResponseHeaders().size(), 1u);
     EXPECT_EQ(invoker.ResponseHeaders()[0]->RemotableType(), &SoapFixture::Session2::StaticType);
-    EXPECT_EQ(static_cast<SoapFixture::Session2*>(invoker.ResponseHeaders()[0].get())->SESSION_ID(), QStringLiteral("S-2"));
+    EXPECT_EQ(static_cast<SoapFixture::Session2*>(invoker.ResponseHeaders()[0].get())->SESSION_ID(),
+              QStringLiteral("S-2"));
 }
 
 TEST_F(SoapInvoker, ArrayResultReadsItsItems) {
