@@ -248,7 +248,11 @@ class Parser:
         elif word == "defaultaction":
             u.port_steps.append(("roDefaultAction", strs[0]))
         elif word == "allactions":
-            u.port_steps.append(("roAllActions", None))
+            # With a pattern, an operation without an action of its own takes the pattern with its
+            # "%operationName%" replaced by the operation's name.
+            if len(tokens) > 1 or any(k != "str" for k, _ in tokens):
+                self.fail(line, 'allactions ["<pattern>"]')
+            u.port_steps.append(("roAllActions", strs[0] if strs else None))
         elif word == "returnnames":
             u.port_steps.append(("roReturnNames", strs[0]))
         elif word == "option":
@@ -311,8 +315,10 @@ class Gen:
         for f in u.faults:
             if not self.is_exception(u.by_name.get(f)):
                 raise SoapError(f"fault {f} is no exception class")
-        if any(s[0] == "roAllActions" for s in u.port_steps) and any(op.action is None for op in u.ops):
-            raise SoapError("allactions needs an action on every operation")
+        if any(s[0] == "roAllActions" and s[1] is None for s in u.port_steps) and any(
+            op.action is None for op in u.ops
+        ):
+            raise SoapError("allactions needs an action on every operation, or a pattern")
 
     def is_exception(self, t):
         while t is not None and t.kind == "class":
@@ -727,6 +733,12 @@ class Gen:
         out.append("")
         return out
 
+    @staticmethod
+    def action_of(op, pattern):
+        if op.action is not None:
+            return op.action
+        return pattern.replace("%operationName%", op.name, 1)
+
     def unit_def(self):
         u = self.u
         steps = []
@@ -742,7 +754,7 @@ class Gen:
             elif op in ("roDefaultAction", "roReturnNames"):
                 steps.append(f"{{soap::{op}, {port}, nullptr, {c(st[1])}, nullptr, nullptr, 0}}")
             elif op == "roAllActions":
-                text = "".join("|" + o.action for o in u.ops)
+                text = "".join("|" + self.action_of(o, st[1]) for o in u.ops)
                 steps.append(f"{{soap::roAllActions, {port}, nullptr, {c(text)}, nullptr, nullptr, 0}}")
             elif op == "roInvokeOption":
                 steps.append(f"{{soap::roInvokeOption, {port}, nullptr, nullptr, nullptr, nullptr, soap::{st[1]}}}")
