@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace soap;
 using namespace AutServis_SUPER;
 
@@ -70,8 +72,7 @@ TEST(AutServisSuper, RegistersExactlyWhatTheUnitDeclares) {
 TEST(AutServisSuper, RegisteredAtStartUp) {
     int count = 0;
     const TUnitInfo* const* units = edocument::StartupUnits(count);
-    ASSERT_EQ(count, 1);
-    EXPECT_STREQ(units[0]->Name, "AutServis_SUPER");
+    EXPECT_EQ(std::count(units, units + count, &Unit), 1);
     EXPECT_TRUE(InvRegistry().IsRegistered(&IAuthServicePortType::StaticType));
     EXPECT_TRUE(RemTypeRegistry().IsRegistered(&ServiceFaultType2::StaticType));
 }
