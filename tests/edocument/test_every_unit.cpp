@@ -1,6 +1,8 @@
 // Tests generated from the units' type descriptions: one case per class and per enumeration of every unit that
 // registers at start-up.
 
+#include "EFaturaServis_SUPER.h"
+
 #include "edocument/EDocumentUnits.h"
 #include "platform/soap/Registry.h"
 #include "platform/soap/Serializer.h"
@@ -44,6 +46,17 @@ TEST_P(EveryClass, PopulatedToDepthThreeRoundTrips) {
     EXPECT_EQ(serializer.ObjectToXml(copy.get()), xml);
 }
 
+// The constructor sets the serialisation options the unit registers for the class or for the nearest ancestor
+// registered with options; the other classes start with none.
+TEST_P(EveryClass, ConstructorSetsTheRegisteredOptions) {
+    const TTypeInfo* type = GetParam();
+    TSerializationOptions expected = 0;
+    for (const TTypeInfo* t = type; t && !expected; t = t->Base)
+        expected = RemTypeRegistry().GetSerializeOptions(t);
+    const std::unique_ptr<TRemotable> object(type->Create());
+    EXPECT_EQ(object->SerializationOptions(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(StartupUnits, EveryClass, ::testing::ValuesIn(StartupTypes(TTypeKind::Class)), CaseName);
 
 class EveryEnumeration : public ::testing::TestWithParam<const TTypeInfo*> {};
@@ -67,5 +80,26 @@ TEST_P(EveryEnumeration, EachValueRoundTrips) {
 INSTANTIATE_TEST_SUITE_P(StartupUnits, EveryEnumeration, ::testing::ValuesIn(StartupTypes(TTypeKind::Enum)), CaseName);
 // Until a unit with enumerations is listed for start-up.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryEnumeration);
+
+// The helpers above would hide faults if filling skipped members or comparing skipped levels.
+TEST(TypeDrivenValues, FillEveryMemberAndCompareFindsOneChange) {
+    const TSoapSerializer serializer(RemTypeRegistry());
+    EFaturaServis_SUPER::GetInvoiceListResponse response;
+    soaptest::Populate(&response, 3);
+    // Two summaries, each with its six date-times and six amounts, and a nil item.
+    ASSERT_EQ(response.InvoiceList().Length(), 3);
+    EXPECT_EQ(response.InvoiceList()[2], nullptr);
+    EXPECT_EQ(soaptest::CountObjects(&response), 1 + 2 * (1 + 12));
+    EXPECT_TRUE(response.InvoiceList()[1]->GTB_REFNO_TARIHI_Specified());
+
+    const std::unique_ptr<TRemotable> copy = serializer.XmlToObject(
+        serializer.ObjectToXml(&response), &EFaturaServis_SUPER::GetInvoiceListResponse::StaticType);
+    auto* typed = static_cast<EFaturaServis_SUPER::GetInvoiceListResponse*>(copy.get());
+    EXPECT_EQ(soaptest::Compare(&response, copy.get()), QStringList());
+    typed->InvoiceList()[1]->IssueDate()->XSToNative(QStringLiteral("2020-01-01T00:00:00Z"));
+    const QStringList differences = soaptest::Compare(&response, copy.get());
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_TRUE(differences[0].startsWith(u"InvoiceList[1].IssueDate: ")) << differences[0].toStdString();
+}
 
 } // namespace

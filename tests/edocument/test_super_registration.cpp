@@ -1,0 +1,205 @@
+// Start-up registration of the SUPER integrator's units: what each unit registers, in which order, under which
+// namespaces and XML names, and how its port is set up.
+
+#include "AutServis_SUPER.h"
+#include "EArsivServis_SUPER.h"
+#include "EFaturaServis_SUPER.h"
+#include "EIrsaliyeServis_SUPER.h"
+#include "GibUserListServis_SUPER.h"
+
+#include "edocument/EDocumentUnits.h"
+#include "platform/soap/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+using namespace soap;
+
+namespace {
+
+const QString kEinvoice = QStringLiteral("http://super.invalid/einvoice");
+const QString kEarchive = QStringLiteral("http://super.invalid/earchiveinvoice");
+
+// The SUPER units in start-up order.
+const TUnitInfo* const kSuperUnits[] = {&EArsivServis_SUPER::Unit, &GibUserListServis_SUPER::Unit,
+                                        &EIrsaliyeServis_SUPER::Unit, &AutServis_SUPER::Unit,
+                                        &EFaturaServis_SUPER::Unit};
+
+const TTypeInfo* TypeNamed(const TUnitInfo& unit, const QString& name) {
+    for (int i = 0; i < unit.TypeCount; ++i)
+        if (QString::fromUtf8(unit.Types[i]->Name) == name) return unit.Types[i];
+    return nullptr;
+}
+
+// What one unit's start-up registration hands the registries, counted by kind.
+QString Totals(const TUnitInfo& unit) {
+    TInvokableClassRegistry ports;
+    TRemotableTypeRegistry types;
+    QMap<QString, int> n;
+    const auto count = [&](const QString& line) {
+        const QStringList words = line.split(u' ');
+        QString op = words.at(0);
+        if (op == u"RegisterXSInfo") {
+            const TTypeInfo* type = TypeNamed(unit, words.at(1));
+            op = !type                            ? QStringLiteral("?")
+                 : type->Kind == TTypeKind::Enum  ? QStringLiteral("enums")
+                 : type->Kind == TTypeKind::Array ? QStringLiteral("arrays")
+                                                  : QStringLiteral("distinct");
+        }
+        ++n[op];
+        ++n[QStringLiteral("total")];
+    };
+    ports.SetTrace(count);
+    types.SetTrace(count);
+    RegisterUnit(unit, ports, types);
+    const auto v = [&](const char* key) { return QString::number(n.value(QString::fromLatin1(key))); };
+    return QStringLiteral(
+               "%1: classes %2, enums %3, arrays %4, distinct %5, ports %6, operations %7, default actions %8, "
+               "action lists %9, return names %10, invoke options %11, headers %12, external params %13, "
+               "serialize options %14, external props %15, total %16")
+        .arg(QString::fromUtf8(unit.Name), v("RegisterXSClass"), v("enums"), v("arrays"), v("distinct"),
+             v("RegisterInterface"), QString::number(unit.Port ? unit.Port->OperationCount : 0),
+             v("RegisterDefaultSOAPAction"), v("RegisterAllSOAPActions"), v("RegisterReturnParamNames"))
+        .arg(v("RegisterInvokeOptions"), v("RegisterHeaderClass"), v("RegisterExternalParamName"),
+             v("RegisterSerializeOptions"), v("RegisterExternalPropName"), v("total"));
+}
+
+TEST(SuperUnits, RegistrationTotalsPerUnit) {
+    QStringList totals;
+    for (const TUnitInfo* unit : kSuperUnits)
+        totals << Totals(*unit);
+    EXPECT_EQ(
+        totals,
+        (QStringList{
+            "EArsivServis_SUPER: classes 46, enums 14, arrays 5, distinct 1, ports 1, operations 11, default "
+            "actions 1, action lists 0, return names 0, invoke options 2, headers 0, external params 0, serialize "
+            "options 11, external props 1, total 82",
+            "GibUserListServis_SUPER: classes 24, enums 7, arrays 2, distinct 1, ports 1, operations 5, default "
+            "actions 1, action lists 0, return names 1, invoke options 2, headers 0, external params 0, serialize "
+            "options 6, external props 2, total 47",
+            "EIrsaliyeServis_SUPER: classes 67, enums 14, arrays 6, distinct 1, ports 1, operations 16, default "
+            "actions 0, action lists 1, return names 0, invoke options 2, headers 0, external params 0, serialize "
+            "options 16, external props 0, total 108",
+            "AutServis_SUPER: classes 6, enums 0, arrays 0, distinct 0, ports 1, operations 1, default actions 1, "
+            "action lists 0, return names 0, invoke options 2, headers 0, external params 0, serialize options 2, "
+            "external props 0, total 12",
+            "EFaturaServis_SUPER: classes 63, enums 14, arrays 6, distinct 1, ports 1, operations 14, default "
+            "actions 1, action lists 0, return names 0, invoke options 2, headers 0, external params 0, serialize "
+            "options 15, external props 0, total 103",
+        }));
+}
+
+TEST(SuperUnits, RegisteredAtStartUpInTheFamilyOrder) {
+    int count = 0;
+    const TUnitInfo* const* units = edocument::StartupUnits(count);
+    std::vector<const TUnitInfo*> super;
+    for (int i = 0; i < count; ++i)
+        if (QByteArray(units[i]->Name).endsWith("_SUPER")) super.push_back(units[i]);
+    EXPECT_EQ(super, std::vector<const TUnitInfo*>(std::begin(kSuperUnits), std::end(kSuperUnits)));
+
+    // The process-wide registries hold the ports in that order and every type of every unit.
+    std::vector<const TPortInfo*> ports;
+    for (const TPortInfo* port : InvRegistry().Ports())
+        if (QByteArray(port->UnitName).endsWith("_SUPER")) ports.push_back(port);
+    ASSERT_EQ(ports.size(), std::size(kSuperUnits));
+    for (size_t i = 0; i < ports.size(); ++i) {
+        EXPECT_EQ(ports[i], kSuperUnits[i]->Port);
+        for (int t = 0; t < kSuperUnits[i]->TypeCount; ++t)
+            EXPECT_TRUE(RemTypeRegistry().IsRegistered(kSuperUnits[i]->Types[t])) << kSuperUnits[i]->Types[t]->Name;
+    }
+}
+
+// Types whose namespace is not the unit's default or whose XML name is not their own name.
+QStringList Exceptions(const TUnitInfo& unit) {
+    TInvokableClassRegistry ports;
+    TRemotableTypeRegistry types;
+    RegisterUnit(unit, ports, types);
+    const QString fallback = QStringLiteral("urn:") + QString::fromUtf8(unit.Name);
+    QStringList out;
+    for (int i = 0; i < unit.TypeCount; ++i) {
+        const TTypeInfo* type = unit.Types[i];
+        const QString name = QString::fromUtf8(type->Name), ns = types.Namespace(type), xml = types.XMLName(type);
+        if (ns == fallback && xml == name) continue;
+        out << name + (ns == fallback ? QString() : u" @" + ns) + (xml == name ? QString() : u" as " + xml);
+    }
+    return out;
+}
+
+TEST(SuperUnits, NamespacesAndXmlNames) {
+    EXPECT_EQ(Exceptions(EArsivServis_SUPER::Unit),
+              (QStringList{"EArchiveInvoiceStatus @" + kEarchive,
+                           "AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
+                           "ApproveEArchiveInvoiceReqType2 as ApproveEArchiveInvoiceReqType",
+                           "ApproveEArchiveInvoiceResType2 as ApproveEArchiveInvoiceResType"}));
+    EXPECT_EQ(Exceptions(GibUserListServis_SUPER::Unit),
+              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType"}));
+    EXPECT_EQ(Exceptions(EIrsaliyeServis_SUPER::Unit),
+              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
+                           "ApproveDespatchAdviceResType2 as ApproveDespatchAdviceResType",
+                           "CancelDraftDespatchAdviceWsReqType2 as CancelDraftDespatchAdviceWsReqType"}));
+    EXPECT_EQ(Exceptions(AutServis_SUPER::Unit),
+              (QStringList{"ServiceFaultType @" + kEinvoice, "ServiceFaultType2 as ServiceFaultType"}));
+    EXPECT_EQ(Exceptions(EFaturaServis_SUPER::Unit),
+              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
+                           "CancelDraftInvoiceWsReqType2 as CancelDraftInvoiceWsReqType",
+                           "ApproveDraftInvoiceReqType2 as ApproveDraftInvoiceReqType",
+                           "ApproveDraftInvoiceResType2 as ApproveDraftInvoiceResType",
+                           "ArrayOfAppResponseDTO @" + kEinvoice, "GetInvoiceAppResponseListResType @" + kEinvoice,
+                           "AppResponseDTO @" + kEinvoice, "GetInvoiceAppResponseListResponse @" + kEinvoice}));
+}
+
+TEST(SuperUnits, PortSettings) {
+    struct Case {
+        const TPortInfo* port;
+        const char* guid;
+        TIntfInvokeOptions options;
+        const char* returnNames;
+    };
+    const TIntfInvokeOptions docLit = ioDocument | ioLiteral;
+    const Case cases[] = {
+        {&EArsivServis_SUPER::IEArchiveInvoice::StaticType, "{F9E69F85-1133-43B5-A0AF-537BE31375EB}",
+         docLit | ioHasDefaultSOAPAction, "Result;Return"},
+        {&GibUserListServis_SUPER::IGibUserListServicePortType::StaticType, "{6852AC80-F99C-4878-AE9E-B2430AA74333}",
+         docLit | ioHasDefaultSOAPAction | ioHasReturnParamNames,
+         "UserListResponse;IsEInvoiceUserResponse;IsEDespatchUserResponse;UserAliasesResponse;"
+         "LastChangedUserListResponse"},
+        {&EIrsaliyeServis_SUPER::IEDespatchServicePortType::StaticType, "{1B7A7C41-A108-4B7F-ACB1-89216D9FDEC1}",
+         docLit | ioHasAllSOAPActions, "Result;Return"},
+        {&EFaturaServis_SUPER::IEInvoiceServicePortType::StaticType, "{E2AC8D2A-7AA1-45C1-8037-4F046CF9542C}",
+         docLit | ioHasDefaultSOAPAction, "Result;Return"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port->Name);
+        EXPECT_STREQ(c.port->Guid, c.guid);
+        EXPECT_EQ(
+            InvRegistry().GetNamespace(c.port),
+            QStringLiteral("urn:%1-%2").arg(QString::fromUtf8(c.port->UnitName), QString::fromUtf8(c.port->Name)));
+        EXPECT_EQ(InvRegistry().GetWSDLEncoding(c.port), QStringLiteral("utf-8"));
+        EXPECT_EQ(InvRegistry().GetInvokeOptions(c.port), c.options);
+        EXPECT_EQ(InvRegistry().GetReturnParamNames(c.port), QString::fromUtf8(c.returnNames));
+        EXPECT_TRUE(InvRegistry().GetHeaderClasses(c.port).isEmpty());
+        ASSERT_EQ(c.port->FaultCount, 1);
+        EXPECT_STREQ(c.port->Faults[0]->Name, "ServiceFaultType");
+        EXPECT_TRUE(c.port->Faults[0]->ClassFlags & cfException);
+    }
+}
+
+// The despatch port's action list, word for word; its seventh action is not its operation's name.
+TEST(SuperUnits, DespatchActionList) {
+    TInvokableClassRegistry ports;
+    TRemotableTypeRegistry types;
+    QString list;
+    ports.SetTrace([&](const QString& line) {
+        if (line.startsWith(u"RegisterAllSOAPActions")) list = line;
+    });
+    RegisterUnit(EIrsaliyeServis_SUPER::Unit, ports, types);
+    EXPECT_EQ(list, QStringLiteral(
+                        "RegisterAllSOAPActions IEDespatchServicePortType \"|SendDespatchAdvice|GetDespatchAdviceList|"
+                        "GetUnReceivedIncomingDespatchAdvice|GetDespatchAdvice|GetDespatchAdviceStatus|"
+                        "GetDespatchAdviceListStatus|GetInvoiceSystemResponse|SetStatus|SendReceiptAdvice|"
+                        "AcceptDespatchAdvice|RejectDespatchAdvice|GetReceiptAdviceDetails|GetReceiptAdvice|"
+                        "GetReceiptAdviceList|ApproveDespatchAdviceInvoice|CancelDraftDespatchAdvice\""));
+}
+
+} // namespace
