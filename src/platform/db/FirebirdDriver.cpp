@@ -2,8 +2,14 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Firebird.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <ibase.h>
@@ -40,16 +46,227 @@ void appendDpbString(QByteArray& dpb, char tag, const QByteArray& value) {
     dpb.append(value.left(255));
 }
 
-int bytesPerChar(int charsetId) {
-    switch (charsetId) {
-    case 4: // UTF8
-        return 4;
-    case 3: // UNICODE_FSS
-        return 3;
-    default:
-        return 1;
-    }
+// The character sets of Firebird 3: number, name, the other names the server accepts, most bytes per
+// character and how texts are converted here.
+enum class CharsetCodec {
+    Raw,    // NONE and OCTETS: no character set of their own
+    Utf8,   // UTF-8
+    Cp1254, // our Windows-1254 table
+    Table,  // one byte per character: the server's own table of the attachment's set, else the named converter
+    Named,  // a converter of the framework, by name: several bytes per character, and ASCII
+};
+
+struct FbCharset {
+    int id;
+    const char* name;
+    const char* aliases; // blank-separated
+    int bytesPerChar;
+    CharsetCodec codec;
+    const char* converter = nullptr; // framework converter, where there is one
+};
+
+constexpr FbCharset kCharsets[] = {
+    {0, "NONE", "", 1, CharsetCodec::Raw},
+    {1, "OCTETS", "BINARY", 1, CharsetCodec::Raw},
+    {2, "ASCII", "ASCII7 USASCII", 1, CharsetCodec::Named, "US-ASCII"},
+    {3, "UNICODE_FSS", "SQL_TEXT UTF_FSS", 3, CharsetCodec::Utf8},
+    {4, "UTF8", "UTF-8", 4, CharsetCodec::Utf8},
+    {5, "SJIS_0208", "SJIS", 2, CharsetCodec::Named, "Shift_JIS"},
+    {6, "EUCJ_0208", "EUCJ", 2, CharsetCodec::Named, "EUC-JP"},
+    {9, "DOS737", "DOS_737", 1, CharsetCodec::Table, "IBM737"},
+    {10, "DOS437", "DOS_437", 1, CharsetCodec::Table, "IBM437"},
+    {11, "DOS850", "DOS_850", 1, CharsetCodec::Table, "IBM850"},
+    {12, "DOS865", "DOS_865", 1, CharsetCodec::Table, "IBM865"},
+    {13, "DOS860", "DOS_860", 1, CharsetCodec::Table, "IBM860"},
+    {14, "DOS863", "DOS_863", 1, CharsetCodec::Table, "IBM863"},
+    {15, "DOS775", "DOS_775", 1, CharsetCodec::Table, "IBM775"},
+    {16, "DOS858", "DOS_858", 1, CharsetCodec::Table, "IBM00858"},
+    {17, "DOS862", "DOS_862", 1, CharsetCodec::Table, "IBM862"},
+    {18, "DOS864", "DOS_864", 1, CharsetCodec::Table, "IBM864"},
+    {19, "NEXT", "", 1, CharsetCodec::Table},
+    {21, "ISO8859_1", "LATIN1 ANSI ISO88591", 1, CharsetCodec::Table, "ISO-8859-1"},
+    {22, "ISO8859_2", "LATIN2 ISO88592 ISO-8859-2", 1, CharsetCodec::Table, "ISO-8859-2"},
+    {23, "ISO8859_3", "LATIN3 ISO88593 ISO-8859-3", 1, CharsetCodec::Table, "ISO-8859-3"},
+    {34, "ISO8859_4", "LATIN4 ISO88594 ISO-8859-4", 1, CharsetCodec::Table, "ISO-8859-4"},
+    {35, "ISO8859_5", "ISO88595 ISO-8859-5", 1, CharsetCodec::Table, "ISO-8859-5"},
+    {36, "ISO8859_6", "ISO88596 ISO-8859-6", 1, CharsetCodec::Table, "ISO-8859-6"},
+    {37, "ISO8859_7", "ISO88597 ISO-8859-7", 1, CharsetCodec::Table, "ISO-8859-7"},
+    {38, "ISO8859_8", "ISO88598 ISO-8859-8", 1, CharsetCodec::Table, "ISO-8859-8"},
+    {39, "ISO8859_9", "LATIN5 ISO88599 ISO-8859-9", 1, CharsetCodec::Table, "ISO-8859-9"},
+    {40, "ISO8859_13", "LATIN7 ISO885913 ISO-8859-13", 1, CharsetCodec::Table, "ISO-8859-13"},
+    {44, "KSC_5601", "KSC5601 WIN_949 DOS_949", 2, CharsetCodec::Named, "windows-949"},
+    {45, "DOS852", "DOS_852", 1, CharsetCodec::Table, "IBM852"},
+    {46, "DOS857", "DOS_857", 1, CharsetCodec::Table, "IBM857"},
+    {47, "DOS861", "DOS_861", 1, CharsetCodec::Table, "IBM861"},
+    {48, "DOS866", "DOS_866", 1, CharsetCodec::Table, "IBM866"},
+    {49, "DOS869", "DOS_869", 1, CharsetCodec::Table, "IBM869"},
+    {50, "CYRL", "", 1, CharsetCodec::Table},
+    {51, "WIN1250", "WIN_1250", 1, CharsetCodec::Table, "windows-1250"},
+    {52, "WIN1251", "WIN_1251", 1, CharsetCodec::Table, "windows-1251"},
+    {53, "WIN1252", "WIN_1252", 1, CharsetCodec::Table, "windows-1252"},
+    {54, "WIN1253", "WIN_1253", 1, CharsetCodec::Table, "windows-1253"},
+    {55, "WIN1254", "WIN_1254", 1, CharsetCodec::Cp1254},
+    {56, "BIG_5", "BIG5 WIN_950 DOS_950", 2, CharsetCodec::Named, "Big5"},
+    {57, "GB_2312", "GB2312 WIN_936 DOS_936", 2, CharsetCodec::Named, "GB2312"},
+    {58, "WIN1255", "WIN_1255", 1, CharsetCodec::Table, "windows-1255"},
+    {59, "WIN1256", "WIN_1256", 1, CharsetCodec::Table, "windows-1256"},
+    {60, "WIN1257", "WIN_1257", 1, CharsetCodec::Table, "windows-1257"},
+    {63, "KOI8R", "", 1, CharsetCodec::Table, "KOI8-R"},
+    {64, "KOI8U", "", 1, CharsetCodec::Table, "KOI8-U"},
+    {65, "WIN1258", "WIN_1258", 1, CharsetCodec::Table, "windows-1258"},
+    {66, "TIS620", "", 1, CharsetCodec::Table, "TIS-620"},
+    {67, "GBK", "", 2, CharsetCodec::Named, "GBK"},
+    {68, "CP943C", "", 2, CharsetCodec::Named, "ibm-943_P15A-2003"},
+    {69, "GB18030", "", 4, CharsetCodec::Named, "GB18030"},
+};
+
+constexpr int kCharsetNone = 0;
+constexpr int kCharsetOctets = 1;
+
+const FbCharset* charsetById(int id) {
+    for (const FbCharset& c : kCharsets)
+        if (c.id == id) return &c;
+    return nullptr;
 }
+
+// By name or alias, case-insensitively; nullptr for a name Firebird 3 does not know.
+const FbCharset* charsetByName(const QString& name) {
+    const QString n = name.trimmed().toUpper();
+    for (const FbCharset& c : kCharsets) {
+        if (n == QLatin1String(c.name)) return &c;
+        for (const QByteArray& a : QByteArray(c.aliases).split(' '))
+            if (!a.isEmpty() && n == QLatin1String(a)) return &c;
+    }
+    return nullptr;
+}
+
+int bytesPerChar(int charsetId) {
+    const FbCharset* c = charsetById(charsetId);
+    return c ? c->bytesPerChar : 1;
+}
+
+// Converts texts of one character set. NONE and OCTETS stand for the system ANSI code page (cp1254).
+class FbCodec {
+public:
+    // `table`: the characters of the 256 bytes, as the server has them (U+0000 or U+FFFD for a byte without one);
+    // empty for a set converted otherwise.
+    explicit FbCodec(const FbCharset& cs, const QString& table = QString()) : m_cs(cs) {
+        if (cs.codec == CharsetCodec::Utf8)
+            m_way = Way::Utf8;
+        else if (cs.codec == CharsetCodec::Raw || cs.codec == CharsetCodec::Cp1254)
+            m_way = Way::Cp1254;
+        else if (table.size() == 256)
+            m_way = Way::Table;
+        else
+            m_way = cs.converter ? Way::Named : Way::Absent;
+        if (m_way != Way::Table) return;
+        for (int b = 0; b < 256; ++b) {
+            m_table[size_t(b)] = table[b].unicode();
+            const char16_t c = table[b].unicode();
+            if ((b == 0 || c != 0) && c != 0xFFFD && !m_reverse.contains(c)) m_reverse.insert(c, char(b));
+        }
+    }
+    const FbCharset& charset() const { return m_cs; }
+    bool isUtf8() const { return m_way == Way::Utf8; }
+
+    QString decode(const char* p, qsizetype n) const {
+        switch (m_way) {
+        case Way::Utf8:
+            return QString::fromUtf8(p, n);
+        case Way::Cp1254:
+            return rtl::Cp1254ToUnicode(QByteArray::fromRawData(p, n));
+        case Way::Table: {
+            QString out(n, Qt::Uninitialized);
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = QChar(m_table[quint8(p[i])]);
+            return out;
+        }
+        case Way::Named:
+            return QStringDecoder(m_cs.converter).decode(QByteArrayView(p, n));
+        case Way::Absent:
+            break;
+        }
+        throw absent();
+    }
+
+    // Raises DriverError for a character that the character set cannot hold: nothing is replaced.
+    QByteArray encode(const QString& text) const {
+        QByteArray out;
+        if (tryEncode(text, out)) return out;
+        for (const char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (!tryEncode(one, out))
+                throw DriverError(
+                    QStringLiteral("The character \"%1\" (U+%2) has no code in the character set %3")
+                        .arg(one, QString::number(c, 16).toUpper().rightJustified(4, u'0'), QLatin1String(m_cs.name)));
+        }
+        throw DriverError(
+            QStringLiteral("Text cannot be written in the character set %1").arg(QLatin1String(m_cs.name)));
+    }
+
+    DriverError absent() const {
+        return DriverError(QStringLiteral("Firebird character set %1 cannot be converted here; attach with it or UTF8")
+                               .arg(QLatin1String(m_cs.name)));
+    }
+
+private:
+    enum class Way { Utf8, Cp1254, Table, Named, Absent };
+
+    bool tryEncode(const QString& text, QByteArray& out) const {
+        switch (m_way) {
+        case Way::Utf8:
+            out = text.toUtf8();
+            return true;
+        case Way::Cp1254:
+            out = rtl::UnicodeToCp1254(text);
+            return rtl::IsCp1254Text(text);
+        case Way::Table:
+            out.resize(text.size());
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const auto it = m_reverse.constFind(text[i].unicode());
+                if (it == m_reverse.cend()) return false;
+                out[i] = *it;
+            }
+            return true;
+        case Way::Named: {
+            QStringEncoder e(m_cs.converter);
+            out = e.encode(text);
+            return !e.hasError();
+        }
+        case Way::Absent:
+            break;
+        }
+        throw absent();
+    }
+
+    const FbCharset& m_cs;
+    Way m_way = Way::Absent;
+    std::array<char16_t, 256> m_table{};
+    QHash<char16_t, char> m_reverse;
+};
+
+// The converters of one attachment: its own character set's, and those of the character sets that the
+// server reports for columns and parameters (the attachment's own, except for NONE and OCTETS ones,
+// whose bytes are taken in the attachment's character set).
+class FbTextCodecs {
+public:
+    explicit FbTextCodecs(const FbCharset& attachment, const QString& table = QString())
+        : m_attachment(attachment, table) {}
+    const FbCodec& attachment() const { return m_attachment; }
+    const FbCodec& forId(int id) const {
+        if (id == kCharsetNone || id == kCharsetOctets || id == m_attachment.charset().id) return m_attachment;
+        for (const auto& c : m_others)
+            if (c->charset().id == id) return *c;
+        const FbCharset* cs = charsetById(id);
+        if (!cs) throw DriverError(QStringLiteral("Unknown Firebird character set number %1").arg(id));
+        m_others.push_back(std::make_unique<FbCodec>(*cs));
+        return *m_others.back();
+    }
+
+private:
+    FbCodec m_attachment;
+    mutable std::vector<std::unique_ptr<FbCodec>> m_others;
+};
 
 class FbConnection;
 
@@ -128,7 +345,8 @@ using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
 
 class FbStatement final : public Statement {
 public:
-    FbStatement(isc_db_handle* db, FbTransaction* tr, bool utf8) : m_db(db), m_tr(tr), m_utf8(utf8) {}
+    FbStatement(isc_db_handle* db, FbTransaction* tr, std::shared_ptr<const FbTextCodecs> codecs)
+        : m_db(db), m_tr(tr), m_codecs(std::move(codecs)) {}
     ~FbStatement() override { freeHandle(); }
 
     void prepare(const QString& sql) override {
@@ -137,7 +355,7 @@ public:
         isc_dsql_allocate_statement(st, m_db, &m_stmt);
         check(st);
         m_out.reset(allocSqlda(16));
-        const QByteArray text = m_utf8 ? sql.toUtf8() : sql.toLatin1();
+        const QByteArray text = m_codecs->attachment().encode(sql);
         isc_dsql_prepare(st, m_tr->handle(), &m_stmt, 0, text.constData(), kDialect, m_out.get());
         check(st);
         if (m_out->sqld > m_out->sqln) {
@@ -262,15 +480,15 @@ public:
             int len = v.sqllen;
             while (len > 0 && v.sqldata[len - 1] == ' ')
                 --len;
-            return decode(v.sqldata, len);
+            return codecOf(col).decode(v.sqldata, len);
         }
         case SQL_VARYING: {
             const auto len = *reinterpret_cast<const unsigned short*>(v.sqldata);
-            return decode(v.sqldata + 2, len);
+            return codecOf(col).decode(v.sqldata + 2, len);
         }
         case SQL_BLOB: {
             const QByteArray b = getBytes(col);
-            return decode(b.constData(), int(b.size()));
+            return codecOf(col).decode(b.constData(), b.size());
         }
         case SQL_SHORT:
         case SQL_LONG:
@@ -291,7 +509,7 @@ public:
 
     QByteArrayView getUtf8(int col, QByteArray& scratch) const override {
         const XSQLVAR& v = m_out->sqlvar[col];
-        if (m_utf8) {
+        if (codecOf(col).isUtf8()) {
             if ((v.sqltype & ~1) == SQL_VARYING)
                 return QByteArrayView(v.sqldata + 2, *reinterpret_cast<const unsigned short*>(v.sqldata));
             if ((v.sqltype & ~1) == SQL_TEXT) {
@@ -330,10 +548,24 @@ private:
         short sqltype, sqlsubtype, sqlscale, sqllen;
     };
 
-    QString decode(const char* p, int len) const {
-        return m_utf8 ? QString::fromUtf8(p, len) : QString::fromLatin1(p, len);
+    // Names of columns and tables come in the attachment's character set.
+    QString decode(const char* p, int len) const { return m_codecs->attachment().decode(p, len); }
+    // The converter of a result column's text: the character set the server reports for it.
+    const FbCodec& codecOf(int col) const { return m_codecs->forId(m_colCharsets[size_t(col)]); }
+
+    // The character set of a text value described by the server: that of a CHAR or VARCHAR is in its sub
+    // type, that of a BLOB in its scale; other types have none.
+    static int charsetOf(short sqltype, short sqlsubtype, short sqlscale) {
+        switch (sqltype & ~1) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            return sqlsubtype & 0xFF;
+        case SQL_BLOB:
+            return sqlscale & 0xFF;
+        default:
+            return kCharsetNone;
+        }
     }
-    QByteArray encode(const QString& s) const { return m_utf8 ? s.toUtf8() : s.toLatin1(); }
 
     void freeHandle() {
         if (m_stmt) {
@@ -394,6 +626,7 @@ private:
         }
         m_outBuf.assign(offset + 8, 0);
         m_nulls.assign(size_t(n), 0);
+        m_colCharsets.assign(size_t(n), kCharsetNone);
         for (int i = 0; i < n; ++i) {
             XSQLVAR& v = m_out->sqlvar[i];
             v.sqldata = m_outBuf.data() + offsets[size_t(i)];
@@ -405,7 +638,8 @@ private:
             c.field = decode(v.sqlname, v.sqlname_length);
             c.scale = -v.sqlscale;
             const int charset = v.sqlsubtype & 0xFF;
-            const bool wide = m_utf8;
+            const bool wide = m_codecs->attachment().isUtf8();
+            m_colCharsets[size_t(i)] = charsetOf(v.sqltype, v.sqlsubtype, v.sqlscale);
             switch (v.sqltype & ~1) {
             case SQL_TEXT:
             case SQL_VARYING:
@@ -524,9 +758,10 @@ private:
             }
             const int base = t.sqltype & ~1;
             const int tid = p.value.typeId();
+            const FbCodec& codec = m_codecs->forId(charsetOf(t.sqltype, t.sqlsubtype, t.sqlscale));
             if (base == SQL_BLOB) {
                 const QByteArray data =
-                    tid == QMetaType::QByteArray ? p.value.toByteArray() : encode(p.value.toString());
+                    tid == QMetaType::QByteArray ? p.value.toByteArray() : codec.encode(p.value.toString());
                 const ISC_QUAD id = writeBlob(data);
                 std::memcpy(v.sqldata = slot(k, sizeof id), &id, sizeof id);
                 continue;
@@ -594,13 +829,13 @@ private:
             }
             default: {
                 const QByteArray bytes =
-                    tid == QMetaType::QByteArray ? p.value.toByteArray() : encode(p.value.toString());
+                    tid == QMetaType::QByteArray ? p.value.toByteArray() : codec.encode(p.value.toString());
                 if (bytes.size() > 32765) throw DriverError(QStringLiteral("String parameter is too long"));
                 v.sqltype = SQL_TEXT | 1;
                 v.sqllen = short(bytes.size());
                 v.sqlscale = 0;
-                if (base != SQL_TEXT && base != SQL_VARYING) v.sqlsubtype = tid == QMetaType::QByteArray ? 1 : 0;
-                if (tid == QMetaType::QByteArray) v.sqlsubtype = 1;
+                if (base != SQL_TEXT && base != SQL_VARYING) v.sqlsubtype = short(codec.charset().id);
+                if (tid == QMetaType::QByteArray) v.sqlsubtype = kCharsetOctets;
                 v.sqldata = slot(k, size_t(bytes.size()));
                 std::memcpy(v.sqldata, bytes.constData(), size_t(bytes.size()));
                 break;
@@ -611,7 +846,8 @@ private:
 
     isc_db_handle* m_db;
     FbTransaction* m_tr;
-    bool m_utf8;
+    std::shared_ptr<const FbTextCodecs> m_codecs;
+    std::vector<int> m_colCharsets;
     isc_stmt_handle m_stmt = 0;
     SqldaPtr m_out, m_in;
     std::vector<InType> m_inTypes;
@@ -640,18 +876,26 @@ public:
         appendDpbString(dpb, isc_dpb_user_name, p.user.toUtf8());
         appendDpbString(dpb, isc_dpb_password, p.password.toUtf8());
         appendDpbString(dpb, isc_dpb_sql_role_name, p.role.toUtf8());
-        const QString cs = p.characterSet.isEmpty() ? QStringLiteral("UTF8") : p.characterSet.toUpper();
-        appendDpbString(dpb, isc_dpb_lc_ctype, cs.toLatin1());
+        const QString name = p.characterSet.trimmed().isEmpty() ? QStringLiteral("UTF8") : p.characterSet;
+        const FbCharset* cs = charsetByName(name);
+        if (!cs) throw DriverError(QStringLiteral("Unknown Firebird character set \"%1\"").arg(name));
+        appendDpbString(dpb, isc_dpb_lc_ctype, QByteArray(cs->name));
         dpb.append(char(isc_dpb_sql_dialect));
         dpb.append(char(1));
         dpb.append(char(kDialect));
-        m_utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
         const QByteArray path = p.database.toUtf8();
         ISC_STATUS_ARRAY st;
         isc_attach_database(st, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData());
         if (st[0] == 1 && st[1]) {
             m_db = 0;
             raise(st);
+        }
+        try {
+            m_codecs = std::make_shared<const FbTextCodecs>(*cs, cs->codec == CharsetCodec::Table ? serverTable(*cs)
+                                                                                                  : QString());
+        } catch (...) {
+            close();
+            throw;
         }
     }
 
@@ -671,7 +915,7 @@ public:
     std::unique_ptr<Statement> createStatement(Transaction* transaction) override {
         auto* tr = dynamic_cast<FbTransaction*>(transaction);
         if (!tr) throw DriverError(QStringLiteral("A Firebird statement needs a Firebird transaction"));
-        return std::make_unique<FbStatement>(&m_db, tr, m_utf8);
+        return std::make_unique<FbStatement>(&m_db, tr, m_codecs);
     }
 
     QStringList primaryKey(Transaction* transaction, const QString& table) override {
@@ -688,8 +932,31 @@ public:
     }
 
 private:
+    // The characters of the 256 bytes of a one-byte character set, as the server converts them to UTF8.
+    QString serverTable(const FbCharset& cs) {
+        TransactionOptions readOnly;
+        readOnly.readOnly = true;
+        FbTransaction tr(&m_db, readOnly);
+        FbStatement st(&m_db, &tr, std::make_shared<const FbTextCodecs>(*charsetById(kCharsetNone)));
+        st.prepare(QStringLiteral("SELECT CAST(CAST(CAST(CAST(? AS VARCHAR(255) CHARACTER SET OCTETS) AS VARCHAR(255) "
+                                  "CHARACTER SET %1) AS VARCHAR(255) CHARACTER SET UTF8) AS VARCHAR(1020) CHARACTER "
+                                  "SET OCTETS) FROM RDB$DATABASE")
+                       .arg(QLatin1String(cs.name)));
+        QByteArray bytes(255, Qt::Uninitialized);
+        for (int b = 1; b < 256; ++b)
+            bytes[b - 1] = char(b);
+        st.execute({ParamValue{bytes}});
+        const QString chars = st.fetch() ? QString::fromUtf8(st.getBytes(0)) : QString();
+        st.close();
+        tr.commit();
+        if (chars.size() != 255)
+            throw DriverError(
+                QStringLiteral("The server gave no table of the character set %1").arg(QLatin1String(cs.name)));
+        return QChar(0) + chars;
+    }
+
     isc_db_handle m_db = 0;
-    bool m_utf8 = true;
+    std::shared_ptr<const FbTextCodecs> m_codecs = std::make_shared<const FbTextCodecs>(*charsetByName("UTF8"));
 };
 
 } // namespace
