@@ -112,6 +112,34 @@ TEST_F(TempData, ColumnTypesByFieldClass) {
     EXPECT_EQ(TRyTempData::CreateFieldDefinition(FieldClassOf<TStringField>(), "AD", 0), "\"AD\" VARCHAR");
 }
 
+// Currency and BCD fields keep their four decimals in the FLOAT columns made for them.
+TEST_F(TempData, CurrencyAndBcdValuesSurviveReopening) {
+    TRyTempData t;
+    t.SetDatabaseName(file());
+    t.SetDatabaseDelete(false);
+    t.SetTableDelete(false);
+    auto* id = new TIntegerField(&t);
+    id->SetFieldName("ID");
+    id->SetDataSet(&t);
+    auto* cur = new TCurrencyField(&t);
+    cur->SetFieldName("TUTAR");
+    cur->SetDataSet(&t);
+    auto* bcd = new TBCDField(&t);
+    bcd->SetFieldName("ORAN");
+    bcd->SetDataSet(&t);
+    t.Open();
+    t.Append();
+    cur->SetAsCurrency(rtl::Currency::FromRaw(-123456789));
+    bcd->SetAsFloat(2.5);
+    t.Post();
+    t.Close();
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(cur->AsCurrency().Raw(), -123456789);
+    EXPECT_EQ(bcd->AsCurrency().Raw(), 25000);
+    EXPECT_EQ(bcd->AsFloat(), 2.5);
+}
+
 TEST_F(TempData, WithoutFieldsAndTableTheDataSetStaysClosed) {
     TRyTempData t;
     t.SetDatabaseName(file());

@@ -466,6 +466,8 @@ void TDataSet::BindFields() {
         m_columns[size_t(col)].kind = f->Kind();
         if (f->Kind() == StorageKind::Decimal && storageKindOf(d.DataType) == StorageKind::Decimal && !m_defaultFields)
             f->SetScale(d.Scale);
+        // A decimal field over a column of another kind keeps its own scale.
+        m_columns[size_t(col)].fetchFactor = std::pow(10.0, f->Scale());
         if (f->Origin().isEmpty() && !d.Relation.isEmpty() && !d.Origin.isEmpty())
             f->SetOrigin(d.Relation + QLatin1Char('.') + d.Origin);
     }
@@ -478,7 +480,6 @@ void TDataSet::BindFields() {
             break;
         case StorageKind::Decimal:
             c.fetch = source == StorageKind::Decimal ? FetchAs::Decimal : FetchAs::DecimalFromDouble;
-            c.fetchFactor = std::pow(10.0, m_fieldDefs[i].Scale);
             break;
         case StorageKind::Double:
             c.fetch = FetchAs::Double;

@@ -307,7 +307,7 @@ private:
     struct ColumnData {
         StorageKind kind = StorageKind::Text;
         FetchAs fetch = FetchAs::None;
-        double fetchFactor = 1; // 10^scale of the column's definition, for DecimalFromDouble
+        double fetchFactor = 1; // 10^scale of the field bound to the column, for DecimalFromDouble
         std::vector<qint64> i;
         std::vector<double> d;
         // Texts as UTF-8 in one block; a cell is its start and length there (a changed text is appended).
