@@ -36,8 +36,9 @@ enum class Lex { Code, Literal, Ident, LineComment, BlockComment };
 
 // One flag per character: true where the character is SQL code, false inside quoted literals, quoted
 // identifiers and comments (their delimiters included). `carry` gives the state at the start and receives
-// the state at the end.
-std::vector<bool> codeMask(const QString& s, Lex* carry = nullptr, std::vector<qsizetype>* literalStarts = nullptr) {
+// the state at the end. With `names`, the text of quoted identifiers counts as code (not their quotes).
+std::vector<bool> codeMask(const QString& s, Lex* carry = nullptr, std::vector<qsizetype>* literalStarts = nullptr,
+                           bool names = false) {
     Lex st = carry ? *carry : Lex::Code;
     const qsizetype n = s.size();
     std::vector<bool> code(n, false);
@@ -66,6 +67,8 @@ std::vector<bool> codeMask(const QString& s, Lex* carry = nullptr, std::vector<q
                     ++i;
                 else
                     st = Lex::Code;
+            } else if (names && st == Lex::Ident) {
+                code[i] = true;
             }
             break;
         }
@@ -136,11 +139,13 @@ qsizetype matchAt(const QString& s, const std::vector<bool>& code, qsizetype i, 
 
 // Replaces the pattern in code, left to right, without rescanning the replacement. A pattern that starts or
 // ends with a name character matches whole words only (prefix: the end may run on into a name).
-// A leading blank of both pattern and replacement keeps the whitespace that was there.
-QString replaceWord(const QString& s, QStringView pattern, QStringView repl, bool prefix = false) {
+// A leading blank of both pattern and replacement keeps the whitespace that was there. With `inNames` the
+// pattern is replaced inside quoted identifiers too.
+QString replaceWord(const QString& s, QStringView pattern, QStringView repl, bool prefix = false,
+                    bool inNames = false) {
     const QStringView trimmed = pattern.trimmed();
     if (!s.contains(trimmed.left(trimmed.indexOf(u' ')))) return s; // cheap test on the first word
-    const std::vector<bool> code = codeMask(s);
+    const std::vector<bool> code = codeMask(s, nullptr, nullptr, inNames);
     const bool wordStart = isIdent(pattern.front());
     const bool wordEnd = isIdent(pattern.back()) && !prefix;
     const bool keepBlank = pattern.front() == u' ' && repl.startsWith(u' ');
@@ -501,7 +506,7 @@ QString toMSSQL(QString sql, IDialectConnection* connection) {
     if (sql.contains(QStringLiteral("INSERT INTO"))) sql = mssqlGenerators(sql, connection);
     if (containsCode(sql, u"EXTRACT(")) sql = mssqlExtract(sql);
     sql = mssqlSubstring(sql);
-    sql = replaceWord(sql, u"PTMP_", u"##", true); // the temporary tables' prefix
+    sql = replaceWord(sql, u"PTMP_", u"##", true, true); // the temporary tables' prefix, a name quoted or not
     for (const WordRule& r : kMSSQLLater)
         sql = replaceWord(sql, r.from, r.to);
     if (DialectIsUnicode) sql = replaceWord(mssqlNPrefix(sql), u" VARCHAR(", u" NVARCHAR(");

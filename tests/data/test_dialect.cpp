@@ -86,8 +86,9 @@ TEST(DialectCorpus, RewritingTwiceChangesNothing) {
     }
 }
 
-// Blanks out literals, quoted identifiers and comments; false when one of them is left open.
-bool codeOnly(const QString& sql, QString* code) {
+// Blanks out literals, quoted identifiers (but their text with `keepNames`) and comments; false when one of
+// them is left open.
+bool codeOnly(const QString& sql, QString* code, bool keepNames = false) {
     *code = sql;
     enum { Code, Literal, Ident, Line, Block } st = Code;
     for (qsizetype i = 0; i < sql.size(); ++i) {
@@ -111,6 +112,8 @@ bool codeOnly(const QString& sql, QString* code) {
                 (*code)[i++] = u' ';
             else if (c == q)
                 st = Code;
+            else if (keepNames && st == Ident)
+                continue;
             break;
         }
         case Line:
@@ -134,6 +137,11 @@ void checkMSSQLInvariants(const QString& sql) {
     EXPECT_TRUE(codeOnly(sql, &code)) << "open literal or comment";
     for (const char* word : {"||", "STARTING WITH", " FIRST ", "RDB$DATABASE", "#00", "PTMP_", "GM_FISNOURET"})
         EXPECT_FALSE(code.contains(QLatin1String(word))) << word;
+    // the temporary tables' prefix names a server object, quoted or not
+    QString names;
+    codeOnly(sql, &names, true);
+    static const QRegularExpression prefix(QStringLiteral("(^|[^A-Za-z0-9_$])PTMP_"));
+    EXPECT_FALSE(names.contains(prefix)) << "PTMP_ in a quoted name";
     int depth = 0;
     for (const QChar c : code) {
         depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
@@ -177,15 +185,11 @@ TEST(DialectCorpus, SQLServerOutputsKeepTheInvariants) {
 // The scan itself must see the faults it is there for.
 TEST(DialectCorpus, InvariantScanCatchesLeftovers) {
     const char* bad[] = {
-        "SELECT A||B FROM T",
-        "SELECT A FROM T WHERE A STARTING WITH 'X'",
-        "SELECT FIRST 1 A FROM T",
-        "SELECT 1 FROM RDB$DATABASE",
-        "SELECT #001A FROM T",
-        "SELECT * FROM PTMP_X",
-        "SELECT (A FROM T",
-        "SELECT 'A FROM T",
-        "DECLARE @GEN_VALUE2 BIGINT\r\nINSERT INTO T VALUES (@GEN_VALUE4)\r\n",
+        "SELECT A||B FROM T",       "SELECT A FROM T WHERE A STARTING WITH 'X'",
+        "SELECT FIRST 1 A FROM T",  "SELECT 1 FROM RDB$DATABASE",
+        "SELECT #001A FROM T",      "SELECT * FROM PTMP_X",
+        "SELECT * FROM \"PTMP_X\"", "SELECT (A FROM T",
+        "SELECT 'A FROM T",         "DECLARE @GEN_VALUE2 BIGINT\r\nINSERT INTO T VALUES (@GEN_VALUE4)\r\n",
     };
     for (const char* sql : bad) {
         ::testing::TestPartResultArray failures;
