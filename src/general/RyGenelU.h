@@ -61,10 +61,6 @@ using TFormCreateTimeWriter =
     std::function<void(const QString& dbFile, const QString& formName, bool start, qint64 tick)>;
 TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer);
 
-// Told when DBIsUnicode is set: the data-access layer keeps the process-wide Unicode flag of its queries.
-using TUnicodeFlagSetter = std::function<void(bool isUnicode)>;
-TUnicodeFlagSetter SetUnicodeFlagSetter(TUnicodeFlagSetter setter);
-
 // Ends the process at once with an exit code (tests replace it). The default writes nothing and exits.
 using TTerminateProc = std::function<void(int exitCode)>;
 TTerminateProc SetTerminateProc(TTerminateProc proc);
@@ -133,6 +129,7 @@ public:
     // Form-open timing log: one step for a form class, when AU_FormCreateTimeStep is on.
     void FormCreateTimeStep(const QString& FormName, bool Start);
 
+    // Setting it also switches the dialect's Unicode rewriting (DialectIsUnicode) for the whole process.
     bool DBIsUnicode() const { return FDBIsUnicode; }
     void SetDBIsUnicode(bool value);
     core::TFileSearch* FileSearch() const;

@@ -4,6 +4,7 @@
 #include "general/RyGenelU.h"
 
 #include "core/FileSearch.h"
+#include "data/RyAdQuery_Dialect.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -29,11 +30,6 @@ TFormCreateTimeWriter& TimeWriter() {
     return writer;
 }
 
-TUnicodeFlagSetter& UnicodeFlagSetter() {
-    static TUnicodeFlagSetter setter;
-    return setter;
-}
-
 } // namespace
 
 TRyGenelCmp* DefaultGenelCmp() {
@@ -42,10 +38,6 @@ TRyGenelCmp* DefaultGenelCmp() {
 
 TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer) {
     return std::exchange(TimeWriter(), std::move(writer));
-}
-
-TUnicodeFlagSetter SetUnicodeFlagSetter(TUnicodeFlagSetter setter) {
-    return std::exchange(UnicodeFlagSetter(), std::move(setter));
 }
 
 TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
@@ -60,7 +52,7 @@ TRyGenelCmp::~TRyGenelCmp() {
 
 void TRyGenelCmp::SetDBIsUnicode(bool value) {
     FDBIsUnicode = value;
-    if (UnicodeFlagSetter()) UnicodeFlagSetter()(value);
+    DialectIsUnicode = value;
 }
 
 core::TFileSearch* TRyGenelCmp::FileSearch() const {

@@ -1,5 +1,6 @@
 #include "general/RyGenelU.h"
 
+#include "data/RyAdQuery_Dialect.h"
 #include "platform/vcl/Messages.h"
 
 #include <QAbstractButton>
@@ -106,15 +107,26 @@ TEST(GeneralFrame, AssignCopiesTheLoginButNotTheWiring) {
     EXPECT_EQ(b.Master_DB.get(), nullptr);
 }
 
-TEST(GeneralFrame, DBIsUnicodeTellsTheDataLayerButAssignDoesNot) {
-    std::vector<bool> told;
-    auto old = general::SetUnicodeFlagSetter([&](bool on) { told.push_back(on); });
+TEST(GeneralFrame, DBIsUnicodeSwitchesTheDialectButAssignDoesNot) {
+    struct SqlServer : IDialectConnection {
+        QString DialectDriverName() const override { return QStringLiteral("MSSQL"); }
+        QString DialectEngineVersion() override { return QString(); }
+    } sqlServer;
+    const bool old = DialectIsUnicode;
+    DialectIsUnicode = false;
     TRyGenelCmp a, b;
     a.setProperty("DBIsUnicode", true);
+    EXPECT_TRUE(DialectIsUnicode);
+    EXPECT_EQ(ConvertSQLDialect(&sqlServer, "SELECT CAST(A AS VARCHAR(5)) FROM T WHERE B='X'"),
+              QStringLiteral("SELECT CAST(A AS NVARCHAR(5)) FROM T WHERE B=N'X'"));
+    DialectIsUnicode = false;
     b.Assign(&a);
     EXPECT_TRUE(b.DBIsUnicode());
-    EXPECT_EQ(told, std::vector<bool>{true});
-    general::SetUnicodeFlagSetter(old);
+    EXPECT_FALSE(DialectIsUnicode); // the field only
+    a.SetDBIsUnicode(true);
+    a.SetDBIsUnicode(false);
+    EXPECT_FALSE(DialectIsUnicode);
+    DialectIsUnicode = old;
 }
 
 TEST(GeneralFrame, FindComponentDescendsIntoOwnedComponents) {
