@@ -1,3 +1,5 @@
+#include "data/RyFormCreateTime.h"
+#include "general/RyGenelU.h"
 #include "installer/AnaFormArayuz.h"
 #include "installer/AnaFormU.h"
 #include "installer/ProgramBaslangic.h"
@@ -18,6 +20,9 @@ int main(int argc, char* argv[]) {
 
     if (!installer::BaslangicKontrolu(installer::ProgramSurumMetni(), QCoreApplication::applicationFilePath()))
         return 0;
+
+    // The general component's form-open timing log goes to the program folder's temporary table.
+    general::SetFormCreateTimeWriter(&TRyFormCreateTimeLog::Write);
 
     installer::TAnaFormF AnaFormF;
     AnaFormF.show();

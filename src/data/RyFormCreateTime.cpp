@@ -18,6 +18,10 @@ void TRyFormCreateTimeLog::End(const QString& formClassName, qint64 tick) {
     Record(formClassName, tick, false);
 }
 
+void TRyFormCreateTimeLog::Write(const QString& databaseName, const QString& formClassName, bool start, qint64 tick) {
+    TRyFormCreateTimeLog(databaseName).Record(formClassName, tick, start);
+}
+
 void TRyFormCreateTimeLog::Record(const QString& formClassName, qint64 tick, bool start) {
     using namespace db;
     TRyTempData data;

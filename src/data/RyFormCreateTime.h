@@ -12,6 +12,8 @@ public:
     void Start(const QString& formClassName, qint64 tick);
     void End(const QString& formClassName, qint64 tick);
     const QString& DatabaseName() const { return m_databaseName; }
+    // One step into the log of `databaseName`: the general component's form-open timing writer.
+    static void Write(const QString& databaseName, const QString& formClassName, bool start, qint64 tick);
 
 private:
     void Record(const QString& formClassName, qint64 tick, bool start);

@@ -1,6 +1,9 @@
 #include "general/RyGenelU.h"
 
+#include "GeneralTestSupport.h"
 #include "data/RyAdQuery_Dialect.h"
+#include "data/RyFormCreateTime.h"
+#include "platform/db/Query.h"
 #include "platform/vcl/Messages.h"
 
 #include <QAbstractButton>
@@ -127,6 +130,34 @@ TEST(GeneralFrame, DBIsUnicodeSwitchesTheDialectButAssignDoesNot) {
     a.SetDBIsUnicode(false);
     EXPECT_FALSE(DialectIsUnicode);
     DialectIsUnicode = old;
+}
+
+// The program's writer (installed at start-up) keeps one row per form class in the program folder's
+// temporary table.
+TEST(GeneralFrame, FormOpenTimingLogGoesToTheProgramsTemporaryTable) {
+    TempProgramFolder home;
+    auto old = general::SetFormCreateTimeWriter(&TRyFormCreateTimeLog::Write);
+    TRyGenelCmp g;
+    g.AU_FormCreateTimeStep = true;
+    for (int run = 0; run < 2; ++run) {
+        g.FormCreateTimeStep("TCariF", true);
+        g.FormCreateTimeStep("TCariF", false);
+    }
+    g.FormCreateTimeStep("TStokF", true);
+    general::SetFormCreateTimeWriter(old);
+
+    db::TADConnection c;
+    c.SetDriverName("SQLite");
+    c.Params().SetValues("Database", home.home() + "TEMP/FormCreateTime.db");
+    EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM FORMCREATE_TIME").toInt(), 2);
+    EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM FORMCREATE_TIME WHERE FORM_NAME = 'TCariF' AND "
+                              "END_TIME >= START_TIME AND DIFF_TIME = END_TIME - START_TIME")
+                  .toInt(),
+              1);
+    EXPECT_EQ(c.ExecSQLScalar("SELECT COUNT(*) FROM FORMCREATE_TIME WHERE FORM_NAME = 'TStokF' AND "
+                              "END_TIME IS NULL")
+                  .toInt(),
+              1);
 }
 
 TEST(GeneralFrame, FindComponentDescendsIntoOwnedComponents) {
