@@ -84,7 +84,7 @@ struct RoadCase {
 // over the character set and over UTF8.
 const RoadCase kRoads[] = {
     {"WIN1254", "Şeker Ğİı çöü ŞĞÜİÖÇ", true},
-    {"UTF8", "Şeker Ğİı çöü ŞĞÜİÖÇ Ж € 中文 😀", true},
+    {"UTF8", "Şeker Ğİı çöü ŞĞÜİÖÇ Ж € 中文 😀", false},
     {"ISO8859_9", "Şeker Ğİı çöü ŞĞÜİÖÇ", true},
     {"DOS857", "Şeker Ğİı çöü ŞĞÜİÖÇ", true},
     {"WIN1251", "Съешь же ещё этих булок", true},
