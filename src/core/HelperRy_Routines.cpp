@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -61,10 +62,27 @@ void StrForEach(const QString& Text, const QString& Delimiter, const std::functi
         AProc(piece);
 }
 
+// Letters match in either case (Turkish case mapping). The capital I is also what a text written without
+// Turkish letters has for İ, so it matches every i; the small letters i and ı, and İ against ı, differ.
+static bool SameLetter(QChar a, QChar b) {
+    if (a == u'I') std::swap(a, b);
+    if (b == u'I') return a == u'I' || a == u'i' || a == u'\u0131' || a == u'\u0130';
+    return rtl::AnsiLowerChar(a) == rtl::AnsiLowerChar(b);
+}
+
+static bool ContainsLetters(const QString& text, const QString& word) {
+    for (qsizetype at = 0; at + word.size() <= text.size(); ++at) {
+        qsizetype i = 0;
+        while (i < word.size() && SameLetter(text[at + i], word[i]))
+            ++i;
+        if (i == word.size()) return true;
+    }
+    return false;
+}
+
 bool ContainsAnyText(const QString& Text, const QStringList& Words) {
-    const QString text = rtl::UpperCase(Text);
     for (const QString& word : Words)
-        if (text.contains(rtl::UpperCase(word))) return true;
+        if (ContainsLetters(Text, word)) return true;
     return false;
 }
 

@@ -87,7 +87,8 @@ struct TStr {
 QStringList StrSplit(const QString& Text, const QString& Delimiter, bool KeepEmpty = false);
 // Calls AProc with each non-empty, untrimmed piece.
 void StrForEach(const QString& Text, const QString& Delimiter, const std::function<void(const QString&)>& AProc);
-// Whether Text contains one of Words, ASCII letters compared without regard to case.
+// Whether Text contains one of Words, letters compared without regard to case (a capital I matches both i
+// and ı; i and ı differ, as do İ and ı).
 bool ContainsAnyText(const QString& Text, std::initializer_list<QString> Words);
 bool ContainsAnyText(const QString& Text, const QStringList& Words);
 

@@ -71,9 +71,8 @@ QString WebSitesi() {
 }
 
 bool AramaUyar(const QString& AAd, const QString& AStr) {
-    const QString word = rtl::Trim(AStr);
-    if (word.isEmpty()) return true;
-    return rtl::AnsiUpperCase(AAd).contains(rtl::AnsiUpperCase(word));
+    const QStringList word = core::StrSplit(AStr, QString());
+    return word.isEmpty() || core::ContainsAnyText(AAd, word);
 }
 
 // ---- row state ----

@@ -57,16 +57,39 @@ TEST(StrSplitting, ForEachKeepsBlanks) {
     EXPECT_EQ(seen, QStringList({QStringLiteral(" a "), QStringLiteral("b")}));
 }
 
-TEST(StrMatching, ContainsAnyTextFoldsOnlyAsciiLetters) {
+TEST(StrMatching, ContainsAnyTextIgnoresCaseOfEveryLetter) {
     const QString text = QStringLiteral("Kontrol Panel");
     EXPECT_TRUE(ContainsAnyText(text, {QStringLiteral("panel"), QStringLiteral("xyz")}));
     EXPECT_TRUE(ContainsAnyText(text, {QStringLiteral("PANEL")}));
     EXPECT_FALSE(ContainsAnyText(text, {QStringLiteral("panël")}));
     EXPECT_FALSE(ContainsAnyText(text, QStringList()));
-    // Turkish letters compare exactly: "İ" is not "i", "ş" not "Ş".
-    EXPECT_FALSE(ContainsAnyText(QStringLiteral("İnsan Kaynakları"), {QStringLiteral("insan")}));
-    EXPECT_FALSE(ContainsAnyText(QStringLiteral("Şube"), {QStringLiteral("şube")}));
-    EXPECT_TRUE(ContainsAnyText(QStringLiteral("Şube"), {QStringLiteral("ŞUBE")}));
+    // Every letter ignores case; a capital I stands for i, ı and İ (texts written with or without Turkish
+    // letters), while the small letters i and ı, and the capital İ against ı, stay different letters.
+    const struct {
+        const char* text;
+        const char* word;
+        bool found;
+    } cases[] = {
+        {"Mirlet Vuvuva", "MIRLET", true},
+        {"MIRLET VUVUVA", "mirlet", true},
+        {"Mirlet Vuvuva", "MİRLET", true},
+        {"İnsan Kaynakları", "insan", true},
+        {"İnsan Kaynakları", "INSAN", true},
+        {"İnsan Kaynakları", "KAYNAKLARI", true},
+        {"Mirlet Tartı", "TARTI", true},
+        {"Mirlet Tartı", "tarti", false},
+        {"Mirlet Tartı", "TARTİ", false},
+        {"ışık", "IŞIK", true},
+        {"Şube Çağrı Öğe Ülke", "şube çağrı öğe ülke", true},
+        {"şube", "ŞUBE", true},
+        {"Sube", "şube", false},
+        {"Ölçü", "olcu", false},
+        {"Éclair", "éCLAIR", true},
+        {"Müşteri", "MÜŞTERİ", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContainsAnyText(QString::fromUtf8(c.text), {QStringLiteral("x"), QString::fromUtf8(c.word)}), c.found)
+            << c.text << " / " << c.word;
 }
 
 TEST(StrLists, AddPairAndRemoveNameChain) {

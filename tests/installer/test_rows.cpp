@@ -202,6 +202,8 @@ TEST(Filter, OneWordInAnyLetterCase) {
     EXPECT_TRUE(AramaUyar(QStringLiteral("Mirlet Vuvuva"), QStringLiteral("  vuvu ")));
     EXPECT_TRUE(AramaUyar(QStringLiteral("Mirlet İstasyon"), QStringLiteral("istasyon")));
     EXPECT_TRUE(AramaUyar(QStringLiteral("Mirlet Tartı"), QStringLiteral("TARTI")));
+    EXPECT_TRUE(AramaUyar(QStringLiteral("Mirlet Vuvuva"), QStringLiteral("MIRLET")));
+    EXPECT_TRUE(AramaUyar(QStringLiteral("Mirlet Ödeme Şube"), QStringLiteral("ödeme ŞUBE")));
     EXPECT_FALSE(AramaUyar(QStringLiteral("Mirlet Vuvuva"), QStringLiteral("hesap")));
     EXPECT_FALSE(AramaUyar(QStringLiteral("Mirlet Vuvuva"), QStringLiteral("mirlet vuvuva x")));
 }
