@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace core {
 
@@ -102,9 +105,13 @@ bool Blank(const QString& s) {
     return s.trimmed().isEmpty();
 }
 
+// Element and attribute names "prefix:name" are split at the first colon, declared or not.
 void Fill(TRyXMLNode* t, const QDomNode& d) {
-    t->NodeName = d.localName().isEmpty() ? d.nodeName() : d.localName();
-    t->NodePrefix = d.prefix();
+    const QString name = d.nodeName();
+    const qsizetype colon = (d.isElement() || d.isAttr()) ? name.indexOf(u':') : -1;
+    const bool prefixed = colon > 0 && colon < name.size() - 1;
+    t->NodeName = prefixed ? name.mid(colon + 1) : name;
+    t->NodePrefix = prefixed ? name.left(colon) : QString();
     t->NodeType = TNodeType(d.nodeType());
     if (!d.isElement()) {
         t->NodeValue = d.nodeValue();
@@ -119,10 +126,38 @@ void Fill(TRyXMLNode* t, const QDomNode& d) {
     }
 }
 
-void ReadChildren(TRyXMLNode* t, const QDomNode& d) {
-    const QDomNamedNodeMap attrs = d.attributes();
-    for (int i = 0; i < attrs.count(); ++i) {
-        const QDomNode a = attrs.item(i);
+// The attribute names of every start tag in document order, by the tag's line and column: the DOM keeps
+// attributes in no particular order.
+using TAttributeOrder = QHash<QPair<qint64, qint64>, QStringList>;
+
+TAttributeOrder ReadAttributeOrder(const QString& text) {
+    TAttributeOrder order;
+    QXmlStreamReader r(text);
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement || r.attributes().isEmpty()) continue;
+        QStringList names;
+        for (const QXmlStreamAttribute& a : r.attributes())
+            names << a.qualifiedName().toString();
+        order.insert({r.lineNumber(), r.columnNumber()}, names);
+    }
+    return order;
+}
+
+QList<QDomNode> AttributesInOrder(const QDomNode& d, const TAttributeOrder& order) {
+    const QDomNamedNodeMap map = d.attributes();
+    QList<QDomNode> attrs;
+    for (int i = 0; i < map.count(); ++i)
+        attrs << map.item(i);
+    const QStringList names = order.value({d.lineNumber(), d.columnNumber()});
+    std::stable_sort(attrs.begin(), attrs.end(), [&](const QDomNode& a, const QDomNode& b) {
+        return quint64(names.indexOf(a.nodeName())) < quint64(names.indexOf(b.nodeName()));
+    });
+    return attrs;
+}
+
+void ReadChildren(TRyXMLNode* t, const QDomNode& d, const TAttributeOrder& order) {
+    for (const QDomNode& a : AttributesInOrder(d, order)) {
         TRyXMLNode* n = t->AddAttributes(QString(), QString());
         Fill(n, a);
         n->NodeType = ntAttribute;
@@ -133,7 +168,7 @@ void ReadChildren(TRyXMLNode* t, const QDomNode& d) {
         const QDomNode k = kids.at(i);
         TRyXMLNode* n = t->AddChild(QString(), QString(), QString(), ntElement);
         Fill(n, k);
-        if (k.hasChildNodes() || k.hasAttributes()) ReadChildren(n, k);
+        if (k.hasChildNodes() || k.hasAttributes()) ReadChildren(n, k, order);
     }
 }
 
@@ -234,7 +269,7 @@ void TRyXMLClass::ReadDocument(const QString& text) {
     Clear();
     const QDomElement root = doc.documentElement();
     Fill(m_root, root);
-    ReadChildren(m_root, root);
+    ReadChildren(m_root, root, ReadAttributeOrder(text));
     static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml([^?]*)\\?>"));
     const auto m = decl.match(text);
     if (m.hasMatch()) {

@@ -106,3 +106,62 @@ TEST(RyXMLClass, SaveToFileWritesTheLoadedDocumentNotTheEdits) {
     EXPECT_EQ(again.RootNode()->FindNode(QStringLiteral("New")), nullptr);
     EXPECT_EQ(again.RootNode()->FindNode(QStringLiteral("A"))->NodeValue, QStringLiteral("1"));
 }
+
+TEST(RyXMLClass, PrefixesAreSplitOffOnLoadAndPlayNoPartInFinding) {
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<inv:Invoice xmlns:inv=\"urn:i\" xmlns:cbc=\"urn:b\" xmlns:cac=\"urn:a\" xmlns=\"urn:d\" cbc:a=\"1\">"
+        "<cbc:UBLVersionID>2.1</cbc:UBLVersionID><cbc:ID>FTR2024000000001</cbc:ID>"
+        "<cac:AccountingSupplierParty><cac:Party><cbc:WebsiteURI>w</cbc:WebsiteURI></cac:Party>"
+        "</cac:AccountingSupplierParty><Note>plain</Note></inv:Invoice>");
+    TRyXMLClass c;
+    c.LoadFromText(text);
+    TRyXMLNode* root = c.RootNode();
+    const struct {
+        TRyXMLNode* node;
+        const char* name;
+        const char* prefix;
+    } cases[] = {
+        {root, "Invoice", "inv"},
+        {root->GetAttribute(0), "inv", "xmlns"},
+        {root->GetAttribute(3), "xmlns", ""},
+        {root->GetAttribute(4), "a", "cbc"},
+        {root->GetChildNode(1), "ID", "cbc"},
+        {root->GetChildNode(2)->GetChildNode(0), "Party", "cac"},
+        {root->GetChildNode(3), "Note", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.node, nullptr) << c.name;
+        EXPECT_EQ(c.node->NodeName, QLatin1String(c.name));
+        EXPECT_EQ(c.node->NodePrefix, QLatin1String(c.prefix)) << c.name;
+    }
+    ASSERT_NE(root->FindNode(QStringLiteral("ID")), nullptr);
+    EXPECT_EQ(root->FindNode(QStringLiteral("id"))->NodeValue, QStringLiteral("FTR2024000000001"));
+    EXPECT_EQ(root->FindNodeAttributes(QStringLiteral("A"))->NodeValue, QStringLiteral("1"));
+    EXPECT_EQ(root->FindNodeParent({QStringLiteral("AccountingSupplierParty"), QStringLiteral("Party"),
+                                    QStringLiteral("WebsiteURI")})
+                  ->NodeValue,
+              QStringLiteral("w"));
+    EXPECT_EQ(root->FindNodeAll(QStringLiteral("WebsiteURI"))->NodePrefix, QStringLiteral("cbc"));
+
+    // Written back, every tag and attribute keeps its prefix.
+    const QString written = c.XMLText();
+    EXPECT_TRUE(written.contains(QStringLiteral("<inv:Invoice xmlns:inv=\"urn:i\" xmlns:cbc=\"urn:b\" "
+                                                "xmlns:cac=\"urn:a\" xmlns=\"urn:d\" cbc:a=\"1\">\r\n")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("\r\n<cbc:ID>FTR2024000000001</cbc:ID>\r\n")));
+    EXPECT_TRUE(written.endsWith(QStringLiteral("</cac:AccountingSupplierParty>\r\n<Note>plain</Note>\r\n"
+                                                "</inv:Invoice>\r\n")));
+
+    // A prefix nobody declared is split all the same; attributes keep their order on any line.
+    c.LoadFromText(
+        QStringLiteral("<x:R>\n  <y:A z=\"1\" b=\"2\"\n    m=\"3\">1</y:A>\n  <y:A q=\"4\" p=\"5\"/></x:R>"));
+    EXPECT_EQ(c.RootNode()->NodePrefix, QStringLiteral("x"));
+    TRyXMLNode* a = c.RootNode()->FindNode(QStringLiteral("A"));
+    EXPECT_EQ(a->NodePrefix, QStringLiteral("y"));
+    QStringList names;
+    for (const TRyXMLNode* node : c.RootNode()->ChildNodes)
+        for (const TRyXMLNode* attr : node->Attributes)
+            names << attr->NodeName;
+    EXPECT_EQ(names, QStringList({"z", "b", "m", "q", "p"}));
+}
