@@ -1,3 +1,4 @@
+#include "core/RyDebugViewerLib.h"
 #include "data/RyFormCreateTime.h"
 #include "general/RyGenelU.h"
 #include "installer/AnaFormArayuz.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    core::InstallDebugTraceSwitch();
     // Tests that run the program read its messages from standard output instead of a window.
     if (qEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout"))
         vcl::SetMessageBoxFunc([](const QString& text, const QString& caption, unsigned) {

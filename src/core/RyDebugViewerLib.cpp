@@ -4,6 +4,7 @@
 #include "platform/win/Shell.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QUuid>
 #include <atomic>
@@ -70,9 +71,12 @@ void SetDebugTraceEnabled(bool on) {
 }
 
 void InstallDebugTraceSwitch() {
-    static TRyApplicationEvents* events = nullptr;
+    static QPointer<TRyApplicationEvents> events;
     if (!events && qApp) events = new TRyApplicationEvents(qApp);
 }
+
+// The unit's start-up work: every program that holds the trace has its switch from the start.
+Q_COREAPP_STARTUP_FUNCTION(InstallDebugTraceSwitch)
 
 void DebugTrace(const QString& Text, const QString& Source) {
     if (!g_enabled) return;

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -95,4 +98,31 @@ TEST_F(DebugTraceTest, ChunkFrames) {
     out.clear();
     DebugTrace(QString());
     EXPECT_TRUE(out.isEmpty());
+}
+
+// Run in a child process by TheSwitchIsInstalledAtStart: nothing in this process installs it by hand.
+TEST(DebugTraceStart, Child) {
+    if (!qEnvironmentVariableIsSet("DEBUGTRACE_START_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    ASSERT_FALSE(DebugTraceEnabled());
+    ::raise(SIGUSR1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return DebugTraceEnabled(); }, 30000));
+    std::printf("trace on\n");
+    ::raise(SIGUSR2);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !DebugTraceEnabled(); }, 30000));
+    std::printf("trace off\n");
+    std::fflush(stdout);
+}
+
+TEST(DebugTraceStart, TheSwitchIsInstalledAtStartAndItsSignalsDoNotEndTheProgram) {
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DEBUGTRACE_START_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(e);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DebugTraceStart.Child")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("trace on\ntrace off\n"))) << out.toStdString();
 }
