@@ -42,19 +42,29 @@ int DigitAt(const QString& s, int i) {
     return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
 }
 
+// Whether the amount is its general-format text (15 significant digits) read back.
+bool FifteenDigits(long double value) {
+    const double d = double(value);
+    double back = 0;
+    return rtl::TryStrToFloat(rtl::FloatToStr(d), back) && back == d;
+}
+
 } // namespace
 
+// Down and up cut amounts of up to 15 significant digits on their written digits; longer amounts on their
+// exact value, so that down never exceeds the input and up never falls below it.
 long double SayiYuvarla(long double GelSayi, long double Hassasiyet, int YuvarlamaTuru) {
     if (GelSayi == 0) return 0;
-    const bool wholeDecimals = Hassasiyet == std::trunc(Hassasiyet) && Hassasiyet >= 0 && Hassasiyet <= 18;
+    const auto written = [&] {
+        return Hassasiyet == std::trunc(Hassasiyet) && Hassasiyet >= 0 && Hassasiyet <= 18 && FifteenDigits(GelSayi);
+    };
     const long double p = std::pow(10.0L, Hassasiyet);
     const long double x = GelSayi * p;
     switch (YuvarlamaTuru) {
     case sydAsagi:
-        return wholeDecimals ? CutWritten(GelSayi, int(Hassasiyet), false) : rtl::Int(x) / p;
+        return written() ? CutWritten(GelSayi, int(Hassasiyet), false) : rtl::Int(x) / p;
     case sydYukari:
-        return wholeDecimals ? CutWritten(GelSayi, int(Hassasiyet), true)
-                             : (rtl::Int(x) + (rtl::Frac(x) > 0 ? 1 : 0)) / p;
+        return written() ? CutWritten(GelSayi, int(Hassasiyet), true) : (rtl::Int(x) + (rtl::Frac(x) > 0 ? 1 : 0)) / p;
     case sydOtomatik: {
         const rtl::TFormatSettings& fs = rtl::TFormatSettings::Turkish();
         const qint64 nines = rtl::Round(Hassasiyet) - 1;

@@ -1,7 +1,9 @@
 #include "PrintQString.h"
 #include "general/RyGenelU_Numbers.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 
 using namespace general::ops;
 
@@ -36,6 +38,50 @@ TEST(SayiYuvarla, EveryModeOnValuesFromFloatColumns) {
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(double(SayiYuvarla(c.value, c.decimals, c.kind)), c.expected)
             << c.value << " at " << c.decimals << " kind " << c.kind;
+}
+
+// Down and up cut amounts of up to 15 significant digits on the digits they are written with (0.29 stays
+// 0.29); longer amounts on their exact value, so that down never exceeds the input nor up falls below it.
+TEST(SayiYuvarla, DownAndUpNeverCrossAnInputOfMoreThanFifteenDigits) {
+    const struct {
+        double value;
+        int decimals;
+        int kind;
+        double expected;
+    } cases[] = {
+        {1234567890.123456, 5, sydAsagi, 1234567890.12345},
+        {1234567890.123451, 5, sydYukari, 1234567890.12346},
+        {-1234567890.123456, 5, sydAsagi, -1234567890.12345},
+        {-1234567890.123456, 5, sydYukari, -1234567890.12345},
+        {12345678901234.96, 0, sydAsagi, 12345678901234},
+        {12345678901234.56, 1, sydAsagi, 12345678901234.5},
+        {99999999999999.99, 1, sydYukari, 100000000000000.0},
+        {123456789012345678.0, 0, sydAsagi, 123456789012345678.0},
+        {0.1 + 0.2, 2, sydYukari, 0.31},
+        // fifteen digits or fewer: the written digits
+        {123456789012.345, 3, sydAsagi, 123456789012.345},
+        {123456789012.345, 2, sydYukari, 123456789012.35},
+        {0.3, 2, sydYukari, 0.3},
+        {4.35, 2, sydAsagi, 4.35},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(double(SayiYuvarla(c.value, c.decimals, c.kind)), c.expected)
+            << std::setprecision(20) << c.value << " at " << c.decimals << " kind " << c.kind;
+
+    const double longer[] = {1234567890.123456,  1234567890.123451,  98765432.1234567891, 0.1 + 0.2,
+                             4503599627370495.5, 7.0000000000000009, 2.999999999999996,   12345678901234.96};
+    for (double v : longer)
+        for (int decimals : {0, 2, 5, 8})
+            for (double x : {v, -v}) {
+                const double down = double(SayiYuvarla(x, decimals, sydAsagi));
+                const double up = double(SayiYuvarla(x, decimals, sydYukari));
+                EXPECT_LE(std::fabs(down), std::fabs(x)) << std::setprecision(20) << x << " at " << decimals;
+                if (x > 0) {
+                    EXPECT_GE(up, x) << std::setprecision(20) << x << " at " << decimals;
+                } else {
+                    EXPECT_LE(std::fabs(up), std::fabs(x)) << std::setprecision(20) << x << " at " << decimals;
+                }
+            }
 }
 
 TEST(TaxOperations, VatAndWithholdingRoundAutomatically) {
