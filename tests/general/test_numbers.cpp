@@ -11,15 +11,23 @@ namespace {
 QString S(const char* s) {
     return QString::fromUtf8(s);
 }
+
+struct RoundCase {
+    double value;
+    int decimals;
+    int kind;
+    double expected;
+};
+
+void ExpectRounded(std::initializer_list<RoundCase> cases) {
+    for (const RoundCase& c : cases)
+        EXPECT_DOUBLE_EQ(double(SayiYuvarla(c.value, c.decimals, c.kind)), c.expected)
+            << std::setprecision(20) << c.value << " at " << c.decimals << " kind " << c.kind;
+}
 } // namespace
 
 TEST(SayiYuvarla, EveryModeOnValuesFromFloatColumns) {
-    const struct {
-        double value;
-        int decimals;
-        int kind;
-        double expected;
-    } cases[] = {
+    ExpectRounded({
         {2.675, 2, sydOtomatik, 2.68},    {2.674, 2, sydOtomatik, 2.67},
         {0, 2, sydOtomatik, 0},           {1.005, 2, sydOtomatik, 1.01},
         {-1.005, 2, sydOtomatik, -1.0}, // negatives round half away from zero without the tolerance
@@ -34,21 +42,13 @@ TEST(SayiYuvarla, EveryModeOnValuesFromFloatColumns) {
         {0.29, 2, sydYukari, 0.29},       {1.005, 2, sydYukari, 1.01},
         {-1.005, 2, sydYukari, -1.0},     {-1.239, 2, sydYukari, -1.23},
         {12.5, 0, sydYukari, 13},         {1.5, 2, 3, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(double(SayiYuvarla(c.value, c.decimals, c.kind)), c.expected)
-            << c.value << " at " << c.decimals << " kind " << c.kind;
+    });
 }
 
 // Down and up cut amounts of up to 15 significant digits on the digits they are written with (0.29 stays
 // 0.29); longer amounts on their exact value, so that down never exceeds the input nor up falls below it.
 TEST(SayiYuvarla, DownAndUpNeverCrossAnInputOfMoreThanFifteenDigits) {
-    const struct {
-        double value;
-        int decimals;
-        int kind;
-        double expected;
-    } cases[] = {
+    ExpectRounded({
         {1234567890.123456, 5, sydAsagi, 1234567890.12345},
         {1234567890.123451, 5, sydYukari, 1234567890.12346},
         {-1234567890.123456, 5, sydAsagi, -1234567890.12345},
@@ -63,10 +63,7 @@ TEST(SayiYuvarla, DownAndUpNeverCrossAnInputOfMoreThanFifteenDigits) {
         {123456789012.345, 2, sydYukari, 123456789012.35},
         {0.3, 2, sydYukari, 0.3},
         {4.35, 2, sydAsagi, 4.35},
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(double(SayiYuvarla(c.value, c.decimals, c.kind)), c.expected)
-            << std::setprecision(20) << c.value << " at " << c.decimals << " kind " << c.kind;
+    });
 
     const double longer[] = {1234567890.123456,  1234567890.123451,  98765432.1234567891, 0.1 + 0.2,
                              4503599627370495.5, 7.0000000000000009, 2.999999999999996,   12345678901234.96};
