@@ -152,8 +152,22 @@ QString AdSoyadAyir(const QString& Str, int DonusTipi) {
     return DonusTipi == 1 ? Str.left(blank) : Str.mid(blank + 1);
 }
 
+// Path ellipsis: the folders lose characters from their end, "..." stands before the last backslash and
+// the part from it on stays whole (even when it alone is too wide); a text without a backslash loses
+// characters from its end.
 QString GetEllipsisString(const QFont& Font, const QString& Text, int Width) {
-    return QFontMetrics(Font).elidedText(Text + QStringLiteral("    "), Qt::ElideMiddle, Width - 1);
+    const QFontMetrics metrics(Font);
+    const QString text = Text + QStringLiteral("    ");
+    if (metrics.horizontalAdvance(text) <= Width - 1) return text;
+    const qsizetype slash = text.lastIndexOf(u'\\');
+    const QString tail = slash < 0 ? QString() : text.mid(slash);
+    const QString head = slash < 0 ? text : text.left(slash);
+    for (qsizetype n = head.size(); n > 0; --n) {
+        if (head[n - 1].isHighSurrogate()) continue;
+        const QString shortened = head.left(n) + QStringLiteral("...") + tail;
+        if (metrics.horizontalAdvance(shortened) <= Width - 1) return shortened;
+    }
+    return QStringLiteral("...") + tail;
 }
 
 void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) {

@@ -43,7 +43,8 @@ QStringList SplitString(const QString& S, const QString& Delimiters);
 QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac);
 // DonusTipi 1: the first names (before the last blank); otherwise the surname.
 QString AdSoyadAyir(const QString& Str, int DonusTipi);
-// Text shortened with "..." in the middle to fit Width - 1 pixels in Font.
+// Text and four blanks shortened with "..." to fit Width - 1 pixels in Font, keeping the part from the last
+// backslash on.
 QString GetEllipsisString(const QFont& Font, const QString& Text, int Width);
 void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear);
 // "#RRGGBB" of a colour stored blue-green-red.

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -282,4 +284,29 @@ TEST(Encodings, BytesToStringPerEncoding) {
     EXPECT_EQ(BytesToString(QByteArray("\xC3\xA7", 2), rtl::TextEncoding::UTF8), S("ç"));
     EXPECT_EQ(BytesToString(QByteArray("\xE7\x00\x31\x01", 4), rtl::TextEncoding::Unicode), S("çı"));
     EXPECT_EQ(BytesToString(QByteArray("\x00\xE7\x01\x31", 4), rtl::TextEncoding::BigEndianUnicode), S("çı"));
+}
+
+// Path ellipsis: "..." replaces the end of the folders, the part from the last backslash on stays whole.
+TEST(TextOperations, EllipsisKeepsTheFileName) {
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetrics m(font);
+    const auto fitting = [&](const char* s) { return m.horizontalAdvance(S(s)) + 1; };
+    const QString path = S("C:\\Program Files\\Korventa\\Mirlet\\Kurulum\\setup.exe");
+    const struct {
+        QString text;
+        int width;
+        const char* expected;
+    } cases[] = {
+        {path, fitting("C:\\Program Files\\Korventa\\Mirlet\\Kurulum\\setup.exe    "),
+         "C:\\Program Files\\Korventa\\Mirlet\\Kurulum\\setup.exe    "},
+        {path, fitting("C:\\Pro...\\setup.exe    "), "C:\\Pro...\\setup.exe    "},
+        {path, fitting("C:\\Program Files\\Korventa\\M...\\setup.exe    "),
+         "C:\\Program Files\\Korventa\\M...\\setup.exe    "},
+        {path, fitting("...\\setup.exe    "), "...\\setup.exe    "},
+        {path, 5, "...\\setup.exe    "},
+        {S("Mirlet Kurulum Programı"), fitting("Mirlet Ku..."), "Mirlet Ku..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetEllipsisString(font, c.text, c.width), S(c.expected)) << c.width;
 }
