@@ -1,6 +1,7 @@
 #include "controls/RyStorage.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/SysUtils.h"
@@ -26,6 +27,19 @@ rtl::TextEncoding ReadEncoding(const QString& fileName) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes); // converted here, so errors are known
     return utf8.hasError() ? rtl::TextEncoding::Ansi : rtl::TextEncoding::UTF8;
+}
+// A value as the family's conversions read it back: numbers in the default (Turkish) format, Booleans as
+// -1 and 0.
+QString ValueText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return rtl::BoolToStr(v.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return rtl::FloatToStr(v.toDouble());
+    default:
+        return v.toString();
+    }
 }
 } // namespace
 
@@ -80,7 +94,7 @@ QVariant TRyStorage::StoredValue1(const QString& Name) const {
 }
 
 void TRyStorage::SetStoredValue(const QString& Name, const QVariant& Value) {
-    const QString text = Value.toString();
+    const QString text = ValueText(Value);
     const int i = m_values.IndexOf(Name);
     if (i < 0) {
         m_values.Add(Name, text, false);

@@ -59,6 +59,7 @@ public:
     // The value of the first item of that name, decoded; an empty string when there is none.
     Q_INVOKABLE QVariant StoredValue1(const QString& Name) const;
     // Sets the item's value (encoded when marked); a new unencoded item when there is none. Memory only.
+    // Numbers are written in the default format settings, Booleans as -1 and 0.
     Q_INVOKABLE void SetStoredValue(const QString& Name, const QVariant& Value);
     Q_INVOKABLE void RestoreValues();
     Q_INVOKABLE void SaveValues();

@@ -1,5 +1,7 @@
 #include "controls/RyStorage.h"
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Text.h"
+#include "platform/rtl/Convert.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,4 +144,48 @@ TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/SelectedLang.Ini"));
     qputenv("MIRLET_HOME", old);
     if (old.isEmpty()) qunsetenv("MIRLET_HOME");
+}
+
+// Numbers and Booleans are written so that the family's conversions, under the default Turkish settings,
+// read back what was written.
+TEST(RyStorage, NumbersAndBooleansAreWrittenAsTheFamilyReadsThem) {
+    const rtl::TFormatSettings& fs = rtl::DefaultFormatSettings();
+    const struct {
+        QVariant value;
+        const char* text;
+        double number;
+    } cases[] = {
+        {1.5, "1,5", 1.5},
+        {-12345.678, "-12345,678", -12345.678},
+        {0.1 + 0.2, "0,3", 0.3},
+        {3, "3", 3},
+        {qint64(9000000000), "9000000000", 9000000000.0},
+        {true, "-1", -1},
+        {false, "0", 0},
+        {QStringLiteral("1.5"), "1.5", -7}, // text stays as it is
+    };
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/settings.ini";
+    {
+        TRyStorage s;
+        s.SetFileName(file);
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            s.SetStoredValue(QStringLiteral("V%1").arg(i), cases[i].value);
+        s.SaveValues();
+    }
+    TRyStorage s;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        s.StoredValues().Add(QStringLiteral("V%1").arg(i));
+    s.SetFileName(file);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        const QVariant back = s.StoredValue1(QStringLiteral("V%1").arg(i));
+        EXPECT_EQ(back.toString(), QString::fromUtf8(c.text));
+        EXPECT_DOUBLE_EQ(double(general::ops::VarToFloat(back, -7, fs)), c.number) << c.text;
+    }
+    EXPECT_EQ(general::ops::VarToInteger(s.StoredValue1("V3"), -7, fs), 3);
+    EXPECT_EQ(general::ops::VarToLargeint(s.StoredValue1("V4"), -7, fs), 9000000000);
+    EXPECT_EQ(general::ops::VarToInteger(s.StoredValue1("V5"), 7, fs), -1);
+    EXPECT_TRUE(rtl::StrToBool(s.StoredValue1("V5").toString()));
+    EXPECT_FALSE(rtl::StrToBool(s.StoredValue1("V6").toString()));
 }
