@@ -11,9 +11,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <exception>
+#include <memory>
 
 namespace core {
 
@@ -47,22 +49,26 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// POSTs `body` and waits for the answer; user input stays queued meanwhile.
+// POSTs `body` and blocks the calling thread until the answer, running none of its events meanwhile: the
+// network stack needs an event loop, so the request lives on a thread of its own that is waited for.
 HttpAnswer PostAndWait(const QString& url, const QByteArray& body) {
-    QNetworkAccessManager manager; // its own cookie jar: cookies live for this call only
     QNetworkRequest request{QUrl(url)};
     PrepareRequest(request, settings::ApiTimeoutMs());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Content-Encoding", "UTF-8");
-    QNetworkReply* reply = manager.post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     HttpAnswer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.ok = reply->error() == QNetworkReply::NoError;
-    answer.body = reply->readAll();
-    delete reply;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        QNetworkAccessManager manager; // its own cookie jar: cookies live for this call only
+        const std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec();
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.ok = reply->error() == QNetworkReply::NoError;
+        answer.body = reply->readAll();
+    }));
+    worker->start();
+    worker->wait();
     return answer;
 }
 

@@ -4,11 +4,15 @@
 #include "support/http/FakeMirletApi.h"
 #include "support/http/TestCa.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -198,6 +202,31 @@ TEST_F(WebService, UntrustedCertificatesGiveNoReply) {
         EXPECT_TRUE(untrusted.Requests().isEmpty());
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The call blocks its thread: timers, posted calls and posted events that are due meanwhile wait for it.
+TEST_F(WebService, TheCallRunsNothingQueuedWhileItWaits) {
+    for (Mode mode : {Mode::Normal, Mode::Silence}) {
+        SCOPED_TRACE(int(mode));
+        production->SetMode(mode);
+        QStringList ran;
+        QObject receiver;
+        QTimer::singleShot(0, &receiver, [&] { ran << QStringLiteral("timer"); });
+        QMetaObject::invokeMethod(
+            &receiver, [&] { ran << QStringLiteral("posted call"); }, Qt::QueuedConnection);
+        QPointer<QObject> deleted = new QObject;
+        deleted->deleteLater();
+
+        const std::optional<QJsonObject> reply = TUtils::MirletApiAppVersiyonlar();
+        EXPECT_EQ(reply.has_value(), mode == Mode::Normal);
+        EXPECT_TRUE(ran.isEmpty()) << ran.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(deleted.isNull());
+
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ran.size(), 2);
+        EXPECT_TRUE(deleted.isNull());
+    }
 }
 
 } // namespace
