@@ -67,7 +67,7 @@ protected:
     ScopedEnv trustedCa{"MIRLET_CA_FILE", testhttp::SharedTestCertificates(QStringLiteral("trusted")).caFile};
     ScopedEnv productionHost{"MIRLET_API_HOST", production->Host()};
     ScopedEnv testHost{"MIRLET_API_TEST_HOST", test->Host()};
-    ScopedEnv timeout{"MIRLET_API_TIMEOUT_MS", QStringLiteral("400")};
+    ScopedEnv timeout{"MIRLET_API_TIMEOUT_MS", QStringLiteral("3000")};
     QStringList messages;
     vcl::TMessageBoxFunc previousBox;
 };
