@@ -57,26 +57,32 @@ TEST(SayiYuvarla, DownAndUpNeverCrossAnInputOfMoreThanFifteenDigits) {
         {12345678901234.56, 1, sydAsagi, 12345678901234.5},
         {99999999999999.99, 1, sydYukari, 100000000000000.0},
         {123456789012345678.0, 0, sydAsagi, 123456789012345678.0},
-        {0.1 + 0.2, 2, sydYukari, 0.31},
         // fifteen digits or fewer: the written digits
         {123456789012.345, 3, sydAsagi, 123456789012.345},
         {123456789012.345, 2, sydYukari, 123456789012.35},
         {0.3, 2, sydYukari, 0.3},
         {4.35, 2, sydAsagi, 4.35},
+        // the noise of arithmetic is not a sixteenth digit
+        {0.1 + 0.2, 2, sydYukari, 0.3},
+        {1.1 * 3, 1, sydYukari, 3.3},
+        {7.0000000000000009, 0, sydYukari, 7},
+        {0.7 + 0.1, 1, sydAsagi, 0.8},
     });
 
-    const double longer[] = {1234567890.123456,  1234567890.123451,  98765432.1234567891, 0.1 + 0.2,
-                             4503599627370495.5, 7.0000000000000009, 2.999999999999996,   12345678901234.96};
+    const double longer[] = {1234567890.123456,  1234567890.123451, 98765432.1234567891,
+                             4503599627370495.5, 2.999999999999996, 12345678901234.96};
     for (double v : longer)
         for (int decimals : {0, 2, 5, 8})
             for (double x : {v, -v}) {
+                // A value within two units in the last place of its 15-digit text is that text.
+                const double noise = 2 * (std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x));
                 const double down = double(SayiYuvarla(x, decimals, sydAsagi));
                 const double up = double(SayiYuvarla(x, decimals, sydYukari));
-                EXPECT_LE(std::fabs(down), std::fabs(x)) << std::setprecision(20) << x << " at " << decimals;
+                EXPECT_LE(std::fabs(down), std::fabs(x) + noise) << std::setprecision(20) << x << " at " << decimals;
                 if (x > 0) {
-                    EXPECT_GE(up, x) << std::setprecision(20) << x << " at " << decimals;
+                    EXPECT_GE(up, x - noise) << std::setprecision(20) << x << " at " << decimals;
                 } else {
-                    EXPECT_LE(std::fabs(up), std::fabs(x)) << std::setprecision(20) << x << " at " << decimals;
+                    EXPECT_LE(std::fabs(up), std::fabs(x) + noise) << std::setprecision(20) << x << " at " << decimals;
                 }
             }
 }
