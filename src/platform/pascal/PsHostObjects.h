@@ -1,0 +1,86 @@
+#pragma once
+// Native objects seen by scripts. A script object of a class registered from C++ carries a HostObject: it
+// reaches the C++ object while that lives and answers nullptr once it is gone, so a script never touches
+// freed memory. One C++ object is one script object while that script object lives (so `=` compares
+// identity), per compiled program.
+
+#include "platform/pascal/PsTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace pascal {
+
+class HostObject {
+public:
+    HostObject() = default;
+    HostObject(const HostObject&) = delete;
+    HostObject& operator=(const HostObject&) = delete;
+    virtual ~HostObject();
+    // The C++ object; nullptr once it is gone.
+    virtual void* get() const = 0;
+    // The QObject behind it, for objects that are QObjects.
+    virtual QObject* qobject() const { return nullptr; }
+    // Frees the C++ object now when the script owns it (a script's Free).
+    virtual void release() {}
+
+private:
+    friend Value WrapHost(ClassInfo*, std::unique_ptr<HostObject>, const void*);
+    const ClassInfo* m_root = nullptr;
+    const void* m_identity = nullptr;
+};
+
+// A C++ object the script owns: freed with its last script reference (or by release).
+template <class T> class OwnedHost : public HostObject {
+public:
+    explicit OwnedHost(T* object) : m_object(object) {}
+    void* get() const override { return m_object.get(); }
+    void release() override { m_object.reset(); }
+
+private:
+    std::unique_ptr<T> m_object;
+};
+
+// A C++ object that belongs to a QObject (a list of a component, say): valid while that owner lives.
+class BorrowedHost : public HostObject {
+public:
+    BorrowedHost(void* object, QObject* anchor) : m_object(object), m_anchor(anchor) {}
+    void* get() const override { return m_anchor ? m_object : nullptr; }
+
+private:
+    void* m_object;
+    QPointer<QObject> m_anchor;
+};
+
+// A QObject. `owned`: the script made it without an owner, so its last script reference (or Free) deletes it.
+class QObjectHost : public HostObject {
+public:
+    QObjectHost(QObject* object, bool owned) : m_object(object), m_owned(owned) {}
+    ~QObjectHost() override;
+    void* get() const override { return m_object.data(); }
+    QObject* qobject() const override { return m_object.data(); }
+    void release() override;
+    bool owned() const { return m_owned; }
+    void setOwned(bool owned) { m_owned = owned; }
+
+private:
+    QPointer<QObject> m_object;
+    bool m_owned;
+};
+
+// The script object for a native object of class `cls`. `identity` names the C++ object: while a script
+// object made for the same identity in the same program lives and still reaches it, that one is answered
+// (its class is not changed).
+Value WrapHost(ClassInfo* cls, std::unique_ptr<HostObject> host, const void* identity);
+// The host of a script object; nullptr for nil and for objects of script-only classes.
+HostObject* HostOf(const Value& v);
+// The C++ object of a script object, or nullptr (nil, gone, or no host).
+inline void* HostPtr(const Value& v) {
+    HostObject* h = HostOf(v);
+    return h ? h->get() : nullptr;
+}
+// The same, raising the script error "Null pointer" (with `what`) when there is none.
+void* CheckedHostPtr(const NativeCall& call, const Value& v, const QString& what);
+
+} // namespace pascal
