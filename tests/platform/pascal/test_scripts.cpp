@@ -1,69 +1,21 @@
 // Scripts from data/scripts/*.txt run through the engine; each case gives the text in and the
-// expected output (lines written by Print), compile errors or the run-time error text.
-//
-// Case format:
-//   ### name
-//   <script lines>
-//   >>>
-//   <expected lines>
-// An expected line "!runtime <text>" is the run-time error text after the printed lines; lines starting
-// with "[Error]" are the compile errors in order.
+// expected output (lines written by Print), compile errors or the run-time error text (format in
+// support/ScriptCases.h).
 
 #include "platform/pascal/PsScript.h"
+#include "support/ScriptCases.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace pascal;
 
 namespace {
 
-struct ScriptCase {
-    std::string name;
-    QString file;
-    QString script;
-    QStringList expected;
-};
-
-std::vector<ScriptCase> loadCases() {
-    std::vector<ScriptCase> cases;
-    QDir dir(QStringLiteral(MIRLET_TEST_DATA "/scripts"));
-    for (const QString& f : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        ScriptCase* cur = nullptr;
-        bool inExpected = false;
-        QStringList script;
-        for (QString line : lines) {
-            if (line.endsWith(u'\r')) line.chop(1);
-            if (line.startsWith(QLatin1String("### "))) {
-                if (cur) cur->script = script.join(u'\n');
-                cases.push_back({});
-                cur = &cases.back();
-                cur->name = QString(QFileInfo(f).baseName() + u'_' + line.mid(4).trimmed()).toStdString();
-                cur->file = f;
-                script.clear();
-                inExpected = false;
-            } else if (!cur) {
-                continue;
-            } else if (line == QLatin1String(">>>")) {
-                inExpected = true;
-            } else if (inExpected) {
-                if (!line.isEmpty()) cur->expected << line;
-            } else {
-                script << line;
-            }
-        }
-        if (cur) cur->script = script.join(u'\n');
-    }
-    return cases;
-}
+using scriptcases::ScriptCase;
 
 const std::vector<ScriptCase>& allCases() {
-    static const std::vector<ScriptCase> cases = loadCases();
+    static const std::vector<ScriptCase> cases = scriptcases::Load(QStringLiteral(MIRLET_TEST_DATA "/scripts"));
     return cases;
 }
 
@@ -77,6 +29,7 @@ TEST(ScriptFixtures, AreFound) {
 
 TEST_P(ScriptTest, GivesExpectedOutput) {
     const ScriptCase& c = allCases()[GetParam()];
+    if (c.later) GTEST_SKIP() << "waits for an engine feature";
     QStringList out;
     TPSScript ps;
     ps.AddFunction(QStringLiteral("procedure Print(const S: string);"), [&out](NativeCall& call) {
@@ -101,8 +54,5 @@ TEST_P(ScriptTest, GivesExpectedOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Data, ScriptTest, ::testing::Range<size_t>(0, allCases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                             std::string n = allCases()[info.param].name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
+                             return scriptcases::TestName(allCases()[info.param].name);
                          });
