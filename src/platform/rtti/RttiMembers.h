@@ -1,0 +1,146 @@
+#pragma once
+// Fields and events for the reflection layer. Qt describes properties and methods; fields and event members
+// (std::function members such as OnClick) are described by tables that each class registers next to its own
+// code:
+//
+//   static const bool kRtti = rtti::RegisterMembers<TFoo>({rtti::Field("FCount", &TFoo::m_count)},
+//                                                        {rtti::Event("OnClick", &TFoo::OnClick)});
+//
+// An entry applies to every object that is (or derives from) its class; a mixin class that is not a QObject
+// (TControl) is reached from the QObject by a cross cast.
+
+#include "platform/rtti/Rtti.h"
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <typeinfo>
+#include <vector>
+
+namespace rtti {
+
+namespace detail {
+
+// An argument given as a value, converted to a parameter type; types the layer does not know start from their
+// default value.
+template <class T> T argumentAs(const QVariant& v) {
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>) {
+        return qobject_cast<T>(AsObject(v));
+    } else if constexpr (std::is_enum_v<T>) {
+        return v.isValid() ? T(Convert(v, QMetaType::fromType<int>()).toInt()) : T();
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, QString> || std::is_same_v<T, QVariant>) {
+        return Convert(v, QMetaType::fromType<T>()).template value<T>();
+    } else {
+        return T();
+    }
+}
+
+template <class T> QVariant resultOf(const T& value) {
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>)
+        return QVariant::fromValue(static_cast<QObject*>(value));
+    else if constexpr (std::is_enum_v<T>)
+        return QVariant(int(value));
+    else
+        return QVariant::fromValue(value);
+}
+
+} // namespace detail
+
+// An event handler as the reflection layer carries it: a copy of the event member's function, with what it
+// takes to call it from values.
+class TMethod {
+public:
+    TMethod() = default;
+    template <class... A> explicit TMethod(std::function<void(A...)> fn) {
+        if (fn) m_holder = std::make_shared<const Holder<A...>>(std::move(fn));
+    }
+    bool IsEmpty() const { return !m_holder; }
+    // Calls the handler; arguments convert to its parameter types (missing ones start from their default,
+    // by-reference parameters receive a temporary). Raises EInvalidCast when one does not convert.
+    void Invoke(const QVariantList& args) const {
+        if (m_holder) m_holder->invoke(args);
+    }
+    // The handler as a function of type F; empty when it is of another type.
+    template <class F> F As() const {
+        if (!m_holder || m_holder->type() != typeid(F)) return F();
+        return *static_cast<const F*>(m_holder->function());
+    }
+    bool SameTypeAs(const std::type_info& t) const { return m_holder && m_holder->type() == t; }
+
+private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+        virtual void invoke(const QVariantList& args) const = 0;
+        virtual const std::type_info& type() const = 0;
+        virtual const void* function() const = 0;
+    };
+    template <class... A> struct Holder : HolderBase {
+        explicit Holder(std::function<void(A...)> f) : fn(std::move(f)) {}
+        std::function<void(A...)> fn;
+        void invoke(const QVariantList& args) const override { call(args, std::index_sequence_for<A...>()); }
+        template <size_t... I> void call(const QVariantList& args, std::index_sequence<I...>) const {
+            std::tuple<std::decay_t<A>...> values{
+                detail::argumentAs<std::decay_t<A>>(I < size_t(args.size()) ? args[qsizetype(I)] : QVariant())...};
+            fn(std::get<I>(values)...);
+        }
+        const std::type_info& type() const override { return typeid(std::function<void(A...)>); }
+        const void* function() const override { return &fn; }
+    };
+    std::shared_ptr<const HolderBase> m_holder;
+};
+
+struct TRttiField {
+    QString name;
+    std::function<bool(QObject*)> applies;
+    std::function<QVariant(QObject*)> get;
+    std::function<void(QObject*, const QVariant&)> set;
+};
+
+struct TRttiEvent {
+    QString name;
+    std::function<bool(QObject*)> applies;
+    std::function<TMethod(QObject*)> get;
+    // Raises EInvalidCast for a handler of another type; an empty one clears the event.
+    std::function<void(QObject*, const TMethod&)> set;
+};
+
+// A field reached through a member pointer (the class registers it, so private members are in reach).
+template <class C, class T> TRttiField Field(const char* name, T C::*member) {
+    return {QString::fromLatin1(name),
+            {},
+            [member](QObject* o) { return detail::resultOf(dynamic_cast<C&>(*o).*member); },
+            [member](QObject* o, const QVariant& v) { dynamic_cast<C&>(*o).*member = detail::argumentAs<T>(v); }};
+}
+
+// An event member: a std::function of a procedure type.
+template <class C, class... A> TRttiEvent Event(const char* name, std::function<void(A...)> C::*member) {
+    using F = std::function<void(A...)>;
+    return {QString::fromLatin1(name),
+            {},
+            [member](QObject* o) { return TMethod(dynamic_cast<C&>(*o).*member); },
+            [member](QObject* o, const TMethod& m) {
+                if (!m.IsEmpty() && !m.SameTypeAs(typeid(F))) throw EInvalidCast();
+                dynamic_cast<C&>(*o).*member = m.template As<F>();
+            }};
+}
+
+void RegisterFieldsAndEvents(std::vector<TRttiField> fields, std::vector<TRttiEvent> events);
+
+// Registers the tables of class C; answers true (for static initialisers).
+template <class C> bool RegisterMembers(std::vector<TRttiField> fields, std::vector<TRttiEvent> events = {}) {
+    auto applies = [](QObject* o) { return o && dynamic_cast<C*>(o) != nullptr; };
+    for (TRttiField& f : fields)
+        f.applies = applies;
+    for (TRttiEvent& e : events)
+        e.applies = applies;
+    RegisterFieldsAndEvents(std::move(fields), std::move(events));
+    return true;
+}
+
+// The first registered field or event of that name that applies to the object; nullptr when none.
+const TRttiField* FindField(QObject* object, const QString& name);
+const TRttiEvent* FindEvent(QObject* object, const QString& name);
+
+} // namespace rtti
+
+Q_DECLARE_METATYPE(rtti::TMethod)
