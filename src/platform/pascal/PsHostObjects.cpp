@@ -1,7 +1,10 @@
 #include "platform/pascal/PsHostObjects.h"
 
 #include "platform/pascal/PsEngine.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtti/Rtti.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <unordered_map>
 
@@ -77,6 +80,78 @@ void* CheckedHostPtr(const NativeCall& call, const Value& v, const QString& what
     void* p = HostPtr(v);
     if (!p) call.exec->raiseError(erNullPointer, what);
     return p;
+}
+
+ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo) {
+    for (; mo; mo = mo->superClass()) {
+        QString name = QString::fromLatin1(mo->className());
+        const qsizetype sep = name.lastIndexOf(QLatin1String("::"));
+        if (sep >= 0) name = name.mid(sep + 2);
+        if (ClassInfo* c = exec.classByName(name)) return c;
+    }
+    return exec.classByName(QStringLiteral("TObject"));
+}
+
+Value WrapQObject(const TPSExec& exec, QObject* object, bool owned) {
+    if (!object) return Value();
+    return WrapHost(ScriptClassOf(exec, object->metaObject()), std::make_unique<QObjectHost>(object, owned), object);
+}
+
+QObject* QObjectOf(const Value& v) {
+    HostObject* h = HostOf(v);
+    return h ? h->qobject() : nullptr;
+}
+
+QVariant ToQVariant(const Value& v) {
+    switch (v.kind()) {
+    case Value::Int:
+        return v.i() >= INT_MIN && v.i() <= INT_MAX ? QVariant(int(v.i())) : QVariant(qint64(v.i()));
+    case Value::Float:
+        return QVariant(v.f());
+    case Value::Curr:
+        return QVariant(double(v.i()) / 10000.0);
+    case Value::Bool:
+        return QVariant(v.b());
+    case Value::Str:
+        return QVariant(v.s());
+    case Value::Obj:
+        if (HostObject* h = HostOf(v); h && h->qobject()) return QVariant::fromValue(h->qobject());
+        return QVariant::fromValue(v);
+    default:
+        return QVariant();
+    }
+}
+
+Value FromQVariant(const TPSExec& exec, const QVariant& v) {
+    switch (rtti::KindOf(v)) {
+    case rtti::TValueKind::Object:
+        return WrapQObject(exec, rtti::AsObject(v));
+    case rtti::TValueKind::Boolean:
+        return Value::fromBool(v.toBool());
+    case rtti::TValueKind::Integer:
+    case rtti::TValueKind::Enumeration:
+        return Value::fromInt(v.toLongLong());
+    case rtti::TValueKind::Float:
+        return Value::fromFloat(v.toDouble());
+    case rtti::TValueKind::String:
+        return Value::fromStr(v.toString());
+    case rtti::TValueKind::StringList: {
+        QString text;
+        for (const QString& line : v.toStringList())
+            text += line + QLatin1String("\r\n");
+        return Value::fromStr(text);
+    }
+    case rtti::TValueKind::DateTime:
+        if (v.metaType().id() == QMetaType::QDate) return Value::fromFloat(rtl::FromQDate(v.toDate()));
+        if (v.metaType().id() == QMetaType::QTime) return Value::fromFloat(rtl::FromQTime(v.toTime()));
+        return Value::fromFloat(rtl::FromQDateTime(v.toDateTime()));
+    case rtti::TValueKind::Other:
+        if (v.metaType() == QMetaType::fromType<Value>()) return v.value<Value>();
+        break;
+    case rtti::TValueKind::Empty:
+        break;
+    }
+    return Value();
 }
 
 } // namespace pascal

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <memory>
 
 namespace pascal {
@@ -83,4 +84,22 @@ inline void* HostPtr(const Value& v) {
 // The same, raising the script error "Null pointer" (with `what`) when there is none.
 void* CheckedHostPtr(const NativeCall& call, const Value& v, const QString& what);
 
+// QObjects in scripts. The script class of an object is the registered class named like its own class (the C++
+// name without namespace) or like the nearest base that has one; TObject when none has.
+ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo);
+// The script object of a QObject (nil for nullptr); `owned` as for QObjectHost.
+Value WrapQObject(const TPSExec& exec, QObject* object, bool owned = false);
+// The QObject of a script object; nullptr for nil, a freed object or a non-QObject.
+QObject* QObjectOf(const Value& v);
+
+// Values between scripts and Qt. Integers become int (qint64 beyond 32 bits), Currency and floats double,
+// QObject-backed objects QObject*, other script objects the script value itself; Null and Unassigned the
+// invalid QVariant.
+QVariant ToQVariant(const Value& v);
+// Back: numbers, texts, booleans, objects (wrapped), enumerations as integers, dates as day numbers, string lists
+// as CR LF text; the invalid QVariant and anything else give Unassigned.
+Value FromQVariant(const TPSExec& exec, const QVariant& v);
+
 } // namespace pascal
+
+Q_DECLARE_METATYPE(pascal::Value)
