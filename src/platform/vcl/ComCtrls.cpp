@@ -1,5 +1,6 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Guard.h"
 
 #include <QPainter>
@@ -253,5 +254,14 @@ void TToolButton::SetDown(bool value) {
     setCheckable(true);
     setChecked(value);
 }
+
+// Reflection: the events of the common controls.
+namespace {
+const bool kRtti = rtti::RegisterMembers<TTreeView>({}, {rtti::Event("OnChange", &TTreeView::OnChange)}) &&
+                   rtti::RegisterMembers<TPageControl>({}, {rtti::Event("OnChanging", &TPageControl::OnChanging),
+                                                            rtti::Event("OnChange", &TPageControl::OnChange)}) &&
+                   rtti::RegisterMembers<TTabSheet>(
+                       {}, {rtti::Event("OnShow", &TTabSheet::OnShow), rtti::Event("OnHide", &TTabSheet::OnHide)});
+} // namespace
 
 } // namespace vcl

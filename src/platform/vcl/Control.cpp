@@ -1,5 +1,7 @@
 #include "platform/vcl/Control.h"
 
+#include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 
 #include <QAbstractScrollArea>
@@ -306,5 +308,15 @@ void TControl::WidgetResized() {
 void TControl::Click() {
     CallEvent(OnClick, AsObject());
 }
+
+// Reflection: the events every control has, and fonts seen as objects.
+namespace {
+const bool kRtti =
+    rtti::RegisterMembers<TControl>(
+        {}, {rtti::Event("OnClick", &TControl::OnClick), rtti::Event("OnDblClick", &TControl::OnDblClick),
+             rtti::Event("OnResize", &TControl::OnResize), rtti::Event("OnEnter", &TControl::OnEnter),
+             rtti::Event("OnExit", &TControl::OnExit)}) &&
+    RegisterFontView();
+} // namespace
 
 } // namespace vcl

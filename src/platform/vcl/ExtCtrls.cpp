@@ -1,5 +1,6 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
@@ -244,5 +245,10 @@ void TSpeedButton::Click() {
     if (m_groupIndex > 0) SetDown(isChecked() || !m_allowAllUp);
     TControl::Click();
 }
+
+// Reflection: the timer's event.
+namespace {
+const bool kRtti = rtti::RegisterMembers<TTimer>({}, {rtti::Event("OnTimer", &TTimer::OnTimer)});
+} // namespace
 
 } // namespace vcl

@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -221,5 +222,14 @@ int TScrollBox::VertScrollPosition() const {
 void TScrollBox::SetVertScrollPosition(int value) {
     verticalScrollBar()->setValue(value);
 }
+
+// Reflection: the events of forms.
+namespace {
+const bool kRtti = rtti::RegisterMembers<TForm>(
+    {}, {rtti::Event("OnCreate", &TForm::OnCreate), rtti::Event("OnShow", &TForm::OnShow),
+         rtti::Event("OnHide", &TForm::OnHide), rtti::Event("OnActivate", &TForm::OnActivate),
+         rtti::Event("OnDeactivate", &TForm::OnDeactivate), rtti::Event("OnClose", &TForm::OnClose),
+         rtti::Event("OnCloseQuery", &TForm::OnCloseQuery)});
+} // namespace
 
 } // namespace vcl

@@ -1,5 +1,6 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
@@ -334,5 +335,15 @@ void TGroupBox::AlignChildren() {
     initStyleOption(&option);
     AlignControls(this, style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this));
 }
+
+// Reflection: the events of the standard controls.
+namespace {
+const bool kRtti =
+    rtti::RegisterMembers<TEdit>({}, {rtti::Event("OnChange", &TEdit::OnChange)}) &&
+    rtti::RegisterMembers<TMemo>({}, {rtti::Event("OnChange", &TMemo::OnChange)}) &&
+    rtti::RegisterMembers<TComboBox>(
+        {}, {rtti::Event("OnChange", &TComboBox::OnChange), rtti::Event("OnSelect", &TComboBox::OnSelect),
+             rtti::Event("OnDropDown", &TComboBox::OnDropDown), rtti::Event("OnCloseUp", &TComboBox::OnCloseUp)});
+} // namespace
 
 } // namespace vcl
