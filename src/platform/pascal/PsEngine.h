@@ -226,6 +226,10 @@ public:
     TPSOnExceptionRy FOnExceptionRy;
     int MaxCallDepth = 2000;
 
+    // Expires with this run-time. Native code that keeps a way back into the script (an event handler bound to
+    // a script procedure) holds it and calls nothing once it has expired.
+    std::weak_ptr<TPSExec* const> Alive() const { return m_alive; }
+
     CompiledProgram* program() const { return m_prog.get(); }
 
     // Builds an exception object of the named class (created under Exception when unknown).
@@ -279,6 +283,8 @@ private:
     int m_depth = 0;
     std::vector<Value> m_handling; // exceptions being handled (for "raise;")
     Routine* m_curProc = nullptr;
+
+    std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
 
     int m_errCode = erNoError;
     QString m_errParam;
