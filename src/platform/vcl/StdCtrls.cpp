@@ -61,6 +61,11 @@ void TLabel::SetAlignment(TAlignment value) {
     setAlignment(h | (alignment() & Qt::AlignVertical_Mask));
 }
 
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) AdjustBounds();
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Click();

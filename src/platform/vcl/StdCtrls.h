@@ -40,6 +40,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // An auto-sized label follows its font.
+    void changeEvent(QEvent* event) override;
 
 private:
     void AdjustBounds();

@@ -286,3 +286,19 @@ TEST(Component, ParentIsTheControlNotItsInnerWidget) {
     EXPECT_EQ(box->Parent(), &form);
     EXPECT_EQ(ParentForm(edit), &form);
 }
+
+TEST(Component, AnAutoSizedLabelFollowsItsFont) {
+    TForm form(nullptr);
+    auto* label = new TLabel(&form, &form);
+    label->SetCaption("Merhaba, Mehmet!");
+    const int plain = label->Width();
+    QFont f = label->Font();
+    f.setPointSize(f.pointSize() * 2);
+    label->SetFont(f);
+    EXPECT_GT(label->Width(), plain);
+    label->SetAutoSize(false);
+    const int fixed = label->Width();
+    f.setPointSize(f.pointSize() * 2);
+    label->SetFont(f);
+    EXPECT_EQ(label->Width(), fixed);
+}
