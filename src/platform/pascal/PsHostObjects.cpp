@@ -82,11 +82,25 @@ void* CheckedHostPtr(const NativeCall& call, const Value& v, const QString& what
     return p;
 }
 
+namespace {
+QHash<QByteArray, QString>& scriptNames() {
+    static QHash<QByteArray, QString> map;
+    return map;
+}
+} // namespace
+
+void RegisterScriptClassName(const char* qtClassName, const QString& scriptClassName) {
+    scriptNames().insert(QByteArray(qtClassName), scriptClassName);
+}
+
 ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo) {
     for (; mo; mo = mo->superClass()) {
-        QString name = QString::fromLatin1(mo->className());
-        const qsizetype sep = name.lastIndexOf(QLatin1String("::"));
-        if (sep >= 0) name = name.mid(sep + 2);
+        QString name = scriptNames().value(QByteArray(mo->className()));
+        if (name.isEmpty()) {
+            name = QString::fromLatin1(mo->className());
+            const qsizetype sep = name.lastIndexOf(QLatin1String("::"));
+            if (sep >= 0) name = name.mid(sep + 2);
+        }
         if (ClassInfo* c = exec.classByName(name)) return c;
     }
     return exec.classByName(QStringLiteral("TObject"));
