@@ -1,0 +1,64 @@
+// The graphics import: colours and fonts, as far as our layer has them (no canvas or bitmap objects).
+
+#include "platform/pascal_imports/ImportSupport.h"
+#include "platform/pascal_imports/StandardImports.h"
+#include "platform/vcl/Graphics.h"
+
+namespace psimports {
+
+namespace {
+
+Value fontStyles(int bits) {
+    auto* s = new pascal::SetData;
+    for (int i = 0; i < 4; ++i)
+        if (bits & (1 << i)) s->add(i);
+    return Value::fromSet(s);
+}
+
+int fontStyleBits(const Value& v) {
+    const pascal::SetData* s = v.set();
+    int bits = 0;
+    for (int i = 0; i < 4; ++i)
+        if (s && s->has(i)) bits |= 1 << i;
+    return bits;
+}
+
+} // namespace
+
+void ImportGraphics(TPSPascalCompiler& x) {
+    pascal::RegisterScriptClassName("vcl::TFontView", QStringLiteral("TFont"));
+    if (!x.FindType(QStringLiteral("TColor"))) x.AddTypeS(QStringLiteral("TColor"), QStringLiteral("Integer"));
+    AddIntConstants(x, "TColor", {{"clBlack", 0x000000},        {"clMaroon", 0x000080},     {"clGreen", 0x008000},
+                                  {"clOlive", 0x008080},        {"clNavy", 0x800000},       {"clPurple", 0x800080},
+                                  {"clTeal", 0x808000},         {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
+                                  {"clRed", 0x0000FF},          {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+                                  {"clBlue", 0xFF0000},         {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
+                                  {"clWhite", 0xFFFFFF},        {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+                                  {"clCream", 0xF0FBFF},        {"clMedGray", 0xA4A0A0},    {"clNone", vcl::clNone},
+                                  {"clDefault", vcl::clDefault}});
+    const char* const system[] = {
+        "clScrollBar",    "clBackground",     "clActiveCaption", "clInactiveCaption", "clMenu",
+        "clWindow",       "clWindowFrame",    "clMenuText",      "clWindowText",      "clCaptionText",
+        "clActiveBorder", "clInactiveBorder", "clAppWorkSpace",  "clHighlight",       "clHighlightText",
+        "clBtnFace",      "clBtnShadow",      "clGrayText",      "clBtnText",         "clInactiveCaptionText",
+        "clBtnHighlight", "cl3DDkShadow",     "cl3DLight",       "clInfoText",        "clInfoBk"};
+    for (int i = 0; i < int(std::size(system)); ++i)
+        x.AddConstantN(QString::fromLatin1(system[i]), QStringLiteral("TColor"),
+                       Value::fromInt(qint32(0xFF000000u | quint32(i))));
+    x.AddTypeS(QStringLiteral("TFontStyle"), QStringLiteral("(fsBold, fsItalic, fsUnderline, fsStrikeOut)"));
+    x.AddTypeS(QStringLiteral("TFontStyles"), QStringLiteral("set of TFontStyle"));
+
+    ClassBuilder(x, "TGraphicsObject", "TPersistent");
+    ClassBuilder(x, "TFont", "TGraphicsObject")
+        .qprop("Name", "string")
+        .qprop("Size", "Integer")
+        .colorProp("Color")
+        .prop(
+            "Style", "TFontStyles", [](NativeCall& c) { return fontStyles(SelfAs<vcl::TFontView>(c)->Style()); },
+            [](NativeCall& c) {
+                SelfAs<vcl::TFontView>(c)->SetStyle(fontStyleBits(c[0]));
+                return None();
+            });
+}
+
+} // namespace psimports

@@ -1,0 +1,35 @@
+#pragma once
+// The standard imports of the script engine over our VCL layer and data-set model: what scripts of the family
+// use from the system unit, Classes (string lists, streams, components, lists), Graphics, Controls, standard
+// controls and forms, Dialogs, data sets, SysUtils and COM objects.
+//
+// Each group has a compile-time half (Import...: types, constants, classes, routine declarations; class members
+// are bound as they are declared) and, where it declares plain routines, a run-time half (Bind...). The groups
+// expect the engine's system classes (TObject, Exception) and, from Controls on, the Classes group.
+
+namespace pascal {
+class TPSPascalCompiler;
+class TPSExec;
+} // namespace pascal
+
+namespace psimports {
+
+void ImportClasses(pascal::TPSPascalCompiler& x);
+void ImportGraphics(pascal::TPSPascalCompiler& x);
+void ImportControls(pascal::TPSPascalCompiler& x);
+void ImportStdCtrls(pascal::TPSPascalCompiler& x);
+void ImportDialogs(pascal::TPSPascalCompiler& x);
+void BindDialogs(pascal::TPSExec& x);
+void ImportDB(pascal::TPSPascalCompiler& x);
+void ImportSysUtils(pascal::TPSPascalCompiler& x);
+void BindSysUtils(pascal::TPSExec& x);
+// COM objects are declared, but there is no COM here: creating an automation object is a run-time error.
+void ImportComObj(pascal::TPSPascalCompiler& x);
+void BindComObj(pascal::TPSExec& x);
+
+// Every group above in the host's order: classes, graphics, controls, standard controls, COM objects, dialogs,
+// data sets, SysUtils.
+void ImportStandard(pascal::TPSPascalCompiler& x);
+void BindStandard(pascal::TPSExec& x);
+
+} // namespace psimports
