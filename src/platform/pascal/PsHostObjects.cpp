@@ -37,8 +37,10 @@ HostObject::~HostObject() {
     if (it != map.end() && it->second->native == this) map.erase(it);
 }
 
+// The last reference may go while the object is still handling an event that called the script (a button
+// whose handler dropped its form), so it is deleted once control is back in the event loop.
 QObjectHost::~QObjectHost() {
-    if (m_owned && m_object) delete m_object.data();
+    if (m_owned && m_object) m_object->deleteLater();
 }
 
 void QObjectHost::release() {

@@ -54,7 +54,8 @@ private:
     QPointer<QObject> m_anchor;
 };
 
-// A QObject. `owned`: the script made it without an owner, so its last script reference (or Free) deletes it.
+// A QObject. `owned`: the script made it without an owner, so its last script reference deletes it (when control
+// is back in the event loop); Free (release) deletes any QObject at once.
 class QObjectHost : public HostObject {
 public:
     QObjectHost(QObject* object, bool owned) : m_object(object), m_owned(owned) {}

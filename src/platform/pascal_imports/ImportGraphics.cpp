@@ -25,9 +25,9 @@ int fontStyleBits(const Value& v) {
 
 } // namespace
 
-void ImportGraphics(TPSPascalCompiler& x) {
-    pascal::RegisterScriptClassName("vcl::TFontView", QStringLiteral("TFont"));
-    if (!x.FindType(QStringLiteral("TColor"))) x.AddTypeS(QStringLiteral("TColor"), QStringLiteral("Integer"));
+void ImportGraphicsTypes(TPSPascalCompiler& x) {
+    if (x.FindType(QStringLiteral("TColor"))) return; // declared already
+    x.AddTypeS(QStringLiteral("TColor"), QStringLiteral("Integer"));
     AddIntConstants(x, "TColor", {{"clBlack", 0x000000},        {"clMaroon", 0x000080},     {"clGreen", 0x008000},
                                   {"clOlive", 0x008080},        {"clNavy", 0x800000},       {"clPurple", 0x800080},
                                   {"clTeal", 0x808000},         {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
@@ -47,7 +47,11 @@ void ImportGraphics(TPSPascalCompiler& x) {
                        Value::fromInt(qint32(0xFF000000u | quint32(i))));
     x.AddTypeS(QStringLiteral("TFontStyle"), QStringLiteral("(fsBold, fsItalic, fsUnderline, fsStrikeOut)"));
     x.AddTypeS(QStringLiteral("TFontStyles"), QStringLiteral("set of TFontStyle"));
+}
 
+void ImportGraphics(TPSPascalCompiler& x) {
+    pascal::RegisterScriptClassName("vcl::TFontView", QStringLiteral("TFont"));
+    ImportGraphicsTypes(x);
     ClassBuilder(x, "TGraphicsObject", "TPersistent");
     ClassBuilder(x, "TFont", "TGraphicsObject")
         .qprop("Name", "string")

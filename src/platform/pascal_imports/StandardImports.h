@@ -15,6 +15,8 @@ class TPSExec;
 namespace psimports {
 
 void ImportClasses(pascal::TPSPascalCompiler& x);
+// Colours and font styles only (a host declares them before its own classes); ImportGraphics includes them.
+void ImportGraphicsTypes(pascal::TPSPascalCompiler& x);
 void ImportGraphics(pascal::TPSPascalCompiler& x);
 void ImportControls(pascal::TPSPascalCompiler& x);
 void ImportStdCtrls(pascal::TPSPascalCompiler& x);

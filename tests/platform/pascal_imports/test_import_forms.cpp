@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -75,8 +76,11 @@ end.
     if (const QString dir = qEnvironmentVariable("MIRLET_SCREENSHOTS"); !dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("script-form.png")));
 
-    // recompiling drops the script's references: the form it owned goes, with its controls
+    // recompiling drops the script's references: the form it owned goes (once back in the event loop), with its
+    // controls
     ASSERT_TRUE(h.run(QStringLiteral("begin end.")));
+    EXPECT_FALSE(h.kept[0].isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(h.kept[0].isNull());
     EXPECT_TRUE(h.kept[1].isNull());
 }
@@ -102,6 +106,7 @@ begin
   Local;
 end.
 )"))) << h.out.join(u'\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(h.kept[1].isNull());  // the timer
     EXPECT_FALSE(h.kept[2].isNull()); // the panel on the form
     EXPECT_FALSE(h.kept[3].isNull()); // the button owned by the form
