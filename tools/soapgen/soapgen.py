@@ -49,6 +49,26 @@ CPP_KEYWORDS = set(
 # Names the generated classes and their bases already use.
 RESERVED = {"StaticType", "RemotableType", "Field_", "Raise_", "DataContext", "SerializationOptions",
             "SetSerializationOptions", "ClassName", "Message", "SetMessage", "what"}
+# Letters of XML names that C++ identifiers are spelled without; the XML name keeps them.
+ASCII_LETTERS = str.maketrans("İıŞşĞğÜüÖöÇç", "IiSsGgUuOoCc")
+
+
+def ascii_spelling(name):
+    ascii_name = name.translate(ASCII_LETTERS)
+    if not ascii_name.isascii():
+        raise SoapError(f"no C++ spelling for {name}")
+    return ascii_name
+
+
+def cpp_enumerator(name):
+    a = ascii_spelling(name)
+    return a + "_" if a in CPP_KEYWORDS else a
+
+
+def cpp_identifier(name):
+    """The C++ spelling of a member name: ASCII, with a trailing underscore where it would be a keyword."""
+    a = ascii_spelling(name)
+    return a + "_" if a in CPP_KEYWORDS or a in RESERVED else a
 
 
 class SoapError(Exception):
@@ -58,7 +78,7 @@ class SoapError(Exception):
 class Member:
     def __init__(self, name, type_name, flags, xml, line):
         self.name, self.type_name, self.flags, self.xml, self.line = name, type_name, flags, xml, line
-        self.cpp = name + "_" if name in CPP_KEYWORDS or name in RESERVED else name
+        self.cpp = cpp_identifier(name)
 
 
 class Type:
@@ -84,6 +104,8 @@ class Unit:
     def __init__(self):
         self.name = None
         self.default_flags = 0
+        self.type_ns = ""  # namespace of the types that name none
+        self.sources = 1  # generated source files the class definitions are spread over
         self.port = None
         self.guid = ""
         self.port_steps = []  # (op, args...)
@@ -144,6 +166,9 @@ class Parser:
                 self.outer(stripped.strip(), number)
         if not self.unit.name:
             raise SoapError("no unit line")
+        for t in self.unit.types:
+            if t.kind == "enum" and not t.values:
+                self.fail(t.line, f"enum {t.name} has no values")
         return self.unit
 
     def outer(self, text, line):
@@ -153,6 +178,8 @@ class Parser:
             u.name = rest.strip()
             self.current = None
         elif word == "members":
+            u.default_flags = 0
+            self.current = None
             for w in rest.split():
                 if w == "unqualified":
                     u.default_flags |= MARKS["unqualified"]
@@ -160,6 +187,17 @@ class Parser:
                     u.default_flags |= MARKS["optional"]
                 elif w not in ("qualified", "required"):
                     self.fail(line, f"unknown member default {w}")
+        elif word == "typens":
+            tokens = tokenize(rest, line)
+            if len(tokens) != 1:
+                self.fail(line, "typens <namespace>")
+            u.type_ns = self.namespace(tokens[0], line)
+            self.current = None
+        elif word == "sources":
+            if not rest.strip().isdigit() or not 1 <= int(rest) <= 32:
+                self.fail(line, "sources <1..32>")
+            u.sources = int(rest)
+            self.current = None
         elif word == "port":
             parts = rest.split()
             if len(parts) != 2:
@@ -177,6 +215,7 @@ class Parser:
         if not tokens or tokens[0][0] != "word":
             self.fail(line, "type name expected")
         t = Type(kind, tokens[0][1], line)
+        t.ns = self.unit.type_ns
         i = 1
         while i < len(tokens):
             k, v = tokens[i]
@@ -198,8 +237,7 @@ class Parser:
         if kind == "enum":
             if not eq:
                 self.fail(line, "enum needs = values")
-            for m in re.finditer(r'(\w+)(?:="([^"]*)")?', values):
-                t.values.append((m.group(1), m.group(2) or ""))
+            self.enum_values(t, values)
         elif eq:
             self.fail(line, "only enumerations take = values")
         if kind == "class" and not t.base:
@@ -212,9 +250,15 @@ class Parser:
         self.unit.by_name[t.name] = t
         self.current = t
 
+    def enum_values(self, t, text):
+        for m in re.finditer(r'(\w+)(?:="([^"]*)")?', text):
+            t.values.append((m.group(1), m.group(2) or ""))
+
     def inner(self, text, line):
         if self.current == "port":
             return self.port_line(text, line)
+        if isinstance(self.current, Type) and self.current.kind == "enum":
+            return self.enum_values(self.current, text)
         if not isinstance(self.current, Type) or self.current.kind != "class":
             self.fail(line, "indented line outside a class or port")
         m = re.fullmatch(r"(\w+)\s*:\s*(\w+)\s*(?:\((.*)\))?", text)
@@ -301,12 +345,17 @@ class Gen:
                     b = u.by_name.get(t.base)
                     if not b or b.kind != "class":
                         raise SoapError(f"line {t.line}: unknown base {t.base}")
+                spellings = [m.cpp for m in t.members]
+                if len(set(spellings)) != len(spellings):
+                    raise SoapError(f"line {t.line}: two members of {t.name} share a C++ spelling")
                 for m in t.members:
                     self.kind(m.type_name, m.line)
                     if m.flags & MARKS["unbounded"] and self.kind(m.type_name) != "Array":
                         raise SoapError(f"line {m.line}: only arrays are unbounded")
             if t.kind == "array":
                 self.kind(t.item, t.line)
+            if t.kind == "enum" and len({cpp_enumerator(v) for v, _ in t.values}) != len(t.values):
+                raise SoapError(f"line {t.line}: two values of {t.name} share a C++ spelling")
         for op in u.ops:
             for _, _, tn in op.params:
                 self.kind(tn)
@@ -389,7 +438,7 @@ class Gen:
         ]
         for t in u.types:
             if t.kind == "enum":
-                vals = ", ".join(v + ("_" if v in CPP_KEYWORDS else "") for v, _ in t.values)
+                vals = ", ".join(cpp_enumerator(v) for v, _ in t.values)
                 out.append(f"enum class {t.name} : int {{ {vals} }};")
         for t in u.types:
             if t.kind == "class":
@@ -554,22 +603,54 @@ class Gen:
 
     # -- source
 
-    def source(self):
+    def source_files(self):
+        """(file name, text) of the unit's sources: <Unit>.cpp, then <Unit>_2.cpp ... for `sources` above 1."""
+        chunks = self.class_chunks()
+        files = [(f"{self.u.name}.cpp", self.source(chunks[0]))]
+        for i, chunk in enumerate(chunks[1:], 2):
+            files.append((f"{self.u.name}_{i}.cpp", self.class_source(chunk)))
+        return files
+
+    def class_chunks(self):
+        """The classes in declaration order, cut into `sources` runs of about equal size."""
+        classes = self.class_order()
+        n = self.u.sources
+        weight = [len(self.class_def(t)) for t in classes]
+        # The first file also holds the port, its proxy and the registrations.
+        acc = len(self.source([]).splitlines()) if n > 1 else 0
+        total = sum(weight) + acc
+        chunks = [[] for _ in range(n)]
+        for t, w in zip(classes, weight):
+            chunks[min(n - 1, acc * n // max(total, 1))].append(t)
+            acc += w
+        return chunks
+
+    def source_head(self, includes):
         u = self.u
-        out = [
-            f"// Generated from {u.name}.soap by tools/soapgen; edit the table, not this file.",
-            f'#include "{u.name}.h"',
-            "",
-            '#include "platform/soap/Invoker.h"',
-            '#include "platform/soap/Registry.h"',
-            "",
-            f"namespace {self.ns} {{",
-            "",
-            "namespace {",
-            "template <class T> soap::TRemotable* Create() { return new T; }",
-            "} // namespace",
-            "",
-        ]
+        return (
+            [f"// Generated from {u.name}.soap by tools/soapgen; edit the table, not this file.", f'#include "{u.name}.h"', ""]
+            + [f'#include "{i}"' for i in includes]
+            + [
+                "",
+                f"namespace {self.ns} {{",
+                "",
+                "namespace {",
+                "template <class T> soap::TRemotable* Create() { return new T; }",
+                "} // namespace",
+                "",
+            ]
+        )
+
+    def class_source(self, classes):
+        out = self.source_head(["platform/soap/Registry.h"])
+        for t in classes:
+            out += self.class_def(t)
+        out.append(f"}} // namespace {self.ns}")
+        return "\n".join(out) + "\n"
+
+    def source(self, classes):
+        u = self.u
+        out = self.source_head(["platform/soap/Invoker.h", "platform/soap/Registry.h"])
         for t in u.types:
             if t.kind == "enum":
                 vals = ", ".join(f'"{v}"' for v, _ in t.values)
@@ -590,7 +671,7 @@ class Gen:
                     f"nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0}};"
                 )
         out.append("")
-        for t in self.class_order():
+        for t in classes:
             out += self.class_def(t)
         if u.port:
             out += self.port_def()
@@ -809,7 +890,8 @@ def main(argv):
             gen.check()
             out = Path(argv[4])
             write_if_changed(out / f"{unit.name}.h", gen.header())
-            write_if_changed(out / f"{unit.name}.cpp", gen.source())
+            for name, text in gen.source_files():
+                write_if_changed(out / name, text)
         except SoapError as e:
             print(f"{src}: {e}", file=sys.stderr)
             return 1
