@@ -6,6 +6,7 @@
 #include "platform/soap/Serializer.h"
 #include "platform/soap/Transport.h"
 #include "support/soapstub/SoapStub.h"
+#include "support/soapstub/SoapValues.h"
 
 #include <gtest/gtest.h>
 
@@ -77,26 +78,6 @@ TEST(AutServisSuper, RegisteredAtStartUp) {
     EXPECT_TRUE(RemTypeRegistry().IsRegistered(&ServiceFaultType2::StaticType));
 }
 
-// Writes a distinct value into every member of `object` through its type description.
-void Populate(TRemotable* object, int seed) {
-    for (const TTypeInfo* level = object->RemotableType(); level; level = level->Base) {
-        for (int i = 0; i < level->MemberCount; ++i) {
-            const TFieldRef f = level->Field(object, i);
-            switch (level->Members[i].Type->Kind) {
-            case TTypeKind::String:
-                *static_cast<QString*>(f.Value) = QStringLiteral("v%1.%2\r\n\t<&>ş").arg(seed).arg(i);
-                break;
-            case TTypeKind::Integer:
-                *static_cast<int*>(f.Value) = -(seed * 100 + i);
-                break;
-            default:
-                FAIL() << "member kind not used by this unit";
-            }
-            if (f.Specified) *f.Specified = true;
-        }
-    }
-}
-
 TEST(AutServisSuper, EveryClassRoundTripsEmptyAndPopulated) {
     TInvokableClassRegistry ports;
     TRemotableTypeRegistry types;
@@ -108,12 +89,11 @@ TEST(AutServisSuper, EveryClassRoundTripsEmptyAndPopulated) {
         SCOPED_TRACE(type->Name);
         for (bool populated : {false, true}) {
             std::unique_ptr<TRemotable> object(type->Create());
-            if (populated) Populate(object.get(), t);
-            const QByteArray xml = serializer.ObjectToXml(object.get());
-            const std::unique_ptr<TRemotable> copy = serializer.XmlToObject(xml, type);
-            EXPECT_EQ(copy->RemotableType(), type);
-            EXPECT_EQ(serializer.ObjectToXml(copy.get()), xml);
-            EXPECT_EQ(DumpObject(copy.get()), DumpObject(object.get()));
+            if (populated) soaptest::Populate(object.get(), 1, unsigned(t));
+            const soaptest::RoundTripResult r = soaptest::RoundTrip(serializer, object.get());
+            EXPECT_EQ(r.ReadType, type);
+            EXPECT_EQ(r.Rewritten, r.Written);
+            EXPECT_EQ(r.Differences, QStringList());
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <map>
 
 using namespace soap;
 
@@ -23,27 +24,50 @@ std::vector<const TTypeInfo*> StartupTypes(TTypeKind kind) {
     return soaptest::TypesOf(units, count, kind);
 }
 
+// Registries that hold one unit alone, apart from the units that start before it and may register the same
+// names.
+const TRemotableTypeRegistry& OwnRegistry(const TTypeInfo* type) {
+    struct Registries {
+        TInvokableClassRegistry ports;
+        TRemotableTypeRegistry types;
+    };
+    static std::map<QByteArray, std::unique_ptr<Registries>> byUnit;
+    std::unique_ptr<Registries>& registries = byUnit[QByteArray(type->UnitName)];
+    if (!registries) {
+        registries = std::make_unique<Registries>();
+        int count = 0;
+        const TUnitInfo* const* units = edocument::StartupUnits(count);
+        for (int i = 0; i < count; ++i)
+            if (QByteArray(units[i]->Name) == type->UnitName)
+                RegisterUnit(*units[i], registries->ports, registries->types);
+    }
+    return registries->types;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<const TTypeInfo*>& info) {
     return std::string(info.param->UnitName) + "_" + info.param->Name;
 }
 
 class EveryClass : public ::testing::TestWithParam<const TTypeInfo*> {};
 
-// Filled three levels deep, written, read back, compared member by member and freed (the sanitizer build
-// reports what freeing leaves behind).
+// Filled three levels deep, written, read back, compared member by member, written again and freed (the
+// sanitizer build reports what freeing leaves behind); with every unit registered, and with its own unit alone.
 TEST_P(EveryClass, PopulatedToDepthThreeRoundTrips) {
     const TTypeInfo* type = GetParam();
-    const TSoapSerializer serializer(RemTypeRegistry());
     std::unique_ptr<TRemotable> object(type->Create());
     ASSERT_EQ(object->RemotableType(), type);
     soaptest::Populate(object.get(), 3);
+    const int objects = soaptest::CountObjects(object.get());
 
-    const QByteArray xml = serializer.ObjectToXml(object.get());
-    const std::unique_ptr<TRemotable> copy = serializer.XmlToObject(xml, type);
-    ASSERT_EQ(copy->RemotableType(), type);
-    EXPECT_EQ(soaptest::Compare(object.get(), copy.get()), QStringList());
-    EXPECT_EQ(soaptest::CountObjects(copy.get()), soaptest::CountObjects(object.get()));
-    EXPECT_EQ(serializer.ObjectToXml(copy.get()), xml);
+    const TRemotableTypeRegistry* const registries[] = {&RemTypeRegistry(), &OwnRegistry(type)};
+    for (const TRemotableTypeRegistry* types : registries) {
+        SCOPED_TRACE(types == &RemTypeRegistry() ? "every unit" : "its unit alone");
+        const soaptest::RoundTripResult r = soaptest::RoundTrip(TSoapSerializer(*types), object.get());
+        ASSERT_EQ(r.ReadType, type);
+        EXPECT_EQ(r.Differences, QStringList());
+        EXPECT_EQ(r.Objects, objects);
+        EXPECT_EQ(r.Rewritten, r.Written);
+    }
 }
 
 // The constructor sets the serialisation options the unit registers for the class or for the nearest ancestor
@@ -78,8 +102,6 @@ TEST_P(EveryEnumeration, EachValueRoundTrips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartupUnits, EveryEnumeration, ::testing::ValuesIn(StartupTypes(TTypeKind::Enum)), CaseName);
-// Until a unit with enumerations is listed for start-up.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryEnumeration);
 
 // The helpers above would hide faults if filling skipped members or comparing skipped levels.
 TEST(TypeDrivenValues, FillEveryMemberAndCompareFindsOneChange) {

@@ -72,13 +72,14 @@ template <class F> decltype(auto) WithValue(TTypeKind kind, F&& f) {
 void SetSimple(const TTypeInfo* type, void* p, unsigned seed) {
     switch (type->Kind) {
     case TTypeKind::String:
-        *static_cast<QString*>(p) = QStringLiteral("v%1 <&>\r\n\tş").arg(seed);
+        *static_cast<QString*>(p) = QStringLiteral("v%1 <&>\"' ŞşİıĞğ\r\n\tş").arg(seed);
         break;
     case TTypeKind::Integer:
         *static_cast<int*>(p) = -int(seed % 1000000u) - 1;
         break;
     case TTypeKind::Int64:
-        *static_cast<qint64*>(p) = 5000000000LL + seed;
+        // Past 2^53: a reading through double would change it.
+        *static_cast<qint64*>(p) = Q_INT64_C(9007199254740993) + seed;
         break;
     case TTypeKind::Double:
         *static_cast<double*>(p) = -(double(seed) + 0.25);
@@ -113,7 +114,8 @@ std::unique_ptr<TRemotable> MakeObject(const TTypeInfo* type, int depth, unsigne
         static_cast<TXSTime*>(object.get())->XSToNative(QStringLiteral("08:%1:09.5Z").arg(two));
         break;
     case TTypeKind::Decimal:
-        static_cast<TXSDecimal*>(object.get())->SetDecimalString(QStringLiteral("-%1.0125").arg(seed));
+        // More digits than a double holds.
+        static_cast<TXSDecimal*>(object.get())->SetDecimalString(QStringLiteral("-1234567890123%1.0125").arg(seed));
         break;
     default:
         Fill(object.get(), depth, seed);
@@ -151,7 +153,8 @@ void Fill(TRemotable* object, int depth, unsigned seed) {
             const TMemberInfo& m = level->Members[i];
             const TFieldRef f = level->Field(object, i);
             const unsigned s = Mix(seed, ++n);
-            if (depth < 1 && f.Specified) continue;
+            // Past the last level: optional members stay unset and nillable objects nil.
+            if (depth < 1 && (f.Specified || (m.Type->Kind == TTypeKind::Class && (m.Flags & mfNillable)))) continue;
             if (IsObjectKind(m.Type->Kind))
                 static_cast<ObjectSlot*>(f.Value)->Exchange(MakeObject(m.Type, depth - 1, s));
             else if (m.Type->Kind == TTypeKind::Array) {
@@ -281,6 +284,17 @@ int CountObjects(const TRemotable* object) {
         }
     }
     return count;
+}
+
+RoundTripResult RoundTrip(const TSoapSerializer& serializer, const TRemotable* object) {
+    RoundTripResult r;
+    r.Written = serializer.ObjectToXml(object);
+    const std::unique_ptr<TRemotable> copy = serializer.XmlToObject(r.Written, object->RemotableType());
+    r.ReadType = copy->RemotableType();
+    r.Differences = Compare(object, copy.get());
+    r.Objects = CountObjects(copy.get());
+    r.Rewritten = serializer.ObjectToXml(copy.get());
+    return r;
 }
 
 std::vector<const TTypeInfo*> TypesOf(const TUnitInfo* const* units, int count, TTypeKind kind) {

@@ -9,12 +9,17 @@
 #include <memory>
 #include <vector>
 
+namespace soap {
+class TSoapSerializer;
+}
+
 namespace soaptest {
 
 // Writes a value into the members of `object`. Objects nested up to `depth` levels (the object itself is level 1)
 // get every member, optional ones included; arrays get two items, and arrays of objects a third, nil item where
-// the wire can carry nil. Deeper objects are made only for required members and get their required members only,
-// so that what is written stays readable. Values differ from the initial ones and from member to member.
+// the wire can carry nil. Deeper objects are made only for required members that are not nillable (nillable ones
+// stay nil) and get their required members only, so that what is written stays readable. Values differ from the
+// initial ones and from member to member.
 void Populate(soap::TRemotable* object, int depth = 3, unsigned seed = 1);
 
 // Differences between two objects of one class, member by member and down through member objects and arrays,
@@ -23,6 +28,16 @@ QStringList Compare(const soap::TRemotable* a, const soap::TRemotable* b);
 
 // Number of objects `object` holds through its members and arrays, itself included.
 int CountObjects(const soap::TRemotable* object);
+
+// An object written, read back as its own class and written again; the copy is freed.
+struct RoundTripResult {
+    QByteArray Written;                        // the object as XML
+    QByteArray Rewritten;                      // the copy written again: the same bytes when nothing was lost
+    const soap::TTypeInfo* ReadType = nullptr; // the copy's class
+    QStringList Differences;                   // Compare(object, copy)
+    int Objects = 0;                           // CountObjects(copy)
+};
+RoundTripResult RoundTrip(const soap::TSoapSerializer& serializer, const soap::TRemotable* object);
 
 // The types of one kind (classes, enumerations...) of the units, in unit order and each unit's registration order.
 std::vector<const soap::TTypeInfo*> TypesOf(const soap::TUnitInfo* const* units, int count, soap::TTypeKind kind);
