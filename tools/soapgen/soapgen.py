@@ -616,8 +616,9 @@ class Gen:
         classes = self.class_order()
         n = self.u.sources
         weight = [len(self.class_def(t)) for t in classes]
-        # The first file also holds the port, its proxy and the registrations.
-        acc = len(self.source([]).splitlines()) if n > 1 else 0
+        # The first file also holds the port, its proxy and the registrations (lines that compile about twice
+        # as fast as those of the classes).
+        acc = len(self.source([]).splitlines()) // 2 if n > 1 else 0
         total = sum(weight) + acc
         chunks = [[] for _ in range(n)]
         for t, w in zip(classes, weight):
