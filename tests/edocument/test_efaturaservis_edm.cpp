@@ -255,6 +255,7 @@ TEST_F(EFaturaEDMCall, RecordedGetInvoiceAnswerIsReadWithItsHeader) {
     request.SetINVOICE_SEARCH_KEY(std::move(key));
     request.SetHEADER_ONLY(QStringLiteral("N"));
     const GetInvoiceResponse invoices = port.GetInvoice(&request);
+    EXPECT_EQ(ParseXml(stub.Requests()[0].Body)->Child(QStringLiteral("Header")), nullptr); // none set, none sent
 
     ASSERT_EQ(invoices.Length(), 2);
     const INVOICE* first = invoices[0];
