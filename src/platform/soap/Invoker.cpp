@@ -7,7 +7,8 @@
 #include <QLoggingCategory>
 #include <QXmlStreamWriter>
 
-Q_LOGGING_CATEGORY(lcSoap, "mirlet.soap")
+// Every envelope, credentials masked; off unless a logging rule turns it on ("mirlet.soap.debug=true").
+Q_LOGGING_CATEGORY(lcSoap, "mirlet.soap", QtInfoMsg)
 
 namespace soap {
 

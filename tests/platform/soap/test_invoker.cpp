@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 using namespace soap;
 
 namespace {
@@ -85,6 +87,41 @@ TEST_F(SoapInvoker, BareCallOverSoap11) {
         EXPECT_FALSE(line.contains(QStringLiteral("tok-1")));
         EXPECT_FALSE(line.contains(QStringLiteral("S-123")));
         EXPECT_FALSE(line.contains(QStringLiteral("pw-back")));
+    }
+}
+
+// The category that prints every envelope is quiet unless a logging rule turns it on; turned on, it masks the
+// credentials as the log callback does.
+TEST_F(SoapInvoker, EnvelopeDebugLogIsOffUnlessARuleTurnsItOn) {
+    static QStringList* captured = nullptr;
+    QStringList lines;
+    captured = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (captured && context.category && QByteArray(context.category) == "mirlet.soap") *captured << message;
+        });
+    stub.Reply(200, "text/xml; charset=utf-8",
+               Envelope(kEnv11, "<r:OrderResult xmlns:r='urn:fixture'><r:Accepted>true</r:Accepted>"
+                                "<r:Password>pw-back</r:Password></r:OrderResult>"));
+    TSoapInvoker invoker(&SoapFixture::IFixturePort::StaticType, &transport, stub.Url(), ports, types);
+    SoapFixture::IFixturePort_Proxy port(invoker);
+    SoapFixture::Order2 order;
+    port.Send(QStringLiteral("tok-1"), &order);
+    const QStringList byDefault = lines;
+
+    QLoggingCategory::setFilterRules(QStringLiteral("mirlet.soap.debug=true"));
+    port.Send(QStringLiteral("tok-1"), &order);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+
+    EXPECT_EQ(byDefault, QStringList());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"request")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(u"response 200")) << lines[1].toStdString();
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains(u"tok-1")) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"pw-back")) << line.toStdString();
     }
 }
 
