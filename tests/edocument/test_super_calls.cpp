@@ -36,7 +36,7 @@ QByteArray Recorded(const char* name) {
     return file.readAll();
 }
 
-// One operation as the Part gives it: its action and the body's elements in order ("port:" marks an element in
+// One operation of a port: its action and the body's elements in order ("port:" marks an element in
 // the port's namespace, the others are in the unit's type namespace).
 struct OpCase {
     const char* name;

@@ -5,6 +5,7 @@
 #include "EArsivServis_SUPER.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_SUPER.h"
+#include "EdocTest.h"
 #include "GibUserListServis_SUPER.h"
 
 #include "edocument/EDocumentUnits.h"
@@ -34,10 +35,8 @@ const TTypeInfo* TypeNamed(const TUnitInfo& unit, const QString& name) {
 
 // What one unit's start-up registration hands the registries, counted by kind.
 QString Totals(const TUnitInfo& unit) {
-    TInvokableClassRegistry ports;
-    TRemotableTypeRegistry types;
     QMap<QString, int> n;
-    const auto count = [&](const QString& line) {
+    for (const QString& line : edoctest::RegistrationTrace(unit)) {
         const QStringList words = line.split(u' ');
         QString op = words.at(0);
         if (op == u"RegisterXSInfo") {
@@ -49,10 +48,7 @@ QString Totals(const TUnitInfo& unit) {
         }
         ++n[op];
         ++n[QStringLiteral("total")];
-    };
-    ports.SetTrace(count);
-    types.SetTrace(count);
-    RegisterUnit(unit, ports, types);
+    }
     const auto v = [&](const char* key) { return QString::number(n.value(QString::fromLatin1(key))); };
     return QStringLiteral(
                "%1: classes %2, enums %3, arrays %4, distinct %5, ports %6, operations %7, default actions %8, "
