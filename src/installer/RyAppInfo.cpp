@@ -316,16 +316,27 @@ bool TAppInfo::Update() {
         const QString url = Versiyonlar.Count() == 0 ? VersiyonLast.FURL : Versiyonlar.MaxVersiyon().FURL;
         if (url.isEmpty() || !core::TUtils::DownloadFile(url, local, core::TUtils::TDownloadProc())) return false;
     }
+    // The program file stays where it is until the archive has replaced it (each file is written beside
+    // and renamed over); its copy puts it back when the archive fails or does not carry it.
     const QString exe = core::ExeFileName();
     const QString old = exe + QStringLiteral(".old");
+    const bool had = QFileInfo::exists(exe);
     QFile::remove(old);
-    QFile::rename(exe, old);
+    if (had && !QFile::copy(exe, old)) return false;
     bool ok = false;
     try {
         ok = core::TUtils::ZipUnpack(local, win::LocalPath(AppFolder));
     } catch (const std::exception&) {
         ok = false;
     }
+    if (!had) return ok;
+    if (!ok || !QFileInfo::exists(exe)) {
+        QFile::remove(exe);
+        if (!QFile::rename(old, exe)) return false; // the copy stays as ".old"
+        return ok;
+    }
+    // A program written from an archive keeps the program's permissions (an archive may carry none).
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFile::permissions(old));
     QFile::remove(old);
     return ok;
 }

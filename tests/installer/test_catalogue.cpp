@@ -1,11 +1,13 @@
 #include "InstallerFixture.h"
 
+#include "core/AppPaths.h"
 #include "core/HelperRy.h"
 #include "installer/RyAppInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <zip.h>
 
 using namespace installer;
 
@@ -246,6 +248,81 @@ TEST_F(Catalogue, VersionListsRoundTripThroughTheirEncipheredFile) {
     EXPECT_FALSE(back.IsLoad);
     EXPECT_TRUE(back.Kodlar().isEmpty());
     EXPECT_FALSE(back.LoadFile(tmp.filePath(QStringLiteral("missing.kva"))));
+}
+
+// ---- self-update ----
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A zip of stored (uncompressed) entries, so that a test can damage an entry's data in place.
+QByteArray StoredZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+    QFile::remove(path);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z) return QByteArray();
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t index = zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    zip_close(z);
+    return ReadFile(path);
+}
+
+// The Control Panel product beside the program, one version behind, updating from an archive in its Updates
+// folder; the program's own file is a stand-in named like the running executable.
+TEST_F(Catalogue, AFailedSelfUpdateKeepsTheProgramFile) {
+    Exe(home + QStringLiteral("/panelsunucu9.exe"), "9.02.04");
+    const QString program = core::ExeFileName();
+    ASSERT_TRUE(program.startsWith(home + u'/'));
+    const QByteArray programName = QFileInfo(program).fileName().toUtf8();
+    const QString made = tmp.filePath(QStringLiteral("made.zip"));
+
+    QByteArray crcBroken = StoredZip(made, {{programName, "new program"}, {"lib.so", "damaged-part-of-archive"}});
+    crcBroken.replace("damaged-part-of-archive", "damaged-part-of-archivX");
+
+    const struct {
+        const char* name;
+        QByteArray archive;
+        bool result;
+        QByteArray program; // what the program file holds afterwards
+    } cases[] = {
+        {"not a zip", "PK\x03\x04 not really a zip", false, "old program"},
+        {"entry outside the folder", StoredZip(made, {{"../escape.txt", "x"}}), false, "old program"},
+        {"the program written, a later entry damaged", crcBroken, false, "old program"},
+        {"an archive without the program", StoredZip(made, {{"readme.txt", "x"}}), true, "old program"},
+        {"a good archive", StoredZip(made, {{programName, "new program"}}), true, "new program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.archive.isEmpty());
+        QFile::remove(program);
+        {
+            QFile f(program);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old program");
+        }
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString archive = home + QStringLiteral("/Updates/MUV99.02.05.zip");
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        QFile::remove(archive);
+        {
+            QFile f(archive);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.archive);
+        }
+
+        const std::unique_ptr<TAppInfo> app = TAppInfo::New(QStringLiteral("MUV"), 9);
+        ASSERT_TRUE(app->IsInstall());
+        app->VersiyonLast.Ata(QStringLiteral("9.02.05"));
+        EXPECT_EQ(app->Update(), c.result);
+        EXPECT_EQ(ReadFile(program), c.program);
+        EXPECT_TRUE(QFileInfo(program).isExecutable());
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".old")));
+    }
 }
 
 } // namespace
