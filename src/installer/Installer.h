@@ -69,8 +69,8 @@ QString WebSitesi();
 // The setup parameters as one Windows command-line text; ASurucu must be a letter from SurucuHarfi
 // (AnaFormArayuz.h).
 QString KurulumParametreleri(bool AHizli, bool AFirebird, const QString& ASurucu);
-// A zip setup: the file name ends in ".zip", any letter case.
-bool ZipKurulumu(const QString& AFile);
+// A zip setup: the address's last path component (query and fragment removed) ends in ".zip", any letter case.
+bool ZipKurulumu(const QString& AAdres);
 // The download folder "Temp" of the program folder, with a trailing "/".
 QString TempKlasoru();
 // Deletes AFolder with everything in it when its resolved path is "Temp" or lies inside it; false otherwise.

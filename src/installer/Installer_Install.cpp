@@ -62,8 +62,11 @@ QString KurulumParametreleri(bool AHizli, bool AFirebird, const QString& ASurucu
     return text;
 }
 
-bool ZipKurulumu(const QString& AFile) {
-    return AFile.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+bool ZipKurulumu(const QString& AAdres) {
+    // The last path component: the query and the fragment are no part of the file's name.
+    QString path = AAdres.left(AAdres.indexOf(u'#'));
+    path = path.left(path.indexOf(u'?'));
+    return path.mid(path.lastIndexOf(u'/') + 1).endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
 
 QString TempKlasoru() {
@@ -211,7 +214,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     const QString setup = DownloadFile();
     const QString unpackMessage =
         baglam.Ceviri(QStringLiteral("Kur dosyası açılırken hata meydana geldi. Dosya bozulmuş olabilir."));
-    if (ZipKurulumu(setup)) {
+    if (ZipKurulumu(FDownloadAdres)) {
         bool unpacked = false;
         try {
             unpacked = core::TUtils::ZipUnpack(setup, P);
@@ -275,7 +278,8 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
         CheckProcess->SetVisible(false);
         ResimGoster(0);
     }
-    if (ok) ++AList.FTotalInstall;
+    // A setup that ran counts, whatever its result: its failure has been reported above.
+    ++AList.FTotalInstall;
     return ok;
 }
 

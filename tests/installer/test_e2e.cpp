@@ -429,6 +429,49 @@ TEST_F(E2E, AFailedProductIsReportedAndTheLoopGoesOn) {
     }
 }
 
+// A setup that ran and failed is reported once; the run does not also claim there was nothing to do.
+TEST_F(E2E, AFailedSetupIsNotNothingToDo) {
+    const struct {
+        const char* name;
+        QByteArray setup; // served as Vuvuva's setup; empty: fakesetup
+        const char* scenario;
+        QString message;
+    } cases[] = {
+        {"setup exits with 3", {}, "fail", "Kurulum programı hata ile sonlandı. (3)\r\nMirlet Vuvuva"},
+        {"setup cannot start", "not a program", "ok", "Kurulum programı başlatılamadı.\r\nMirlet Vuvuva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Temp()).removeRecursively();
+        Machine();
+        Products(c.scenario, "ok");
+        setups.Route("/mar9setup.exe", Reply::Ok(c.setup.isEmpty() ? fake : c.setup));
+        Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+        messages.clear();
+        Open();
+        ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
+        ASSERT_FALSE(Row("MCK9")->CheckProcess->Checked());
+        form->ButtonIslem->Click();
+        EXPECT_EQ(messages, QStringList({c.message}));
+        form.reset();
+    }
+}
+
+// An address with a query or a fragment is a zip by its last path component.
+TEST_F(E2E, AZipAddressWithAQueryIsUnpacked) {
+    const QByteArray zip = Zip(tmp.path(), "mck9setup.exe", fake);
+    setups.Route("/mck9setup.zip?v=90205", Reply::Ok(zip));
+    Offer("9.02.04", "9.02.05", "/mar9setup.exe", "/mck9setup.zip?v=90205");
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    Row("MAR9")->CheckProcess->SetChecked(false);
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->ButtonIslem->Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(LogLines(), QStringList({Line("mck9setup.exe", {"/RUN=false", Dir})}));
+    EXPECT_TRUE(QFileInfo::exists(family + QStringLiteral("/Mutfak/mmutfak9.exe")));
+}
+
 // Run in a child process by SelfUpdateStartsTheSetupAndEnds.
 TEST_F(E2E, SelfUpdateChild) {
     if (!qEnvironmentVariableIsSet("E2E_SELF_UPDATE_CHILD")) GTEST_SKIP() << "runs only as a child process";
@@ -489,6 +532,25 @@ TEST(InstallLoop, ZipIsKnownByTheEndOfTheName) {
     EXPECT_TRUE(ZipKurulumu(QStringLiteral("/p/Temp/MCK9SETUP.ZIP")));
     EXPECT_FALSE(ZipKurulumu(QStringLiteral("/p/x.zip.d/mar9setup.exe")));
     EXPECT_FALSE(ZipKurulumu(QStringLiteral("/p/Temp/mar9setup.zip.exe")));
+}
+
+TEST(InstallLoop, AnAddressIsAZipByItsLastPathComponent) {
+    const struct {
+        const char* address;
+        bool zip;
+    } cases[] = {
+        {"http://h:3056/mck9setup.zip", true},
+        {"http://h/a/mck9setup.zip?v=90205", true},
+        {"http://h/mck9setup.zip#part", true},
+        {"https://h/MCK9SETUP.ZIP?x=1#y", true},
+        {"http://h/mar9setup.exe", false},
+        {"http://h/get.exe?file=mck9setup.zip", false},
+        {"http://h/mar9setup.exe#a.zip", false},
+        {"http://h/dl.zip/mar9setup.exe?v=1", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZipKurulumu(QString::fromLatin1(c.address)), c.zip) << c.address;
 }
 
 class TempFolder : public InstallerMachine {};
