@@ -211,6 +211,16 @@ QRect TControl::BoundsRect() const {
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const QRect g(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight));
+    if (m_widget->isWindow()) {
+        // A window's Left and Top are its frame's place (x(), y()), its size the client's: setGeometry would take
+        // the frame's place as the client's and move the window by the frame's width each time.
+        if (m_widget->pos() != g.topLeft()) m_widget->move(g.topLeft());
+        if (m_widget->size() != g.size()) {
+            m_widget->resize(g.size());
+            AlignChildren();
+        }
+        return;
+    }
     if (m_widget->geometry() != g) {
         m_widget->setGeometry(g);
         AlignChildren();

@@ -1,6 +1,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -122,4 +124,41 @@ TEST(Align, ScrollBoxGrowsWithItsRows) {
     delete rows[0];
     EXPECT_EQ(rows[1]->Top(), 0);
     EXPECT_EQ(box->ClientContainer()->height(), 250);
+}
+
+// A window's Left and Top are its frame's place (the offscreen platform gives windows a frame too); changing
+// its size, as the installer's main window does each time its waiting panel shows or hides, must not move it.
+TEST(Bounds, AWindowKeepsItsFramePlaceWhenItsSizeChanges) {
+    TForm form;
+    form.SetBounds(100, 80, 300, 200);
+    form.show();
+    QCoreApplication::processEvents();
+    const QPoint frame = form.frameGeometry().topLeft();
+    EXPECT_EQ(frame, QPoint(100, 80));
+    EXPECT_EQ(QPoint(form.Left(), form.Top()), frame);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QSize size;
+    } cases[] = {
+        {"width + 1", [&] { form.SetWidth(form.Width() + 1); }, {301, 200}},
+        {"width - 1", [&] { form.SetWidth(form.Width() - 1); }, {300, 200}},
+        {"height", [&] { form.SetHeight(250); }, {300, 250}},
+        {"client width", [&] { form.SetClientWidth(320); }, {320, 250}},
+        {"bounds at its own place", [&] { form.SetBounds(form.Left(), form.Top(), 300, 200); }, {300, 200}},
+    };
+    for (int round = 0; round < 5; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.size(), c.size);
+            EXPECT_EQ(form.frameGeometry().topLeft(), frame);
+        }
+    }
+    form.SetLeft(140);
+    form.SetTop(90);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(140, 90));
+    EXPECT_EQ(form.size(), QSize(300, 200));
 }
