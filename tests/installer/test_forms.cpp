@@ -45,6 +45,20 @@ TEST_F(TypeForm, ListsTheMappedDrivesAndPreselectsAStoredLetter) {
     }
 }
 
+// A plain start without a drive map still offers drive C, and choosing a type goes through.
+TEST_F(TypeForm, WithoutADriveMapDriveCIsOffered) {
+    ScopedVar data("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")));
+    ScopedVar drives("MIRLET_DRIVES", QString());
+    qunsetenv("MIRLET_DRIVES");
+    TK_KurulumTipF form(ana);
+    EXPECT_EQ(form.JvDriveCombo1->Items(), QStringList{QStringLiteral("C:")});
+    EXPECT_EQ(form.JvDriveCombo1->Drive(), QStringLiteral("C"));
+    RunModal(form, [&] { form.sButton1->click(); });
+    EXPECT_EQ(form.InstallRes, 1);
+    EXPECT_EQ(form.SelectedDrive, QStringLiteral("C"));
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(TypeForm, EachWayOfLeavingGivesItsTypeAndTheDrive) {
     ScopedVar drives("MIRLET_DRIVES", QStringLiteral("C=/srv/c;D=/srv/d"));
     ana.values[QStringLiteral("SURUCU")] = QStringLiteral("D");

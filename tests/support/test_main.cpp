@@ -11,6 +11,8 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", "/tmp");
+    // No drive C in the user's data folder: a test that wants the program's default drive unsets this itself.
+    if (!qEnvironmentVariableIsSet("MIRLET_DRIVES")) qputenv("MIRLET_DRIVES", "");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

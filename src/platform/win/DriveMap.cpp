@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace win {
@@ -48,7 +49,15 @@ DriveMap::DriveMap(const QString& mapping) {
 }
 
 DriveMap DriveMap::FromEnvironment() {
-    return DriveMap(qEnvironmentVariable(DriveMapVariable));
+    if (qEnvironmentVariableIsSet(DriveMapVariable)) return DriveMap(qEnvironmentVariable(DriveMapVariable));
+    return DriveMap(QStringLiteral("C=") + DefaultDriveC());
+}
+
+QString DefaultDriveC() {
+    const QString root =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Mirlet/C");
+    if (!QFileInfo(root).isDir()) QDir().mkpath(root);
+    return root;
 }
 
 QStringList DriveMap::Letters() const {

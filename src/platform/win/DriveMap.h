@@ -15,6 +15,7 @@ public:
     DriveMap() = default;
     // "C=/srv/c;D=/srv/d"; entries without a single letter before "=" or without a folder are skipped.
     explicit DriveMap(const QString& mapping);
+    // The map of MIRLET_DRIVES; when that is not set at all, drive C alone, at DefaultDriveC().
     static DriveMap FromEnvironment();
 
     // The mapped letters, upper case, in alphabetical order.
@@ -36,6 +37,9 @@ private:
     };
     QList<Drive> m_drives;
 };
+
+// Drive C of a machine without a drive map: "Mirlet/C" in the user's data folder, made when first asked for.
+QString DefaultDriveC();
 
 // "X:\..." or "X:" (a drive path, not a UNC or POSIX one).
 bool IsDrivePath(const QString& path);

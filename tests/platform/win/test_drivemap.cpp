@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,29 @@ TEST(DriveMap, LettersComeFromTheMapSortedAndCheckedAndTheEnvironmentIsReadEachT
     ScopedEnv env(DriveMapVariable, QStringLiteral("D=/srv/d"));
     EXPECT_EQ(LocalPath(QStringLiteral("C:\\a")), QString());
     EXPECT_EQ(LocalPath(QStringLiteral("/already/posix")), QStringLiteral("/already/posix"));
+}
+
+// Without a drive map at all, drive C is a folder in the user's data folder, made when first asked for; a map
+// that is set, even empty, is taken as it is.
+TEST(DriveMap, WithoutAMapDriveCIsAFolderInTheUsersDataFolder) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ScopedEnv xdg("XDG_DATA_HOME", data.path());
+    const QString c = data.path() + QStringLiteral("/Mirlet/C");
+    {
+        ScopedEnv empty(DriveMapVariable, QString());
+        EXPECT_TRUE(DriveMap::FromEnvironment().Letters().isEmpty());
+        EXPECT_EQ(LocalPath(QStringLiteral("C:\\a")), QString());
+    }
+    ScopedEnv unset(DriveMapVariable, QString());
+    qunsetenv(DriveMapVariable);
+    ASSERT_FALSE(QFileInfo::exists(c));
+    const DriveMap map = DriveMap::FromEnvironment();
+    EXPECT_EQ(map.Letters(), QStringList{QStringLiteral("C")});
+    EXPECT_EQ(map.Root(u'C'), c);
+    EXPECT_TRUE(QFileInfo(c).isDir());
+    EXPECT_EQ(LocalPath(QStringLiteral("C:\\KORVENTA\\Mirlet9\\")), c + QStringLiteral("/KORVENTA/Mirlet9/"));
+    EXPECT_EQ(LocalPath(QStringLiteral("D:\\a")), QString());
 }
 
 } // namespace
