@@ -7,6 +7,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     // The general component's form-open timing log goes to the program folder's temporary table.
     general::SetFormCreateTimeWriter(&TRyFormCreateTimeLog::Write);
 
+    const std::unique_ptr<QTranslator> qtCevirileri = installer::QtCevirileriniYukle();
     installer::TAnaFormF AnaFormF;
     AnaFormF.show();
     return app.exec();

@@ -2,7 +2,13 @@
 
 #include "core/HelperRy.h"
 #include "core/HelperRy_Routines.h"
+#include "installer/AnaFormArayuz.h"
 #include "platform/vcl/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace installer {
 
@@ -23,6 +29,15 @@ bool BaslangicKontrolu(const QString& ABuiltInText, const QString& AExePath) {
     if (VersionCheck(ABuiltInText, AExePath)) return true;
     vcl::ShowMessage(QString::fromUtf8(SurumUyusmazligiMesaji));
     return false;
+}
+
+std::unique_ptr<QTranslator> QtCevirileriniYukle() {
+    if (QFileInfo::exists(ProgramKlasoru() + QStringLiteral("language.lng"))) return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
 }
 
 } // namespace installer

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QTranslator;
+
 namespace installer {
 
 inline constexpr char SurumUyusmazligiMesaji[] = "Exe versiyonları uyuşmuyur";
@@ -17,5 +21,10 @@ qint64 ExeSurumSayisi(const QString& AExePath);
 bool VersionCheck(const QString& ABuiltInText, const QString& AExePath);
 // VersionCheck; on a mismatch the plain message box says so (untranslated) and the answer is false.
 bool BaslangicKontrolu(const QString& ABuiltInText, const QString& AExePath);
+
+// Qt's own texts (standard buttons of message boxes, the folder dialog) in Turkish while the interface is
+// Turkish, that is while no "language.lng" lies beside the program: the installed translator, which stays in
+// force as long as it lives; null when the interface is not Turkish or Qt's translations are missing.
+std::unique_ptr<QTranslator> QtCevirileriniYukle();
 
 } // namespace installer

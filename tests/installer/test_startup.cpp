@@ -5,6 +5,9 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 using namespace installer;
 
@@ -87,6 +90,41 @@ TEST_F(Startup, TheProgramWithoutItsVersionStampEndsWithTheMessage) {
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               QStringLiteral("MessageBox[MirletSetup]: Exe versiyonları uyuşmuyur"));
+}
+
+// Qt's own texts (standard buttons of message boxes and dialogs) follow the interface: Turkish unless a
+// language file lies beside the program.
+TEST_F(Startup, QtsOwnTextsAreTurkishWhileTheInterfaceIsTurkish) {
+    auto buttons = []() -> QString {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.button(QMessageBox::Ok)->text() + u'|' + box.button(QMessageBox::Cancel)->text();
+    };
+    ASSERT_EQ(buttons(), QStringLiteral("OK|Cancel"));
+    const struct {
+        const char* name;
+        bool languageFile;
+        bool loaded;
+        const char* buttons;
+    } cases[] = {
+        {"Turkish interface", false, true, "Tamam|İptal"},
+        {"language file", true, false, "OK|Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString language = home + QStringLiteral("/language.lng");
+        QFile::remove(language);
+        if (c.languageFile) {
+            QFile f(language);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("\r\nİptal=Cancel\r\n");
+        }
+        std::unique_ptr<QTranslator> qt = QtCevirileriniYukle();
+        EXPECT_EQ(qt != nullptr, c.loaded);
+        EXPECT_EQ(buttons(), QString::fromUtf8(c.buttons));
+        qt.reset();
+        EXPECT_EQ(buttons(), QStringLiteral("OK|Cancel"));
+    }
 }
 
 } // namespace
