@@ -162,6 +162,8 @@ TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     PanelWait = Yeni<vcl::TPanel>(this, this, "PanelWait");
     PanelWait->SetCaption(QString());
     PanelWait->SetBounds(0, 0, 321, 246);
+    // Opaque: while a cancel waits, the rows are shown again beneath it.
+    PanelWait->setAutoFillBackground(true);
     WaitImage = Yeni<vcl::TImage>(this, PanelWait, "Image1");
     WaitImage->SetBounds(96, 20, 128, 128);
     WaitImage->SetCenter(true);

@@ -6,10 +6,12 @@
 #include "platform/vcl/ExtCtrls.h"
 
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -217,7 +219,19 @@ private:
     bool Kur(TInstallerList& AList, QString& P);
     void Bitir(const QString& P);
     void ResimGoster(int AResim);
+    // A label of fixed size: its place and font size as designed, from which Yazi fits its texts.
+    void EtiketTasarla(vcl::TLabel* ALabel, const QRect& AAlan);
+    // Sets the text of a designed label, laid out by its font's metrics: the font goes down from its design size
+    // in half points (not below 7) until the text fits the box whole; a wrapping text that still needs more lines
+    // grows the label upwards, its bottom kept.
+    void Yazi(vcl::TLabel* ALabel, const QString& AText);
 
+    struct TEtiketTasarimi {
+        vcl::TLabel* Etiket;
+        qreal Boyut;
+        QRect Alan;
+    };
+    std::vector<TEtiketTasarimi> FTasarim;
     QString FBilgiAdres, FGuncelAdres, FDownloadAdres;
 };
 

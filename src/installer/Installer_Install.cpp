@@ -206,7 +206,7 @@ bool TAppPanel::Indir(TInstallerList& AList) {
 bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     QPointer<TAppPanel> self(this);
     const TKurulumBaglami& baglam = Baglam();
-    LabelDownload->SetCaption(baglam.Ceviri(QStringLiteral("Kuruluyor...")));
+    Yazi(LabelDownload, baglam.Ceviri(QStringLiteral("Kuruluyor...")));
     P = TempKlasoru() + QStringLiteral("setup/");
     QDir().mkpath(P);
     if (AList.Iptal) return false;
@@ -272,8 +272,8 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
         if (!self) return false;
     }
     AppInfo->IsInstallRegistry();
-    LabelInstalled->SetCaption(AppInfo->Versiyon.FVersiyon.isEmpty() ? QStringLiteral("Bilinmiyor...")
-                                                                     : AppInfo->Versiyon.FVersiyon);
+    Yazi(LabelInstalled,
+         AppInfo->Versiyon.FVersiyon.isEmpty() ? QStringLiteral("Bilinmiyor...") : AppInfo->Versiyon.FVersiyon);
     if (SelectVersiyon().FVersiyonInt == AppInfo->Versiyon.FVersiyonInt) {
         CheckProcess->SetVisible(false);
         ResimGoster(0);

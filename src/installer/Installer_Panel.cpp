@@ -8,14 +8,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QStyle>
+#include <algorithm>
 
 namespace installer {
 
 namespace {
 
 constexpr int SatirYuksekligi = 50;
+// The smallest size to which a row's text is lowered to fit its label.
+constexpr qreal EnKucukPunto = 7;
 
 QFont Tahoma(int size, bool bold = false) {
     QFont font(QStringLiteral("Tahoma"));
@@ -72,13 +76,13 @@ void TAppPanel::InitPanel() {
 
     LabelProgramAdi = Etiket(this, 12, true);
     LabelProgramAdi->SetAutoSize(false);
-    LabelProgramAdi->SetBounds(10, kendisi ? Ortala(20) : Ortala(20) - 10, 300, 20);
+    EtiketTasarla(LabelProgramAdi, QRect(10, kendisi ? Ortala(20) : Ortala(20) - 10, 300, 20));
     LabelInstalled = Etiket(this, 12);
     LabelInstalled->SetAutoSize(false);
-    LabelInstalled->SetBounds(320, Ortala(LabelProgramAdi->Height()), 110, 20);
+    EtiketTasarla(LabelInstalled, QRect(320, Ortala(LabelProgramAdi->Height()), 110, 20));
     LabelLatest = Etiket(this, 12);
     LabelLatest->SetAutoSize(false);
-    LabelLatest->SetBounds(440, Ortala(20), 110, 20);
+    EtiketTasarla(LabelLatest, QRect(440, Ortala(20), 110, 20));
 
     EditGuncel = new vcl::TComboBox(this, this);
     EditGuncel->SetStyle(vcl::csDropDownList);
@@ -107,7 +111,7 @@ void TAppPanel::InitPanel() {
     LabelGuncel = Etiket(this, 8);
     LabelGuncel->SetAutoSize(false);
     LabelGuncel->SetWordWrap(true);
-    LabelGuncel->SetBounds(560, SatirYuksekligi - 20 - 3, 150, 20);
+    EtiketTasarla(LabelGuncel, QRect(560, SatirYuksekligi - 20 - 3, 150, 20));
     LabelGuncel->setCursor(Qt::PointingHandCursor);
     LabelGuncel->OnClick = [this](QObject*) {
         if (!FGuncelAdres.isEmpty()) win::ShellOpen(FGuncelAdres);
@@ -126,8 +130,8 @@ void TAppPanel::InitPanel() {
     LabelDownload = Etiket(this, 8);
     LabelDownload->SetAutoSize(false);
     LabelDownload->SetWordWrap(true);
-    LabelDownload->SetBounds(440, SatirYuksekligi, 110, 30);
-    LabelDownload->SetCaption(Baglam().Ceviri(QStringLiteral("Kurulum dosyaları indiriliyor...")));
+    EtiketTasarla(LabelDownload, QRect(440, SatirYuksekligi, 110, 30));
+    Yazi(LabelDownload, Baglam().Ceviri(QStringLiteral("Kurulum dosyaları indiriliyor...")));
     LabelDownload->SetVisible(false);
 
     SetIndirmeModu(false);
@@ -157,13 +161,13 @@ void TAppPanel::SetIndirmeModu(bool Value) {
 }
 
 void TAppPanel::DurumGoster(const TSatirDurumu& d) {
-    LabelProgramAdi->SetCaption(d.Baslik);
-    LabelInstalled->SetCaption(d.Yuklu);
-    LabelLatest->SetCaption(d.Guncel);
+    Yazi(LabelProgramAdi, d.Baslik);
+    Yazi(LabelInstalled, d.Yuklu);
+    Yazi(LabelLatest, d.Guncel);
     LabelBilgi->SetCaption(d.BilgiBaslik);
     LabelBilgi->SetVisible(d.BilgiGorunur);
     FBilgiAdres = d.BilgiAdres;
-    LabelGuncel->SetCaption(d.GuncelBaslik);
+    Yazi(LabelGuncel, d.GuncelBaslik);
     LabelGuncel->SetVisible(d.GuncelGorunur);
     FGuncelAdres = d.GuncelAdres;
     if (FIndirmeModu) CheckProcess->SetBounds(560, Ortala(20), 120, 20);
@@ -173,6 +177,38 @@ void TAppPanel::DurumGoster(const TSatirDurumu& d) {
     CheckProcess->SetVisible(d.TikGorunur);
     ResimGoster(d.Resim);
     WarningImage->SetVisible(d.ResimGorunur);
+}
+
+void TAppPanel::EtiketTasarla(vcl::TLabel* ALabel, const QRect& AAlan) {
+    FTasarim.push_back({ALabel, ALabel->font().pointSizeF(), AAlan});
+    ALabel->SetBounds(AAlan.x(), AAlan.y(), AAlan.width(), AAlan.height());
+}
+
+void TAppPanel::Yazi(vcl::TLabel* ALabel, const QString& AText) {
+    ALabel->SetCaption(AText);
+    const auto tasarim = std::find_if(FTasarim.begin(), FTasarim.end(),
+                                      [ALabel](const TEtiketTasarimi& t) { return t.Etiket == ALabel; });
+    if (tasarim == FTasarim.end()) return;
+    const int flags = ALabel->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    QRect alan = tasarim->Alan;
+    const auto gereken = [&](const QFont& AFont) {
+        return QFontMetrics(AFont).boundingRect(QRect(0, 0, alan.width(), 100000), flags, AText).size();
+    };
+    const auto sigar = [&](const QFont& AFont) {
+        const QSize g = gereken(AFont);
+        return g.width() <= alan.width() && g.height() <= alan.height();
+    };
+    QFont font = ALabel->font();
+    qreal boyut = tasarim->Boyut;
+    font.setPointSizeF(boyut);
+    while (!sigar(font) && boyut - 0.5 >= EnKucukPunto) {
+        boyut -= 0.5;
+        font.setPointSizeF(boyut);
+    }
+    ALabel->SetFont(font);
+    const int yukseklik = gereken(font).height();
+    if (ALabel->wordWrap() && yukseklik > alan.height()) alan.setTop(alan.bottom() + 1 - yukseklik);
+    ALabel->SetBounds(alan.x(), alan.y(), alan.width(), alan.height());
 }
 
 void TAppPanel::ResimGoster(int AResim) {

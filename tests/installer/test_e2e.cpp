@@ -380,6 +380,35 @@ TEST_F(E2E, CancelOrCloseStopsBeforeTheNextProduct) {
     }
 }
 
+// While a cancel waits for the running setup, the rows are shown again under the waiting panel, which stays on top.
+TEST_F(E2E, TheCancellingPanelStaysAboveTheRows) {
+    Products("wait", "ok");
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    QStringList seen;
+    When([&] { return LogLines().size() == 1; },
+         [&] {
+             form->ButtonIslem->Click();
+             QCoreApplication::processEvents();
+             seen << form->WaitLabel->Caption();
+             const QRect panel = form->PanelWait->geometry();
+             for (const QPoint& p : {panel.center(), panel.topLeft() + QPoint(5, 5), panel.bottomRight() - QPoint(5, 5),
+                                     form->WaitLabel->mapTo(form.get(), form->WaitLabel->rect().center())}) {
+                 QWidget* top = form->childAt(p);
+                 seen << QString::fromLatin1(
+                     top && (top == form->PanelWait || form->PanelWait->isAncestorOf(top)) ? "panel" : "covered");
+             }
+             seen << QString::fromLatin1(form->sScrollBox1->isVisible() ? "rows" : "no rows");
+             // What the window shows there is the panel alone: no row shines through it.
+             const QImage shown = form->grab(panel).toImage().convertToFormat(QImage::Format_RGB32);
+             const QImage alone = form->PanelWait->grab().toImage().convertToFormat(QImage::Format_RGB32);
+             seen << QString::fromLatin1(shown == alone ? "opaque" : "rows show through");
+             Write(log + QStringLiteral(".go"), "");
+         });
+    form->ButtonIslem->Click();
+    EXPECT_EQ(seen, QStringList({"İptal Ediliyor", "panel", "panel", "panel", "panel", "rows", "opaque"}));
+}
+
 // One product's failure is reported and the next one is installed all the same.
 TEST_F(E2E, AFailedProductIsReportedAndTheLoopGoesOn) {
     const struct {

@@ -5,6 +5,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Shell.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QUrl>
 
 using namespace installer;
@@ -312,6 +314,63 @@ TEST_F(RowWidget, EnglishInterfaceListsOnlyProductsWithAnEnglishTitle) {
     list->LoadPanel(&box);
     EXPECT_FALSE(list->Panel(list->Find(QStringLiteral("MHS9"))));
     EXPECT_EQ(Row("MPR9")->LabelProgramAdi->Caption(), QStringLiteral("Mirlet Staff"));
+}
+
+// A label's text is whole when, in the font the label really has (the family's font may be missing here, its
+// stand-in wider), it fits the label's box on the lines the box allows, at a readable size.
+bool Whole(const vcl::TLabel* label) {
+    const QRect box = label->contentsRect();
+    const QFontMetrics fm(label->font());
+    const QRect need = fm.boundingRect(QRect(0, 0, box.width(), 100000), label->wordWrap() ? int(Qt::TextWordWrap) : 0,
+                                       label->Caption());
+    return need.width() <= box.width() && need.height() <= box.height() && QFontInfo(label->font()).pointSizeF() >= 7;
+}
+
+TEST_F(RowWidget, EveryTextOfARowIsWholeInItsLabel) {
+    for (const TInstallType type : {itServer, itClient}) {
+        SCOPED_TRACE(type == itClient ? "client" : "server");
+        list = std::make_unique<TInstallerList>(QStringList{"MEV", "MUV", "MAR", "MCK", "MHS", "MKP"}, 9);
+        list->Baglam.InstallType = type;
+        auto offer = [&](const char* key, const char* version) {
+            TAppInfo* app = list->Find(QString::fromLatin1(key));
+            (type == itClient ? app->VersiyonKP : app->VersiyonLast)
+                .AtaURL(QString::fromLatin1(version), QStringLiteral("http://h/x.exe"));
+        };
+        offer("MAR9", "9.02.04"); // up to date
+        offer("MHS9", "9.02.05"); // installed 9.02.06: a mismatch for a client
+        offer("MCK9", "9.02.05");
+        offer("MKP9", "9.02.05");
+        list->LoadPanel(&box);
+        box.resize(739, 500);
+        box.show();
+        EXPECT_EQ(Row("MAR9")->LabelGuncel->Caption(), type == itClient ? QStringLiteral("Program sürümünüz güncel.")
+                                                                        : QStringLiteral("Yapılan güncellemeler"));
+        EXPECT_TRUE(Row("MAR9")->LabelGuncel->Visible());
+        for (const QString& key : list->LastList) {
+            TAppPanel* row = Row(key.toLatin1().constData());
+            if (!row) continue; // a client lists only what its server offers
+            for (const vcl::TLabel* label :
+                 {row->LabelProgramAdi, row->LabelInstalled, row->LabelLatest, row->LabelGuncel, row->LabelDownload})
+                EXPECT_TRUE(Whole(label))
+                    << key.toStdString() << ": " << label->Caption().toStdString() << " in " << label->width() << "x"
+                    << label->height() << ", " << QFontInfo(label->font()).family().toStdString() << " "
+                    << label->font().pointSizeF();
+            // Nothing of the row lies on top of the link's text (the picture beside it included).
+            if (row->LabelGuncel->Visible()) {
+                const vcl::TLabel* link = row->LabelGuncel;
+                const QRect text =
+                    QFontMetrics(link->font())
+                        .boundingRect(link->contentsRect(), int(link->alignment() | Qt::TextWordWrap), link->Caption())
+                        .translated(link->pos());
+                for (int x = text.left(); x <= text.right(); x += 2)
+                    for (int y = text.top(); y <= text.bottom(); y += 2)
+                        ASSERT_EQ(row->childAt(x, y), link)
+                            << key.toStdString() << " at " << x << "," << y << ": "
+                            << (row->childAt(x, y) ? row->childAt(x, y)->metaObject()->className() : "nothing");
+            }
+        }
+        list.reset();
+    }
 }
 
 } // namespace
