@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
