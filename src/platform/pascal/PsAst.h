@@ -89,6 +89,7 @@ enum class EOp : quint8 {
     ToVariant,
     FromVariant,
     IntWrap,
+    FloatNarrow, // an Extended stored as Single or Double
     // calls
     CallScript,
     CallNative,

@@ -194,6 +194,9 @@ Expr* Binder::coerce(Expr* e, Type* to, const SrcPos& at) {
             return mismatch();
         }
     }
+    if (e->op == EOp::Const && to->isOrdinal() && from->isOrdinal() && e->cval.kind() == Value::Int &&
+        (e->cval.i() < to->ordLow() || e->cval.i() > to->ordHigh()))
+        error(at, QStringLiteral("Constant expression violates subrange bounds"));
     switch (to->kind) {
     case TypeKind::Integer:
         if (from->kind != TypeKind::Integer) return mismatch();
@@ -203,7 +206,8 @@ Expr* Binder::coerce(Expr* e, Type* to, const SrcPos& at) {
     case TypeKind::Float:
         if (from->kind == TypeKind::Integer) return wrapConv(EOp::IntToFloat, e, to);
         if (from->kind == TypeKind::Currency) return wrapConv(EOp::CurrToFloat, e, to);
-        if (from->kind == TypeKind::Float) return e;
+        if (from->kind == TypeKind::Float)
+            return from->floatSize > to->floatSize ? wrapConv(EOp::FloatNarrow, e, to) : e;
         return mismatch();
     case TypeKind::Currency:
         if (from->kind == TypeKind::Integer) return wrapConv(EOp::IntToCurr, e, to);
@@ -260,6 +264,7 @@ Expr* Binder::bind(Expr* e, Type* expected) {
     case EOp::Field:
         return bindField(e, false);
     case EOp::Index:
+        if (Expr* named = bindNamedIndex(e)) return named;
         e->a = bind(e->a);
         return bindIndex(e);
     case EOp::Binary:
@@ -350,7 +355,7 @@ void Binder::bindArgs(Expr* call, const ProcSig& sig, std::vector<Expr*>& args) 
     for (size_t i = 0; i < args.size(); ++i) {
         const ParamInfo& pi = sig.params[i];
         if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value)) {
-            Expr* a = bindLValue(args[i]);
+            Expr* a = bindLValue(args[i], pi.mode != ParamInfo::Const);
             if (pi.type && a->type != pi.type) {
                 bool ok = a->type && a->type->kind == pi.type->kind &&
                           (pi.type->kind != TypeKind::Integer ||
@@ -376,10 +381,21 @@ bool Binder::isAddressable(const Expr* e) const {
     return isAddressableExpr(e);
 }
 
-Expr* Binder::bindLValue(Expr* e) {
+Expr* Binder::bindLValue(Expr* e, bool writes) {
     Expr* b = bind(e);
     if (!isAddressable(b)) error(e->at, QStringLiteral("Variable required"));
+    if (writes && isConstParam(b)) error(e->at, QStringLiteral("Constant object cannot be passed as var parameter"));
     return b;
+}
+
+// Whether the storage names a constant parameter or a part of one held by value.
+bool Binder::isConstParam(const Expr* e) const {
+    while (e->op == EOp::RecField || e->op == EOp::IndexStatic ||
+           (e->op == EOp::IndexDyn && e->a->type && e->a->type->kind == TypeKind::OpenArray))
+        e = e->a;
+    if ((e->op != EOp::Local && e->op != EOp::LocalRef) || !m_local || !m_local->routine) return false;
+    const auto& params = m_local->routine->sig->params;
+    return e->slot < int(params.size()) && params[size_t(e->slot)].mode == ParamInfo::Const;
 }
 
 Expr* Binder::bindCall(Expr* e, Type* expected) {
@@ -455,6 +471,8 @@ Expr* Binder::bindMethodCall(Expr* e, Expr* objExpr, ClassInfo* cls, const QStri
     if (const PropInfo* pr = cls->findProp(name)) {
         if (onClass) error(e->at, QStringLiteral("Object expected"));
         if (a.size() != pr->indexTypes.size()) error(e->at, QStringLiteral("Wrong number of property indexes"));
+        pr->rec.FName = pr->name;
+        pr->rec.FSoruceClass = cls;
         for (size_t i = 0; i < a.size(); ++i)
             a[i] = coerce(bind(a[i], pr->indexTypes[i]), pr->indexTypes[i], a[i]->at);
         e->op = EOp::PropGet;
@@ -495,6 +513,30 @@ Expr* Binder::bindField(Expr* e, bool asCallee) {
         return bindMethodCall(call, base, t->cls, e->name, nullptr, false);
     }
     error(e->at, QStringLiteral("Record or object expected"));
+}
+
+// "c.Items[2]", "j.Has['x']": an indexed property named before its indexes; nullptr when the
+// expression is something else.
+Expr* Binder::bindNamedIndex(Expr* e) {
+    Expr* f = e->a;
+    if (f->op != EOp::Field) return nullptr;
+    f->a = bind(f->a);
+    Expr* base = f->a;
+    if (base->op == EOp::ClassRef || !base->type || base->type->kind != TypeKind::Class) return nullptr;
+    ClassInfo* cls = base->type->cls;
+    const PropInfo* pr = cls->findProp(f->name);
+    if (!pr || pr->indexTypes.empty() || cls->findMethod(f->name)) return nullptr;
+    const size_t n = pr->indexTypes.size();
+    if (e->args.size() < n) error(e->at, QStringLiteral("Wrong number of property indexes"));
+    std::vector<Expr*> idx(e->args.begin(), e->args.begin() + std::ptrdiff_t(n));
+    Expr* call = p.arena.make<Expr>();
+    call->at = f->at;
+    Expr* prop = bindMethodCall(call, base, cls, f->name, &idx, false);
+    if (e->args.size() == n) return prop;
+    // further indexes apply to the property's value
+    e->a = prop;
+    e->args.erase(e->args.begin(), e->args.begin() + std::ptrdiff_t(n));
+    return bindIndex(e);
 }
 
 Expr* Binder::bindIndex(Expr* e) {
@@ -1044,7 +1086,7 @@ Expr* Binder::bindIntrinsic(Expr* e, int id, std::vector<Expr*>& args) {
                 n = 1;
                 break;
             case TypeKind::Char:
-                n = 2;
+                n = t->ordHigh() <= 255 ? 1 : 2;
                 break;
             case TypeKind::Variant:
                 n = 16;

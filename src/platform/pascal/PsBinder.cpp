@@ -1,5 +1,7 @@
 #include "platform/pascal/PsBinder.h"
 
+#include <algorithm>
+
 namespace pascal {
 
 Binder::Binder(TPSPascalCompiler& compiler) : c(compiler), p(*compiler.m_prog), m_folder(std::make_unique<TPSExec>()) {}
@@ -565,10 +567,13 @@ void Binder::bindAssign(Stmt* s) {
         target->op = EOp::Local;
         target->slot = r.slot;
         target->type = r.type;
+    } else if (Expr* prop = target->op == EOp::Index ? bindNamedIndex(target) : nullptr) {
+        target = prop;
     } else if (target->op == EOp::Index && target->args.size() == 1) {
         Expr* base = bind(target->a);
         if (base->type && base->type->kind == TypeKind::String) {
             if (!isAddressable(base)) error(target->at, QStringLiteral("Variable required"));
+            if (isConstParam(base)) error(target->at, QStringLiteral("Left side cannot be assigned to"));
             s->op = SOp::AssignStrIndex;
             s->a = base;
             s->c = coerce(bind(target->args[0], c.tInteger), c.tInteger, target->args[0]->at);
@@ -587,7 +592,7 @@ void Binder::bindAssign(Stmt* s) {
         s->b = coerce(bind(s->b, target->type), target->type, s->b->at);
         return;
     }
-    if (!isAddressable(target) && target->op != EOp::HostVar)
+    if ((!isAddressable(target) && target->op != EOp::HostVar) || isConstParam(target))
         error(target->at, QStringLiteral("Left side cannot be assigned to"));
     s->a = target;
     s->b = coerce(bind(s->b, target->type), target->type, s->b->at);
@@ -621,7 +626,7 @@ void Binder::bindAssign(Stmt* s) {
 void Binder::bindFor(Stmt* s) {
     Expr* v = bind(s->a);
     if (!v->type || !v->type->isOrdinal()) error(s->a->at, QStringLiteral("Ordinal variable expected"));
-    if (v->op != EOp::Local && v->op != EOp::Global && v->op != EOp::LocalRef)
+    if ((v->op != EOp::Local && v->op != EOp::Global && v->op != EOp::LocalRef) || isConstParam(v))
         error(s->a->at, QStringLiteral("Simple variable expected"));
     s->a = v;
     s->b = coerce(bind(s->b, v->type), v->type, s->b->at);
@@ -657,7 +662,36 @@ void Binder::bindCase(Stmt* s) {
         }
         arm.body = bindGuarded(arm.body);
     }
+    checkCaseLabels(s);
     bindStmtList(s->list);
+}
+
+// Two labels of one case statement may not share a value.
+void Binder::checkCaseLabels(Stmt* s) {
+    struct Label {
+        Value lo, hi;
+        size_t order;
+        SrcPos at;
+    };
+    std::vector<Label> labels;
+    for (const CaseArm& arm : s->arms)
+        for (Expr* l : arm.labels) {
+            if (l->op == EOp::Range)
+                labels.push_back({l->a->cval, l->b->cval, labels.size(), l->a->at});
+            else
+                labels.push_back({l->cval, l->cval, labels.size(), l->at});
+        }
+    const bool strings = s->a->type->kind == TypeKind::String;
+    auto less = [strings](const Value& a, const Value& b) {
+        return strings ? QString::compare(a.s(), b.s()) < 0 : a.i() < b.i();
+    };
+    std::sort(labels.begin(), labels.end(), [&](const Label& a, const Label& b) { return less(a.lo, b.lo); });
+    const Label* reach = nullptr; // the label reaching furthest so far
+    for (const Label& l : labels) {
+        if (reach && !less(reach->hi, l.lo))
+            error(l.order > reach->order ? l.at : reach->at, QStringLiteral("Duplicate case label"));
+        if (!reach || less(reach->hi, l.hi)) reach = &l;
+    }
 }
 
 void Binder::bindTry(Stmt* s) {

@@ -77,6 +77,7 @@ private:
     void bindAssign(Stmt* s);
     void bindFor(Stmt* s);
     void bindCase(Stmt* s);
+    void checkCaseLabels(Stmt* s);
     void bindTry(Stmt* s);
 
     // expressions
@@ -85,6 +86,7 @@ private:
     Expr* bindCall(Expr* e, Type* expected);
     Expr* bindField(Expr* e, bool asCallee);
     Expr* bindIndex(Expr* e);
+    Expr* bindNamedIndex(Expr* e);
     Expr* bindBinary(Expr* e);
     Expr* bindUnary(Expr* e);
     Expr* bindSetCons(Expr* e, Type* elemType);
@@ -94,7 +96,8 @@ private:
     Expr* bindMethodCall(Expr* e, Expr* objExpr, ClassInfo* cls, const QString& name, std::vector<Expr*>* args,
                          bool onClass);
     void bindArgs(Expr* call, const ProcSig& sig, std::vector<Expr*>& args);
-    Expr* bindLValue(Expr* e);
+    Expr* bindLValue(Expr* e, bool writes = true);
+    bool isConstParam(const Expr* e) const;
     bool isAddressable(const Expr* e) const;
     Expr* coerce(Expr* e, Type* to, const SrcPos& at);
     bool assignable(Type* from, Type* to) const;

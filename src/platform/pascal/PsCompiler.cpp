@@ -1,6 +1,7 @@
 #include "platform/pascal/PsBinder.h"
 #include "platform/pascal/PsParser.h"
 #include "platform/pascal/PsSystem.h"
+#include "platform/rtl/Convert.h"
 
 namespace pascal {
 
@@ -133,7 +134,12 @@ void TPSPascalCompiler::setupBuiltins() {
     tBoolean = newType(TypeKind::Boolean, "Boolean");
     tBoolean->enumNames = QStringList{"False", "True"};
     typeSym(tBoolean, {"Boolean"});
-    tChar = typeSym(newType(TypeKind::Char, "Char"), {"Char", "WideChar", "AnsiChar"});
+    tChar = typeSym(newType(TypeKind::Char, "Char"), {"Char", "WideChar"});
+    Type* ansiChar = newType(TypeKind::Char, "AnsiChar");
+    ansiChar->isSubrange = true;
+    ansiChar->host = tChar;
+    ansiChar->hi = 255;
+    typeSym(ansiChar, {"AnsiChar"});
     tString = typeSym(newType(TypeKind::String, "String"),
                       {"String", "AnsiString", "WideString", "UnicodeString", "ShortString", "PChar"});
     tVariant = typeSym(newType(TypeKind::Variant, "Variant"), {"Variant", "OleVariant"});
@@ -235,6 +241,12 @@ void TPSPascalCompiler::AddError(const SrcPos& at, const QString& text) {
     m_messages.push_back(std::move(m));
 }
 
+void TPSPascalCompiler::noteUsedTypes(const ProcSig& sig) {
+    for (const ParamInfo& pi : sig.params)
+        if (pi.type) noteUsedType(pi.type->kind == TypeKind::OpenArray ? pi.type->elem : pi.type);
+    if (sig.result) noteUsedType(sig.result);
+}
+
 void TPSPascalCompiler::noteUsedType(Type* t) {
     if (!DebugMode || !UsedClassListHash || !t) return;
     const QString n = t->name.trimmed();
@@ -302,9 +314,7 @@ NativeProc* TPSPascalCompiler::AddFunction(const QString& header) {
     try {
         Header* h = parseText(header, m_prog->arena, [](Parser& p) { return p.parseHeaderText(); });
         auto sig = m_binder->resolveSig(*h);
-        for (const ParamInfo& pi : sig->params)
-            if (pi.type) noteUsedType(pi.type->kind == TypeKind::OpenArray ? pi.type->elem : pi.type);
-        if (sig->result) noteUsedType(sig->result);
+        noteUsedTypes(*sig);
         auto np = std::make_unique<NativeProc>();
         np->name = h->name;
         np->header = header;
@@ -334,7 +344,7 @@ bool TPSPascalCompiler::AddConstantN(const QString& name, const QString& typeNam
     s.type = t;
     s.cval = value;
     if (t->kind == TypeKind::Currency && value.kind() != Value::Curr)
-        s.cval = Value::fromCurr(value.kind() == Value::Float ? qint64(value.f() * 10000) : value.i() * 10000);
+        s.cval = Value::fromCurr(value.kind() == Value::Float ? rtl::Round(value.ext() * 10000.0L) : value.i() * 10000);
     declare(name, s);
     return true;
 }
@@ -371,6 +381,8 @@ ClassInfo* TPSPascalCompiler::AddClass(const QString& name, ClassInfo* parent) {
     auto ci = std::make_unique<ClassInfo>();
     ci->name = name;
     ci->parent = parent;
+    // the helper class views every object
+    ci->acceptsAnyCast = name.compare(QLatin1String("THelper"), Qt::CaseInsensitive) == 0;
     Type* t = newType(TypeKind::Class, name);
     t->cls = ci.get();
     t->exported = true;

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QHash>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ enum TPSError : int {
     erNullVariant = 22,
     erCustomError = 24,
     erCannotCast = 25,
+    erScriptStopped = 26, // the host asked the run to stop; no handler of the script can catch it
 };
 
 QString TPSErrorToString(int code, const QString& param);
@@ -171,6 +173,7 @@ public:
     Type* newType(TypeKind kind, const QString& name = QString());
     void finishType(Type* t);
     void noteUsedType(Type* t);
+    void noteUsedTypes(const ProcSig& sig);
 
 private:
     friend class Binder;
@@ -230,6 +233,11 @@ public:
     // a script procedure) holds it and calls nothing once it has expired.
     std::weak_ptr<TPSExec* const> Alive() const { return m_alive; }
 
+    // Asks the running script to stop: it ends at its next loop turn or call, running its finally
+    // parts but none of its exception handlers. Any thread may ask; the next run starts afresh.
+    void Stop() { m_stop.store(true, std::memory_order_relaxed); }
+    bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+
     CompiledProgram* program() const { return m_prog.get(); }
 
     // Builds an exception object of the named class (created under Exception when unknown).
@@ -285,6 +293,17 @@ private:
     Routine* m_curProc = nullptr;
 
     std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
+
+    // Raises the stop error when a stop was asked for (loop back-edges and calls).
+    void checkStop() {
+        if (m_stop.load(std::memory_order_relaxed)) raiseError(erScriptStopped);
+    }
+    // Starts an outermost run: clears a stale stop request and notes the stack the run may use.
+    void beginRun();
+    void checkStack();
+
+    std::atomic<bool> m_stop{false};
+    const char* m_stackLimit = nullptr;
 
     int m_errCode = erNoError;
     QString m_errParam;

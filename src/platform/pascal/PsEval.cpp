@@ -4,6 +4,7 @@
 #include "platform/rtl/StrCase.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pascal {
 
@@ -47,6 +48,13 @@ inline bool cmpResult(Tok op, int c) {
     default:
         return c >= 0;
     }
+}
+
+// An Extended rounded to the precision of the floating type that stores it.
+inline long double narrowTo(long double v, const Type* t) {
+    if (t->floatSize == 4) return float(v);
+    if (t->floatSize == 8) return double(v);
+    return v;
 }
 
 template <typename T> inline int cmp3(T a, T b) {
@@ -210,7 +218,12 @@ Value TPSExec::eval(Expr* e) {
     case EOp::IMod: {
         qint64 a = evalInt(e->a), b = evalInt(e->b);
         if (b == 0) raiseExc(*this, "EDivByZero", QStringLiteral("Division by zero"));
-        if (b == -1) return Value::fromInt(e->op == EOp::IDiv ? wrapInt(subW(0, a), e->wrap, true) : 0);
+        if (b == -1) {
+            // the lowest value of the type has no positive counterpart
+            if (a == (e->type->intBits >= 64 ? std::numeric_limits<qint64>::min() : qint64(INT32_MIN)))
+                raiseExc(*this, "EIntOverflow", QStringLiteral("Integer overflow"));
+            return Value::fromInt(e->op == EOp::IDiv ? -a : 0);
+        }
         return Value::fromInt(e->op == EOp::IDiv ? a / b : a % b);
     }
     case EOp::IShl: {
@@ -240,24 +253,24 @@ Value TPSExec::eval(Expr* e) {
     case EOp::BXor:
         return Value::fromBool(evalBool(e->a) != evalBool(e->b));
     case EOp::FAdd:
-        return Value::fromFloat(eval(e->a).f() + eval(e->b).f());
+        return Value::fromExt(eval(e->a).ext() + eval(e->b).ext());
     case EOp::FSub:
-        return Value::fromFloat(eval(e->a).f() - eval(e->b).f());
+        return Value::fromExt(eval(e->a).ext() - eval(e->b).ext());
     case EOp::FMul:
-        return Value::fromFloat(eval(e->a).f() * eval(e->b).f());
+        return Value::fromExt(eval(e->a).ext() * eval(e->b).ext());
     case EOp::FDiv: {
-        double a = eval(e->a).f(), b = eval(e->b).f();
+        long double a = eval(e->a).ext(), b = eval(e->b).ext();
         if (b == 0) {
             if (a == 0 || std::isnan(a))
                 raiseExc(*this, "EInvalidOp", QStringLiteral("Invalid floating point operation"));
             raiseExc(*this, "EZeroDivide", QStringLiteral("Floating point division by zero"));
         }
-        return Value::fromFloat(a / b);
+        return Value::fromExt(a / b);
     }
     case EOp::FNeg:
-        return Value::fromFloat(-eval(e->a).f());
+        return Value::fromExt(-eval(e->a).ext());
     case EOp::FCmp: {
-        double a = eval(e->a).f(), b = eval(e->b).f();
+        long double a = eval(e->a).ext(), b = eval(e->b).ext();
         return Value::fromBool(cmpResult(e->tok, cmp3(a, b)));
     }
     case EOp::CAdd:
@@ -367,17 +380,20 @@ Value TPSExec::eval(Expr* e) {
         raiseError(erCannotCast);
     }
     case EOp::IntToFloat:
-        return Value::fromFloat(double(evalInt(e->a)));
+        return Value::fromExt(narrowTo((long double)evalInt(e->a), e->type));
     case EOp::IntToCurr:
         return Value::fromCurr(mulW(evalInt(e->a), 10000));
     case EOp::FloatToCurr: {
-        double f = eval(e->a).f();
-        if (!(std::fabs(f) < 922337203685477.0))
+        // Extended keeps every digit of a Currency up to its limit 922337203685477.5807
+        const long double scaled = eval(e->a).ext() * 10000.0L;
+        if (!(std::fabs(scaled) < 9223372036854775808.0L))
             raiseExc(*this, "EInvalidOp", QStringLiteral("Invalid floating point operation"));
-        return Value::fromCurr(rtl::Round((long double)f * 10000.0L));
+        return Value::fromCurr(rtl::Round(scaled));
     }
     case EOp::CurrToFloat:
-        return Value::fromFloat(double(eval(e->a).i()) / 10000.0);
+        return Value::fromExt(narrowTo((long double)eval(e->a).i() / 10000.0L, e->type));
+    case EOp::FloatNarrow:
+        return Value::fromExt(narrowTo(eval(e->a).ext(), e->type));
     case EOp::CharToStr:
         return Value::fromStr(QString(QChar(char16_t(evalInt(e->a)))));
     case EOp::ToVariant:
@@ -473,11 +489,19 @@ Value TPSExec::callProperty(Expr* prop, Expr* value) {
     call.count = int(args.size());
     const NativeFn& fn = value ? prop->prop->set : prop->prop->get;
     if (!fn) raiseError(erCouldNotCallProc, prop->prop->name);
-    Value r = callNativeFn(fn, call, nullptr);
+    Value r = callNativeFn(fn, call, &prop->prop->rec);
     return value ? Value() : conform(std::move(r), prop->type);
 }
 
 namespace {
+// Lengths beyond these are refused before any allocation is tried (4 GB of items, 2 GB of text).
+constexpr qint64 kMaxArrayItems = (qint64(1) << 32) / qint64(sizeof(Value));
+constexpr qint64 kMaxStringLength = qint64(1) << 30;
+
+[[noreturn]] void outOfMemory(TPSExec& x) {
+    raiseExc(x, "EOutOfMemory", QStringLiteral("Out of memory"));
+}
+
 void setLengthOf(Value* target, Type* t, const qint64* dims, int ndims) {
     qint64 n = dims[0];
     if (n < 0) n = 0;
@@ -522,6 +546,7 @@ Value TPSExec::evalIntrinsic(Expr* e) {
         Type* t = e->args[0]->type;
         if (t->kind == TypeKind::String) {
             qint64 n = std::max<qint64>(0, evalInt(e->args[1]));
+            if (n > kMaxStringLength) outOfMemory(*this);
             QString s = p->kind() == Value::Str ? p->s() : QString();
             s.resize(qsizetype(n), QChar(0));
             p->setStr(std::move(s));
@@ -529,8 +554,14 @@ Value TPSExec::evalIntrinsic(Expr* e) {
         }
         qint64 dims[8];
         int nd = 0;
-        for (size_t i = 1; i < e->args.size() && nd < 8; ++i)
-            dims[nd++] = evalInt(e->args[i]);
+        qint64 total = 1;
+        for (size_t i = 1; i < e->args.size() && nd < 8; ++i) {
+            dims[nd] = evalInt(e->args[i]);
+            if (dims[nd] > 0) {
+                if (dims[nd] > kMaxArrayItems || (total *= dims[nd]) > kMaxArrayItems) outOfMemory(*this);
+            }
+            ++nd;
+        }
         setLengthOf(p, t, dims, nd);
         return Value();
     }
@@ -612,22 +643,22 @@ Value TPSExec::evalIntrinsic(Expr* e) {
     }
     case inAbs: {
         Value v = eval(e->args[0]);
-        if (v.kind() == Value::Float) return Value::fromFloat(std::fabs(v.f()));
+        if (v.kind() == Value::Float) return Value::fromExt(std::fabs(v.ext()));
         if (v.kind() == Value::Curr) return Value::fromCurr(v.i() < 0 ? -v.i() : v.i());
         return Value::fromInt(wrapInt(v.i() < 0 ? subW(0, v.i()) : v.i(), e->wrap, true));
     }
     case inSqr: {
         Value v = eval(e->args[0]);
-        if (v.kind() == Value::Float) return Value::fromFloat(v.f() * v.f());
+        if (v.kind() == Value::Float) return Value::fromExt(v.ext() * v.ext());
         if (v.kind() == Value::Curr) return Value::fromCurr(rtl::Round((long double)v.i() * v.i() / 10000.0L));
         return Value::fromInt(wrapInt(mulW(v.i(), v.i()), e->wrap, true));
     }
     case inOdd:
         return Value::fromBool(evalInt(e->args[0]) & 1);
     case inTrunc:
-        return Value::fromInt(rtl::Trunc(eval(e->args[0]).f()));
+        return Value::fromInt(rtl::Trunc(eval(e->args[0]).ext()));
     case inRound:
-        return Value::fromInt(rtl::Round(eval(e->args[0]).f()));
+        return Value::fromInt(rtl::Round(eval(e->args[0]).ext()));
     case inExit:
     case inBreak:
     case inContinue:

@@ -2,6 +2,8 @@
 #include "platform/pascal/PsSystem.h"
 #include "platform/pascal/PsVariant.h"
 
+#include <pthread.h>
+
 namespace pascal {
 
 bool ReRaiseException = true;
@@ -62,6 +64,9 @@ QString TPSErrorToString(int code, const QString& param) {
         break;
     case erCannotCast:
         text = QStringLiteral("Cannot cast an object");
+        break;
+    case erScriptStopped:
+        text = QStringLiteral("Script stopped");
         break;
     case erCustomError:
         return param;
@@ -163,6 +168,27 @@ Value* TPSExec::pushFrame(int size) {
     return fp;
 }
 
+void TPSExec::beginRun() {
+    if (m_depth > 0) return;
+    m_stop.store(false, std::memory_order_relaxed);
+    m_stackLimit = nullptr;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
+        // leave room for the native routines a script calls
+        const size_t reserve = std::max<size_t>(size / 8, 256 * 1024);
+        if (size > reserve) m_stackLimit = static_cast<const char*>(low) + reserve;
+    }
+    pthread_attr_destroy(&attr);
+}
+
+void TPSExec::checkStack() {
+    const char probe = 0;
+    if (m_stackLimit && &probe < m_stackLimit) raiseError(erStackOverflow);
+}
+
 struct FrameGuard {
     TPSExec& x;
     size_t chunk;
@@ -178,6 +204,8 @@ struct FrameGuard {
             x.raiseError(erStackOverflow);
         }
         try {
+            x.checkStop();
+            x.checkStack();
             fp = x.pushFrame(n);
         } catch (...) {
             --x.m_depth;
@@ -226,20 +254,58 @@ Value TPSExec::invoke(Routine* r, Value* args, int count) {
     return r->resultSlot >= 0 ? std::move(nf[r->resultSlot]) : Value();
 }
 
+namespace {
+// An out parameter starts empty when its type is managed (strings, dynamic arrays, Variants and
+// records or static arrays holding them); other types keep their value.
+void clearManaged(Value* v, const Type* t) {
+    if (!t) return;
+    switch (t->kind) {
+    case TypeKind::String:
+        v->setStr(QString());
+        break;
+    case TypeKind::DynArray:
+    case TypeKind::Variant:
+        v->reset();
+        break;
+    case TypeKind::Record:
+        if (v->kind() == Value::Agg) {
+            ArrayData* a = v->aggUnique();
+            for (size_t i = 0; i < t->fields.size() && i < a->items.size(); ++i)
+                clearManaged(&a->items[i], t->fields[i].type);
+        }
+        break;
+    case TypeKind::StaticArray:
+        if (v->kind() == Value::Agg) {
+            ArrayData* a = v->aggUnique();
+            for (Value& item : a->items)
+                clearManaged(&item, t->elem);
+        }
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 void TPSExec::fillArgs(const ProcSig& sig, const std::vector<Expr*>& args, Value* out) {
     const size_t n = args.size();
     for (size_t i = 0; i < n; ++i) {
         const ParamInfo& pi = sig.params[i];
-        if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value))
-            out[i] = Value::fromRef(addr(args[i], true));
-        else
+        if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value)) {
+            Value* target = addr(args[i], true);
+            if (pi.mode == ParamInfo::Out) clearManaged(target, pi.type);
+            out[i] = Value::fromRef(target);
+        } else {
             out[i] = eval(args[i]);
+        }
     }
 }
 
 ScriptError TPSExec::toScriptError(const std::exception& ex) {
     ScriptError se;
-    if (const auto* re = dynamic_cast<const rtl::Exception*>(&ex)) {
+    if (dynamic_cast<const std::bad_alloc*>(&ex)) {
+        se.object = makeException(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
+    } else if (const auto* re = dynamic_cast<const rtl::Exception*>(&ex)) {
         se.object = makeException(QString::fromLatin1(re->ClassName()), re->Message());
     } else {
         se.object = makeException(QStringLiteral("Exception"), QString::fromUtf8(ex.what()));
@@ -250,6 +316,15 @@ ScriptError TPSExec::toScriptError(const std::exception& ex) {
 
 Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExternalProcRec* rec) {
     if (rec) CurrentExternalProc = const_cast<TPSExternalProcRec*>(rec);
+    // an exception of the routine: raised again with the prefix, or swallowed once
+    auto pass = [this](const QString& className, const QString& message) {
+        const bool reraise = ReRaiseException;
+        ReRaiseException = true;
+        if (!reraise) return Value();
+        ScriptError se;
+        se.object = makeException(className, ScriptErrorPrefix + message);
+        throw se;
+    };
     try {
         Value r = fn(call);
         ReRaiseException = true;
@@ -258,12 +333,9 @@ Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExter
         ReRaiseException = true;
         throw;
     } catch (const rtl::Exception& ex) {
-        const bool reraise = ReRaiseException;
-        ReRaiseException = true;
-        if (!reraise) return Value();
-        ScriptError se;
-        se.object = makeException(QString::fromLatin1(ex.ClassName()), ScriptErrorPrefix + ex.Message());
-        throw se;
+        return pass(QString::fromLatin1(ex.ClassName()), ex.Message());
+    } catch (const std::bad_alloc&) {
+        return pass(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory"));
     }
 }
 
@@ -331,6 +403,7 @@ bool TPSExec::runGuarded(const std::function<void()>& body) {
 
 bool TPSExec::RunMain() {
     if (!m_prog || !m_prog->main) return false;
+    beginRun();
     ClearError();
     m_handling.clear();
     return runGuarded([this] {
@@ -346,6 +419,7 @@ Routine* TPSExec::FindProc(const QString& name) const {
 }
 
 Value TPSExec::RunProc(Routine* r, std::vector<Value> args, bool* ok) {
+    beginRun();
     ClearError();
     Value result;
     bool good = runGuarded([&] { result = invoke(r, args.data(), int(args.size())); });
@@ -380,7 +454,8 @@ Value TPSExec::CallFromNative(Routine* r, std::vector<Value> args) {
         if (o->cls->name.compare(QLatin1String("EAbort"), Qt::CaseInsensitive) == 0) return result;
         throwHostException(o->cls->name, ScriptErrorPrefix + (o->fields.empty() ? QString() : o->fields[0].s()));
     }
-    if (code == erInvalidOpcode || code == erInvalidOpcodeParameter || code == erOutOfRange) return result;
+    if (code == erInvalidOpcode || code == erInvalidOpcodeParameter || code == erOutOfRange || code == erScriptStopped)
+        return result;
     const QString text = TPSErrorToString(code, param);
     if (!FOnExceptionRy) throw EPSException(text, procNo, at);
     if (CurrentExternalProc && CurrentExternalProc->FSoruceClass)
@@ -439,7 +514,7 @@ Value TPSExec::readHost(const HostPointer& p) const {
     case btDouble:
         return Value::fromFloat(*static_cast<double*>(p.data));
     case btExtended:
-        return Value::fromFloat(double(*static_cast<long double*>(p.data)));
+        return Value::fromExt(*static_cast<long double*>(p.data));
     case btString:
     case btWideString:
         return Value::fromStr(*static_cast<QString*>(p.data));
@@ -488,7 +563,7 @@ void TPSExec::writeHost(const HostPointer& p, const Value& v) {
         *static_cast<double*>(p.data) = v.f();
         break;
     case btExtended:
-        *static_cast<long double*>(p.data) = v.f();
+        *static_cast<long double*>(p.data) = v.ext();
         break;
     case btString:
     case btWideString:

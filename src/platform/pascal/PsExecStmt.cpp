@@ -76,6 +76,7 @@ TPSExec::Flow TPSExec::exec(Stmt* s) {
                 Flow f = exec(s->s1);
                 if (f == Break) break;
                 if (f == Exit) return Exit;
+                checkStop();
             }
             return Normal;
         case SOp::Repeat:
@@ -84,6 +85,7 @@ TPSExec::Flow TPSExec::exec(Stmt* s) {
                 if (f == Break) break;
                 if (f == Exit) return Exit;
                 if (evalBool(s->a)) break;
+                checkStop();
             }
             return Normal;
         case SOp::For: {
@@ -101,6 +103,7 @@ TPSExec::Flow TPSExec::exec(Stmt* s) {
                 if (f == Break) break;
                 if (f == Exit) return Exit;
                 if (i == to) break;
+                checkStop();
             }
             return Normal;
         }
@@ -173,10 +176,13 @@ TPSExec::Flow TPSExec::execTryExcept(Stmt* s) {
     try {
         return execList(s->list);
     } catch (const ScriptError& e) {
+        if (e.code == erScriptStopped) throw;
         err = e;
     } catch (const EScriptObject& e) {
         err.object = e.object;
     } catch (const rtl::Exception& e) {
+        err = toScriptError(e);
+    } catch (const std::bad_alloc& e) {
         err = toScriptError(e);
     }
     Value obj = err.object;

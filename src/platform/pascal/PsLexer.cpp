@@ -1,6 +1,7 @@
 #include "platform/pascal/PsLexer.h"
 
 #include <QHash>
+#include <charconv>
 
 namespace pascal {
 
@@ -66,6 +67,14 @@ int hexVal(QChar c) {
     if (u >= u'a' && u <= u'f') return u - u'a' + 10;
     if (u >= u'A' && u <= u'F') return u - u'A' + 10;
     return -1;
+}
+
+// A decimal literal with the full precision of Extended, whatever the locale.
+long double parseFloatLit(const QString& lit) {
+    const QByteArray b = lit.toLatin1();
+    long double v = 0;
+    std::from_chars(b.constData(), b.constData() + b.size(), v);
+    return v;
 }
 
 bool isIdentStart(QChar c) {
@@ -226,7 +235,7 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
                 QString lit = text.mid(i, j - i);
                 if (isFloat) {
                     t.kind = Tok::FloatLit;
-                    t.fval = lit.toDouble();
+                    t.fval = parseFloatLit(lit);
                 } else {
                     bool ok = false;
                     t.ival = lit.toLongLong(&ok);
@@ -234,7 +243,7 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
                         t.kind = Tok::IntLit;
                     } else {
                         t.kind = Tok::FloatLit;
-                        t.fval = lit.toDouble();
+                        t.fval = parseFloatLit(lit);
                     }
                 }
             }

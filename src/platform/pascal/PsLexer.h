@@ -102,7 +102,7 @@ struct Token {
     SrcPos at;
     QString text; // identifier as written, string literal value
     qint64 ival = 0;
-    double fval = 0;
+    long double fval = 0;
 };
 
 struct LexError {

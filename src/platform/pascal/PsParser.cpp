@@ -2,6 +2,10 @@
 
 namespace pascal {
 
+namespace {
+constexpr int kMaxNesting = 1000;
+}
+
 Parser::Parser(std::vector<Token> tokens, AstArena& arena) : m_toks(std::move(tokens)), m_arena(arena) {
     if (m_toks.empty() || m_toks.back().kind != Tok::Eof) m_toks.push_back(Token{});
 }
@@ -38,6 +42,10 @@ void Parser::fail(const QString& text) {
 void Parser::failExpected(const QString& what) {
     QString found = cur().kind == Tok::Ident ? QStringLiteral("'%1'").arg(cur().text) : Lexer::tokenText(cur().kind);
     fail(QStringLiteral("%1 expected but %2 found").arg(what, found));
+}
+
+void Parser::deeper() {
+    if (++m_nest > kMaxNesting) fail(QStringLiteral("Nesting too deep"));
 }
 
 bool Parser::isDirective(const QString& up) const {
@@ -317,6 +325,8 @@ void Parser::parseParams(Header* h) {
 }
 
 TypeSpec* Parser::parseParamType() {
+    Nest nest(m_nest);
+    deeper();
     if (at(Tok::KwArray) && peek().kind == Tok::KwOf) {
         TypeSpec* t = m_arena.make<TypeSpec>();
         t->kind = TypeSpec::Array;
@@ -352,6 +362,8 @@ TypeSpec* Parser::parseDim() {
 }
 
 TypeSpec* Parser::parseType() {
+    Nest nest(m_nest);
+    deeper();
     TypeSpec* t = m_arena.make<TypeSpec>();
     t->at = cur().at;
     accept(Tok::KwPacked);
@@ -518,6 +530,8 @@ void Parser::parseStmtList(std::vector<Stmt*>& out, std::initializer_list<Tok> e
 }
 
 Stmt* Parser::parseStmt() {
+    Nest nest(m_nest);
+    deeper();
     Stmt* s = m_arena.make<Stmt>();
     s->at = cur().at;
     switch (cur().kind) {
@@ -669,6 +683,8 @@ Stmt* Parser::parseStmt() {
 // ---- expressions
 
 Expr* Parser::parseExpr() {
+    Nest nest(m_nest);
+    deeper();
     Expr* l = parseSimple();
     for (;;) {
         Tok t = cur().kind;
@@ -676,6 +692,7 @@ Expr* Parser::parseExpr() {
             t == Tok::KwIn || t == Tok::KwIs) {
             SrcPos p = cur().at;
             ++m_pos;
+            deeper();
             l = binary(t, l, parseSimple(), p);
         } else {
             return l;
@@ -684,6 +701,7 @@ Expr* Parser::parseExpr() {
 }
 
 Expr* Parser::parseSimple() {
+    Nest nest(m_nest);
     Expr* l;
     if (at(Tok::Minus) || at(Tok::Plus)) {
         Tok t = cur().kind;
@@ -705,6 +723,7 @@ Expr* Parser::parseSimple() {
         if (t == Tok::Plus || t == Tok::Minus || t == Tok::KwOr || t == Tok::KwXor) {
             SrcPos p = cur().at;
             ++m_pos;
+            deeper();
             l = binary(t, l, parseTerm(), p);
         } else {
             return l;
@@ -713,6 +732,7 @@ Expr* Parser::parseSimple() {
 }
 
 Expr* Parser::parseTerm() {
+    Nest nest(m_nest);
     Expr* l = parseFactor();
     for (;;) {
         Tok t = cur().kind;
@@ -720,6 +740,7 @@ Expr* Parser::parseTerm() {
             t == Tok::KwShl || t == Tok::KwShr || t == Tok::KwAs) {
             SrcPos p = cur().at;
             ++m_pos;
+            deeper();
             l = binary(t, l, parseFactor(), p);
         } else {
             return l;
@@ -728,6 +749,8 @@ Expr* Parser::parseTerm() {
 }
 
 Expr* Parser::parseFactor() {
+    Nest nest(m_nest);
+    deeper();
     const Token& t = cur();
     SrcPos p = t.at;
     Expr* e = nullptr;
@@ -739,7 +762,7 @@ Expr* Parser::parseFactor() {
         return e;
     case Tok::FloatLit:
         e = makeExpr(EOp::FloatLit, p);
-        e->cval = Value::fromFloat(t.fval);
+        e->cval = Value::fromExt(t.fval);
         ++m_pos;
         return e;
     case Tok::StrLit:
@@ -806,7 +829,9 @@ Expr* Parser::parseFactor() {
 }
 
 Expr* Parser::parsePostfix(Expr* e) {
-    for (;;) {
+    Nest nest(m_nest);
+    deeper();
+    for (;; deeper()) {
         SrcPos p = cur().at;
         if (at(Tok::Dot)) {
             ++m_pos;

@@ -66,6 +66,16 @@ private:
     AstArena& m_arena;
     std::vector<ParseError> m_errors;
     bool m_inRoutine = false;
+    // Depth of the tree being built: nested constructs and operator chains. Bounded so that the later
+    // passes, which recurse over the tree, cannot exhaust the stack.
+    int m_nest = 0;
+    struct Nest {
+        explicit Nest(int& n) : depth(n), saved(n) {}
+        ~Nest() { depth = saved; }
+        int& depth;
+        int saved;
+    };
+    void deeper();
 };
 
 } // namespace pascal

@@ -22,7 +22,14 @@ Value TPSProcHandle::operator()(std::vector<Value> args) const {
 
 TPSScript::TPSScript() : m_comp(std::make_unique<TPSPascalCompiler>()), m_session(std::make_shared<Session>()) {}
 
-TPSScript::~TPSScript() = default;
+TPSScript::~TPSScript() {
+    // a run still going on (the component freed from inside a native call) ends at its next turn
+    m_session->exec.Stop();
+}
+
+void TPSScript::Stop() const {
+    m_session->exec.Stop();
+}
 
 TPSExec* TPSScript::Exec() const {
     return &m_session->exec;
@@ -46,6 +53,7 @@ bool TPSScript::Compile(bool ADebugMode, QStringList* AUsedClassListHash) {
     m_session->generation = ++m_generation;
     m_session->exec.FOnExceptionRy = old->exec.FOnExceptionRy;
     m_session->exec.MaxCallDepth = old->exec.MaxCallDepth;
+    old->exec.Stop();
     old.reset();
 
     m_comp = std::make_unique<TPSPascalCompiler>();
@@ -93,7 +101,8 @@ bool TPSScript::CompileExpression(const QString& text, const QString& resultType
 bool TPSScript::Execute() {
     if (!m_compiled) return false;
     if (OnExecute) OnExecute(*this);
-    TPSExec& x = m_session->exec;
+    const auto session = m_session; // kept while the run lasts
+    TPSExec& x = session->exec;
     CompiledProgram* p = x.program();
     if (p && p->main && p->main->resultSlot >= 0) {
         bool ok = false;
@@ -127,7 +136,8 @@ TPSProcHandle TPSScript::GetProcMethod(const QString& name) const {
 }
 
 Value TPSScript::ExecuteFunction(std::vector<Value> params, const QString& name, bool* ok) {
-    return m_session->exec.RunProcByName(name, std::move(params), ok);
+    const auto session = m_session; // kept while the run lasts
+    return session->exec.RunProcByName(name, std::move(params), ok);
 }
 
 Value* TPSScript::GetVariable(const QString& name) const {

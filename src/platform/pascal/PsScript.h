@@ -69,6 +69,9 @@ public:
     // Native routine declared by header text and bound to fn at every compile (the later one wins).
     bool AddFunction(const QString& header, NativeFn fn);
 
+    // Asks a running script to stop (see TPSExec::Stop); freeing the component asks it too.
+    void Stop() const;
+
     TPSProcHandle GetProcMethod(const QString& name) const;
     // Calls a script function by name; errors are left in the run-time's error state.
     Value ExecuteFunction(std::vector<Value> params, const QString& name, bool* ok = nullptr);

@@ -47,6 +47,8 @@ const ExceptionClassDef kExceptionClasses[] = {
     PS_EXC(EVariantError, "Exception"),
     PS_EXC(EDatabaseError, "Exception"),
     PS_EXC(EOSError, "Exception"),
+    {"EHeapException", "Exception", nullptr},
+    {"EOutOfMemory", "EHeapException", nullptr},
     {"EInvalidCast", "Exception", nullptr},
     {"EPSException", "Exception", nullptr},
 };

@@ -160,6 +160,7 @@ struct MethodInfo {
 
 struct PropInfo {
     QString name;
+    mutable TPSExternalProcRec rec;
     Type* type = nullptr;
     std::vector<Type*> indexTypes;
     NativeFn get; // self + index arguments

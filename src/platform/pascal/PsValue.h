@@ -90,10 +90,12 @@ public:
         r.m_u.i = v;
         return r;
     }
-    static Value fromFloat(double v) noexcept {
+    // Floating values are held with the 64-bit mantissa of Extended.
+    static Value fromFloat(double v) noexcept { return fromExt(v); }
+    static Value fromExt(long double v) noexcept {
         Value r;
         r.m_kind = Float;
-        r.m_u.f = v;
+        std::memcpy(r.m_u.x, &v, sizeof v);
         return r;
     }
     static Value fromBool(bool v) noexcept {
@@ -169,7 +171,12 @@ public:
     bool isNull() const noexcept { return m_kind == Null; }
 
     qint64 i() const noexcept { return m_u.i; }
-    double f() const noexcept { return m_u.f; }
+    double f() const noexcept { return double(ext()); }
+    long double ext() const noexcept {
+        long double v;
+        std::memcpy(&v, m_u.x, sizeof v);
+        return v;
+    }
     bool b() const noexcept { return m_u.i != 0; }
     const QString& s() const noexcept { return m_u.s; }
     QString& sMut() noexcept { return m_u.s; }
@@ -186,10 +193,10 @@ public:
         m_kind = Int;
         m_u.i = v;
     }
-    void setFloat(double v) noexcept {
+    void setFloat(long double v) noexcept {
         if (m_kind > Curr) clear();
         m_kind = Float;
-        m_u.f = v;
+        std::memcpy(m_u.x, &v, sizeof v);
     }
     void setBool(bool v) noexcept {
         if (m_kind > Curr) clear();
@@ -260,7 +267,7 @@ private:
         U() : i(0) {}
         ~U() {}
         qint64 i;
-        double f;
+        unsigned char x[sizeof(long double)]; // a long double, kept at the alignment of the other members
         QString s;
         HeapObj* h;
         Routine* p;

@@ -120,6 +120,8 @@ Value toVariant(const Value& v, const Type* from) {
         return Value::fromInt(v.i());
     case TypeKind::Boolean:
         return Value::fromBool(v.b());
+    case TypeKind::Float:
+        return Value::fromFloat(v.f()); // a Variant holds a Double
     default:
         return v;
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pascal;
 
 namespace {
@@ -34,8 +36,7 @@ struct Host {
             ClassInfo* foo = c.AddClass(QStringLiteral("TFoo"), c.cObject);
             c.RegisterMethod(foo, QStringLiteral("procedure Bar"), [](NativeCall&) { return Value(); });
             c.AddClass(QStringLiteral("TOther"), c.cObject);
-            ClassInfo* helper = c.AddClass(QStringLiteral("THelper"), c.cObject);
-            helper->acceptsAnyCast = true;
+            c.AddClass(QStringLiteral("THelper"), c.cObject);
         };
     }
     bool run(const QString& text) {
@@ -233,8 +234,8 @@ TEST(CallsFromNative, NativeCodeMayCallBackIntoTheRunningScript) {
 TEST(Casts, HelperAcceptsEveryObjectOtherClassesAreChecked) {
     Host h;
     EXPECT_TRUE(h.run(QStringLiteral("var f: TFoo; x: THelper;\nbegin f := TFoo.Create; x := THelper(f); "
-                                     "if x <> nil then Print('helper'); end.")));
-    EXPECT_EQ(h.out, QStringList{QStringLiteral("helper")});
+                                     "if x <> nil then Print('helper'); x := f as THelper; Print(x.ClassName); end.")));
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("helper"), QStringLiteral("TFoo")}));
     Host h2;
     EXPECT_FALSE(h2.run(QStringLiteral("var f: TFoo; o: TOther;\nbegin f := TFoo.Create; o := TOther(f); "
                                        "Print('never'); end.")));
@@ -380,4 +381,93 @@ TEST(Expressions, RunTimeErrorsOfAnExpressionStayInTheEngine) {
     ASSERT_TRUE(ps.CompileExpression(QStringLiteral("1/Zero")));
     EXPECT_FALSE(ps.Execute());
     EXPECT_EQ(ps.ExecErrorToString(), QStringLiteral("EZeroDivide: Floating point division by zero"));
+}
+
+TEST(Compile, DeepNestingIsACompileErrorWithItsPosition) {
+    struct Row {
+        const char* name;
+        int depth;
+        std::function<QString(int)> text; // the second line holds the nesting
+    };
+    auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    const Row rows[] = {
+        {"parentheses", 30000,
+         [&](int n) -> QString { return "var x: Integer;\nbegin x := " + rep("(", n) + "1" + rep(")", n) + "; end."; }},
+        {"begin blocks", 100000,
+         [&](int n) -> QString { return "var x: Integer;\nbegin " + rep("begin ", n) + rep("end; ", n) + "end."; }},
+        {"if statements", 100000,
+         [&](int n) -> QString { return "var b: Boolean;\nbegin " + rep("if b then ", n) + "b := True; end."; }},
+        {"else-if chains", 30000,
+         [&](int n) -> QString {
+             return "var b: Boolean;\nbegin " + rep("if b then b := False else ", n) + "b := True; end.";
+         }},
+        {"operator chains", 30000,
+         [&](int n) -> QString { return "var x: Integer;\nbegin x := 1" + rep(" + x", n) + "; end."; }},
+        {"unary operators", 30000,
+         [&](int n) -> QString { return "var b: Boolean;\nbegin b := " + rep("not ", n) + "b; end."; }},
+        {"array types", 30000,
+         [&](int n) -> QString { return "var a: \n" + rep("array of ", n) + "Integer;\nbegin end."; }},
+    };
+    for (const Row& r : rows) {
+        TPSScript ps;
+        ps.Script = r.text(r.depth).split(u'\n');
+        ASSERT_FALSE(ps.Compile()) << r.name;
+        ASSERT_EQ(ps.CompilerMessageCount(), 1) << r.name;
+        const TPSPascalCompilerMessage& m = ps.CompilerMessages(0);
+        EXPECT_EQ(m.Text, QStringLiteral("Nesting too deep")) << r.name;
+        EXPECT_EQ(m.Row, 2) << r.name;
+        EXPECT_GT(m.Col, 20) << r.name;
+
+        TPSScript shallow;
+        shallow.Script = r.text(400).split(u'\n');
+        EXPECT_TRUE(shallow.Compile()) << r.name;
+        EXPECT_TRUE(shallow.Execute()) << r.name;
+    }
+}
+
+TEST(Stop, ARequestFromNativeCodeEndsTheHandlerQuietlyAndTheNextRunStartsAfresh) {
+    Host h;
+    int calls = 0;
+    h.ps.AddFunction(QStringLiteral("procedure Tick;"), [&calls](NativeCall& c) {
+        if (++calls == 3) c.exec->Stop();
+        return Value();
+    });
+    ASSERT_TRUE(h.run(QStringLiteral("var n: Integer;\nprocedure Handler; begin\n"
+                                     "repeat try Tick; Inc(n); except end; until False; end;\nbegin end.")));
+    h.catchCallbacks();
+    TPSProcHandle proc = h.ps.GetProcMethod(QStringLiteral("Handler"));
+    EXPECT_NO_THROW(proc());
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(h.ps.GetVariable(QStringLiteral("n"))->i(), 3);
+    EXPECT_TRUE(h.callbacks.isEmpty());
+    calls = -10; // the next call runs until its own stop request
+    EXPECT_NO_THROW(proc());
+    EXPECT_EQ(h.ps.GetVariable(QStringLiteral("n"))->i(), 16);
+}
+
+TEST(NativeCalls, AllocationFailureOfANativeRoutineIsACatchableOutOfMemory) {
+    Host h;
+    h.ps.AddFunction(QStringLiteral("procedure Grow;"), [](NativeCall&) -> Value { throw std::bad_alloc(); });
+    ASSERT_TRUE(h.run(QStringLiteral("begin try Grow; except on E: EOutOfMemory do Print(E.Message); end; end.")));
+    EXPECT_EQ(h.out, QStringList{P + QStringLiteral("Out of memory")});
+}
+
+TEST(Stop, FreeingTheComponentFromANativeCallEndsItsRunningScript) {
+    auto* ps = new TPSScript;
+    int quits = 0;
+    ps->AddFunction(QStringLiteral("procedure Quit;"), [&](NativeCall&) {
+        ++quits;
+        delete ps;
+        ps = nullptr;
+        return Value();
+    });
+    ps->Script = QStringList{QStringLiteral("procedure Handler; begin while True do try Quit; except end; end;"),
+                             QStringLiteral("begin end.")};
+    ASSERT_TRUE(ps->Compile());
+    ASSERT_TRUE(ps->Execute());
+    TPSProcHandle proc = ps->GetProcMethod(QStringLiteral("Handler"));
+    EXPECT_NO_THROW(proc());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ps, nullptr);
+    EXPECT_FALSE(proc.isValid());
 }
