@@ -275,6 +275,26 @@ template <> inline std::deque<std::unique_ptr<Decl>>& AstArena::holder<Decl>() {
     return m_decls;
 }
 
+// Base of the objects of the compiled form (PsCode.h), owned by the program's code arena.
+struct CodeObj {
+    virtual ~CodeObj() = default;
+};
+
+class CodeArena {
+public:
+    template <typename T, typename... A> T* make(A&&... args) {
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = p.get();
+        m_objs.push_back(std::move(p));
+        return raw;
+    }
+
+private:
+    std::vector<std::unique_ptr<CodeObj>> m_objs;
+};
+
+struct SNode;
+
 // A routine that the script declares.
 struct Routine {
     QString name;
@@ -286,6 +306,10 @@ struct Routine {
     std::vector<std::pair<int, Type*>> inits; // local slots and the type whose default they start with
     Stmt* body = nullptr;
     bool defined = false;
+    // compiled form of the body; a frame holding no strings, objects or other counted values
+    // needs no clearing when the call ends
+    SNode* code = nullptr;
+    bool trivialFrame = false;
 };
 
 // A native routine declared by header text and bound to a C++ callable.

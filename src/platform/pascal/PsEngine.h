@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -64,6 +65,7 @@ struct ScriptError {
 // One compiled script: every type, routine and node it needs at run time.
 struct CompiledProgram {
     AstArena arena;
+    CodeArena code;
     std::deque<std::unique_ptr<Type>> types;
     std::deque<std::unique_ptr<ClassInfo>> classes;
     std::vector<std::unique_ptr<Routine>> routines;
@@ -250,41 +252,55 @@ public:
     // A value from native code made to fit the type (numbers and texts convert as Variants do).
     Value conform(Value v, const Type* t);
 
-    // interpreter (PsEval.cpp / PsExecStmt.cpp)
+    // Evaluates a bound expression on its own (constant folding).
     Value eval(Expr* e);
-    qint64 evalInt(Expr* e);
-    bool evalBool(Expr* e);
-    Value* addr(Expr* e, bool forWrite);
-    Value callScript(Routine* r, Expr* call);
+    // Calls a script routine with arguments from native code.
     Value invoke(Routine* r, Value* args, int count);
 
-private:
-    enum Flow { Normal, Break, Continue, Exit };
-    Flow exec(Stmt* s);
-    Flow execList(const std::vector<Stmt*>& list);
-    Flow execTryExcept(Stmt* s);
-    Flow execCase(Stmt* s);
-    void execAssign(Stmt* s);
-    Value evalBinaryVariant(Tok op, const Value& l, const Value& r);
-    Value evalIntrinsic(Expr* e);
-    Value evalCallNative(Expr* e);
-    Value evalCallMethod(Expr* e);
-    // Reads a property, or writes it when a value is given.
-    Value callProperty(Expr* prop, Expr* value);
-    void fillArgs(const ProcSig& sig, const std::vector<Expr*>& args, Value* out);
+    // ---- state and helpers of the compiled code (PsCode*.cpp)
+
     Value readHost(const HostPointer& p) const;
     void writeHost(const HostPointer& p, const Value& v);
     ScriptError toScriptError(const std::exception& e);
-    bool runGuarded(const std::function<void()>& body);
+    // An error raised inside a statement takes its position unless an inner one gave one.
+    void notePosition(ScriptError& e, const SrcPos& at) const {
+        if (e.at.row == 0) {
+            e.at = at;
+            if (e.procIndex < 0 && m_curProc) e.procIndex = m_curProc->index;
+        }
+    }
+    // Raises the stop error when a stop was asked for (loop back-edges and calls).
+    void checkStop() {
+        if (m_stop.load(std::memory_order_relaxed)) raiseError(erScriptStopped);
+    }
+    // Raises a stack overflow before the native stack runs out (a frame kept elsewhere, as a
+    // sanitizer may keep them, is not checked).
+    bool stackExhausted() const {
+        const char probe = 0;
+        const auto p = reinterpret_cast<std::uintptr_t>(&probe);
+        return p < m_stackLimit && p >= m_stackLow;
+    }
+    void checkStack() {
+        if (stackExhausted()) raiseError(erStackOverflow);
+    }
+    Value* pushFrame(int size) {
+        if (!m_chunks.empty() && m_top + size <= m_chunks[m_chunk].size) {
+            Value* fp = m_chunks[m_chunk].data.get() + m_top;
+            m_top += size;
+            return fp;
+        }
+        return pushFrameInNewChunk(size);
+    }
+    Value* pushFrameInNewChunk(int size);
 
-    Value* pushFrame(int size);
-    void popFrame(Value* fp, int size);
-
-    std::shared_ptr<CompiledProgram> m_prog;
-    QHash<QString, NativeFn> m_bindings; // upper-case names
     std::vector<Value> m_globals;
-    // value stack in fixed chunks, so frame pointers stay valid
-    std::vector<std::unique_ptr<Value[]>> m_chunks;
+    // value stack in chunks that never move, so frame pointers stay valid; a chunk is twice the
+    // size of the one before it, up to a limit
+    struct Chunk {
+        std::unique_ptr<Value[]> data;
+        int size;
+    };
+    std::vector<Chunk> m_chunks;
     size_t m_chunk = 0;
     int m_top = 0;
     Value* m_fp = nullptr;
@@ -292,26 +308,22 @@ private:
     std::vector<Value> m_handling; // exceptions being handled (for "raise;")
     Routine* m_curProc = nullptr;
 
-    std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
-
-    // Raises the stop error when a stop was asked for (loop back-edges and calls).
-    void checkStop() {
-        if (m_stop.load(std::memory_order_relaxed)) raiseError(erScriptStopped);
-    }
+private:
+    bool runGuarded(const std::function<void()>& body);
     // Starts an outermost run: clears a stale stop request and notes the stack the run may use.
     void beginRun();
-    void checkStack();
 
+    std::shared_ptr<CompiledProgram> m_prog;
+    QHash<QString, NativeFn> m_bindings; // upper-case names
+    std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
     std::atomic<bool> m_stop{false};
-    const char* m_stackLimit = nullptr;
+    std::uintptr_t m_stackLow = 0, m_stackLimit = 0;
 
     int m_errCode = erNoError;
     QString m_errParam;
     Value m_errObject;
     int m_errProc = -1;
     SrcPos m_errAt;
-
-    friend struct FrameGuard;
 };
 
 // Exception of the engine itself for an error without an exception object.

@@ -1,4 +1,4 @@
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCode.h"
 #include "platform/pascal/PsSystem.h"
 #include "platform/pascal/PsVariant.h"
 
@@ -11,8 +11,9 @@ TPSExternalProcRec* CurrentExternalProc = nullptr;
 const QString ScriptErrorPrefix = QStringLiteral("Script Hatası :\r\n");
 
 namespace {
-constexpr int kChunk = 1 << 16;
-}
+constexpr int kFirstChunk = 1 << 10;
+constexpr int kLastChunk = 1 << 16;
+} // namespace
 
 QString TPSErrorToString(int code, const QString& param) {
     QString text;
@@ -99,6 +100,9 @@ bool TPSExec::LoadProgram(std::shared_ptr<CompiledProgram> prog) {
         auto it = m_bindings.constFind(np->name.toUpper());
         if (it != m_bindings.constEnd()) np->fn = *it;
     }
+    CodeCompiler cc(m_prog->code);
+    for (const auto& r : m_prog->routines)
+        cc.routine(r.get());
     m_globals.assign(m_prog->globals.size(), Value());
     for (size_t i = 0; i < m_prog->globals.size(); ++i) {
         const auto& g = m_prog->globals[i];
@@ -155,23 +159,24 @@ void TPSExec::raiseError(int code, const QString& param) {
     throw e;
 }
 
-Value* TPSExec::pushFrame(int size) {
-    if (m_chunks.empty()) m_chunks.push_back(std::make_unique<Value[]>(kChunk));
-    if (m_top + size > kChunk) {
-        if (size > kChunk) raiseError(erStackOverflow);
-        ++m_chunk;
-        if (m_chunk >= m_chunks.size()) m_chunks.push_back(std::make_unique<Value[]>(kChunk));
-        m_top = 0;
+Value* TPSExec::pushFrameInNewChunk(int size) {
+    if (size > kLastChunk) raiseError(erStackOverflow);
+    size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
+    if (next < m_chunks.size() && m_chunks[next].size < size) m_chunks.resize(next); // too small: made anew
+    if (next >= m_chunks.size()) {
+        const int n = m_chunks.empty() ? std::max(size, kFirstChunk)
+                                       : std::max(size, std::min(m_chunks.back().size * 2, kLastChunk));
+        m_chunks.push_back({std::make_unique<Value[]>(size_t(n)), n});
     }
-    Value* fp = m_chunks[m_chunk].get() + m_top;
-    m_top += size;
-    return fp;
+    m_chunk = next;
+    m_top = size;
+    return m_chunks[m_chunk].data.get();
 }
 
 void TPSExec::beginRun() {
     if (m_depth > 0) return;
     m_stop.store(false, std::memory_order_relaxed);
-    m_stackLimit = nullptr;
+    m_stackLow = m_stackLimit = 0;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
     void* low = nullptr;
@@ -179,84 +184,27 @@ void TPSExec::beginRun() {
     if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
         // leave room for the native routines a script calls
         const size_t reserve = std::max<size_t>(size / 8, 256 * 1024);
-        if (size > reserve) m_stackLimit = static_cast<const char*>(low) + reserve;
+        if (size > reserve) {
+            m_stackLow = reinterpret_cast<std::uintptr_t>(low);
+            m_stackLimit = m_stackLow + reserve;
+        }
     }
     pthread_attr_destroy(&attr);
 }
 
-void TPSExec::checkStack() {
-    const char probe = 0;
-    if (m_stackLimit && &probe < m_stackLimit) raiseError(erStackOverflow);
-}
-
-struct FrameGuard {
-    TPSExec& x;
-    size_t chunk;
-    int top;
-    Value* savedFp;
-    Routine* savedProc;
-    Value* fp = nullptr;
-    int size;
-    FrameGuard(TPSExec& exec, int n)
-        : x(exec), chunk(exec.m_chunk), top(exec.m_top), savedFp(exec.m_fp), savedProc(exec.m_curProc), size(n) {
-        if (++x.m_depth > x.MaxCallDepth) {
-            --x.m_depth;
-            x.raiseError(erStackOverflow);
-        }
-        try {
-            x.checkStop();
-            x.checkStack();
-            fp = x.pushFrame(n);
-        } catch (...) {
-            --x.m_depth;
-            throw;
-        }
-    }
-    ~FrameGuard() {
-        for (int i = 0; i < size; ++i)
-            fp[i].reset();
-        x.m_chunk = chunk;
-        x.m_top = top;
-        x.m_fp = savedFp;
-        x.m_curProc = savedProc;
-        --x.m_depth;
-    }
-};
-
-Value TPSExec::callScript(Routine* r, Expr* call) {
-    if (!r->body) raiseError(erCouldNotCallProc, r->name);
-    FrameGuard g(*this, r->frameSize);
-    Value* nf = g.fp;
-    fillArgs(*r->sig, call->args, nf);
-    for (const auto& [slot, type] : r->inits)
-        nf[slot] = type->defaultValue;
-    m_fp = nf;
-    m_curProc = r;
-    exec(r->body);
-    return r->resultSlot >= 0 ? std::move(nf[r->resultSlot]) : Value();
-}
-
 Value TPSExec::invoke(Routine* r, Value* args, int count) {
-    if (!r->body) raiseError(erCouldNotCallProc, r->name);
+    if (!r->code) raiseError(erCouldNotCallProc, r->name);
     if (count != int(r->sig->params.size())) raiseError(erInvalidOpcodeParameter, r->name);
-    FrameGuard g(*this, r->frameSize);
-    Value* nf = g.fp;
+    CallFrame f(*this, r);
     for (int i = 0; i < count; ++i) {
         const ParamInfo& pi = r->sig->params[size_t(i)];
-        nf[i] = pi.byRef() || args[i].kind() == Value::Ref ? args[i] : conform(args[i], pi.type);
-        if (pi.byRef() && nf[i].kind() != Value::Ref) raiseError(erInvalidOpcodeParameter, pi.name);
+        f.fp[i] = pi.byRef() || args[i].kind() == Value::Ref ? args[i] : conform(args[i], pi.type);
+        if (pi.byRef() && f.fp[i].kind() != Value::Ref) raiseError(erInvalidOpcodeParameter, pi.name);
     }
-    for (const auto& [slot, type] : r->inits)
-        nf[slot] = type->defaultValue;
-    m_fp = nf;
-    m_curProc = r;
-    exec(r->body);
-    return r->resultSlot >= 0 ? std::move(nf[r->resultSlot]) : Value();
+    f.enter(r);
+    return r->resultSlot >= 0 ? std::move(f.fp[r->resultSlot]) : Value();
 }
 
-namespace {
-// An out parameter starts empty when its type is managed (strings, dynamic arrays, Variants and
-// records or static arrays holding them); other types keep their value.
 void clearManaged(Value* v, const Type* t) {
     if (!t) return;
     switch (t->kind) {
@@ -283,21 +231,6 @@ void clearManaged(Value* v, const Type* t) {
         break;
     default:
         break;
-    }
-}
-} // namespace
-
-void TPSExec::fillArgs(const ProcSig& sig, const std::vector<Expr*>& args, Value* out) {
-    const size_t n = args.size();
-    for (size_t i = 0; i < n; ++i) {
-        const ParamInfo& pi = sig.params[i];
-        if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value)) {
-            Value* target = addr(args[i], true);
-            if (pi.mode == ParamInfo::Out) clearManaged(target, pi.type);
-            out[i] = Value::fromRef(target);
-        } else {
-            out[i] = eval(args[i]);
-        }
     }
 }
 

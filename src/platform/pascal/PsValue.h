@@ -212,6 +212,11 @@ public:
         m_kind = Str;
         new (&m_u.s) QString(std::move(s));
     }
+    // Copies a value that holds nothing counted over one that holds nothing counted either.
+    void assignPlain(const Value& o) noexcept {
+        m_kind = o.m_kind;
+        std::memcpy(static_cast<void*>(&m_u), static_cast<const void*>(&o.m_u), sizeof(U));
+    }
     // Makes the aggregate unique (copy on write) and returns it.
     ArrayData* aggUnique();
 

@@ -4,17 +4,21 @@
 #include "platform/rtl/Convert.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pascal {
 
 namespace {
 
-[[noreturn]] void castError(TPSExec& x, const Value& v, const QString& to) {
+[[noreturn]] void raiseClass(TPSExec& x, const QString& cls, const QString& message) {
     ScriptError e;
-    e.object = x.makeException(
-        QStringLiteral("EVariantError"),
-        QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(variantTypeName(v), to));
+    e.object = x.makeException(cls, message);
     throw e;
+}
+
+[[noreturn]] void castError(TPSExec& x, const Value& v, const QString& to) {
+    raiseClass(x, QStringLiteral("EVariantError"),
+               QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(variantTypeName(v), to));
 }
 
 double toDouble(TPSExec& x, const Value& v, const QString& target) {
@@ -215,12 +219,11 @@ Value variantBinary(TPSExec& x, Tok op, const Value& l, const Value& r) {
     }
     if (op == Tok::KwDiv || op == Tok::KwMod || op == Tok::KwShl || op == Tok::KwShr) {
         qint64 a = toInt(x, l, QStringLiteral("Int64")), b = toInt(x, r, QStringLiteral("Int64"));
-        if ((op == Tok::KwDiv || op == Tok::KwMod) && b == 0) {
-            ScriptError e;
-            e.object = x.makeException(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
-            throw e;
-        }
-        if (op == Tok::KwDiv) return Value::fromInt(b == -1 ? qint64(0 - quint64(a)) : a / b);
+        if ((op == Tok::KwDiv || op == Tok::KwMod) && b == 0)
+            raiseClass(x, QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
+        if (b == -1 && a == std::numeric_limits<qint64>::min() && (op == Tok::KwDiv || op == Tok::KwMod))
+            raiseClass(x, QStringLiteral("EIntOverflow"), QStringLiteral("Integer overflow"));
+        if (op == Tok::KwDiv) return Value::fromInt(b == -1 ? -a : a / b);
         if (op == Tok::KwMod) return Value::fromInt(b == -1 ? 0 : a % b);
         if (op == Tok::KwShl) return Value::fromInt(qint64(quint64(a) << (b & 63)));
         return Value::fromInt(qint64(quint64(a) >> (b & 63)));
@@ -249,13 +252,10 @@ Value variantBinary(TPSExec& x, Tok op, const Value& l, const Value& r) {
     case Tok::Star:
         return Value::fromFloat(a * b);
     case Tok::Slash:
-        if (b == 0) {
-            ScriptError e;
-            e.object = x.makeException(a == 0 ? QStringLiteral("EInvalidOp") : QStringLiteral("EZeroDivide"),
-                                       a == 0 ? QStringLiteral("Invalid floating point operation")
-                                              : QStringLiteral("Floating point division by zero"));
-            throw e;
-        }
+        if (b == 0)
+            raiseClass(x, a == 0 ? QStringLiteral("EInvalidOp") : QStringLiteral("EZeroDivide"),
+                       a == 0 ? QStringLiteral("Invalid floating point operation")
+                              : QStringLiteral("Floating point division by zero"));
         return Value::fromFloat(a / b);
     default:
         return result(a < b ? -1 : a > b ? 1 : 0);
