@@ -217,7 +217,10 @@ struct Header {
     std::vector<ParamDecl> params;
     TypeSpec* result = nullptr;
     QStringList directives; // upper case: OVERLOAD, FORWARD, EXTERNAL, STDCALL...
-    QString externalText;   // the text after "external"
+    // "external 'lib' [name 'symbol'] [index n]"
+    QString externalText; // the library as written
+    QString externalName;
+    int externalIndex = -1;
 };
 
 struct Decl {

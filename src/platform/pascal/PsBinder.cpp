@@ -395,6 +395,14 @@ void Binder::bindRoutineDecl(Decl* d) {
     if (sig->result && sig->result->kind == TypeKind::Class) c.noteUsedType(sig->result);
 
     const QString up = h->name.toUpper();
+    if (h->directives.contains(QStringLiteral("EXTERNAL"))) {
+        // the handler declares it as a native routine
+        if (m_scriptNames.contains(up)) error(h->at, QStringLiteral("Duplicate identifier '%1'").arg(h->name));
+        if (!c.OnExternalProc || !c.OnExternalProc(c, *h))
+            error(h->at, QStringLiteral("External routines are not supported"));
+        m_scriptNames.insert(up);
+        return;
+    }
     Routine* r = nullptr;
     Symbol prev;
     if (lookup(h->name, prev) && prev.kind == Symbol::RoutineSym && !prev.routine->defined &&
@@ -418,13 +426,6 @@ void Binder::bindRoutineDecl(Decl* d) {
         declareGlobal(h->name, s, h->at);
     }
     if (h->directives.contains(QStringLiteral("FORWARD"))) return;
-    if (h->directives.contains(QStringLiteral("EXTERNAL"))) {
-        if (c.OnExternalProc && c.OnExternalProc(c, *h)) {
-            r->defined = true;
-            return;
-        }
-        error(h->at, QStringLiteral("External routines are not supported"));
-    }
     if (!d->body) error(h->at, QStringLiteral("'begin' expected"));
     r->defined = true;
     r->sig = sig;

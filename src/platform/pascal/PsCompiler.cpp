@@ -315,25 +315,35 @@ NativeProc* TPSPascalCompiler::AddFunction(const QString& header) {
         Header* h = parseText(header, m_prog->arena, [](Parser& p) { return p.parseHeaderText(); });
         auto sig = m_binder->resolveSig(*h);
         noteUsedTypes(*sig);
-        auto np = std::make_unique<NativeProc>();
-        np->name = h->name;
+        NativeProc* np = DeclareNative(h->name, sig, {});
         np->header = header;
-        np->sig = sig;
-        np->rec.FName = h->name;
-        NativeProc* raw = np.get();
-        m_prog->natives.push_back(std::move(np));
-        Symbol s;
-        s.kind = Symbol::Native;
-        s.native = raw;
-        s.type = sig->result;
-        declare(h->name, s);
-        return raw;
+        return np;
     } catch (const ParseError&) {
     } catch (const BindError&) {
     }
     m_lastRegError = QStringLiteral("Unable to register function %1").arg(header);
     AddError(SrcPos{}, m_lastRegError);
     return nullptr;
+}
+
+std::shared_ptr<ProcSig> TPSPascalCompiler::ResolveSig(const Header& h) {
+    return m_binder->resolveSig(h);
+}
+
+NativeProc* TPSPascalCompiler::DeclareNative(const QString& name, std::shared_ptr<ProcSig> sig, NativeFn fn) {
+    auto np = std::make_unique<NativeProc>();
+    np->name = name;
+    np->sig = std::move(sig);
+    np->fn = std::move(fn);
+    np->rec.FName = name;
+    NativeProc* raw = np.get();
+    m_prog->natives.push_back(std::move(np));
+    Symbol s;
+    s.kind = Symbol::Native;
+    s.native = raw;
+    s.type = raw->sig->result;
+    declare(name, s);
+    return raw;
 }
 
 bool TPSPascalCompiler::AddConstantN(const QString& name, const QString& typeName, const Value& value) {

@@ -128,8 +128,12 @@ public:
     // Reads files named by the include directive.
     IncludeReader OnReadFile;
     QSet<QString> Defines;
-    // Declarations marked "external": return true when handled.
+    // Declarations marked "external": return true when handled, after declaring the routine with
+    // DeclareNative (or throw a BindError for a declaration that cannot be served).
     std::function<bool(TPSPascalCompiler&, const Header&)> OnExternalProc;
+    // The signature of a parsed header; throws a BindError when a type is unknown.
+    std::shared_ptr<ProcSig> ResolveSig(const Header& h);
+    NativeProc* DeclareNative(const QString& name, std::shared_ptr<ProcSig> sig, NativeFn fn);
 
     // Registration, before the script text is compiled.
     Type* FindType(const QString& name) const;

@@ -292,9 +292,22 @@ Header* Parser::parseHeader(bool inProgram) {
         ++m_pos;
         h->directives << d;
         if (d == u"EXTERNAL") {
-            while (!at(Tok::Semicolon) && !at(Tok::Eof)) {
-                h->externalText += cur().kind == Tok::StrLit ? cur().text : cur().text + u' ';
-                ++m_pos;
+            if (!at(Tok::StrLit)) failExpected(QStringLiteral("library name"));
+            h->externalText = cur().text;
+            ++m_pos;
+            for (;;) {
+                const QString w = at(Tok::Ident) ? cur().text.toUpper() : QString();
+                if (w == u"NAME" && peek().kind == Tok::StrLit) {
+                    h->externalName = peek().text;
+                    m_pos += 2;
+                } else if (w == u"INDEX" && peek().kind == Tok::IntLit) {
+                    h->externalIndex = int(peek().ival);
+                    m_pos += 2;
+                } else if (w == u"DELAYED") {
+                    ++m_pos;
+                } else {
+                    break;
+                }
             }
         }
         if (!accept(Tok::Semicolon)) break;

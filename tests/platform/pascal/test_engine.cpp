@@ -1,9 +1,11 @@
-// How errors travel between native code and scripts, debug compiles, host variables, handles and the
-// expression entry point.
+// How errors travel between native code and scripts, debug compiles, host variables, handles, the
+// expression entry point, deep nesting, stop requests and library routines.
 
+#include "platform/pascal/PsDll.h"
 #include "platform/pascal/PsScript.h"
 #include "platform/pascal/PsSystem.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -470,4 +472,35 @@ TEST(Stop, FreeingTheComponentFromANativeCallEndsItsRunningScript) {
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ps, nullptr);
     EXPECT_FALSE(proc.isValid());
+}
+
+TEST(Libraries, AreLoadedAtTheFirstCallAndUnloadedWithTheirProgram) {
+    // a library the test program does not link
+    const char* lib = "libcrypt.so.1";
+    auto loaded = [lib] {
+        void* h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD);
+        if (h) dlclose(h);
+        return h != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    TPSScript ps;
+    QStringList out;
+    ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& c) { RegisterDllImports(c); };
+    ps.AddFunction(QStringLiteral("procedure Print(const S: string);"), [&out](NativeCall& c) {
+        out << c[0].s();
+        return Value();
+    });
+    ps.Script = QStringList{QStringLiteral("function Method: PChar; cdecl; external 'libcrypt.so.1' "
+                                           "name 'crypt_preferred_method';"),
+                            QStringLiteral("procedure Show; begin Print(Method); end;"), QStringLiteral("begin end.")};
+    ASSERT_TRUE(ps.Compile());
+    ASSERT_TRUE(ps.Execute());
+    EXPECT_FALSE(loaded());
+    ps.GetProcMethod(QStringLiteral("Show"))();
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_TRUE(out[0].startsWith(u'$')) << out[0].toStdString();
+    EXPECT_TRUE(loaded());
+    ps.Script = QStringList{QStringLiteral("begin end.")};
+    ASSERT_TRUE(ps.Compile());
+    EXPECT_FALSE(loaded());
 }

@@ -1,7 +1,9 @@
 // Scripts from data/scripts/*.txt run through the engine; each case gives the text in and the
 // expected output (lines written by Print), compile errors or the run-time error text (format in
-// support/ScriptCases.h). Besides Print the scripts have RequestStop and the class TBag.
+// support/ScriptCases.h). Besides Print the scripts have RequestStop, the class TBag and routines of shared
+// libraries.
 
+#include "platform/pascal/PsDll.h"
 #include "platform/pascal/PsScript.h"
 #include "support/ScriptCases.h"
 
@@ -85,7 +87,10 @@ TEST_P(ScriptTest, GivesExpectedOutput) {
         call.exec->Stop();
         return Value();
     });
-    ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& comp) { registerBag(comp); };
+    ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& comp) {
+        registerBag(comp);
+        RegisterDllImports(comp);
+    };
     ps.OnNeedFile = [](const QString& name, QString& text) {
         QFile f(QStringLiteral(MIRLET_TEST_DATA "/scripts/include/") + name);
         if (!f.open(QIODevice::ReadOnly)) return false;
