@@ -160,12 +160,12 @@ struct MethodInfo {
 
 struct PropInfo {
     QString name;
-    mutable TPSExternalProcRec rec;
     Type* type = nullptr;
     std::vector<Type*> indexTypes;
     NativeFn get; // self + index arguments
     NativeFn set; // self + index arguments + value last; empty: read only
     bool isDefault = false;
+    mutable TPSExternalProcRec rec;
 };
 
 // One class as scripts see it: its members and how they reach native code.

@@ -37,6 +37,8 @@ struct Host {
         ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& c) {
             ClassInfo* foo = c.AddClass(QStringLiteral("TFoo"), c.cObject);
             c.RegisterMethod(foo, QStringLiteral("procedure Bar"), [](NativeCall&) { return Value(); });
+            c.RegisterProperty(foo, QStringLiteral("Tag"), QStringLiteral("Integer"),
+                               [](NativeCall&) { return Value::fromInt(7); }, {});
             c.AddClass(QStringLiteral("TOther"), c.cObject);
             c.AddClass(QStringLiteral("THelper"), c.cObject);
         };
@@ -155,6 +157,7 @@ TEST(CallsFromNative, EngineErrorsGoToTheCallbackWhenItIsSet) {
     const Row rows[] = {
         {"Deep(0);", "Stack overflow"},
         {"g := TFoo.Create; g.Bar; f.Bar;", "TFoo.Bar: Null pointer: Bar"},
+        {"g := TFoo.Create; i := g.Tag; f.Bar;", "TFoo.Tag: Null pointer: Bar"},
         {"a[i] := 1;", ""},
         {"Fail('Exception', 'x');", "!"}, // an exception object never goes to the callback
     };
