@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <charconv>
+#include <limits>
 
 namespace pascal {
 
@@ -73,7 +74,8 @@ int hexVal(QChar c) {
 long double parseFloatLit(const QString& lit) {
     const QByteArray b = lit.toLatin1();
     long double v = 0;
-    std::from_chars(b.constData(), b.constData() + b.size(), v);
+    if (std::from_chars(b.constData(), b.constData() + b.size(), v).ec == std::errc::result_out_of_range)
+        return b.contains("e-") || b.contains("E-") ? 0.0L : std::numeric_limits<long double>::infinity();
     return v;
 }
 
