@@ -29,6 +29,32 @@ TJSON& self(NativeCall& c) {
     return *static_cast<TJSON*>(pascal::CheckedHostPtr(c, c.self, QStringLiteral("TJSON")));
 }
 
+// The node of a member that accepts no node: nullptr for nil; a node its tree dropped is still an error.
+TJSON* nodeOrNil(NativeCall& c) {
+    return c.self.obj() ? &self(c) : nullptr;
+}
+
+// A setter that does nothing on no node.
+pascal::NativeFn setter(void (*set)(TJSON&, const Value&)) {
+    return [set](NativeCall& c) {
+        if (TJSON* n = nodeOrNil(c)) set(*n, c[0]);
+        return Value();
+    };
+}
+
+// A getter that gives `onNil` on no node (nullptr: its default argument).
+pascal::NativeFn getter(Value (*get)(const TJSON&, NativeCall&), Value (*onNil)() = nullptr) {
+    return [get, onNil](NativeCall& c) {
+        if (const TJSON* n = nodeOrNil(c)) return get(*n, c);
+        return onNil ? onNil() : c[0];
+    };
+}
+
+// The JSON text of no node: an empty JSON string.
+Value emptyJsonText() {
+    return Value::fromStr(QStringLiteral("\"\""));
+}
+
 // The script object of a node of the same tree as the receiver; nil for no node.
 Value wrapNode(NativeCall& c, const TJSONPtr& node) {
     if (!node) return Value();
@@ -64,27 +90,29 @@ const std::vector<Method>& methods() {
          [](NativeCall& c) { return self(c).LoadFromFile(c[0].s(), c[1].b()), none(); }},
         {"Procedure SaveToFile( filename : string)",
          [](NativeCall& c) { return self(c).SaveToFile(c[0].s()), none(); }},
-        {"Procedure setInt64( value : int64)", [](NativeCall& c) { return self(c).setInt64(c[0].i()), none(); }},
-        {"Procedure setInt( value : integer)", [](NativeCall& c) { return self(c).setInt(int(c[0].i())), none(); }},
-        {"Procedure setNum( value : double)", [](NativeCall& c) { return self(c).setNum(num(c[0])), none(); }},
-        {"Procedure setStr( value : string)", [](NativeCall& c) { return self(c).setStr(c[0].s()), none(); }},
-        {"Procedure setBool( value : boolean)", [](NativeCall& c) { return self(c).setBool(c[0].b()), none(); }},
-        {"Procedure setType( aType : JDType)", [](NativeCall& c) { return self(c).setType(JDType(c[0].i())), none(); }},
+        {"Procedure setInt64( value : int64)", setter([](TJSON& n, const Value& v) { n.setInt64(v.i()); })},
+        {"Procedure setInt( value : integer)", setter([](TJSON& n, const Value& v) { n.setInt(int(v.i())); })},
+        {"Procedure setNum( value : double)", setter([](TJSON& n, const Value& v) { n.setNum(num(v)); })},
+        {"Procedure setStr( value : string)", setter([](TJSON& n, const Value& v) { n.setStr(v.s()); })},
+        {"Procedure setBool( value : boolean)", setter([](TJSON& n, const Value& v) { n.setBool(v.b()); })},
+        {"Procedure setType( aType : JDType)", setter([](TJSON& n, const Value& v) { n.setType(JDType(v.i())); })},
         {"Function getInt( default : integer) : integer",
-         [](NativeCall& c) { return Value::fromInt(self(c).getInt(int(c[0].i()))); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromInt(n.getInt(int(c[0].i()))); })},
         {"Function getInt64( default : int64) : int64",
-         [](NativeCall& c) { return Value::fromInt(self(c).getInt64(c[0].i())); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromInt(n.getInt64(c[0].i())); })},
         {"Function getNum( default : double) : double",
-         [](NativeCall& c) { return Value::fromFloat(self(c).getNum(num(c[0]))); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromFloat(n.getNum(num(c[0]))); })},
         {"Function getStr( default : string) : string",
-         [](NativeCall& c) { return Value::fromStr(self(c).getStr(c[0].s())); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromStr(n.getStr(c[0].s())); })},
         {"Function getBool( default : boolean) : boolean",
-         [](NativeCall& c) { return Value::fromBool(self(c).getBool(c[0].b())); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromBool(n.getBool(c[0].b())); })},
         {"Function getType( default : JDType) : JDType",
-         [](NativeCall& c) { return Value::fromInt(self(c).getType(JDType(c[0].i()))); }},
-        {"Function getJSON : string", [](NativeCall& c) { return Value::fromStr(self(c).getJSON()); }},
-        {"Procedure setNull", [](NativeCall& c) { return self(c).setNull(), none(); }},
-        {"Function isNull : boolean", [](NativeCall& c) { return Value::fromBool(self(c).isNull()); }},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromInt(n.getType(JDType(c[0].i()))); })},
+        {"Function getJSON : string",
+         getter([](const TJSON& n, NativeCall&) { return Value::fromStr(n.getJSON()); }, emptyJsonText)},
+        {"Procedure setNull", setter([](TJSON& n, const Value&) { n.setNull(); })},
+        {"Function isNull : boolean", getter([](const TJSON& n, NativeCall&) { return Value::fromBool(n.isNull()); },
+                                             [] { return Value::fromBool(false); })},
         {"Procedure setArray( newLength : integer)",
          [](NativeCall& c) { return self(c).setArray(int(c[0].i())), none(); }},
     };
@@ -97,16 +125,22 @@ void SIRegister_JSON(pascal::TPSPascalCompiler& compiler) {
     compiler.AddTypeS(QStringLiteral("JDType"), QStringLiteral("( dtValue, dtObject, dtArray, dtUnset )"));
     compiler.AddTypeS(QStringLiteral("JVType"), QStringLiteral("( vtText, vtNumber, vtBoolean, vtNull )"));
     pascal::ClassInfo* cls = compiler.AddClass(QStringLiteral("TJSON"), compiler.FindClass(QStringLiteral("TOBJECT")));
+    // members that do not accept no node raise "Null pointer" themselves
+    cls->callsOnNil = true;
     const pascal::NativeFn readOnly;
     compiler.RegisterProperty(
         cls, QStringLiteral("Name"), QStringLiteral("string"),
         [](NativeCall& c) { return Value::fromStr(self(c).Name()); }, readOnly);
     compiler.RegisterProperty(
         cls, QStringLiteral("Item"), QStringLiteral("TJson string"),
-        [](NativeCall& c) { return wrapNode(c, self(c).Item(c[0].s())); }, readOnly, true);
+        [](NativeCall& c) {
+            TJSON* n = nodeOrNil(c);
+            return n ? wrapNode(c, n->Item(c[0].s())) : Value();
+        },
+        readOnly, true);
     compiler.RegisterProperty(
         cls, QStringLiteral("Code"), QStringLiteral("string"),
-        [](NativeCall& c) { return Value::fromStr(self(c).Code()); },
+        getter([](const TJSON& n, NativeCall&) { return Value::fromStr(n.Code()); }, emptyJsonText),
         [](NativeCall& c) { return self(c).SetCode(c[0].s()), none(); });
     compiler.RegisterProperty(
         cls, QStringLiteral("Key"), QStringLiteral("string integer"),

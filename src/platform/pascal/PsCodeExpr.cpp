@@ -618,11 +618,14 @@ struct CallMethodX final : XNode {
         } else {
             call.self = self->eval(x);
             ObjectData* o = call.self.obj();
-            if (!o) {
+            if (o) {
+                call.cls = o->cls;
+            } else if (m->callsOnNil) {
+                call.cls = e->a->type ? e->a->type->cls : nullptr;
+            } else {
                 if (m->name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0) return Value();
                 x.raiseError(erNullPointer, m->name);
             }
-            call.cls = o->cls;
         }
         NativeArgs a(x, args);
         call.args = a.buf;
@@ -643,8 +646,10 @@ Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* ob
     NativeCall call;
     call.exec = &x;
     call.self = object->eval(x);
-    if (!call.self.obj()) x.raiseError(erNullPointer, prop->name);
-    call.cls = call.self.obj()->cls;
+    if (ObjectData* o = call.self.obj())
+        call.cls = o->cls;
+    else if (!prop->callsOnNil)
+        x.raiseError(erNullPointer, prop->name);
     Value small[4];
     std::vector<Value> big;
     const size_t n = indexes.size() + (value ? 1 : 0);

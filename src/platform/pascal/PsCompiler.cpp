@@ -420,6 +420,7 @@ bool TPSPascalCompiler::RegisterMethod(ClassInfo* cls, const QString& decl, Nati
         m.name = h->name;
         m.sig = m_binder->resolveSig(*h);
         m.isConstructor = h->kind == Header::Constructor;
+        m.callsOnNil = cls->callsOnNil;
         if (m.isConstructor) m.sig->result = cls->type;
         m.fn = std::move(fn);
         for (MethodInfo& old : cls->methods)
@@ -452,6 +453,7 @@ bool TPSPascalCompiler::RegisterProperty(ClassInfo* cls, const QString& name, co
     p.get = std::move(get);
     p.set = std::move(set);
     p.isDefault = isDefault;
+    p.callsOnNil = cls->callsOnNil;
     cls->props.push_back(std::move(p));
     return true;
 }

@@ -156,6 +156,7 @@ struct MethodInfo {
     NativeFn fn;
     bool isConstructor = false;
     bool isClassMethod = false;
+    bool callsOnNil = false; // see ClassInfo::callsOnNil
 };
 
 struct PropInfo {
@@ -165,6 +166,7 @@ struct PropInfo {
     NativeFn get; // self + index arguments
     NativeFn set; // self + index arguments + value last; empty: read only
     bool isDefault = false;
+    bool callsOnNil = false; // see ClassInfo::callsOnNil
     mutable TPSExternalProcRec rec;
 };
 
@@ -177,6 +179,9 @@ struct ClassInfo {
     std::vector<PropInfo> props;
     // Accepts any object in a cast (the helper view of every object).
     bool acceptsAnyCast = false;
+    // Methods and properties registered while this is set are called on nil too (their native gets a nil Self and
+    // decides what that gives); others raise "Null pointer" first.
+    bool callsOnNil = false;
 
     bool inheritsFrom(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->parent)
