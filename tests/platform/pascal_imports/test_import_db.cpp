@@ -62,13 +62,20 @@ begin
   Q.SQL.Text := 'SELECT AD FROM CARI WHERE BLKODU = 3';
   Q.Open;
   Print(Q.Fields[0].AsString + ' ' + IntToStr(Q.Fields.Count));
+  Print(VarToStr(Q.FieldValues['ad']) + ' ' + Q.Fields.Fields[0].FieldName);
+  Q.Close;
+  Q.SQL.Text := 'SELECT AD FROM CARI WHERE BLKODU = :K';
+  Q.Params.Items[0].AsInteger := 5;
+  Q.Open;
+  Print(Q.Params.Items[0].Name + ' ' + VarToStr(Q['AD']));
   S := TDataSource.Create(nil);
   S.DataSet := Q;
   Print(IntToStr(Ord(S.State)));
 end.
 )"))) << h.out.join(u'\n').toStdString();
-    EXPECT_EQ(h.out, (QStringList{"3 4 1", "1 Ali 10,25 31.01.2024", "2 Veli  ", "5 Ömer 4,75 29.02.2024", "15",
-                                  "field classes", "at 2", "Ömer Veli", "scrolled", "1", "Ayşe 1", "1"}));
+    EXPECT_EQ(h.out,
+              (QStringList{"3 4 1", "1 Ali 10,25 31.01.2024", "2 Veli  ", "5 Ömer 4,75 29.02.2024", "15",
+                           "field classes", "at 2", "Ömer Veli", "scrolled", "1", "Ayşe 1", "Ayşe AD", "K Ömer", "1"}));
     auto con = database().connect();
     ASSERT_TRUE(con);
 }
