@@ -1,6 +1,7 @@
 // The SysUtils import (with the System and Math routines the engine does not have itself) and the COM import.
 // Number and date texts follow the process-wide format settings (Turkish unless changed).
 
+#include "platform/pascal/PsDll.h"
 #include "platform/pascal/PsSystem.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
@@ -328,6 +329,7 @@ void ImportStandard(TPSPascalCompiler& x) {
     ImportDialogs(x);
     ImportDB(x);
     ImportSysUtils(x);
+    pascal::RegisterDllImports(x);
 }
 
 void BindStandard(TPSExec& x) {

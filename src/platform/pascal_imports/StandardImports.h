@@ -30,7 +30,7 @@ void ImportComObj(pascal::TPSPascalCompiler& x);
 void BindComObj(pascal::TPSExec& x);
 
 // Every group above in the host's order: classes, graphics, controls, standard controls, COM objects, dialogs,
-// data sets, SysUtils.
+// data sets, SysUtils; and routines of shared libraries that scripts declare "external".
 void ImportStandard(pascal::TPSPascalCompiler& x);
 void BindStandard(pascal::TPSExec& x);
 
