@@ -1268,27 +1268,21 @@ void TDataSet::SetCachedUpdates(bool v) {
 }
 
 int TDataSet::ApplyUpdates(int maxErrors) {
+    // Applied changes stay in the log until CommitUpdates: when the caller's transaction is rolled back
+    // afterwards, they are still pending and can be applied again (or cancelled).
     CheckBrowseMode();
     int errors = 0;
-    std::vector<int> remaining;
     for (size_t i = 0; i < m_changeOrder.size(); ++i) {
         const int row = m_changeOrder[i];
         const RowStatus st = m_status[size_t(row)];
         const TUpdateKind kind = st == RowStatus::Inserted ? ukInsert : st == RowStatus::Deleted ? ukDelete : ukModify;
         try {
             ApplyRecord(kind, row);
-            if (st != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
-            SetOriginalIndex(row, -1);
         } catch (rtl::Exception& e) {
             ++errors;
-            remaining.push_back(row);
-            if (!DoUpdateError(e, kind, row) || (maxErrors >= 0 && errors > maxErrors)) {
-                remaining.insert(remaining.end(), m_changeOrder.begin() + long(i) + 1, m_changeOrder.end());
-                break;
-            }
+            if (!DoUpdateError(e, kind, row) || (maxErrors >= 0 && errors > maxErrors)) break;
         }
     }
-    m_changeOrder = remaining;
     return errors;
 }
 

@@ -115,6 +115,47 @@ TEST_F(FirebirdQuery, CachedUpdatesApplyInOneTransaction) {
     EXPECT_EQ(q.RecordCount(), 3);
 }
 
+TEST_F(FirebirdQuery, AppliedEditsStayPendingUntilCommittedSoARolledBackSaveCanBeRepeated) {
+    TADConnection con;
+    configure(con, database());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SetCachedUpdates(true);
+    q.SQL().SetText("SELECT BLKODU, BLCARIKODU, TUTAR FROM HAREKET ORDER BY BLKODU");
+    q.Open();
+    q.Append();
+    q.FieldByName("BLKODU")->SetAsInteger(40);
+    q.FieldByName("TUTAR")->SetAsFloat(4);
+    q.Post();
+    q.First();
+    q.Edit();
+    q.FieldByName("TUTAR")->SetAsFloat(55);
+    q.Post();
+    auto tutar = [&](int key) {
+        return con.ExecSQLScalar(QString("SELECT TUTAR FROM HAREKET WHERE BLKODU = %1").arg(key));
+    };
+
+    // The caller's transaction fails after the apply: nothing reached the table and both edits still wait.
+    con.StartTransaction();
+    EXPECT_EQ(q.ApplyUpdates(-1), 0);
+    con.Rollback();
+    EXPECT_FALSE(tutar(40).isValid());
+    EXPECT_EQ(tutar(1).toDouble(), 5.0);
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(q.ChangeCount(), 2);
+
+    // The second save writes them once.
+    con.StartTransaction();
+    EXPECT_EQ(q.ApplyUpdates(-1), 0);
+    con.Commit();
+    q.CommitUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(tutar(40).toDouble(), 4.0);
+    EXPECT_EQ(tutar(1).toDouble(), 55.0);
+    con.ExecSQL("DELETE FROM HAREKET WHERE BLKODU = 40");
+    con.ExecSQL("UPDATE HAREKET SET TUTAR = 5 WHERE BLKODU = 1");
+}
+
 TEST_F(FirebirdQuery, MasterDetailThroughParameters) {
     TADConnection con;
     configure(con, database());
