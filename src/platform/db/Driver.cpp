@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <utility>
 
 namespace db {
 
@@ -84,7 +85,20 @@ std::unique_ptr<Connection> createFirebirdConnection();
 std::unique_ptr<Connection> createSqliteConnection();
 std::unique_ptr<Connection> createOdbcConnection();
 
+namespace {
+ConnectionFactory& factorySlot() {
+    static ConnectionFactory factory;
+    return factory;
+}
+} // namespace
+
+ConnectionFactory setConnectionFactory(ConnectionFactory factory) {
+    return std::exchange(factorySlot(), std::move(factory));
+}
+
 std::unique_ptr<Connection> createConnection(const QString& driverId) {
+    if (const ConnectionFactory& f = factorySlot())
+        if (auto c = f(driverId)) return c;
     if (driverId == QLatin1String("IB")) return createFirebirdConnection();
     if (driverId == QLatin1String("SQLite")) return createSqliteConnection();
     if (driverId == QLatin1String("MSSQL") || driverId == QLatin1String("ODBC")) return createOdbcConnection();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,8 +142,14 @@ public:
     virtual qint64 lastInsertId() const { return -1; }
 };
 
-// "IB", "SQLite" or "MSSQL" (also "ODBC"); raises DriverError for any other identifier.
+// "IB", "SQLite" or "MSSQL" (also "ODBC"); raises DriverError for any other identifier. A factory put in
+// place with setConnectionFactory is asked first; a null answer falls back to the drivers.
 std::unique_ptr<Connection> createConnection(const QString& driverId);
+
+// Seam for tests (a recording stand-in for a server that cannot run here). Answers the former factory;
+// an empty function removes it.
+using ConnectionFactory = std::function<std::unique_ptr<Connection>(const QString& driverId)>;
+ConnectionFactory setConnectionFactory(ConnectionFactory factory);
 
 // Named parameters (":NAME") become positional ones ("?"); literals, quoted identifiers and comments are
 // copied untouched. Names are returned in order of appearance (a name used twice appears twice).
