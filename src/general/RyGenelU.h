@@ -7,7 +7,9 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Types.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 class QWidget;
 
 namespace rtl {
+class TStrings;
 class TStringList;
 class TMemIniFile;
 } // namespace rtl
@@ -23,16 +26,27 @@ class TMemIniFile;
 namespace vcl {
 class TControl;
 class TForm;
+class TTimer;
 } // namespace vcl
 
 namespace db {
 class TADConnection;
+class TADTransaction; // also the InterBase transaction
+class TIBDatabase;
+class TIBSQL;
+class TIBDataSet;
 class TDataSet;
+class TField;
 } // namespace db
 
 namespace core {
 class TFileSearch;
+class TThreadStringList;
 } // namespace core
+
+// The family's data-access classes.
+class TRyAdConnection;
+class TRyIBQuery;
 
 // Classes of parts built later; only pointers to them live here.
 class TJvBalloonHint;
@@ -41,6 +55,7 @@ class TRyAdQuery;
 class TActionList;
 class TAction;
 class TRyAdminUser;
+class TRYRXDBGrid;
 
 namespace general {
 
@@ -60,6 +75,9 @@ TRyGenelCmp* DefaultGenelCmp();
 using TFormCreateTimeWriter =
     std::function<void(const QString& dbFile, const QString& formName, bool start, qint64 tick)>;
 TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer);
+
+// Milliseconds since an arbitrary start (the system's tick count), wrapping at 2^32.
+quint32 SystemTickCount();
 
 // Ends the process at once with an exit code (tests replace it). The default writes nothing and exits.
 using TTerminateProc = std::function<void(int exitCode)>;
@@ -273,6 +291,274 @@ public:
     double ExecuteMathScript(const QString& AScript, double ADefault);
     Q_INVOKABLE void MathScriptSonuc(double AValue) { MathScriptDeger = AValue; }
 
+    // ---- Database connection, transactions and server time (RyGenelU_Connection.cpp) ----
+    // Engine generations of SQL Server; from 2012 on the key counters are server sequences.
+    enum TMSSQLDBEnginge {
+        msDBEngVrsOther,
+        msDBEngVrs2005,
+        msDBEngVrs2008,
+        msDBEngVrs2012,
+        msDBEngVrs2014,
+        msDBEngVrs2016,
+        msDBEngVrs2017,
+        msDBEngVrs2017Over
+    };
+    Q_ENUM(TMSSQLDBEnginge)
+    // DestDB takes SourceDB's parameters and driver with another database and connects (or disconnects); a
+    // failed connect raises "Veritabanı : <name> Bağlantısı Başarısız!" (translated), a line break and the
+    // server's message. A connected DestDB has its transaction started.
+    void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB, const QString& DatabaseName,
+                         bool Connected);
+    // The same for a worker thread, from locked lists (the parameter text, and "DriverName" in StrParams),
+    // under ThreadCriticalSec; a failed connect passes on unchanged.
+    void ConnectDatabaseT(core::TThreadStringList* SourceDBParams, core::TThreadStringList* StrParams,
+                          db::TADConnection* DestDB, const QString& DatabaseName, bool Connected);
+    // A read-committed, no-wait transaction on the database, owned by the database's owner.
+    db::TADTransaction* CreateTransactionIB(db::TIBDatabase* aConnection);
+    // The family connection's cached engine version; a Firebird database's asked from the server; else "".
+    QString GetDBEngineVersion(vcl::TComponent* Connection);
+    // The major number before the first "."; 0 when there is none.
+    int GetMSSQLEngineVersionInt(vcl::TComponent* aConnection);
+    TMSSQLDBEnginge GetMSSQLEngineVersion(vcl::TComponent* aConnection);
+    // "" on Firebird; "_" and the user number on SQL Server (the user's own working tables).
+    Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
+    // With an active transaction: Firebird commits retaining the context, SQL Server commits.
+    void TrsCommit(db::TADConnection* Connection);
+    // With an active transaction: rolls back retaining the context.
+    void TrsRollBack(db::TADConnection* Connection);
+    void TrsCommitIB(db::TADTransaction* Trs);
+    void TrsRollbackIB(db::TADTransaction* Trs);
+    // Saves the queries' cached edits and runs the SQL lists (emptied) in one transaction; on any error rolls
+    // back, puts the first query (with edits still pending) into edit state and raises the message again.
+    void TrsCommitA(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+                    const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+    // TrsCommitA, then frees the lists, also when the save fails.
+    void TrsCommitA1(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+                     const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+    // The same over two connections: both are committed, or on any error both are rolled back.
+    void TrsCommitB(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+                    const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection, rtl::TStringList* MhList);
+    // Cancels the cached edits of every open query.
+    void TrsRollbackA(const QList<TRyAdQuery*>& Query);
+    // The server's time, 0 when it cannot be read.
+    double GetServerDate(vcl::TComponent* Connection);
+    // Starts the server clock: reads ServerDate from Master_DB and lets ServerTimer run it on each second.
+    void ServerTarihCreate();
+    void ServerTarihSet(double ADateTime);
+    Q_INVOKABLE double GetDate(double Tarih) const;
+    Q_INVOKABLE double GetTime(double Tarih) const;
+    // 23:59:59 and 59 ms.
+    Q_INVOKABLE double GetLastTime() const;
+    // The clock's tick: ServerDate runs on by the ticks elapsed; a tick count that did not move or wrapped
+    // around reads the server again. Nothing while Master_DB is not set.
+    void ServerTimerTimer();
+
+    // ---- Query creation and direct SQL execution (RyGenelU_Sql.cpp) ----
+    // A new query on the connection and its transaction, opened unless Sql is blank. Owner: none for the
+    // component itself and for null, else AOwner. The caller frees it.
+    TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
+                            vcl::TComponent* AOwner);
+    // QueryCreate without owner, under ThreadCriticalSec.
+    TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
+    TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
+    // Runs one statement (executes insert, update and delete texts and AExecSQL, opens texts that mention
+    // "select") and commits; the first column of the first row, else DefaultValue. ShowException false drops
+    // the statement's error.
+    QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
+                          bool ShowException, bool AExecSQL);
+    bool SQLCalistir2(TRyAdQuery* Query, const QString& SQLStr);
+    // Errors of the statement are dropped: DefaultValue.
+    QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
+                            bool Commit);
+    bool SQLCalistirIB2(TRyIBQuery* Query, const QString& SQLStr);
+    QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
+    bool SQLCalistirIB4(db::TIBDataSet* DataSet, const QString& SQLStr);
+    // Runs the lines of the lists (each followed by CommandEndChar, the lists emptied) as one script in the
+    // connection's transaction, rewritten for the server, stopping at the first error, which is raised with
+    // its place (nothing rolled back). False, with the lists untouched, when not connected or without lists.
+    bool SQLCalistirScr(db::TADConnection* Connection, const QList<rtl::TStringList*>& List, bool Commit,
+                        const QString& CommandEndChar, bool CursorChange);
+    // The InterBase twin: no rewriting; with Commit an error rolls back (retaining) before it is raised.
+    bool SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TStringList*>& List, bool Commit,
+                          const QString& CommandEndChar, bool CursorChange);
+    // Executes the query in the transaction (started when needed); commits only on SQL Server.
+    void ExecProc(TRyAdQuery* Query);
+    // Drops the user's own table (SQL Server) or deletes the user's rows (Firebird); silent on failure.
+    void EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId);
+    // A row limit: " FIRST ", " SKIP " or " TOP " (blanks on both sides), or "ROWS ".
+    Q_INVOKABLE bool IsSQLFirst(const QString& SQLStr) const;
+    // Prepares a grid statement for an aggregate over its rows: without a row limit the ORDER BY and GROUP BY
+    // lines and the first ordering line with DESC go; with one the statement is wrapped. Answers the text.
+    QString QueryMathAyarlaBase(rtl::TStrings* SQLList) const;
+    void QueryMathAyarla(TRyAdQuery* Query) const;
+    void QueryMathAyarlaIB(TRyIBQuery* Query) const;
+    void SQLSUM(TRyAdQuery* SumQ, TRyAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    void SQLSUMIB(TRyIBQuery* SumQ, TRyIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    // "T.A,T.B AS C": the data fields' origins, aliased where the column differs from the field name.
+    QString GetQuerySelectSQL(TRyAdQuery* aQuery) const;
+    // Fills the lists column by column from a query (the n-th list the n-th field), cleared first, with an
+    // empty first line when BosSatir.
+    void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr, const QList<rtl::TStrings*>& Strings,
+                          bool BosSatir);
+
+    // ---- SQL literals and condition builders (RyGenelU_SqlText.cpp) ----
+    enum TRyGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
+    Q_ENUM(TRyGenelDateType)
+    enum TSQLFilterTypeA {
+        sftEsitA,
+        sftKucukA,
+        sftBuyukA,
+        sftEsitDegilA,
+        sftKucukEsitA,
+        sftBuyukEsitA,
+        sftLike1A,
+        sftNotLike1A,
+        sftLike2A,
+        sftNotLike2A,
+        sftIsNullA,
+        sftIsNotNullA
+    };
+    Q_ENUM(TSQLFilterTypeA)
+    // "5.Jan.2024", with the time " 13.5.9" (Firebird) or " 13:5:9" (SQL Server); NullValue for 0 and below.
+    Q_INVOKABLE QString SQLTarihCevir(double Tarih, const QString& NullValue, TRyGenelDateType FilterType) const;
+    // NULL or the quoted literal.
+    Q_INVOKABLE QString SQLTarihCevirQ(double Tarih, TRyGenelDateType FilterType) const;
+    // "13.5.9" / "13:5:9"; "" for exactly 1.0 (24:00, no time).
+    Q_INVOKABLE QString SQLSaatCevir1(double Saat) const;
+    QString SQLSaatCevir2(db::TField* Field) const;
+    QString SQLSaatCevirIns1(db::TField* Field) const;
+    Q_INVOKABLE QString SQLSaatCevirIns2(double Saat) const;
+    // The general decimal text with "." whatever the user's decimal separator.
+    Q_INVOKABLE QString SQLSayiCevir(double Value) const;
+    Q_INVOKABLE QString SQLSayiCevirIns(double Value, const QString& DefaultValue) const;
+    Q_INVOKABLE double SQLdenSayiCevir(const QString& Value, double DefaultValue) const;
+    // Reads a date literal back; raises EConvertError for a text that does not convert.
+    Q_INVOKABLE double SQLDateStrToDate(const QString& Tarih) const;
+    Q_INVOKABLE QString SQLGetStr(const QString& Value, bool TirnakEkle, const QString& DefaultValue) const;
+    // Quoted items joined by ","; two apostrophes for a blank text.
+    Q_INVOKABLE QString SQLInOlustur(const QString& AValue, QChar ASeperator) const;
+    // The operator and quoted value of a condition ("='x'", " LIKE 'x%'", " IS NULL"...).
+    Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
+    // Adds "INSERT INTO T(A,B) VALUES(v1,v2);" with the values as given (literals built here).
+    void SQLInsertEkle(rtl::TStringList* SList, const QString& Table, const QStringList& Field,
+                       const QStringList& Value) const;
+    Q_INVOKABLE QString SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const;
+    // Puts the condition line before the last GROUP BY (else ORDER BY) line, or at the end.
+    void SqlSartEkle(rtl::TStrings* ASList, const QString& ASart) const;
+    // The distinct values of a column (at most 1300) as an IN list; -1 when none.
+    QString RySQLListFunc(db::TDataSet* Ds, const QString& FieldName, bool AddQuoted) const;
+    // A Firebird DDL script adapted for the connected server.
+    Q_INVOKABLE QString UpdateSQLReplaceStr(const QString& ASql) const;
+    Q_INVOKABLE QString AliasReplaceStr(const QString& SQLStr, const QStringList& TableName,
+                                        const QStringList& AliasName) const;
+    void AliasReplace(db::TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName) const;
+    // The label of the analysis period (0 day .. 5 year) of Tarih; YilSira the period's last day.
+    QString AnalizGunBul(int Analiz, double Tarih, double& YilSira) const;
+    Q_INVOKABLE QString AnalizGunBulDB(const QString& Value) const;
+
+    // ---- Codes, generators and record counts (RyGenelU_Codes.cpp) ----
+    // The next key of a generator, -1 when none can be drawn; never raises.
+    qint64 NewKodu(db::TADConnection* Connection, const QString& GeneratorName, int Step);
+    int NewKoduFB(db::TADConnection* Connection, int Step, const QString& GenName);
+    // SQL Server's key: the family's counter procedure. A derived component may draw keys its own way.
+    virtual int NewKoduMSSQL(db::TADConnection* Connection, int Step, const QString& GenName);
+    int NewKoduFBIB(db::TIBDatabase* DataBase, db::TADTransaction* Transaction, int Step, const QString& GenName);
+    // A key into the field when it is null.
+    void NewKoduField(db::TADConnection* Connection, db::TField* Field, const QString& GeneratorName);
+    void NewKoduFieldIB(db::TADTransaction* Transaction, db::TField* Field, const QString& GeneratorName);
+    // The number's text, left-padded with "0" to BasSay characters.
+    Q_INVOKABLE QString NumaraUret(double Numara, int BasSay) const;
+    // The counter's value; the server's error is raised.
+    int GeneratorGetValue(db::TADConnection* aConnection, const QString& aGenName);
+    // Sets the counter; aNewValue must be a whole number (EConvertError before any statement otherwise).
+    void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName, const QString& aNewValue);
+    // The statement that sets the counter to the highest key (SQL Server before 2012), else "".
+    QString GeneratorSetValueStr(TRyAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
+                                 const QString& aGenName);
+    // Rows of a query counted on a copy (its row limit kept); -1 on failure.
+    int KayitSayisiAl1(TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
+    // Rows of a table under a condition; ResultDefault on failure.
+    int KayitSayisiAl2(db::TADConnection* Connection, const QString& TableName, const QString& BlKoduName,
+                       const QString& Sart, int ResultDefault);
+    int KayitSayisiAlIB1(db::TDataSet* Ds, const QString& TableName, const QString& Kod);
+    int KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName, const QString& Sart,
+                         int ResultDefault);
+    // The count statement of a select over its key column; "" for an empty text.
+    Q_INVOKABLE QString KayitSayisiAlBase(const QString& SQLText, const QString& BlKoduField) const;
+    qint64 KayitSayisiAlIB3(db::TDataSet* Ds, const QString& BlKodu);
+
+    // ---- Data set operations (RyGenelU_DataSets.cpp) ----
+    enum TDsKontrolStateA { dksEditInsert, dksEdit, dksInsert };
+    Q_ENUM(TDsKontrolStateA)
+    using TDataSetCloneAfterCopy = std::function<void(db::TDataSet* Target)>;
+    using TDataSetCloneAccept = std::function<void(bool& Accept, db::TDataSet* Source)>;
+    // Reopens the query with its parameters set by position; true when it has records.
+    bool DataSetAcInt(db::TDataSet* Ds, const QVariantList& ParamValue);
+    // DataSetAcInt unless (without ForceOpen) the open data set already shows the key ParamValue[0].
+    bool DataSetAcIntA(db::TDataSet* Ds, const QVariantList& ParamValue, bool ForceOpen);
+    bool DataSetAcIntIB(db::TDataSet* Ds, const QVariantList& ParamValue);
+    void DataSetYenile(db::TDataSet* UniDataSet);
+    // Locates with the after-scroll event held back, then calls it once.
+    bool DsLocate(db::TDataSet* Ds, const QString& FieldName, const QVariantList& Value, bool DataSetYenile);
+    void DataSetFirstBasla(db::TDataSet* Ds, bool IsNilAfterScroll);
+    void DataSetFirstBitir(db::TDataSet* Ds, const std::function<void(db::TDataSet*)>& OnAfterScroll,
+                           bool CallAfterScroll);
+    // Moves an entry form's record (Ds, reopened by key) to the first, last, previous or next key: through
+    // FilterDs (a list with an owner) or by a key search in Table.
+    void DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TComponent* Sender, vcl::TComponent* DsFirst,
+                     vcl::TComponent* DsLast, vcl::TComponent* DsPrior, vcl::TComponent* DsNext,
+                     vcl::TControl* BtnPrior, vcl::TControl* BtnNext, const QString& Table, const QString& BlKodu,
+                     const QString& EkSart);
+    bool DsKontrol(db::TDataSet* DataSet, TDsKontrolStateA KontrolDrm) const;
+    void DsPost(db::TDataSet* Ds) const;
+    void DsCancel(db::TDataSet* Ds) const;
+    // False, with "Öncelikle kaydı tamamlayınız.", while Ds is being edited.
+    bool DataSetDeleteEditKontrol(db::TDataSet* Ds, vcl::TControl* Control);
+    void DetayDsTemizle(db::TDataSet* Ds, bool SoruSorChange);
+    // Runs the delete statements on one or two connections and commits both, or rolls both back and raises.
+    void DsKayitSil(TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2, rtl::TStringList* SQLListDB1,
+                    rtl::TStringList* SQLListDB2);
+    // Into a record being edited or inserted: every source field not named, by name.
+    void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs, const QStringList& NotFieldName) const;
+    void DuplicateDsRecord(db::TDataSet* Ds, const QStringList& NotFieldName) const;
+    void ActiveAssignDsRecord(vcl::TComponent* Connection, TRyAdQuery* SourceDs, const QString& DestSql,
+                              const QStringList& NotFieldName);
+    // Copies every (accepted) record, or the current one, into the target; a null target becomes a new memory
+    // table with copies of the source's fields, which the caller frees.
+    db::TDataSet* DataSetClone(db::TDataSet* ASourceDS, db::TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
+                               const QStringList& ANotFields, const TDataSetCloneAfterCopy& AOnAfterCopy = {},
+                               const TDataSetCloneAccept& AOnAccept = {});
+    // Copies the named properties of ASource to each destination; the first error ends it (shown when asked).
+    void AssignObject(QObject* ASource, const QList<QObject*>& ADest, const QStringList& APropNames, bool AShowError);
+    void FieldHassAyarla(const QList<db::TField*>& Field, const QString& DisplayFormat,
+                         const QString& EditFormat) const;
+    // ",0.00;-,0.00" and "0.00;-0.00" for two places (at most ten).
+    void HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi) const;
+    void HassasiyetKopyala(db::TDataSet* SourceDs, db::TDataSet* DestDs) const;
+    int FieldOldValueInt(db::TField* Field, int Default) const;
+    // Text and memo fields of the form's queries and empty memory data sets become wide fields (when
+    // DBIsUnicode or forced).
+    void FieldToUnicode(vcl::TComponent* Form, bool ForceChange);
+    void FieldToUnicodeA(vcl::TComponent* AForm, db::TField* aSourceField, bool aForceChange);
+    // Replaces every time-stamp field of the (closed) data set by a field of FieldClass.
+    void DataSetTimeStampToDate(db::TDataSet* Ds, const QMetaObject* FieldClass);
+    // The field class of that name (case-insensitive); null for any other text.
+    static const QMetaObject* StrToFieldClass(const QString& FieldClass);
+    QVariant DBDateValueAktar(double Date) const;
+    void DBDateValueAktar2(db::TField* Field, double Date) const;
+    // Adds the module's custom fields to the (closed) data set. Grid columns come with the grid class.
+    void OzelAlanTanimCreate(TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
+                             TRYRXDBGrid* Grid);
+    // AValue word-wrapped at MaxSize (0: the field's size) after the break characters; one record per line.
+    void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
+                         int MaxSize);
+    // Fills "[FIELD]" and "[#format;FIELD]" placeholders from the current record.
+    QString StringToDataSetReplace(const QString& AText, db::TDataSet* ADataSet) const;
+
+    // Milliseconds of the system's tick count, wrapping at 2^32; the server clock reads it (tests put their
+    // own in place).
+    std::function<quint32()> TickCount = SystemTickCount;
+
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
     // DBPassword and LoginUserPass are never logged or shown.
@@ -299,6 +585,7 @@ public:
     // Server clock
     double ServerDate = 0;
     quint32 BaslangicSure = 0;
+    vcl::TTimer* ServerTimer = nullptr; // owned; made by ServerTarihCreate
     // Rights
     bool Yetki_SQLLikeYY = true, Yetki_KaydDegs = false, Yetki_VT_Islem = false;
     // Display
@@ -358,10 +645,18 @@ using TMesajHook = TRyGenelCmp::TMesajHook;
 using TMirletFormYetkiKontrol = TRyGenelCmp::TMirletFormYetkiKontrol;
 using TFormBoyut = TRyGenelCmp::TFormBoyut;
 using TStepStateEvent = TRyGenelCmp::TStepStateEvent;
+using TMSSQLDBEnginge = TRyGenelCmp::TMSSQLDBEnginge;
+using TRyGenelDateType = TRyGenelCmp::TRyGenelDateType;
+using TSQLFilterTypeA = TRyGenelCmp::TSQLFilterTypeA;
+using TDsKontrolStateA = TRyGenelCmp::TDsKontrolStateA;
 using enum TRyGenelCmp::TDatabaseType;
 using enum TRyGenelCmp::TRyFormGosterimTipi;
 using enum TRyGenelCmp::TMesajHookType;
 using enum TRyGenelCmp::TMesajGosterONAYTipi;
 using enum TRyGenelCmp::TStepState;
+using enum TRyGenelCmp::TMSSQLDBEnginge;
+using enum TRyGenelCmp::TRyGenelDateType;
+using enum TRyGenelCmp::TSQLFilterTypeA;
+using enum TRyGenelCmp::TDsKontrolStateA;
 
 } // namespace general
