@@ -133,9 +133,9 @@ qint64 TRyGenelCmp::NewKodu(db::TADConnection* Connection, const QString& Genera
 
 int TRyGenelCmp::NewKoduFB(db::TADConnection* Connection, int Step, const QString& GenName) {
     try {
-        return ToInt32(SQLCalistir1(Connection,
-                                    QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(GenName).arg(Step),
-                                    -1, false, false));
+        return ToInt32(SQLCalistir1(
+            Connection, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(GenName, QString::number(Step)),
+            -1, false, false));
     } catch (...) {
         return -1;
     }
@@ -165,7 +165,7 @@ int DrawInterBaseKey(db::TADConnection* database, db::TADTransaction* transactio
         db::TIBSQL sql(nullptr);
         sql.SetDatabase(database);
         sql.SetTransaction(transaction);
-        sql.SQL().SetText(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(name).arg(step));
+        sql.SQL().SetText(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(name, QString::number(step)));
         sql.ExecQuery();
         const int key = ToInt32(sql.Fields()[0]->Value());
         if (!wasActive) transaction->Commit();

@@ -312,11 +312,11 @@ void TRyGenelCmp::DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TCo
     else if (Sender == DsLast)
         sql += QStringLiteral(" WHERE 1=1 %1 ORDER BY %2 DESC").arg(EkSart, BlKodu);
     else if (Sender == DsPrior)
-        sql += QStringLiteral(" WHERE %1<%2 %3").arg(BlKodu).arg(keyOf(Ds)).arg(EkSart) + QStringLiteral(" ORDER BY ") +
-               BlKodu + QStringLiteral(" DESC");
+        sql += QStringLiteral(" WHERE %1<%2 %3").arg(BlKodu, QString::number(keyOf(Ds)), EkSart) +
+               QStringLiteral(" ORDER BY ") + BlKodu + QStringLiteral(" DESC");
     else
-        sql += QStringLiteral(" WHERE %1>%2 %3").arg(BlKodu).arg(keyOf(Ds)).arg(EkSart) + QStringLiteral(" ORDER BY ") +
-               BlKodu;
+        sql += QStringLiteral(" WHERE %1>%2 %3").arg(BlKodu, QString::number(keyOf(Ds)), EkSart) +
+               QStringLiteral(" ORDER BY ") + BlKodu;
     qint64 found = 0;
     try {
         QVariant v;

@@ -263,7 +263,7 @@ void TRyGenelCmp::EmptyTempTable(db::TADConnection* Connection, const QString& T
     if (UserId <= 0) return;
     const QString sql = DatabaseType == dbtSQLServer
                             ? QStringLiteral("DROP TABLE %1%2").arg(TableName, GetTableSuffix(UserId))
-                            : QStringLiteral("DELETE FROM %1 WHERE USERID=%2").arg(TableName).arg(UserId);
+                            : QStringLiteral("DELETE FROM %1 WHERE USERID=%2").arg(TableName, QString::number(UserId));
     IgnoreErrors([&] { SQLCalistir1(Connection, sql, 0, false, false); });
 }
 

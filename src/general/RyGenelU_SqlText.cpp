@@ -30,7 +30,7 @@ const rtl::TFormatSettings& Fs() {
 QString TimeText(double value, QChar separator) {
     int h, n, s, ms;
     rtl::DecodeTime(value, h, n, s, ms);
-    return QStringLiteral("%1%4%2%4%3").arg(h).arg(n).arg(s).arg(separator);
+    return QString::number(h) + separator + QString::number(n) + separator + QString::number(s);
 }
 
 // The last day of a month, without time.
@@ -47,7 +47,8 @@ QString TRyGenelCmp::SQLTarihCevir(double Tarih, const QString& NullValue, TRyGe
     const bool withTime = FilterType == adtTimeStamp || (FilterType == adtDefault && DBDateType == 0);
     int y, m, d;
     rtl::DecodeDate(Tarih, y, m, d);
-    QString out = QStringLiteral("%1.%2.%3").arg(d).arg(QLatin1String(kMonthAbbr[size_t(m - 1)])).arg(y);
+    QString out = QStringLiteral("%1.%2.%3")
+                      .arg(QString::number(d), QLatin1String(kMonthAbbr[size_t(m - 1)]), QString::number(y));
     if (withTime)
         out += QLatin1Char(' ') + TimeText(Tarih, DatabaseType == dbtSQLServer ? QLatin1Char(':') : QLatin1Char('.'));
     return out;
@@ -152,8 +153,9 @@ void TRyGenelCmp::SQLInsertEkle(rtl::TStringList* SList, const QString& Table, c
 QString TRyGenelCmp::SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const {
     const QString code = AddQuoted ? rtl::QuotedStr(SQLCode) : SQLCode;
     return DatabaseType == dbtSQLServer
-               ? QStringLiteral("SUBSTRING(%1,%2,%3)").arg(code).arg(Start).arg(Count)
-               : QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)").arg(code).arg(Start).arg(Count);
+               ? QStringLiteral("SUBSTRING(%1,%2,%3)").arg(code, QString::number(Start), QString::number(Count))
+               : QStringLiteral("SUBSTRING(%1 FROM %2 FOR %3)")
+                     .arg(code, QString::number(Start), QString::number(Count));
 }
 
 void TRyGenelCmp::SqlSartEkle(rtl::TStrings* ASList, const QString& ASart) const {
@@ -260,20 +262,23 @@ QString TRyGenelCmp::AnalizGunBul(int Analiz, double Tarih, double& YilSira) con
         int ty, tm, td;
         rtl::DecodeDate(thursday, ty, tm, td);
         YilSira = day + (6 - rtl::DayOfTheWeek(day) + 7) % 7;
-        return QStringLiteral("%1-%2-%3.%4").arg(ty).arg(twoDigits(tm)).arg(rtl::WeekOfTheYear(day)).arg(_("Hafta"));
+        return QStringLiteral("%1-%2-%3.%4")
+            .arg(QString::number(ty), twoDigits(tm), QString::number(rtl::WeekOfTheYear(day)),
+                 _(QStringLiteral("Hafta")));
     }
     case 2:
         YilSira = MonthEnd(y, m);
-        return QStringLiteral("%1-%2").arg(y).arg(twoDigits(m));
+        return QStringLiteral("%1-%2").arg(QString::number(y), twoDigits(m));
     case 3: {
         const int quarter = (m - 1) / 3 + 1;
         YilSira = MonthEnd(y, quarter * 3);
-        return QStringLiteral("%1 - %2.%3").arg(y).arg(quarter).arg(_("Dönem"));
+        return QStringLiteral("%1 - %2.%3")
+            .arg(QString::number(y), QString::number(quarter), _(QStringLiteral("Dönem")));
     }
     case 4: {
         const int half = m <= 6 ? 1 : 2;
         YilSira = MonthEnd(y, half * 6);
-        return QStringLiteral("%1 - %2.%3").arg(y).arg(half).arg(_("Dönem"));
+        return QStringLiteral("%1 - %2.%3").arg(QString::number(y), QString::number(half), _(QStringLiteral("Dönem")));
     }
     default:
         YilSira = rtl::EncodeDate(y, 12, 31);
@@ -304,7 +309,8 @@ QString TRyGenelCmp::AnalizGunBulDB(const QString& Value) const {
                                    rtl::EncodeDate(rtl::StrToInt(year), rtl::StrToInt(Value.mid(5, 2)), day), Fs());
     }
     case u'1':
-        return QStringLiteral("%1-%2-%3.%4").arg(year, monthName(Value.mid(7, 2)), Value.mid(5, 2), _("Hafta"));
+        return QStringLiteral("%1-%2-%3.%4")
+            .arg(year, monthName(Value.mid(7, 2)), Value.mid(5, 2), _(QStringLiteral("Hafta")));
     case u'2':
         return QStringLiteral("%1-%2").arg(year, monthName(Value.mid(5, 2)));
     case u'3':
