@@ -83,18 +83,22 @@ qsizetype TopLevelFrom(const QString& line) {
     return -1;
 }
 
-// A statement whose rows are not the rows of the first line's FROM (a UNION, DISTINCT or GROUP BY at the top
-// level, a select list running over more than one line, a derived table) is counted as a whole: the select
-// list cannot be replaced without changing what it counts.
-bool CountsAsAWhole(const rtl::TStrings& lines) {
-    if (lines.Count() == 0) return false;
+// How the rows of a grid statement are counted: by replacing its select list (Rows), as groups under a
+// constant select list (a top-level GROUP BY), or as a whole when the select list decides the rows (a
+// top-level UNION or DISTINCT) or the first line has no FROM of its own (a select list over more than one
+// line, a derived table).
+enum class CountKind { Rows, Groups, Whole };
+
+CountKind KindOfCount(const rtl::TStrings& lines) {
+    if (lines.Count() == 0) return CountKind::Rows;
     const std::vector<Word> words = TopLevelWords(lines.Text());
-    if (HasWord(words, "UNION") || HasWord(words, "DISTINCT") || HasWord(words, "GROUP")) return true;
+    if (HasWord(words, "UNION") || HasWord(words, "DISTINCT")) return CountKind::Whole;
     const QString first = lines.Strings(0);
     const qsizetype from = TopLevelFrom(first);
-    if (from < 0) return true;
+    if (from < 0) return CountKind::Whole;
     const QString rest = first.mid(from + 4).trimmed();
-    return rest.isEmpty() || rest.startsWith(QLatin1Char('('));
+    if (rest.isEmpty() || rest.startsWith(QLatin1Char('('))) return CountKind::Whole;
+    return HasWord(words, "GROUP") ? CountKind::Groups : CountKind::Rows;
 }
 
 // Wraps the statement into a count of its rows.
@@ -120,6 +124,27 @@ QString RowLimitPrefix(const QString& line, qsizetype& selectListStart) {
     }
     selectListStart = m.capturedEnd(0);
     return m.captured(1);
+}
+
+// Replaces the select list of the first line (up to its FROM) by `list`, keeping SELECT and the row limit;
+// false, changing nothing, when the first line has no select list of its own.
+bool ReplaceSelectList(rtl::TStrings& lines, const QString& list) {
+    if (lines.Count() == 0) return false;
+    const QString first = lines.Strings(0);
+    qsizetype listStart = -1;
+    const QString limit = RowLimitPrefix(first, listStart);
+    const qsizetype from = TopLevelFrom(first);
+    if (listStart < 0 || from < listStart) return false;
+    lines.SetStrings(0, QStringLiteral("SELECT ") + limit + list + QLatin1Char(' ') + first.mid(from));
+    return true;
+}
+
+// Counts the statement's rows as a whole, or its groups (under a constant select list, as the derived table
+// must name its columns).
+void CountWhole(rtl::TStrings& lines, CountKind kind, bool limited) {
+    if (!limited) DeleteLinesStartingWith(lines, "ORDER BY");
+    if (kind == CountKind::Groups) ReplaceSelectList(lines, QStringLiteral("1 AS CNT_ROW"));
+    WrapCount(lines);
 }
 
 } // namespace
@@ -282,9 +307,8 @@ namespace {
 // over the wrapped statement.
 void CountStatement(rtl::TStrings& lines, const QString& TableName, const QString& Kod,
                     const std::function<void()>& prepare, const std::function<bool(const QString&)>& limited) {
-    if (CountsAsAWhole(lines)) {
-        if (!limited(lines.Text())) DeleteLinesStartingWith(lines, "ORDER BY");
-        WrapCount(lines);
+    if (const CountKind kind = KindOfCount(lines); kind != CountKind::Rows) {
+        CountWhole(lines, kind, limited(lines.Text()));
         return;
     }
     prepare();
@@ -349,15 +373,11 @@ QString TRyGenelCmp::KayitSayisiAlBase(const QString& SQLText, const QString& Bl
               : SQLText.contains(QLatin1String(" FIRST ")) || SQLText.contains(QLatin1String(" ROWS "));
     // An ORDER BY line without a row limit goes on both servers (SQL Server refuses it in a derived table).
     if (!keepsOrder && SQLText.contains(QLatin1String("ORDER BY"))) DeleteLinesStartingWith(lines, "ORDER BY");
-    qsizetype listStart = -1;
-    const QString first = lines.Count() > 0 ? lines.Strings(0) : QString();
-    const QString limit = RowLimitPrefix(first, listStart);
-    if (CountsAsAWhole(lines) || listStart < 0) {
-        WrapCount(lines);
+    // The select list becomes the key column; the row limit stays.
+    if (const CountKind kind = KindOfCount(lines); kind != CountKind::Rows || !ReplaceSelectList(lines, BlKoduField)) {
+        CountWhole(lines, kind == CountKind::Rows ? CountKind::Whole : kind, keepsOrder);
         return lines.Text();
     }
-    // The select list becomes the key column; the row limit stays.
-    lines.SetStrings(0, QStringLiteral("SELECT %1%2 %3").arg(limit, BlKoduField, first.mid(TopLevelFrom(first))));
     const qsizetype dot = BlKoduField.indexOf(QLatin1Char('.'));
     lines.Insert(0,
                  QStringLiteral("SELECT COUNT(CNT.%1) FROM (").arg(dot < 0 ? BlKoduField : BlKoduField.mid(dot + 1)));
