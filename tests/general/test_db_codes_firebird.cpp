@@ -67,7 +67,7 @@ struct CountCase {
     QStringList lines;
     const char* table; // of the first line, for the condition-style count
     const char* key;   // the counted column, as the grid's statement names it
-    QVariantList params;
+    QVariantList params = {};
 };
 
 const CountCase kCounts[] = {
