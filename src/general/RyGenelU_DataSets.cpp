@@ -686,15 +686,18 @@ void TRyGenelCmp::StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, 
 }
 
 QString TRyGenelCmp::StringToDataSetReplace(const QString& AText, db::TDataSet* ADataSet) const {
+    // From the end: a "]" opens a placeholder that the nearest "[" before it closes.
     QString text = AText;
-    qsizetype from = text.size() - 1;
-    while (from >= 0) {
-        const qsizetype close = text.lastIndexOf(QLatin1Char(']'), from);
-        if (close < 0) break;
-        const qsizetype open = close > 0 ? text.lastIndexOf(QLatin1Char('['), close - 1) : -1;
-        if (open < 0) break;
-        from = open - 1;
-        const QString inner = text.mid(open + 1, close - open - 1).trimmed();
+    qsizetype close = -1;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == u']') {
+            close = i;
+            continue;
+        }
+        if (text[i] != u'[' || close < 0) continue;
+        const qsizetype open = i, end = close;
+        const QString inner = text.mid(open + 1, end - open - 1).trimmed();
+        close = -1;
         QString format, name = inner;
         const bool formatted = inner.startsWith(QLatin1Char('#'));
         if (formatted) {
@@ -703,8 +706,7 @@ QString TRyGenelCmp::StringToDataSetReplace(const QString& AText, db::TDataSet* 
             format = inner.mid(1, semi - 1).trimmed();
             name = inner.mid(semi + 1).trimmed();
         }
-        if (name.isEmpty()) continue;
-        db::TField* f = ADataSet->FindField(name);
+        db::TField* f = name.isEmpty() ? nullptr : ADataSet->FindField(name);
         if (!f) continue;
         QString value;
         if (formatted)
@@ -713,7 +715,7 @@ QString TRyGenelCmp::StringToDataSetReplace(const QString& AText, db::TDataSet* 
             value = f->AsString();
         else
             value = f->DisplayText();
-        text.replace(open, close - open + 1, value);
+        text.replace(open, end - open + 1, value);
     }
     return text;
 }
