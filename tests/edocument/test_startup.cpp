@@ -44,6 +44,9 @@ const std::pair<const char*, QStringList> kStartUp[] = {
     {"EFaturaServis_SUPER",
      {"RegisterInterface=1", "RegisterDefaultSOAPAction=1", "RegisterInvokeOptions=2", "RegisterXSClass=63",
       "RegisterSerializeOptions=15", "RegisterXSInfo=21"}},
+    {"EArsivServis_IZIBIZ",
+     {"RegisterInterface=1", "RegisterDefaultSOAPAction=1", "RegisterInvokeOptions=2", "RegisterXSClass=114",
+      "RegisterExternalPropName=10", "RegisterXSInfo=33", "RegisterSerializeOptions=40"}},
 };
 
 // The units' start-up registrations, unit after unit, with each unit's totals per registry operation.
