@@ -1,4 +1,5 @@
 #include "AutServis_SUPER.h"
+#include "EdocTest.h"
 
 #include "edocument/EDocumentUnits.h"
 #include "platform/soap/Invoker.h"
@@ -20,34 +21,29 @@ namespace {
 const QString kEinvoiceNs = QStringLiteral("http://super.invalid/einvoice");
 const QByteArray kEnv11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
-QByteArray Envelope(const QByteArray& body) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" + kEnv11 + "\"><soap:Body>" + body +
-           "</soap:Body></soap:Envelope>";
-}
+using edoctest::Envelope;
 
 TEST(AutServisSuper, RegistersExactlyWhatTheUnitDeclares) {
+    const QString ns = kEinvoiceNs;
+    EXPECT_EQ(edoctest::RegistrationTrace(Unit),
+              (QStringList{
+                  "RegisterInterface IAuthServicePortType \"\" \"utf-8\"",
+                  "RegisterDefaultSOAPAction IAuthServicePortType \"Login\"",
+                  "RegisterInvokeOptions IAuthServicePortType ioDocument",
+                  "RegisterInvokeOptions IAuthServicePortType ioLiteral",
+                  "RegisterXSClass LoginRequestType \"\" \"LoginRequestType\" \"\"",
+                  "RegisterSerializeOptions LoginRequestType xoLiteralParam",
+                  "RegisterXSClass LoginResponseType \"\" \"LoginResponseType\" \"\"",
+                  "RegisterSerializeOptions LoginResponseType xoLiteralParam",
+                  "RegisterXSClass loginRequest \"\" \"loginRequest\" \"\"",
+                  "RegisterXSClass loginResponse \"\" \"loginResponse\" \"\"",
+                  "RegisterXSClass ServiceFaultType \"" + ns + "\" \"ServiceFaultType\" \"\"",
+                  "RegisterXSClass ServiceFaultType2 \"\" \"ServiceFaultType2\" \"ServiceFaultType\"",
+              }));
+
     TInvokableClassRegistry ports;
     TRemotableTypeRegistry types;
-    QStringList trace;
-    ports.SetTrace([&](const QString& line) { trace << line; });
-    types.SetTrace([&](const QString& line) { trace << line; });
     RegisterUnit(Unit, ports, types);
-    const QString ns = kEinvoiceNs;
-    EXPECT_EQ(trace, (QStringList{
-                         "RegisterInterface IAuthServicePortType \"\" \"utf-8\"",
-                         "RegisterDefaultSOAPAction IAuthServicePortType \"Login\"",
-                         "RegisterInvokeOptions IAuthServicePortType ioDocument",
-                         "RegisterInvokeOptions IAuthServicePortType ioLiteral",
-                         "RegisterXSClass LoginRequestType \"\" \"LoginRequestType\" \"\"",
-                         "RegisterSerializeOptions LoginRequestType xoLiteralParam",
-                         "RegisterXSClass LoginResponseType \"\" \"LoginResponseType\" \"\"",
-                         "RegisterSerializeOptions LoginResponseType xoLiteralParam",
-                         "RegisterXSClass loginRequest \"\" \"loginRequest\" \"\"",
-                         "RegisterXSClass loginResponse \"\" \"loginResponse\" \"\"",
-                         "RegisterXSClass ServiceFaultType \"" + ns + "\" \"ServiceFaultType\" \"\"",
-                         "RegisterXSClass ServiceFaultType2 \"\" \"ServiceFaultType2\" \"ServiceFaultType\"",
-                     }));
-
     const TPortInfo* port = &IAuthServicePortType::StaticType;
     EXPECT_STREQ(port->Guid, "{852CEC6D-17D1-FF93-9DF8-26A1F2324A72}");
     EXPECT_EQ(ports.GetNamespace(port), QStringLiteral("urn:AutServis_SUPER-IAuthServicePortType"));

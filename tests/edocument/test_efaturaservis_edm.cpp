@@ -13,6 +13,7 @@
 
 using namespace soap;
 using namespace EFaturaServis_EDM;
+using edoctest::Fixture;
 using edoctest::kTempuri;
 using edoctest::Make;
 using edoctest::Shape;
@@ -182,55 +183,52 @@ TEST(EFaturaEDMCalls, EveryOperationSendsItsActionHeadersAndBody) {
         EXPECT_EQ(Shape(*header), QStringLiteral("t:vfHeader{traceIdentifier{applicationId=MIRLET, "
                                                  "timestamp=2024-03-01T10:15:00+03:00}}"));
     };
-    auto op = [](const char* name, const char* request, const char* answer, bool header = true) {
-        return edoctest::TOperationCase{name, QString::fromUtf8(request), kTempuri, request, header, answer};
+    auto op = [](const char* name, const char* request, bool header = true) {
+        return edoctest::TOperationCase{name, QString::fromUtf8(request), "port:" + QString::fromUtf8(request), header};
     };
     const QString order = kTempuri + "EFaturaEDMPort/";
     const QList<edoctest::TOperationCase> cases = {
-        op("Login", "LoginRequest", "LoginResponse"),
-        op("Logout", "LogoutRequest", "LogoutResponse"),
-        op("LoadInvoice", "LoadInvoiceRequest", "LoadInvoiceResponse"),
-        op("LoadInvoiceModel", "LoadInvoiceModelRequest", "LoadInvoiceModelResponse"),
-        op("SendInvoice", "SendInvoiceRequest", "SendInvoiceResponse"),
-        op("GetInvoice", "GetInvoiceRequest", "GetInvoiceResponse"),
-        op("MarkInvoice", "MarkInvoiceRequest", "MarkInvoiceResponse"),
-        op("GetUserList", "GetUserListRequest", "GetUserListResponse"),
-        op("GetUserListBinary", "GetUserListBinaryRequest", "GetUserListBinaryResponse"),
-        op("CheckUser", "CheckUserRequest", "CheckUserResponse"),
-        op("GetInvoiceStatus", "GetInvoiceStatusRequest", "GetInvoiceStatusResponse"),
-        op("SetInvoiceStatus", "SetInvoiceStatusRequest", "SetInvoiceStatusResponse"),
-        op("PrepareInvoiceResponse", "PrepareInvoiceResponseRequest", "PrepareInvoiceResponseResponse"),
-        op("SendInvoiceResponse", "SendInvoiceResponseRequest", "SendInvoiceResponseResponse"),
-        op("SendInvoiceResponseWithServerSign", "SendInvoiceResponseWithServerSignRequest",
-           "SendInvoiceResponseWithServerSignResponse"),
-        op("GetEnvelope", "GetEnvelopeRequest", "GetEnvelopeResponse"),
-        op("MarkEnvelope", "MarkEnvelopeRequest", "MarkEnvelopeResponse"),
-        op("GetEnvelopeStatus", "GetEnvelopeStatusRequest", "GetEnvelopeStatusResponse"),
-        {"getApplicationResponse", "getApplicationResponseRequest", kGib, "getAppRespRequest", false,
-         "getAppRespResponse"},
-        op("CancelInvoice", "CancelInvoiceRequest", "CancelInvoiceResponse"),
-        {"DeCanceArchivelInvoice", "DeCancelArchiveInvoiceRequest", kTempuri, "DeCancelInvoiceRequest", true,
-         "DeCancelInvoiceResponse"},
-        op("ObjectionInvoice", "ObjectionInvoiceRequest", "ObjectionInvoiceResponse"),
-        op("GetSessionInfo", "GetSessionInfoRequest", "GetSessionInfoResponse"),
-        op("EmailInvoice", "EmailInvoiceRequest", "EmailInvoiceResponse"),
-        op("ArchiveInvoice", "ArchiveInvoiceRequest", "ArchiveInvoiceResponse"),
-        op("SetArchiveInvoice", "SetArchiveInvoiceRequest", "SetArchiveInvoiceResponse"),
-        op("CheckCounter", "CheckCounterRequest", "CheckCounterResponse"),
-        op("GetInvoiceSerial", "GetInvoiceSerialRequest", "GetInvoiceSerialResponse"),
-        op("GetInvoiceResponseDate", "GetInvoiceResponseDateRequest", "GetInvoiceResponseDateResponse"),
-        op("GetStok", "GetStokRequest", "GetStokResponse"),
-        op("GetTurmob", "GetTurmobRequest", "GetTurmobResponse"),
-        op("GetErpsInv", "GetErpRequest", "GetErpResponse"),
-        {"orderService", order + "orderService", kTempuri, "orderService", false, "orderServiceResponse"},
-        {"updateService", order + "updateService", kTempuri, "updateService", false, "updateServiceResponse"},
-        {"postEvent", order + "postEvent", kTempuri, "PostEventRequest", false, "PostEventResponse"},
-        op("MaliMusavirList", "MaliMusavirListRequest", "MaliMusavirListResponse", false),
-        op("GetCompanyBasic", "GetCompanyRequest", "GetCompanyBasicResponse"),
-        op("GetEDefter", "GetEDefterRequest", "GetEDefterBasicResponse"),
-        op("LoadExpenseSlip", "LoadExpenseSlipRequest", "LoadExpenseSlipResponse"),
+        op("Login", "LoginRequest"),
+        op("Logout", "LogoutRequest"),
+        op("LoadInvoice", "LoadInvoiceRequest"),
+        op("LoadInvoiceModel", "LoadInvoiceModelRequest"),
+        op("SendInvoice", "SendInvoiceRequest"),
+        op("GetInvoice", "GetInvoiceRequest"),
+        op("MarkInvoice", "MarkInvoiceRequest"),
+        op("GetUserList", "GetUserListRequest"),
+        op("GetUserListBinary", "GetUserListBinaryRequest"),
+        op("CheckUser", "CheckUserRequest"),
+        op("GetInvoiceStatus", "GetInvoiceStatusRequest"),
+        op("SetInvoiceStatus", "SetInvoiceStatusRequest"),
+        op("PrepareInvoiceResponse", "PrepareInvoiceResponseRequest"),
+        op("SendInvoiceResponse", "SendInvoiceResponseRequest"),
+        op("SendInvoiceResponseWithServerSign", "SendInvoiceResponseWithServerSignRequest"),
+        op("GetEnvelope", "GetEnvelopeRequest"),
+        op("MarkEnvelope", "MarkEnvelopeRequest"),
+        op("GetEnvelopeStatus", "GetEnvelopeStatusRequest"),
+        {"getApplicationResponse", "getApplicationResponseRequest", kGib + "|getAppRespRequest", false},
+        op("CancelInvoice", "CancelInvoiceRequest"),
+        {"DeCanceArchivelInvoice", "DeCancelArchiveInvoiceRequest", "port:DeCancelInvoiceRequest", true},
+        op("ObjectionInvoice", "ObjectionInvoiceRequest"),
+        op("GetSessionInfo", "GetSessionInfoRequest"),
+        op("EmailInvoice", "EmailInvoiceRequest"),
+        op("ArchiveInvoice", "ArchiveInvoiceRequest"),
+        op("SetArchiveInvoice", "SetArchiveInvoiceRequest"),
+        op("CheckCounter", "CheckCounterRequest"),
+        op("GetInvoiceSerial", "GetInvoiceSerialRequest"),
+        op("GetInvoiceResponseDate", "GetInvoiceResponseDateRequest"),
+        op("GetStok", "GetStokRequest"),
+        op("GetTurmob", "GetTurmobRequest"),
+        op("GetErpsInv", "GetErpRequest"),
+        {"orderService", order + "orderService", "port:orderService", false},
+        {"updateService", order + "updateService", "port:updateService", false},
+        {"postEvent", order + "postEvent", "port:PostEventRequest", false},
+        op("MaliMusavirList", "MaliMusavirListRequest", false),
+        op("GetCompanyBasic", "GetCompanyRequest"),
+        op("GetEDefter", "GetEDefterRequest"),
+        op("LoadExpenseSlip", "LoadExpenseSlipRequest"),
     };
-    edoctest::CheckEveryOperation(Unit, cases, prepare, checkHeader);
+    edoctest::CheckEveryOperation(Unit, cases, {.Prepare = prepare, .CheckHeader = checkHeader});
 }
 
 class EFaturaEDMCall : public EFaturaEDM {

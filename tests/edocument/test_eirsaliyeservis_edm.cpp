@@ -10,6 +10,7 @@
 
 using namespace soap;
 using namespace EIrsaliyeServis_EDM;
+using edoctest::Fixture;
 using edoctest::kTempuri;
 using edoctest::Make;
 using edoctest::Shape;
@@ -76,39 +77,35 @@ TEST_F(EIrsaliyeEDM, PortBindingAndRegistration) {
 }
 
 TEST(EIrsaliyeEDMCalls, EveryOperationSendsItsActionAndBody) {
-    auto op = [](const char* name, const char* request, const char* answer) {
-        return edoctest::TOperationCase{name, QString::fromUtf8(request), kTempuri, request, true, answer};
+    auto op = [](const char* name, const char* request) {
+        return edoctest::TOperationCase{name, QString::fromUtf8(request), "port:" + QString::fromUtf8(request), true};
     };
     const QList<edoctest::TOperationCase> cases = {
-        op("Login", "LoginRequest", "LoginResponse"),
-        op("Logout", "LogoutRequest", "LogoutResponse"),
-        op("LoadDespatch", "LoadDespatchRequest", "LoadDespatchResponse"),
-        op("LoadDespatchModel", "LoadDespatchModelRequest", "LoadDespatchModelResponse"),
-        op("SendDespatch", "SendDespatchRequest", "SendDespatchResponse"),
-        {"SendDespatchModel", "SendDespatchRequestModel", kTempuri, "SendDespatchModelRequest", true,
-         "LoadInvoiceResponse"},
-        op("GetDespatch", "GetDespatchRequest", "GetDespatchResponse"),
-        op("MarkDespatch", "MarkDespatchRequest", "MarkDespatchResponse"),
-        op("GetUserList", "GetUserListRequest", "GetUserListResponse"),
-        op("GetUserListBinary", "GetUserListBinaryRequest", "GetUserListBinaryResponse"),
-        op("CheckUser", "CheckUserRequest", "CheckUserResponse"),
-        op("GetDespatchStatus", "GetDespatchStatusRequest", "GetDespatchStatusResponse"),
-        op("PrepareDespatchResponse", "PrepareDespatchResponseRequest", "PrepareDespatchResponseResponse"),
-        {"SendDespatchUblResponse", "SendDespatchUblResponseRequest", kTempuri, "SendDespatchResponseRequest", true,
-         "SendDespatchResponseResponse"},
-        op("SendDespatchResponseWithServerSign", "SendDespatchResponseWithServerSignRequest",
-           "SendDespatchResponseWithServerSignResponse"),
-        op("CancelDespatch", "CancelDespatchRequest", "CancelDespatchResponse"),
-        op("GetSessionInfo", "GetSessionInfoRequest", "GetSessionInfoResponse"),
-        op("EmailDespatch", "EmailDespatchRequest", "EmailDespatchResponse"),
-        op("ArchiveDespatch", "ArchiveDespatchRequest", "ArchiveDespatchResponse"),
-        op("CheckCounter", "CheckCounterRequest", "CheckCounterResponse"),
-        op("GetDespatchResponse", "GetDespatchResponseRequest", "GetDespatchResponseResponse"),
-        op("MarkDespatchResponse", "MarkDespatchResponseRequest", "MarkDespatchResponseResponse"),
-        op("GetDespatchSerial", "GetDespatchSerialRequest", "GetDespatchSerialResponse"),
+        op("Login", "LoginRequest"),
+        op("Logout", "LogoutRequest"),
+        op("LoadDespatch", "LoadDespatchRequest"),
+        op("LoadDespatchModel", "LoadDespatchModelRequest"),
+        op("SendDespatch", "SendDespatchRequest"),
+        {"SendDespatchModel", "SendDespatchRequestModel", "port:SendDespatchModelRequest", true},
+        op("GetDespatch", "GetDespatchRequest"),
+        op("MarkDespatch", "MarkDespatchRequest"),
+        op("GetUserList", "GetUserListRequest"),
+        op("GetUserListBinary", "GetUserListBinaryRequest"),
+        op("CheckUser", "CheckUserRequest"),
+        op("GetDespatchStatus", "GetDespatchStatusRequest"),
+        op("PrepareDespatchResponse", "PrepareDespatchResponseRequest"),
+        {"SendDespatchUblResponse", "SendDespatchUblResponseRequest", "port:SendDespatchResponseRequest", true},
+        op("SendDespatchResponseWithServerSign", "SendDespatchResponseWithServerSignRequest"),
+        op("CancelDespatch", "CancelDespatchRequest"),
+        op("GetSessionInfo", "GetSessionInfoRequest"),
+        op("EmailDespatch", "EmailDespatchRequest"),
+        op("ArchiveDespatch", "ArchiveDespatchRequest"),
+        op("CheckCounter", "CheckCounterRequest"),
+        op("GetDespatchResponse", "GetDespatchResponseRequest"),
+        op("MarkDespatchResponse", "MarkDespatchResponseRequest"),
+        op("GetDespatchSerial", "GetDespatchSerialRequest"),
     };
-    edoctest::CheckEveryOperation(
-        Unit, cases, [](TSoapInvoker&) {}, [](const TXmlNode* header) { EXPECT_EQ(header, nullptr); });
+    edoctest::CheckEveryOperation(Unit, cases);
 }
 
 TEST_F(EIrsaliyeEDM, RecordedGetDespatchAnswerAndFault) {

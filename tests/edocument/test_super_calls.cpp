@@ -5,6 +5,7 @@
 #include "EArsivServis_SUPER.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_SUPER.h"
+#include "EdocTest.h"
 #include "GibUserListServis_SUPER.h"
 
 #include "platform/soap/Invoker.h"
@@ -16,99 +17,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 using namespace soap;
 
 namespace {
 
-const QByteArray kEnv11 = "http://schemas.xmlsoap.org/soap/envelope/";
 const QByteArray kXml = "text/xml; charset=utf-8";
 
-QByteArray Envelope(const QByteArray& body) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"" + kEnv11 + "\"><s:Body>" + body +
-           "</s:Body></s:Envelope>";
-}
-
-QByteArray Recorded(const char* name) {
-    QFile file(QStringLiteral(MIRLET_TEST_DATA "/%1").arg(QLatin1String(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-// One operation of a port: its action and the body's elements in order ("port:" marks an element in
-// the port's namespace, the others are in the unit's type namespace).
-struct OpCase {
-    const char* name;
-    const char* action;
-    const char* body;
-};
-
-// Calls every operation of `port` in declaration order with requests filled three levels deep and checks what
-// reached the server: action, content type, a bare document/literal body, and each request element whole.
-void CheckEveryOperation(const TPortInfo* port, const std::vector<OpCase>& cases) {
-    ASSERT_EQ(port->OperationCount, int(cases.size()));
-    SoapStub stub;
-    THTTPTransport transport;
-    TSoapInvoker invoker(port, &transport, stub.Url());
-    const TSoapSerializer serializer(RemTypeRegistry());
-    const QString portNs = InvRegistry().GetNamespace(port);
-    const QString typeNs = QStringLiteral("urn:") + QString::fromUtf8(port->UnitName);
-
-    for (int i = 0; i < port->OperationCount; ++i) {
-        const TOperationInfo& op = port->Operations[i];
-        SCOPED_TRACE(op.Name);
-        EXPECT_STREQ(op.Name, cases[i].name);
-
-        QByteArray answer = "<r:" + RemTypeRegistry().XMLName(op.Result).toUtf8() + " xmlns:r=\"" +
-                            RemTypeRegistry().Namespace(op.Result).toUtf8() + "\"/>";
-        soaptest::OperationCall call(op);
-        for (int p = 0; p < op.ParamCount; ++p) {
-            if (TRemotable* object = call.Object(p))
-                soaptest::Populate(object, 3, unsigned(i * 10 + p + 1));
-            else
-                call.Value<QString>(p) = QStringLiteral("tok-%1").arg(QLatin1String(op.Name));
-            if (op.Params[p].Mode == pmVar) answer += "<AuthToken>tok-back</AuthToken>";
-        }
-        stub.Reply(200, kXml, Envelope(answer));
-        invoker.Invoke(i, call.Args(), call.Result());
-        ASSERT_NE(call.ResultObject(), nullptr);
-        EXPECT_EQ(call.ResultObject()->RemotableType(), op.Result);
-
-        const SoapStub::Request& r = stub.Requests().last();
-        EXPECT_EQ(r.Method, "POST");
-        EXPECT_EQ(r.Headers.value("soapaction"), '"' + QByteArray(cases[i].action) + '"');
-        EXPECT_EQ(r.Headers.value("content-type"), kXml);
-        const auto envelope = ParseXml(r.Body);
-        EXPECT_EQ(envelope->Ns, QString::fromLatin1(kEnv11));
-        EXPECT_EQ(envelope->Child(QStringLiteral("Header")), nullptr);
-        const TXmlNode* body = envelope->Child(QStringLiteral("Body"));
-        ASSERT_NE(body, nullptr);
-        QStringList elements;
-        for (const auto& c : body->Children)
-            elements << (c->Ns == portNs ? u"port:" + c->Name : c->Ns == typeNs ? c->Name : c->Ns + u'|' + c->Name);
-        EXPECT_EQ(elements.join(u' '), QString::fromLatin1(cases[i].body));
-
-        // Every parameter is sent, in order: the token as text, each request as its whole object.
-        ASSERT_EQ(int(body->Children.size()), op.ParamCount);
-        for (int p = 0; p < op.ParamCount; ++p) {
-            const TXmlNode& element = *body->Children[size_t(p)];
-            if (TRemotable* object = call.Object(p)) {
-                const std::unique_ptr<TRemotable> sent = serializer.ReadObject(element, op.Params[p].Type);
-                EXPECT_EQ(soaptest::Compare(object, sent.get()), QStringList());
-            } else {
-                EXPECT_EQ(element.Text, QStringLiteral("tok-%1").arg(QLatin1String(op.Name)));
-                // An in-and-out token comes back from the answer.
-                if (op.Params[p].Mode == pmVar) {
-                    EXPECT_EQ(call.Value<QString>(p), QStringLiteral("tok-back"));
-                }
-            }
-        }
-    }
-}
+using edoctest::CheckEveryOperation;
+using edoctest::Envelope;
+using edoctest::Fixture;
 
 TEST(SuperCalls, RegisteredUserListRequests) {
-    CheckEveryOperation(&GibUserListServis_SUPER::IGibUserListServicePortType::StaticType,
+    CheckEveryOperation(GibUserListServis_SUPER::Unit,
                         {
                             {"UserList", "UserList", "port:AuthToken UserListRequest"},
                             {"IsEInvoiceUser", "IsEInvoiceUser", "port:AuthToken IsEInvoiceUserRequest"},
@@ -120,7 +40,7 @@ TEST(SuperCalls, RegisteredUserListRequests) {
 
 TEST(SuperCalls, EArchiveRequests) {
     CheckEveryOperation(
-        &EArsivServis_SUPER::IEArchiveInvoice::StaticType,
+        EArsivServis_SUPER::Unit,
         {
             {"SendDocument", "SendDocument", "port:AuthToken SendEArchiveInvoiceRequest"},
             {"SendEReceipt", "SendEReceipt", "port:AuthToken SendEArchiveInvoiceRequest"},
@@ -138,7 +58,7 @@ TEST(SuperCalls, EArchiveRequests) {
 
 TEST(SuperCalls, EInvoiceRequests) {
     CheckEveryOperation(
-        &EFaturaServis_SUPER::IEInvoiceServicePortType::StaticType,
+        EFaturaServis_SUPER::Unit,
         {
             {"SendInvoice", "SendInvoice", "port:AuthToken SendInvoiceRequest"},
             {"SendAppResponse", "SendAppResponse", "port:AuthToken SendAppResponseRequest"},
@@ -161,7 +81,7 @@ TEST(SuperCalls, EInvoiceRequests) {
 
 TEST(SuperCalls, EDespatchRequests) {
     CheckEveryOperation(
-        &EIrsaliyeServis_SUPER::IEDespatchServicePortType::StaticType,
+        EIrsaliyeServis_SUPER::Unit,
         {
             {"SendDespatchAdvice", "SendDespatchAdvice", "port:AuthToken SendDespatchAdviceRequest"},
             {"GetDespatchAdviceList", "GetDespatchAdviceList", "port:AuthToken GetDespatchAdviceListRequest"},
@@ -188,29 +108,14 @@ TEST(SuperCalls, EDespatchRequests) {
 }
 
 TEST(SuperCalls, AuthenticationRequest) {
-    CheckEveryOperation(&AutServis_SUPER::IAuthServicePortType::StaticType, {{"Login", "Login", "loginRequest"}});
+    CheckEveryOperation(AutServis_SUPER::Unit, {{"Login", "Login", "loginRequest"}});
 }
 
-class SuperAnswers : public ::testing::Test {
-protected:
-    SuperAnswers() {
-        invokerLog = [this](const QString&, const QByteArray& message) { log += message; };
-    }
-    template <class Proxy> std::unique_ptr<TSoapInvoker> Invoker() {
-        auto invoker = std::make_unique<TSoapInvoker>(&Proxy::StaticType, &transport, stub.Url());
-        invoker->SetLog(invokerLog);
-        return invoker;
-    }
-
-    SoapStub stub;
-    THTTPTransport transport;
-    QByteArray log;
-    std::function<void(const QString&, const QByteArray&)> invokerLog;
-};
+class SuperAnswers : public edoctest::TAnswerTest {};
 
 TEST_F(SuperAnswers, ChangedUsersAreReadIntoTheirClasses) {
     using namespace GibUserListServis_SUPER;
-    stub.Reply(200, kXml, Recorded("GibUserListServis_SUPER_LastChangedUserList.xml"));
+    stub.Reply(200, kXml, Fixture("GibUserListServis_SUPER_LastChangedUserList.xml"));
     auto invoker = Invoker<IGibUserListServicePortType>();
     IGibUserListServicePortType_Proxy port(*invoker);
     LastChangedUserListRequest request;
@@ -267,7 +172,7 @@ TEST_F(SuperAnswers, DespatchUserAnswerHandsBackTheToken) {
 
 TEST_F(SuperAnswers, EArchiveInvoicesAreReadIntoTheirClasses) {
     using namespace EArsivServis_SUPER;
-    stub.Reply(200, kXml, Recorded("EArsivServis_SUPER_GetDocumentList.xml"));
+    stub.Reply(200, kXml, Fixture("EArsivServis_SUPER_GetDocumentList.xml"));
     auto invoker = Invoker<IEArchiveInvoice>();
     IEArchiveInvoice_Proxy port(*invoker);
     GetDocumentListRequest request;
@@ -303,7 +208,7 @@ TEST_F(SuperAnswers, EArchiveInvoicesAreReadIntoTheirClasses) {
 
 TEST_F(SuperAnswers, InvoicesAreReadIntoTheirClasses) {
     using namespace EFaturaServis_SUPER;
-    stub.Reply(200, kXml, Recorded("EFaturaServis_SUPER_GetInvoice.xml"));
+    stub.Reply(200, kXml, Fixture("EFaturaServis_SUPER_GetInvoice.xml"));
     auto invoker = Invoker<IEInvoiceServicePortType>();
     IEInvoiceServicePortType_Proxy port(*invoker);
     GetInvoiceRequest request;
@@ -354,7 +259,7 @@ TEST_F(SuperAnswers, AppResponseListIsReadFromTheEInvoiceNamespace) {
 
 TEST_F(SuperAnswers, DespatchAdvicesAreReadIntoTheirClasses) {
     using namespace EIrsaliyeServis_SUPER;
-    stub.Reply(200, kXml, Recorded("EIrsaliyeServis_SUPER_GetDespatchAdviceList.xml"));
+    stub.Reply(200, kXml, Fixture("EIrsaliyeServis_SUPER_GetDespatchAdviceList.xml"));
     auto invoker = Invoker<IEDespatchServicePortType>();
     IEDespatchServicePortType_Proxy port(*invoker);
     GetDespatchAdviceListRequest request;
@@ -380,28 +285,22 @@ TEST_F(SuperAnswers, DespatchAdvicesAreReadIntoTheirClasses) {
 // A fault of the service is raised as the unit's exception class with the detail's members.
 template <class Fault> void ExpectFault(const TPortInfo* port) {
     SCOPED_TRACE(port->UnitName);
-    SoapStub stub;
-    THTTPTransport transport;
-    stub.Reply(500, kXml,
-               Envelope("<s:Fault><faultcode>s:Server</faultcode><faultstring>İşlem yapılamadı</faultstring><detail>"
-                        "<e:ServiceFaultType xmlns:e=\"http://super.invalid/einvoice\"><code>AUTH</code>"
-                        "<errorCode>4011</errorCode><msg>Oturum süresi doldu</msg><traceId>tr-5</traceId>"
-                        "</e:ServiceFaultType></detail></s:Fault>"));
-    TSoapInvoker invoker(port, &transport, stub.Url());
-    soaptest::OperationCall call(port->Operations[0]);
-    try {
-        invoker.Invoke(0, call.Args(), call.Result());
-        ADD_FAILURE() << "no fault raised";
-    } catch (const Fault& e) {
-        EXPECT_EQ(e.RemotableType(), &Fault::StaticType);
-        EXPECT_EQ(e.code(), QStringLiteral("AUTH"));
-        EXPECT_EQ(e.errorCode(), 4011);
-        EXPECT_EQ(e.msg(), QStringLiteral("Oturum süresi doldu"));
-        EXPECT_EQ(e.traceId(), QStringLiteral("tr-5"));
-        EXPECT_TRUE(e.code_Specified() && e.errorCode_Specified() && e.msg_Specified() && e.traceId_Specified());
-        EXPECT_EQ(e.Message(), QStringLiteral("İşlem yapılamadı"));
-        EXPECT_EQ(e.FaultCode, QStringLiteral("s:Server"));
-    }
+    edoctest::ExpectFault<Fault>(
+        port,
+        "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>İşlem yapılamadı</faultstring><detail>"
+        "<e:ServiceFaultType xmlns:e=\"http://super.invalid/einvoice\"><code>AUTH</code>"
+        "<errorCode>4011</errorCode><msg>Oturum süresi doldu</msg><traceId>tr-5</traceId>"
+        "</e:ServiceFaultType></detail></soap:Fault>",
+        [](const Fault& e) {
+            EXPECT_EQ(e.RemotableType(), &Fault::StaticType);
+            EXPECT_EQ(e.code(), QStringLiteral("AUTH"));
+            EXPECT_EQ(e.errorCode(), 4011);
+            EXPECT_EQ(e.msg(), QStringLiteral("Oturum süresi doldu"));
+            EXPECT_EQ(e.traceId(), QStringLiteral("tr-5"));
+            EXPECT_TRUE(e.code_Specified() && e.errorCode_Specified() && e.msg_Specified() && e.traceId_Specified());
+            EXPECT_EQ(e.Message(), QStringLiteral("İşlem yapılamadı"));
+            EXPECT_EQ(e.FaultCode, QStringLiteral("soap:Server"));
+        });
 }
 
 TEST(SuperCalls, FaultsAreRaisedAsTheUnitsFaultClass) {

@@ -4,6 +4,7 @@
 #include "EArsivServis_SUPER.h"
 #include "EFaturaServis_SUPER.h"
 #include "EIrsaliyeServis_SUPER.h"
+#include "EdocTest.h"
 #include "GibUserListServis_SUPER.h"
 
 #include "platform/soap/Registry.h"
@@ -21,9 +22,7 @@ namespace {
 const QString kEinvoice = QStringLiteral("http://super.invalid/einvoice");
 const QString kEarchive = QStringLiteral("http://super.invalid/earchiveinvoice");
 
-template <class T> std::function<void(TRemotable*)> On(std::function<void(T&)> set) {
-    return [set](TRemotable* object) { set(*static_cast<T*>(object)); };
-}
+using edoctest::On;
 
 struct WriteCase {
     const TTypeInfo* type;
@@ -123,12 +122,9 @@ TEST(SuperMessages, MembersOnTheWire) {
          {},
          "DespatchAdviceUUIDList=[string:a string:b]"},
     };
-    const TSoapSerializer serializer(RemTypeRegistry());
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.type->Name);
-        const std::unique_ptr<TRemotable> object(c.type->Create());
-        if (c.setup) c.setup(object.get());
-        const auto element = ParseXml(serializer.ObjectToXml(object.get()));
+        const auto element = edoctest::WrittenTree(*edoctest::Made(c.type, c.setup));
         EXPECT_EQ(element->Ns, c.ns.isEmpty() ? QStringLiteral("urn:") + QString::fromUtf8(c.type->UnitName) : c.ns);
         QStringList children;
         for (const auto& child : element->Children) {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMap>
-
 using namespace soap;
 
 namespace {
@@ -27,44 +25,10 @@ const TUnitInfo* const kSuperUnits[] = {&EArsivServis_SUPER::Unit, &GibUserListS
                                         &EIrsaliyeServis_SUPER::Unit, &AutServis_SUPER::Unit,
                                         &EFaturaServis_SUPER::Unit};
 
-const TTypeInfo* TypeNamed(const TUnitInfo& unit, const QString& name) {
-    for (int i = 0; i < unit.TypeCount; ++i)
-        if (QString::fromUtf8(unit.Types[i]->Name) == name) return unit.Types[i];
-    return nullptr;
-}
-
-// What one unit's start-up registration hands the registries, counted by kind.
-QString Totals(const TUnitInfo& unit) {
-    QMap<QString, int> n;
-    for (const QString& line : edoctest::RegistrationTrace(unit)) {
-        const QStringList words = line.split(u' ');
-        QString op = words.at(0);
-        if (op == u"RegisterXSInfo") {
-            const TTypeInfo* type = TypeNamed(unit, words.at(1));
-            op = !type                            ? QStringLiteral("?")
-                 : type->Kind == TTypeKind::Enum  ? QStringLiteral("enums")
-                 : type->Kind == TTypeKind::Array ? QStringLiteral("arrays")
-                                                  : QStringLiteral("distinct");
-        }
-        ++n[op];
-        ++n[QStringLiteral("total")];
-    }
-    const auto v = [&](const char* key) { return QString::number(n.value(QString::fromLatin1(key))); };
-    return QStringLiteral(
-               "%1: classes %2, enums %3, arrays %4, distinct %5, ports %6, operations %7, default actions %8, "
-               "action lists %9, return names %10, invoke options %11, headers %12, external params %13, "
-               "serialize options %14, external props %15, total %16")
-        .arg(QString::fromUtf8(unit.Name), v("RegisterXSClass"), v("enums"), v("arrays"), v("distinct"),
-             v("RegisterInterface"), QString::number(unit.Port ? unit.Port->OperationCount : 0),
-             v("RegisterDefaultSOAPAction"), v("RegisterAllSOAPActions"), v("RegisterReturnParamNames"))
-        .arg(v("RegisterInvokeOptions"), v("RegisterHeaderClass"), v("RegisterExternalParamName"),
-             v("RegisterSerializeOptions"), v("RegisterExternalPropName"), v("total"));
-}
-
 TEST(SuperUnits, RegistrationTotalsPerUnit) {
     QStringList totals;
     for (const TUnitInfo* unit : kSuperUnits)
-        totals << Totals(*unit);
+        totals << edoctest::RegistrationSummary(*unit);
     EXPECT_EQ(
         totals,
         (QStringList{
@@ -87,12 +51,8 @@ TEST(SuperUnits, RegistrationTotalsPerUnit) {
 }
 
 TEST(SuperUnits, RegisteredAtStartUpInTheFamilyOrder) {
-    int count = 0;
-    const TUnitInfo* const* units = edocument::StartupUnits(count);
-    std::vector<const TUnitInfo*> super;
-    for (int i = 0; i < count; ++i)
-        if (QByteArray(units[i]->Name).endsWith("_SUPER")) super.push_back(units[i]);
-    EXPECT_EQ(super, std::vector<const TUnitInfo*>(std::begin(kSuperUnits), std::end(kSuperUnits)));
+    EXPECT_EQ(edoctest::StartupUnitsEndingWith("_SUPER"),
+              std::vector<const TUnitInfo*>(std::begin(kSuperUnits), std::end(kSuperUnits)));
 
     // The process-wide registries hold the ports in that order and every type of every unit.
     std::vector<const TPortInfo*> ports;
@@ -106,37 +66,23 @@ TEST(SuperUnits, RegisteredAtStartUpInTheFamilyOrder) {
     }
 }
 
-// Types whose namespace is not the unit's default or whose XML name is not their own name.
-QStringList Exceptions(const TUnitInfo& unit) {
-    TInvokableClassRegistry ports;
-    TRemotableTypeRegistry types;
-    RegisterUnit(unit, ports, types);
-    const QString fallback = QStringLiteral("urn:") + QString::fromUtf8(unit.Name);
-    QStringList out;
-    for (int i = 0; i < unit.TypeCount; ++i) {
-        const TTypeInfo* type = unit.Types[i];
-        const QString name = QString::fromUtf8(type->Name), ns = types.Namespace(type), xml = types.XMLName(type);
-        if (ns == fallback && xml == name) continue;
-        out << name + (ns == fallback ? QString() : u" @" + ns) + (xml == name ? QString() : u" as " + xml);
-    }
-    return out;
-}
+using edoctest::NamespaceExceptions;
 
 TEST(SuperUnits, NamespacesAndXmlNames) {
-    EXPECT_EQ(Exceptions(EArsivServis_SUPER::Unit),
+    EXPECT_EQ(NamespaceExceptions(EArsivServis_SUPER::Unit),
               (QStringList{"EArchiveInvoiceStatus @" + kEarchive,
                            "AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
                            "ApproveEArchiveInvoiceReqType2 as ApproveEArchiveInvoiceReqType",
                            "ApproveEArchiveInvoiceResType2 as ApproveEArchiveInvoiceResType"}));
-    EXPECT_EQ(Exceptions(GibUserListServis_SUPER::Unit),
+    EXPECT_EQ(NamespaceExceptions(GibUserListServis_SUPER::Unit),
               (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType"}));
-    EXPECT_EQ(Exceptions(EIrsaliyeServis_SUPER::Unit),
+    EXPECT_EQ(NamespaceExceptions(EIrsaliyeServis_SUPER::Unit),
               (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
                            "ApproveDespatchAdviceResType2 as ApproveDespatchAdviceResType",
                            "CancelDraftDespatchAdviceWsReqType2 as CancelDraftDespatchAdviceWsReqType"}));
-    EXPECT_EQ(Exceptions(AutServis_SUPER::Unit),
+    EXPECT_EQ(NamespaceExceptions(AutServis_SUPER::Unit),
               (QStringList{"ServiceFaultType @" + kEinvoice, "ServiceFaultType2 as ServiceFaultType"}));
-    EXPECT_EQ(Exceptions(EFaturaServis_SUPER::Unit),
+    EXPECT_EQ(NamespaceExceptions(EFaturaServis_SUPER::Unit),
               (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
                            "CancelDraftInvoiceWsReqType2 as CancelDraftInvoiceWsReqType",
                            "ApproveDraftInvoiceReqType2 as ApproveDraftInvoiceReqType",
