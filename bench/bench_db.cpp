@@ -1,4 +1,3 @@
-// modules: db
 // Opening and walking 1,000,000 rows of a Firebird table: through TADQuery/TDataSet, and through the bare
 // driver statement over the C API, in one run; the ratio of the two (target: within 1.5) and the memory the
 // data set keeps per row.

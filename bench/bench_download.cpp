@@ -1,4 +1,3 @@
-// modules: core
 // Download throughput of TDownload against curl on the same 1 GiB file served over loopback by a small
 // sendfile() server, and the peak memory growth of the downloading process (it should stay flat).
 

@@ -1,4 +1,3 @@
-// modules: pascal
 // The same small programs in the script engine and in Lua 5.4, in one run: recursive Fibonacci, a loop
 // over an array and string building. Lua runs in-process through its shared library (liblua5.4),
 // loaded at run time so the benchmark needs no extra link flags.

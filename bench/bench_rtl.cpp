@@ -1,4 +1,3 @@
-// modules: rtl
 #include "platform/rtl/SysUtils.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,3 @@
-// modules: core
 // Translator lookups on a 5 MB language file: the in-place Boyer-Moore-Horspool search against a plain
 // QString::indexOf scan of the same text for the same "LF + key + =" pattern.
 #include "core/FileSearch.h"

@@ -1,50 +1,95 @@
-# Module helpers. A module is one folder of src/: an OBJECT library named mirlet_<name>.
-# mirlet_module(<name> [DEPS <modules>...] [LIBS <link targets>...])
-#   sources: every *.cpp/*.h under the folder (not recursing into folders that have their own CMakeLists.txt).
+# Module helpers. A module is one folder of src/ that holds a CMakeLists.txt calling mirlet_module():
+# a STATIC library named mirlet_<name>.
+#
+# mirlet_module(<name> [DEPS <modules>...] [QT <components>...] [LIBS <link targets>...] [SOURCES <files>...])
+#   sources: every *.cpp/*.h/*.c of the folder (not of its subfolders) and SOURCES.
+#   DEPS: the modules whose headers the folder includes, and no other (the layering test checks both ways).
+#     Their headers, and those of their own dependencies, are visible; nothing else of src/ is.
+#   QT: the Qt components besides Core whose headers the folder includes (Widgets brings Gui).
+#   LIBS: other libraries (imported targets), e.g. PkgConfig::FFI.
+#   The module's headers are included as "<folder below src>/<Header>.h", e.g. "platform/db/Query.h".
 # mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...])
-#   one gtest executable tests_<name> from the *.cpp of the calling folder, linked with the
-#   closure of the modules it names (so a broken folder elsewhere does not stop it building).
-# mirlet_executable(<target> MODULES ... SOURCES ...)
+#   one gtest executable tests_<name> from the *.cpp of the calling folder, linked with the modules it
+#   names (and so with their dependencies) and with the test kit of tests/support.
+# mirlet_executable(<target> MODULES ... [LIBS ...] SOURCES ...)
+#
+# Every object of a module is linked into the programs that use it (whole archive), so a unit's start-up
+# registration runs as in the family's programs, whichever of its functions the program calls. A whole
+# archive may appear only once on a link line: link modules only through DEPS and MODULES, never with a
+# plain target_link_libraries.
+# mirlet_finalize() (at the end of the top CMakeLists.txt) checks the module names and writes the
+# manifest that the layering test reads.
 
 set(MIRLET_ROOT ${CMAKE_SOURCE_DIR})
+# One folder per module holding a link to the module's folder under its include name.
+set(MIRLET_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 
 function(_mirlet_sources out dir)
   file(GLOB _s CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
   set(${out} ${_s} PARENT_SCOPE)
 endfunction()
 
-function(mirlet_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;SOURCES" ${ARGN})
-  _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
-  add_library(mirlet_${name} OBJECT ${_s} ${M_SOURCES})
-  target_include_directories(mirlet_${name} PUBLIC ${MIRLET_ROOT}/src ${CMAKE_CURRENT_BINARY_DIR})
-  target_link_libraries(mirlet_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${M_LIBS})
-  # Usage requirements only: object files are linked by mirlet_finalize from the closure.
-  foreach(d IN LISTS M_DEPS)
-    target_link_libraries(mirlet_${name} PUBLIC mirlet_${d})
+# Makes <root>/<relative> a link to <folder>, so that <root> as include folder exposes only <folder>.
+function(_mirlet_include_root root folder relative)
+  set(_link ${root}/${relative})
+  get_filename_component(_parent ${_link} DIRECTORY)
+  file(MAKE_DIRECTORY ${_parent})
+  if(IS_SYMLINK ${_link})
+    file(READ_SYMLINK ${_link} _target)
+    if(_target STREQUAL folder)
+      return()
+    endif()
+    file(REMOVE ${_link})
+  endif()
+  file(CREATE_LINK ${folder} ${_link} SYMBOLIC)
+endfunction()
+
+function(_mirlet_link_item out module)
+  set(${out} "$<LINK_LIBRARY:WHOLE_ARCHIVE,mirlet_${module}>" PARENT_SCOPE)
+endfunction()
+
+# Records a folder, its files, and the modules and Qt components it may use, for mirlet_finalize and the
+# layering test.
+function(_mirlet_record kind name folder files modules qt)
+  set(_rel)
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH _r ${MIRLET_ROOT} ${f})
+    if(NOT _r MATCHES "^\\.\\./")
+      list(APPEND _rel ${_r})
+    endif()
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY MIRLET_MODULES ${name})
+  file(RELATIVE_PATH _folder ${MIRLET_ROOT} ${folder})
+  list(JOIN _rel "," _rel)
+  list(JOIN modules "," _modules)
+  list(JOIN qt "," _qt)
+  set_property(GLOBAL APPEND PROPERTY MIRLET_UNITS "${kind}|${name}|${_folder}|${_rel}|${_modules}|${_qt}")
+endfunction()
+
+function(mirlet_module name)
+  cmake_parse_arguments(M "" "" "DEPS;QT;LIBS;SOURCES" ${ARGN})
+  _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(mirlet_${name} STATIC ${_s} ${M_SOURCES})
+  file(RELATIVE_PATH _rel ${MIRLET_ROOT}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  _mirlet_include_root(${MIRLET_INCLUDE_ROOT}/${name} ${CMAKE_CURRENT_SOURCE_DIR} ${_rel})
+  # The build folder holds the headers a module generates.
+  target_include_directories(mirlet_${name} PUBLIC ${MIRLET_INCLUDE_ROOT}/${name} ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(mirlet_${name} PUBLIC Qt6::Core)
+  foreach(c IN LISTS M_QT)
+    target_link_libraries(mirlet_${name} PUBLIC Qt6::${c})
+  endforeach()
+  target_link_libraries(mirlet_${name} PUBLIC ${M_LIBS})
+  foreach(d IN LISTS M_DEPS)
+    _mirlet_link_item(_item ${d})
+    target_link_libraries(mirlet_${name} PUBLIC ${_item})
+  endforeach()
+  _mirlet_record(module ${name} ${CMAKE_CURRENT_SOURCE_DIR} "${_s}" "${M_DEPS}" "${M_QT}")
   set_property(GLOBAL PROPERTY MIRLET_DEPS_${name} ${M_DEPS})
 endfunction()
 
-# Closure of module dependencies, dependencies after their users.
-function(_mirlet_closure out)
-  set(_todo ${ARGN})
-  set(_seen)
-  while(_todo)
-    list(POP_FRONT _todo _m)
-    if(NOT _m IN_LIST _seen)
-      list(APPEND _seen ${_m})
-      get_property(_d GLOBAL PROPERTY MIRLET_DEPS_${_m})
-      list(APPEND _todo ${_d})
-    endif()
-  endwhile()
-  set(${out} ${_seen} PARENT_SCOPE)
-endfunction()
-
+# Programs link their modules in mirlet_finalize, once every module's dependencies are known.
 function(_mirlet_link_modules target)
   set_property(TARGET ${target} APPEND PROPERTY MIRLET_WANTS ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY MIRLET_LINKERS ${target})
+  set_property(GLOBAL APPEND PROPERTY MIRLET_PROGRAMS ${target})
 endfunction()
 
 function(mirlet_executable target)
@@ -52,35 +97,103 @@ function(mirlet_executable target)
   add_executable(${target} ${E_SOURCES})
   target_link_libraries(${target} PRIVATE ${E_LIBS})
   _mirlet_link_modules(${target} ${E_MODULES})
+  _mirlet_record(executable ${target} ${CMAKE_CURRENT_SOURCE_DIR} "${E_SOURCES}" "${E_MODULES}" "")
 endfunction()
 
 function(mirlet_test name)
   cmake_parse_arguments(T "" "" "MODULES;LIBS;SOURCES" ${ARGN})
   _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
   add_executable(tests_${name} ${_s} ${T_SOURCES})
-  target_link_libraries(tests_${name} PRIVATE mirlet_testmain GTest::gtest GTest::gmock Qt6::Test ${T_LIBS})
+  target_link_libraries(tests_${name} PRIVATE mirlet_testkit ${T_LIBS})
   target_compile_definitions(tests_${name} PRIVATE MIRLET_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _mirlet_link_modules(tests_${name} ${T_MODULES})
+  _mirlet_record(test tests_${name} ${CMAKE_CURRENT_SOURCE_DIR} "${_s}" "${T_MODULES}" "")
   gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# Runs after every folder is read, so modules may name one another in any order.
+# The Qt components that linking `components` brings (Widgets brings Gui and Core).
+function(_mirlet_qt_closure out)
+  set(_todo ${ARGN} Core)
+  set(_seen)
+  while(_todo)
+    list(POP_FRONT _todo _c)
+    if(_c IN_LIST _seen OR NOT TARGET Qt6::${_c})
+      continue()
+    endif()
+    list(APPEND _seen ${_c})
+    get_target_property(_links Qt6::${_c} INTERFACE_LINK_LIBRARIES)
+    string(REGEX MATCHALL "Qt6::[A-Za-z]+" _more "${_links}")
+    string(REPLACE "Qt6::" "" _more "${_more}")
+    list(APPEND _todo ${_more})
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Whether module `to` is `from` or one of its dependencies, direct or not.
+function(_mirlet_reaches out from to)
+  set(_todo ${from})
+  set(_seen)
+  while(_todo)
+    list(POP_FRONT _todo _m)
+    if(_m STREQUAL to)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT _m IN_LIST _seen)
+      list(APPEND _seen ${_m})
+      get_property(_d GLOBAL PROPERTY MIRLET_DEPS_${_m})
+      list(APPEND _todo ${_d})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Runs after every folder is read: every module named must exist. A program links the modules it names
+# less those another of them depends on: these follow as dependencies, after all their users. Writes the manifest of the layering test,
+# one line per folder: "kind|name|folder|files|modules|Qt components declared|Qt components reachable".
 function(mirlet_finalize)
-  get_property(_mods GLOBAL PROPERTY MIRLET_MODULES)
-  add_library(mirlet STATIC ${MIRLET_ROOT}/cmake/empty.cpp)
-  foreach(m IN LISTS _mods)
-    target_link_libraries(mirlet PUBLIC mirlet_${m})
-  endforeach()
-  get_property(_linkers GLOBAL PROPERTY MIRLET_LINKERS)
-  foreach(t IN LISTS _linkers)
-    get_property(_want TARGET ${t} PROPERTY MIRLET_WANTS)
-    _mirlet_closure(_all ${_want})
-    foreach(m IN LISTS _all)
+  get_property(_units GLOBAL PROPERTY MIRLET_UNITS)
+  set(_manifest "")
+  foreach(u IN LISTS _units)
+    string(REPLACE "|" ";" _f "${u}")
+    list(GET _f 1 _name)
+    list(GET _f 4 _modules)
+    list(GET _f 5 _qt)
+    string(REPLACE "," ";" _modules "${_modules}")
+    string(REPLACE "," ";" _qt "${_qt}")
+    foreach(m IN LISTS _modules)
       if(NOT TARGET mirlet_${m})
-        message(FATAL_ERROR "${t}: unknown module '${m}'")
+        message(FATAL_ERROR "${_name}: unknown module '${m}'")
       endif()
-      target_link_libraries(${t} PRIVATE mirlet_${m})
+    endforeach()
+    foreach(c IN LISTS _qt)
+      if(NOT TARGET Qt6::${c})
+        message(FATAL_ERROR "${_name}: Qt component '${c}' not found (find_package it in the top CMakeLists.txt)")
+      endif()
+    endforeach()
+    _mirlet_qt_closure(_reach ${_qt})
+    list(JOIN _reach "," _reach)
+    string(APPEND _manifest "${u}|${_reach}\n")
+  endforeach()
+  get_property(_programs GLOBAL PROPERTY MIRLET_PROGRAMS)
+  foreach(t IN LISTS _programs)
+    get_property(_wants TARGET ${t} PROPERTY MIRLET_WANTS)
+    foreach(m IN LISTS _wants)
+      set(_covered FALSE)
+      foreach(other IN LISTS _wants)
+        if(NOT other STREQUAL m)
+          _mirlet_reaches(_r ${other} ${m})
+          if(_r)
+            set(_covered TRUE)
+          endif()
+        endif()
+      endforeach()
+      if(NOT _covered)
+        _mirlet_link_item(_item ${m})
+        target_link_libraries(${t} PRIVATE ${_item})
+      endif()
     endforeach()
   endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers.txt CONTENT "${_manifest}")
 endfunction()

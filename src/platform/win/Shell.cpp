@@ -1,8 +1,8 @@
 #include "platform/win/Shell.h"
 
 #include "platform/win/DriveMap.h"
+#include "platform/win/Process.h"
 
-#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QUrl>
@@ -40,7 +40,8 @@ QUrl TargetUrl(const QString& target) {
 bool ShellOpen(const QString& target) {
     const QUrl url = TargetUrl(target);
     if (const ShellOpenHandler handler = Current(g_shellOpen)) return handler(url);
-    return QDesktopServices::openUrl(url);
+    // The desktop's handler, as the freedesktop.org tools reach it.
+    return StartNoWait(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}).Started;
 }
 
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler) {

@@ -14,7 +14,7 @@ using ShellOpenHandler = std::function<bool(const QUrl&)>;
 // Opens a URL ("https://...", "mailto:...") or a file or folder (a drive path is mapped through the
 // drive map) with the desktop's handler; true when the request was accepted.
 bool ShellOpen(const QString& target);
-// Replaces the handler (the default is QDesktopServices::openUrl); an empty one restores the default.
+// Replaces the handler (the default starts xdg-open); an empty one restores the default.
 // Returns the handler that was in place.
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 
