@@ -1,4 +1,5 @@
 #include "core/RyDebugViewerLib.h"
+#include "core/SystemSettings.h"
 #include "data/RyFormCreateTime.h"
 #include "general/RyGenelU.h"
 #include "installer/AnaFormArayuz.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     core::InstallDebugTraceSwitch();
     // Tests that run the program read its messages from standard output instead of a window.
-    if (qEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout"))
+    if (core::settings::TestMessagesToStdout())
         vcl::SetMessageBoxFunc([](const QString& text, const QString& caption, unsigned) {
             std::printf("MessageBox[%s]: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
             std::fflush(stdout);

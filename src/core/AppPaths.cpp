@@ -1,5 +1,7 @@
 #include "core/AppPaths.h"
 
+#include "core/SystemSettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,7 @@ static QString RealExePath() {
 }
 
 QString ProgramFolder() {
-    const QString home = qEnvironmentVariable("MIRLET_HOME");
+    const QString home = settings::HomeFolder();
     if (!home.isEmpty()) return QDir::cleanPath(QDir(home).absolutePath());
     return QFileInfo(RealExePath()).absolutePath();
 }

@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/HelperRy.h"
 
+#include "platform/rtl/Environment.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
@@ -44,8 +45,9 @@ QString ExpandEnvironment(const QString& text) {
         }
         out += text.mid(i, start - i);
         const QString name = text.mid(start + 1, end - start - 1);
-        if (!name.isEmpty() && qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
-            out += qEnvironmentVariable(name.toLocal8Bit().constData());
+        QString value;
+        if (rtl::FindEnvironmentVariable(name, value)) {
+            out += value;
             i = end + 1;
         } else {
             out += QLatin1Char('%') + name;

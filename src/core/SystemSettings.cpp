@@ -1,12 +1,25 @@
 #include "core/SystemSettings.h"
 
+#include "platform/rtl/Environment.h"
+
 #include <QRegularExpression>
 
 namespace core::settings {
 
 static QString FromEnv(const char* name, const QString& fallback) {
-    const QString v = qEnvironmentVariable(name);
+    const QString v = rtl::GetEnvironmentVariable(name);
     return v.isEmpty() ? fallback : v;
+}
+
+static QString SiteFromEnv(const char* name, const QString& fallback) {
+    QString site = FromEnv(name, fallback);
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    return site;
+}
+
+QString HomeFolder() {
+    return rtl::GetEnvironmentVariable("MIRLET_HOME");
 }
 
 QString Secret(int index) {
@@ -45,14 +58,8 @@ QString ApiTestHost() {
     return FromEnv("MIRLET_API_TEST_HOST", QStringLiteral("musteritest.mirlet.local"));
 }
 
-QString CaFile() {
-    return qEnvironmentVariable("MIRLET_CA_FILE");
-}
-
 static int MsFromEnv(const char* name, int fallback) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
+    return rtl::GetEnvironmentPositiveInt(name, fallback);
 }
 
 int DownloadTimeoutMs() {
@@ -75,6 +82,26 @@ QStringList SntpServers() {
 
 int HttpTextTimeoutMs() {
     return MsFromEnv("MIRLET_HTTP_TIMEOUT_MS", 30000);
+}
+
+QString WebSite() {
+    return SiteFromEnv("MIRLET_WEB_SITE", QStringLiteral("https://www.mirlet.local"));
+}
+
+QString KnowledgeBaseSite() {
+    return SiteFromEnv("MIRLET_KB_SITE", QStringLiteral("https://destek.mirlet.local"));
+}
+
+QString CounterSite() {
+    return SiteFromEnv("MIRLET_COUNTER_SITE", QStringLiteral("http://www.mirlet.local"));
+}
+
+QString DefaultControlPanelAddress() {
+    return FromEnv("MIRLET_KPIP", QStringLiteral("192.168.1.10"));
+}
+
+bool TestMessagesToStdout() {
+    return rtl::GetEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout");
 }
 
 } // namespace core::settings

@@ -1,11 +1,18 @@
 #pragma once
-// Values that the family keeps as settings of the system: secrets, endpoints, marker names.
-// Each comes from an environment variable when set, else from its default here. None is ever logged.
+// Values that the family keeps as settings of the system: folders, secrets, endpoints, addresses, marker
+// names. Each comes from an environment variable when set, else from its default here; nothing else of the
+// program reads the environment. None is ever logged.
+// The platform layers, below this one, read their own settings through one named function each:
+// MIRLET_REGISTRY (win::RegistryStorePath), MIRLET_DRIVES (win::DriveMap::FromEnvironment) and
+// MIRLET_CA_FILE (net::CaFile). README.md lists every setting.
 
 #include <QString>
 #include <QStringList>
 
 namespace core::settings {
+
+// MIRLET_HOME: the program folder that stands in for the executable's; empty when not set.
+QString HomeFolder();
 
 // Built-in secret of the secret store: 0 socket-message password, 1 web-service production
 // password, 2 web-service test password, 3 Vigenere key (18 characters; the store adds one control
@@ -23,8 +30,6 @@ QString PortalApiBase();
 // Host names (each may carry ":port") of the customer web service's production and test endpoints.
 QString ApiHost();
 QString ApiTestHost();
-// PEM file of extra CA certificates that HTTPS connections trust besides the system's; empty for none.
-QString CaFile();
 // Time-outs in milliseconds: a download with no data for this long fails; a web-service call ends.
 int DownloadTimeoutMs();
 int ApiTimeoutMs();
@@ -34,5 +39,16 @@ int ApiTimeoutMs();
 QStringList SntpServers();
 // Time-out of TUtils::StrGetHttp: the transfer ends after this long without data.
 int HttpTextTimeoutMs();
+
+// The maker's web site, knowledge base and download-counter site, without a trailing "/".
+QString WebSite();
+QString KnowledgeBaseSite();
+QString CounterSite();
+// The Control Panel server address offered when settings.ini names none.
+QString DefaultControlPanelAddress();
+
+// MIRLET_TEST_MESSAGES=stdout: the program writes its message boxes to standard output instead of showing
+// them (tests that run the program read them there).
+bool TestMessagesToStdout();
 
 } // namespace core::settings

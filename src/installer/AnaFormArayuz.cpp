@@ -4,6 +4,7 @@
 #include "core/FileSearch.h"
 #include "core/HelperRy.h"
 #include "core/HelperRy_Routines.h"
+#include "core/SystemSettings.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -27,11 +28,7 @@ QString ProgramKlasoru() {
 }
 
 QString BilgiBankasiSitesi() {
-    QString site = qEnvironmentVariable("MIRLET_KB_SITE");
-    if (site.isEmpty()) site = QStringLiteral("https://destek.mirlet.local");
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return site;
+    return core::settings::KnowledgeBaseSite();
 }
 
 QString SurucuHarfi(const QString& AValue) {

@@ -4,6 +4,7 @@
 #include "controls/RyStorage.h"
 #include "core/FileSearch.h"
 #include "core/HelperRy_Routines.h"
+#include "core/SystemSettings.h"
 #include "general/RyGenelU.h"
 #include "installer/K_KontrolPanelBilgiU.h"
 #include "installer/K_KurulumTipU.h"
@@ -58,8 +59,7 @@ vcl::TButton* Buton(TAnaFormF* AForm, QWidget* AParent, const char* AName, const
 } // namespace
 
 QString VarsayilanKPIP() {
-    const QString value = qEnvironmentVariable("MIRLET_KPIP");
-    return value.isEmpty() ? QStringLiteral("192.168.1.10") : value;
+    return core::settings::DefaultControlPanelAddress();
 }
 
 TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {

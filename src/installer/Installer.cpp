@@ -2,6 +2,7 @@
 
 #include "core/Cache.h"
 #include "core/HelperRy.h"
+#include "core/SystemSettings.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -63,11 +64,7 @@ QString KurulumDosyaAdi(const QString& AURL) {
 }
 
 QString WebSitesi() {
-    QString site = qEnvironmentVariable("MIRLET_WEB_SITE");
-    if (site.isEmpty()) site = QStringLiteral("https://www.mirlet.local");
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return site;
+    return core::settings::WebSite();
 }
 
 bool AramaUyar(const QString& AAd, const QString& AStr) {

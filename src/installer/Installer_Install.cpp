@@ -2,6 +2,7 @@
 // fetches, copies or installs one product.
 
 #include "core/HelperRy.h"
+#include "core/SystemSettings.h"
 #include "general/RyGenelU.h"
 #include "installer/AnaFormArayuz.h"
 #include "installer/Installer.h"
@@ -84,11 +85,7 @@ bool TempIcindeSil(const QString& AFolder) {
 }
 
 QString SayacSitesi() {
-    QString site = qEnvironmentVariable("MIRLET_COUNTER_SITE");
-    if (site.isEmpty()) site = QStringLiteral("http://www.mirlet.local");
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return site;
+    return core::settings::CounterSite();
 }
 
 TProgramBitir SetProgramBitir(TProgramBitir AProc) {

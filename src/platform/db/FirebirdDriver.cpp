@@ -1,6 +1,7 @@
 // Firebird through its C API (ibase.h).
 #include "platform/db/Driver.h"
 #include "platform/db/Firebird.h"
+#include "platform/rtl/Environment.h"
 
 #include "platform/rtl/CodePage.h"
 
@@ -967,12 +968,12 @@ std::unique_ptr<Connection> createFirebirdConnection() {
 
 void fbPrepareEnvironment() {
     // The embedded engine keeps its lock files in a folder that must be writable by this process.
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+    if (rtl::GetEnvironmentVariable("FIREBIRD_LOCK").isEmpty()) {
         const QFileInfo fi(QStringLiteral("/tmp/firebird"));
         if (fi.exists() && !fi.isWritable()) {
-            const QString dir =
-                QStringLiteral("/tmp/firebird-%1").arg(qEnvironmentVariable("USER", QStringLiteral("u")));
-            qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+            QString user = rtl::GetEnvironmentVariable("USER");
+            if (user.isEmpty()) user = QStringLiteral("u");
+            rtl::SetEnvironmentVariable("FIREBIRD_LOCK", QStringLiteral("/tmp/firebird-%1").arg(user));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/win/DriveMap.h"
 
+#include "platform/rtl/Environment.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -49,7 +51,8 @@ DriveMap::DriveMap(const QString& mapping) {
 }
 
 DriveMap DriveMap::FromEnvironment() {
-    if (qEnvironmentVariableIsSet(DriveMapVariable)) return DriveMap(qEnvironmentVariable(DriveMapVariable));
+    QString mapping;
+    if (rtl::FindEnvironmentVariable(QString::fromLatin1(DriveMapVariable), mapping)) return DriveMap(mapping);
     return DriveMap(QStringLiteral("C=") + DefaultDriveC());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/Registry.h"
 
+#include "platform/rtl/Environment.h"
 #include "platform/win/RegStore.h"
 
 #include <QtEndian>
@@ -19,7 +20,7 @@ QString ViewPath(HKEY root, quint32 access, const QString& path) {
 }
 
 std::shared_ptr<const RegStore> LoadStore() {
-    return RegStore::Load(qEnvironmentVariable(RegistryPathVariable));
+    return RegStore::Load(RegistryStorePath());
 }
 
 [[noreturn]] void InvalidType(const QString& name) {
@@ -27,6 +28,10 @@ std::shared_ptr<const RegStore> LoadStore() {
 }
 
 } // namespace
+
+QString RegistryStorePath() {
+    return rtl::GetEnvironmentVariable(RegistryPathVariable);
+}
 
 TRegistry::TRegistry(quint32 access) : m_access(access) {}
 

@@ -52,6 +52,8 @@ struct RegValue;
 
 // Name of the environment variable that holds the store's path.
 inline constexpr char RegistryPathVariable[] = "MIRLET_REGISTRY";
+// The store's path as the setting names it; empty for none (an empty registry).
+QString RegistryStorePath();
 
 class TRegistry {
 public:

@@ -11,6 +11,7 @@
 // KEY is a full path such as "HKEY_LOCAL_MACHINE\SOFTWARE\X"; NAME "@" is the default value.
 
 #include "platform/win/RegStore.h"
+#include "platform/win/Registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,7 +55,7 @@ QString ValueName(const QString& arg) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString storePath = qEnvironmentVariable(win::RegistryPathVariable);
+    QString storePath = win::RegistryStorePath();
     if (args.size() >= 2 && args[0] == QLatin1String("--store")) {
         storePath = args[1];
         args = args.mid(2);

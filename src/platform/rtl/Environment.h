@@ -1,0 +1,18 @@
+#pragma once
+// The process environment. The only place of the program that reads or changes it: the program's settings
+// reach it through core/SystemSettings, the platform layers' own (registry store, drive map, CA file...)
+// through a named function of their module.
+
+#include <QString>
+
+namespace rtl {
+
+// The variable's value; empty when it is not set.
+QString GetEnvironmentVariable(const char* name);
+// True and the value (possibly empty) when the variable is set.
+bool FindEnvironmentVariable(const QString& name, QString& value);
+// The variable's value as a number; `fallback` when it is not set, not a whole number or not above 0.
+int GetEnvironmentPositiveInt(const char* name, int fallback);
+void SetEnvironmentVariable(const char* name, const QString& value);
+
+} // namespace rtl
