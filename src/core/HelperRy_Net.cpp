@@ -1,8 +1,8 @@
 #include "core/CryptoUtils.h"
 #include "core/HelperRy.h"
-#include "core/HttpSupport.h"
 #include "core/SystemSettings.h"
 #include "core/UDownThread.h"
+#include "platform/net/Tls.h"
 #include "platform/vcl/Dialogs.h"
 
 #include <QEventLoop>
@@ -53,7 +53,7 @@ struct HttpAnswer {
 // network stack needs an event loop, so the request lives on a thread of its own that is waited for.
 HttpAnswer PostAndWait(const QString& url, const QByteArray& body) {
     QNetworkRequest request{QUrl(url)};
-    PrepareRequest(request, settings::ApiTimeoutMs());
+    net::PrepareRequest(request, settings::ApiTimeoutMs());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Content-Encoding", "UTF-8");
     HttpAnswer answer;

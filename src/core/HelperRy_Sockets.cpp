@@ -1,8 +1,8 @@
 // TUtils: the network helpers (time from SNTP servers, a text over HTTP, one line to a family server).
 
 #include "core/HelperRy.h"
-#include "core/HttpSupport.h"
 #include "core/SystemSettings.h"
+#include "platform/net/Tls.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
@@ -133,7 +133,7 @@ QString TUtils::StrGetHttp(const QString& AUrl) {
     if (!url.isValid() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0) return QString();
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    PrepareRequest(request, settings::HttpTextTimeoutMs());
+    net::PrepareRequest(request, settings::HttpTextTimeoutMs());
     QPointer<QNetworkReply> reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -1,7 +1,7 @@
 #include "core/UDownThread.h"
 
-#include "core/HttpSupport.h"
 #include "core/SystemSettings.h"
+#include "platform/net/Tls.h"
 #include "platform/vcl/Messages.h"
 
 #include <QCoreApplication>
@@ -101,7 +101,7 @@ bool TDownload::Fetch(const QString& tempFile) {
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    PrepareRequest(request, FTimeoutMs);
+    net::PrepareRequest(request, FTimeoutMs);
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Accept-Encoding", "identity"); // the announced length is then the file's length

@@ -1,11 +1,14 @@
 #include "platform/soap/Transport.h"
 
+#include "platform/net/Tls.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <optional>
 
 namespace soap {
 
@@ -13,29 +16,24 @@ ITransport::~ITransport() = default;
 
 struct THTTPTransport::Private {
     QNetworkAccessManager manager;
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // Empty until set: each request then takes the policy's configuration as it stands.
+    std::optional<QSslConfiguration> ssl;
 };
 
-THTTPTransport::THTTPTransport() : d(std::make_unique<Private>()) {
-    d->ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    d->ssl.setProtocol(QSsl::TlsV1_2OrLater);
-}
+THTTPTransport::THTTPTransport() : d(std::make_unique<Private>()) {}
 
 THTTPTransport::~THTTPTransport() = default;
 
 void THTTPTransport::SetSslConfiguration(const QSslConfiguration& configuration) {
     d->ssl = configuration;
-    d->ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    d->ssl.setProtocol(QSsl::TlsV1_2OrLater);
 }
 
 TTransportResponse THTTPTransport::Send(const TTransportRequest& request) {
     QNetworkRequest r(request.Url);
     r.setHeader(QNetworkRequest::ContentTypeHeader, request.ContentType);
     if (!request.Soap12) r.setRawHeader("SOAPAction", '"' + request.SOAPAction + '"');
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    r.setTransferTimeout(m_timeout);
-    if (request.Url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) r.setSslConfiguration(d->ssl);
+    net::PrepareRequest(r, m_timeout);
+    if (d->ssl) r.setSslConfiguration(net::TlsConfiguration(*d->ssl));
 
     QNetworkReply* reply = d->manager.post(r, request.Body);
     bool tooLarge = false;

@@ -41,7 +41,7 @@ public:
     virtual TTransportResponse Send(const TTransportRequest& request) = 0;
 };
 
-// HTTP(S) over QNetworkAccessManager: certificates and host names verified, TLS 1.2 or later, redirects
+// HTTP(S) over QNetworkAccessManager under the program's TLS policy (platform/net/Tls.h), redirects
 // followed only to equally safe places, a transfer time-out always set, the answer's size capped.
 class THTTPTransport : public ITransport {
 public:
@@ -51,7 +51,8 @@ public:
     void SetTimeout(int milliseconds) { m_timeout = milliseconds; }
     int Timeout() const { return m_timeout; }
     void SetMaxResponseSize(qint64 bytes) { m_maxResponse = bytes; }
-    // Extra CA certificates to trust besides the system's (verification stays on).
+    // The configuration HTTPS starts from: its CA certificates are trusted (the system's when it names none);
+    // the policy's rules and the CA file's certificates still apply.
     void SetSslConfiguration(const QSslConfiguration& configuration);
 
     TTransportResponse Send(const TTransportRequest& request) override;

@@ -3,8 +3,12 @@
 
 #include "platform/soap/Invoker.h"
 #include "platform/soap/Transport.h"
+#include "support/ScopedEnv.h"
+#include "support/http/HttpTestServer.h"
+#include "support/http/TestCa.h"
 #include "support/soapstub/SoapStub.h"
 
+#include <QSslConfiguration>
 #include <gtest/gtest.h>
 
 #include <QLoggingCategory>
@@ -314,6 +318,46 @@ TEST_F(SoapInvoker, TransportFailuresAndLimits) {
     SoapFixture::IFixturePort_Proxy fullPort(full);
     EXPECT_EQ(fullPort.Lines(QStringLiteral("t")).Length(), 0);
     EXPECT_EQ(transport.Timeout(), 60000); // a transfer time-out is always set
+}
+
+TEST_F(SoapInvoker, HttpsTrustsTheCaFileSettingAndKeepsVerificationOn) {
+    const auto& certs = testhttp::SharedTestCertificates(QStringLiteral("soap"));
+    ASSERT_TRUE(certs.ok());
+    testhttp::HttpTestServer https(certs.server);
+    https.Route("/soap", testhttp::Reply::Ok(Envelope(kEnv11, "<Array_Of_Line xmlns='urn:fixture'><Line><No>4</No>"
+                                                              "</Line></Array_Of_Line>"),
+                                             "text/xml; charset=utf-8"));
+    QSslConfiguration careless = QSslConfiguration::defaultConfiguration();
+    careless.setPeerVerifyMode(QSslSocket::VerifyNone);
+    struct Case {
+        const char* name;
+        bool trustCaFile;
+        bool carelessConfiguration;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the test CA is not the system's", false, false, false},
+        {"the CA file setting makes it trusted", true, false, true},
+        {"a configuration that turns verification off is overruled", false, true, false},
+        {"a configuration of the caller keeps the CA file", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv caFile =
+            c.trustCaFile ? ScopedEnv("MIRLET_CA_FILE", certs.caFile) : ScopedEnv("MIRLET_CA_FILE", std::nullopt);
+        THTTPTransport secure;
+        if (c.carelessConfiguration) secure.SetSslConfiguration(careless);
+        TSoapInvoker invoker(&SoapFixture::IFixturePort::StaticType, &secure, QUrl(https.Url(QStringLiteral("/soap"))),
+                             ports, types);
+        SoapFixture::IFixturePort_Proxy port(invoker);
+        if (c.ok) {
+            const SoapFixture::Array_Of_Line lines = port.Lines(QStringLiteral("t"));
+            ASSERT_EQ(lines.Length(), 1);
+            EXPECT_EQ(lines[0]->No(), 4);
+        } else {
+            EXPECT_THROW(port.Lines(QStringLiteral("t")), ESOAPTransportError);
+        }
+    }
 }
 
 } // namespace
