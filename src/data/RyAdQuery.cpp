@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/SecretNames.h"
 #include "platform/rtl/TextFile.h"
 
 #include <QDir>
@@ -194,16 +195,8 @@ QString SqlDebugSwitchFile() {
     return QDir(core::ProgramFolder()).filePath(QStringLiteral("sqldebug.txt"));
 }
 
-bool IsSecretParamName(const QString& name) {
-    QString n = name.toUpper();
-    n.replace(QChar(0x015E), QLatin1Char('S')).replace(QChar(0x0130), QLatin1Char('I'));
-    for (const char* mark : {"SIFRE", "PAROLA", "PASSWORD"})
-        if (n.contains(QLatin1String(mark))) return true;
-    return false;
-}
-
 QString SqlLogParamText(const db::TParam& param) {
-    if (IsSecretParamName(param.Name)) return QStringLiteral("*****");
+    if (rtl::IsSecretName(param.Name)) return QStringLiteral("*****");
     if (param.IsNull()) return QString();
     const QVariant& v = param.Value;
     switch (param.DataType) {

@@ -60,10 +60,7 @@ private:
 // Bytes above which the ALLSQL log starts anew.
 constexpr qint64 SqlLogRestartSize = 20000000;
 
-// Parameter names that mark secrets (SIFRE, PAROLA, PASSWORD, in any case, Turkish letters folded): their
-// values never reach a log.
-bool IsSecretParamName(const QString& name);
-// A parameter's value as text for a log; masked for secret names.
+// A parameter's value as text for a log; masked for secret names (rtl::IsSecretName).
 QString SqlLogParamText(const db::TParam& param);
 // The statement text with each ":NAME" (last parameter first, case-sensitive) replaced by its value, in
 // quotes for string parameters.

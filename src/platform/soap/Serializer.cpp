@@ -1,5 +1,6 @@
 #include "platform/soap/Serializer.h"
 
+#include "platform/rtl/SecretNames.h"
 #include "platform/soap/Registry.h"
 #include "platform/soap/XSTypes.h"
 #include "platform/soap/XmlTree.h"
@@ -345,7 +346,7 @@ QString DumpObject(const TRemotable* object) {
             first = false;
             out += U(m.Name) + u'=';
             const TValueRef v = MemberValue(object, level, i);
-            if (IsSensitiveName(U(m.Name))) {
+            if (rtl::IsSecretName(U(m.Name))) {
                 out += QStringLiteral("***");
             } else if (m.Type->Kind == TTypeKind::Class) {
                 out += DumpObject(static_cast<const TRemotable*>(v.Ptr));

@@ -1,5 +1,6 @@
 #include "platform/soap/XmlTree.h"
 
+#include "platform/rtl/SecretNames.h"
 #include "platform/soap/Remotable.h"
 
 #include <QXmlStreamReader>
@@ -24,9 +25,9 @@ const QString kRedacted = QStringLiteral("***");
 
 void WriteNode(QXmlStreamWriter& w, const TXmlNode& node, bool redact) {
     w.writeStartElement(node.Ns, node.Name);
-    const bool hide = redact && IsSensitiveName(node.Name);
+    const bool hide = redact && rtl::IsSecretName(node.Name);
     for (const TXmlAttribute& a : node.Attributes)
-        w.writeAttribute(a.Ns, a.Name, redact && IsSensitiveName(a.Name) ? kRedacted : a.Value);
+        w.writeAttribute(a.Ns, a.Name, redact && rtl::IsSecretName(a.Name) ? kRedacted : a.Value);
     if (!node.Text.isEmpty()) WriteXmlText(w, hide ? kRedacted : node.Text);
     if (!hide)
         for (const auto& child : node.Children)
@@ -135,15 +136,6 @@ QString NodeToXml(const TXmlNode& node) {
     QXmlStreamWriter w(&out);
     WriteNode(w, node, false);
     return out;
-}
-
-bool IsSensitiveName(const QString& name) {
-    const QString n = name.toLower();
-    static const char* const kParts[] = {"password",  "secret",    "api_key", "apikey", "session_id",
-                                         "sesion_id", "sessionid", "token",   "ticket"};
-    for (const char* part : kParts)
-        if (n.contains(QLatin1String(part))) return true;
-    return false;
 }
 
 QByteArray RedactXml(const QByteArray& data) {

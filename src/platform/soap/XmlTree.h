@@ -49,9 +49,8 @@ void CheckXmlChars(const QString& text);
 // The element as XML text (namespace declarations included where used).
 QString NodeToXml(const TXmlNode& node);
 
-// Names whose values are credentials: never logged or dumped.
-bool IsSensitiveName(const QString& name);
-// The document with the values of sensitive elements and attributes replaced by "***".
+// The document with the values of elements and attributes with secret names (rtl::IsSecretName) replaced by
+// "***".
 QByteArray RedactXml(const QByteArray& data);
 
 } // namespace soap

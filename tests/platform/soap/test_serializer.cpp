@@ -212,16 +212,20 @@ TEST_F(SoapSerializer, CredentialsStayOutOfDumpsAndLogs) {
     OrderResult result;
     result.SetAccepted(true);
     result.SetPassword(QStringLiteral("hunter2"));
+    result.SetSifre(QStringLiteral("gizli1"));
     const QString dump = DumpObject(&result);
     EXPECT_TRUE(dump.contains(QStringLiteral("Accepted=true")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("Sifre=***")));
     EXPECT_FALSE(dump.contains(QStringLiteral("hunter2")));
+    EXPECT_FALSE(dump.contains(QStringLiteral("gizli1")));
 
     const QByteArray message = "<E><PASSWORD>p1</PASSWORD><SECRET_KEY>p2</SECRET_KEY><API_KEY>p3</API_KEY>"
                                "<SESSION_ID>p4</SESSION_ID><accessToken>p5</accessToken><Ticket>p6</Ticket>"
                                "<x AuthToken='p7' kind='visible'><Password><inner>p8</inner></Password></x>"
+                               "<Sifre>p9</Sifre><KullaniciParolasi>p10</KullaniciParolasi><ŞİFRE>p11</ŞİFRE>"
                                "<USER_NAME>visible</USER_NAME></E>";
     const QByteArray redacted = RedactXml(message);
-    for (const char* secret : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"})
+    for (const char* secret : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "p11"})
         EXPECT_FALSE(redacted.contains(secret));
     EXPECT_EQ(redacted.count("visible"), 2);
     EXPECT_FALSE(RedactXml("<a>Password").contains("Password"));
