@@ -1,6 +1,7 @@
 #include "core/HelperRy.h"
 #include "core/UDownThread.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/HangGuard.h"
+#include "support/ScopedEnv.h"
 #include "support/http/HttpTestServer.h"
 #include "support/http/TestCa.h"
 
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using core::TDownload;
@@ -236,18 +238,39 @@ TEST_F(Download, HttpsIsVerified) {
 }
 
 TEST_F(Download, SelfFreeingDownloadReturnsAtOnceAndReportsItsError) {
-    QEventLoop loop;
-    QString message;
-    TDownload::DownloadFile(
-        QStringLiteral("http://127.0.0.1:%1/x").arg(testhttp::ClosedPort()), target, nullptr,
-        [&](const QString& m) {
-            message = m;
-            loop.quit();
-        },
-        false);
-    loop.exec();
-    EXPECT_FALSE(message.isEmpty());
+    const HangGuard guard("the self-freeing downloads");
+    // The callbacks hold `alive`: once the download has freed itself, nothing holds it any more.
+    auto alive = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = alive;
+    const auto start = [&](const QString& url, const QString& file) {
+        TDownload::DownloadFile(
+            url, file, nullptr, [record = ErrorRecorder(), alive](const QString& m) { record(m); }, false);
+    };
+
+    // The server holds the body until released: the call must come back while the transfer is under way.
+    Reply held = Reply::Generated(100000);
+    held.holdAfter = 1000;
+    server.Route("/held.bin", held);
+    start(server.Url(QStringLiteral("/held.bin")), target);
+    alive.reset();
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(watch.expired());
+    server.Release();
+    ProcessEventsUntil([&] { return watch.expired(); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadFile(target), testhttp::Pattern(0, 100000));
+
+    // An address nobody answers: the error reaches the main thread, and the download frees itself all the same.
+    alive = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchFailed = alive;
+    const QString failedTarget = QDir(dir.path()).filePath(QStringLiteral("failed.exe"));
+    start(QStringLiteral("http://127.0.0.1:%1/x").arg(testhttp::ClosedPort()), failedTarget);
+    alive.reset();
+    ProcessEventsUntil([&] { return watchFailed.expired(); });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors[0].isEmpty());
+    EXPECT_TRUE(errorsOnMainThread);
+    EXPECT_FALSE(QFile::exists(failedTarget));
 }
 
 TEST(DownloadPercent, RoundsHalfToEvenAndNeverFailsWithoutATotal) {

@@ -8,6 +8,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/HangGuard.h"
+#include "support/ScopedSeam.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace core;
 
@@ -172,12 +176,13 @@ TEST(StrDialogs, SelectFolderAnswersOnlyExistingFolders) {
     QString answer;
     bool confirm = true;
     QString seenCaption, seenStart;
-    auto old = vcl::SetSelectDirectoryFunc([&](const QString& caption, const QString&, QString& directory) {
-        seenCaption = caption;
-        seenStart = directory;
-        directory = answer;
-        return confirm;
-    });
+    const ScopedSeam folder(vcl::SetSelectDirectoryFunc,
+                            [&](const QString& caption, const QString&, QString& directory) {
+                                seenCaption = caption;
+                                seenStart = directory;
+                                directory = answer;
+                                return confirm;
+                            });
     answer = dir.path();
     EXPECT_EQ(SelectFolder(QStringLiteral("Download Klasörü Seçiniz"), QStringLiteral("/tmp"),
                            fdoCreatePrompt | fdoPickFolders),
@@ -189,7 +194,6 @@ TEST(StrDialogs, SelectFolderAnswersOnlyExistingFolders) {
     answer = dir.path();
     confirm = false;
     EXPECT_EQ(SelectFolder(QStringLiteral("t"), QString()), QString());
-    vcl::SetSelectDirectoryFunc(old);
 }
 
 TEST(StrVersion, RunningProgramWithoutVersionStampGivesZero) {
@@ -242,14 +246,14 @@ TEST(StrThreads, WaitSecondsZeroReturnsWithoutRunningEvents) {
 }
 
 TEST(StrThreads, NestedWaitsEachEndOnTheirOwnEvent) {
-    bool innerDone = false;
+    // A wait that took another's event, or lost its own, would never end: the guard makes that a failure.
+    const HangGuard guard("two nested WaitSeconds");
+    std::vector<std::string> ended;
     QTimer::singleShot(0, [&] {
-        WaitSeconds(1);
-        innerDone = true;
+        WaitSeconds(2); // runs inside the outer wait, whose event comes first and must leave this one waiting
+        ended.push_back("inner");
     });
     WaitSeconds(1);
-    // The outer wait may end while the inner one still runs; let that finish.
-    while (!innerDone)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    SUCCEED();
+    ended.push_back("outer");
+    EXPECT_EQ(ended, (std::vector<std::string>{"inner", "outer"}));
 }

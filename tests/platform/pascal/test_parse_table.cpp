@@ -161,21 +161,109 @@ TEST(TypeTexts, EveryTypeTextRegisters) {
     EXPECT_EQ(buttons->elem, c.FindType(QStringLiteral("TMsgDlgBtn")));
 }
 
+namespace {
+
+// The parsed type as text: what the registration will build from it.
+QString Describe(const Expr* e) {
+    if (!e) return QStringLiteral("?");
+    return e->op == EOp::IntLit ? QString::number(e->cval.i()) : e->name;
+}
+
+QString Describe(const TypeSpec* t) {
+    if (!t) return QStringLiteral("?");
+    switch (t->kind) {
+    case TypeSpec::Named:
+        return t->name;
+    case TypeSpec::Enum:
+        return u'(' + t->names.join(QStringLiteral(", ")) + u')';
+    case TypeSpec::Set:
+        return QStringLiteral("set of ") + Describe(t->elem);
+    case TypeSpec::Record: {
+        QString out = QStringLiteral("record");
+        for (const TypeSpec::Field& f : t->fields)
+            out += u' ' + f.names.join(u',') + QStringLiteral(": ") + Describe(f.type) + u';';
+        return out + QStringLiteral(" end");
+    }
+    case TypeSpec::Array: {
+        QStringList dims;
+        for (const TypeSpec* d : t->dims)
+            dims << Describe(d);
+        return QStringLiteral("array") + (dims.isEmpty() ? QString() : u'[' + dims.join(u',') + u']') +
+               QStringLiteral(" of ") + (t->arrayOfConst ? QStringLiteral("const") : Describe(t->elem));
+    }
+    case TypeSpec::Proc: {
+        const Header* h = t->header;
+        QStringList params;
+        for (const ParamDecl& p : h->params)
+            params << p.names.join(u',') + QStringLiteral(": ") + Describe(p.type);
+        return (h->kind == Header::Function ? QStringLiteral("function") : QStringLiteral("procedure")) + u'(' +
+               params.join(QStringLiteral("; ")) + u')' +
+               (h->result ? QStringLiteral(": ") + Describe(h->result) : QString()) +
+               (t->ofObject ? QStringLiteral(" of object") : QString());
+    }
+    case TypeSpec::Subrange:
+        return Describe(t->lo) + QStringLiteral("..") + Describe(t->hi);
+    case TypeSpec::Class:
+        return QStringLiteral("class(") + t->name + QStringLiteral(") ") + t->members.join(QStringLiteral(" | "));
+    case TypeSpec::Pointer:
+        return u'^' + Describe(t->elem);
+    case TypeSpec::ShortString:
+        return QStringLiteral("string[") + Describe(t->lo) + u']';
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
 TEST(TypeTexts, ClassAndRecordTextsParseIntoDeclarations) {
-    const char* texts[] = {
-        "record X, Y: Integer; end",
-        "array of string",
-        "array[0..9] of Byte",
-        "function(A: Integer): string of object",
-        "class(TObject) FName: string; procedure Clear; property Name: string read FName; end",
-        "set of 0..31",
-        "1..100",
+    struct Row {
+        const char* text;
+        const char* parsed;
     };
-    for (const char* t : texts) {
+    const Row rows[] = {
+        {"record X, Y: Integer; end", "record X,Y: Integer; end"},
+        {"record Name: string; Tags: array of string end", "record Name: string; Tags: array of string; end"},
+        {"array of string", "array of string"},
+        {"array[0..9] of Byte", "array[0..9] of Byte"},
+        {"array[Boolean, 1..3] of set of Char", "array[Boolean,1..3] of set of Char"},
+        {"array of const", "array of const"},
+        {"function(A: Integer): string of object", "function(A: Integer): string of object"},
+        {"procedure(Sender: TObject; var Done: Boolean) of object",
+         "procedure(Sender: TObject; Done: Boolean) of object"},
+        {"set of 0..31", "set of 0..31"},
+        {"(alLeft, alRight, alNone)", "(alLeft, alRight, alNone)"},
+        {"1..100", "1..100"},
+        {"^Integer", "^Integer"},
+        {"string[20];", "string[20]"},
+    };
+    for (const Row& r : rows) {
         Lexer lx;
         AstArena arena;
-        Parser p(lx.run(QLatin1String(t)), arena);
-        EXPECT_NO_THROW(p.parseTypeText()) << t;
+        Parser p(lx.run(QLatin1String(r.text)), arena);
+        try {
+            EXPECT_EQ(Describe(p.parseTypeText()), QLatin1String(r.parsed)) << r.text;
+        } catch (const ParseError& e) {
+            ADD_FAILURE() << r.text << ": " << e.text.toStdString();
+        }
+    }
+
+    // A class keeps its parent and one text per member declaration, for the registration to come.
+    Lexer lx;
+    AstArena arena;
+    Parser p(lx.run(QStringLiteral("class(TObject) FName: string; procedure Clear; property Name: string read "
+                                   "FName; end")),
+             arena);
+    const TypeSpec* cls = p.parseTypeText();
+    ASSERT_EQ(cls->kind, TypeSpec::Class);
+    EXPECT_EQ(cls->name, QStringLiteral("TObject"));
+    EXPECT_EQ(cls->members.size(), 3) << cls->members.join(u'|').toStdString();
+
+    // Texts that are no type, or carry more than one, are refused.
+    for (const char* bad : {"record X: Integer", "array[0..9] Byte", "set 1..3", "Integer Integer", ""}) {
+        Lexer badLexer;
+        AstArena badArena;
+        Parser badParser(badLexer.run(QLatin1String(bad)), badArena);
+        EXPECT_THROW(badParser.parseTypeText(), ParseError) << bad;
     }
 }
 

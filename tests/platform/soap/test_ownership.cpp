@@ -31,6 +31,8 @@ private:
 };
 
 TEST(SoapOwnership, FreeOrderArraysThenMembersThenBase) {
+    // On a living holder, so that what the probes read is always there: each item leaves its slot before it
+    // is freed, the array is emptied before the members go, and the base level's members stay.
     FreeLog log;
     auto holder = std::make_unique<Holder>();
     log.holder = holder.get();
@@ -41,11 +43,32 @@ TEST(SoapOwnership, FreeOrderArraysThenMembersThenBase) {
     items.Add(std::make_unique<Probe>(log, QStringLiteral("i3")));
     holder->SetItems(std::move(items));
     holder->SetFirst(std::make_unique<Probe>(log, QStringLiteral("first")));
-    holder->SetBaseItem(std::make_unique<Probe>(log, QStringLiteral("base"), false)); // freed by the base level
+    holder->SetBaseItem(std::make_unique<Probe>(log, QStringLiteral("base"), false));
     // Second is never set: nil members are skipped.
+    FreeOwnedMembers(holder.get(), &Holder::StaticType);
+    EXPECT_EQ(log.events, (QStringList{"i1@4", "i2@4", "i3@4", "first@0"}));
+    EXPECT_EQ(holder->Items().Length(), 0);
+    EXPECT_EQ(holder->First(), nullptr);
+    ASSERT_NE(holder->BaseItem(), nullptr);
+
+    // The destructor frees in that order too, the derived level before its base, each object once. The probes
+    // only log their names here: the holder is being destroyed.
+    log.events.clear();
+    log.holder = nullptr;
     holder.reset();
-    // Each item leaves its slot before it is freed; the array is emptied before the members go.
-    EXPECT_EQ(log.events, (QStringList{"i1@4", "i2@4", "i3@4", "first@0", "base"}));
+    EXPECT_EQ(log.events, QStringList{"base"});
+
+    auto whole = std::make_unique<Holder>();
+    Array_Of_Item more;
+    more.Add(std::make_unique<Probe>(log, QStringLiteral("i1")));
+    more.Add(std::make_unique<Probe>(log, QStringLiteral("i2")));
+    whole->SetItems(std::move(more));
+    whole->SetFirst(std::make_unique<Probe>(log, QStringLiteral("first")));
+    whole->SetSecond(std::make_unique<Probe>(log, QStringLiteral("second")));
+    whole->SetBaseItem(std::make_unique<Probe>(log, QStringLiteral("base")));
+    log.events.clear();
+    whole.reset();
+    EXPECT_EQ(log.events, (QStringList{"i1", "i2", "first", "second", "base"}));
 }
 
 TEST(SoapOwnership, SettersHandBackThePreviousObject) {
