@@ -3,6 +3,8 @@
 #include "general/RyGenelU_Text.h"
 #include "platform/rtl/Convert.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,8 +130,7 @@ TEST(RyStorage, SameFileNameDoesNotReadAgainAndInactiveStoreTouchesNothing) {
 
 TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
     QTemporaryDir dir;
-    const QByteArray old = qgetenv("MIRLET_HOME");
-    qputenv("MIRLET_HOME", dir.path().toUtf8());
+    ScopedEnv home("MIRLET_HOME", dir.path());
     {
         QFile sel(dir.path() + "/SelectedLang.Ini");
         ASSERT_TRUE(sel.open(QIODevice::WriteOnly));
@@ -142,8 +143,6 @@ TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
     EXPECT_EQ(s.StoredValue1("DILDOSYASI").toString(), "English.lng");
     EXPECT_TRUE(ReadAll(dir.path() + "/settings.ini").contains("DILDOSYASI=English.lng"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/SelectedLang.Ini"));
-    qputenv("MIRLET_HOME", old);
-    if (old.isEmpty()) qunsetenv("MIRLET_HOME");
 }
 
 // Numbers and Booleans are written so that the family's conversions, under the default Turkish settings,

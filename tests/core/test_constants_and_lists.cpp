@@ -2,6 +2,8 @@
 #include "core/MirletSabitler.h"
 #include "core/UThreadStringList.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -12,7 +14,7 @@ using namespace core;
 
 TEST(Sabitler, DerivedValuesAndReplacement) {
     QTemporaryDir home;
-    qputenv("MIRLET_HOME", home.path().toUtf8());
+    ScopedEnv homeSetting("MIRLET_HOME", home.path());
     ReleaseCaches();
     {
         auto* first = new TSabitler(QStringLiteral("ABC"), QStringLiteral("s9.02.04"), 9);
@@ -42,7 +44,6 @@ TEST(Sabitler, DerivedValuesAndReplacement) {
     EXPECT_EQ(Sabitler().ABKPRTServer(), QVariant(QStringLiteral("https://p.local/")));
     ReleaseSabitler();
     ReleaseCaches();
-    qunsetenv("MIRLET_HOME");
 }
 
 TEST(ThreadStringList, TwoThreadsOnOneSortedListLoseNoLine) {

@@ -3,6 +3,8 @@
 #include "core/HelperRy.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -138,23 +140,23 @@ TEST(SecretStore, AnswersByIndex) {
 
 TEST(SecretStore, SettingsReplaceTheDefaultsAndTheCipherKeyGetsItsTail) {
     EXPECT_EQ(KeyStoreValue(3).back(), QChar(0x1F));
-    qputenv("MIRLET_SECRET_API", "11111111-2222-3333-4444-555555555555");
-    ReleaseCaches(); // the store is filled again from the settings
-    EXPECT_EQ(KeyStoreValue(1), QStringLiteral("11111111-2222-3333-4444-555555555555"));
-    qunsetenv("MIRLET_SECRET_API");
+    {
+        ScopedEnv api("MIRLET_SECRET_API", QStringLiteral("11111111-2222-3333-4444-555555555555"));
+        ReleaseCaches(); // the store is filled again from the settings
+        EXPECT_EQ(KeyStoreValue(1), QStringLiteral("11111111-2222-3333-4444-555555555555"));
+    }
     ReleaseCaches();
     EXPECT_NE(KeyStoreValue(1), QStringLiteral("11111111-2222-3333-4444-555555555555"));
 }
 
 TEST(SecretStore, CurrentEndpointFollowsTestMarker) {
     QTemporaryDir home;
-    qputenv("MIRLET_HOME", home.path().toUtf8());
+    ScopedEnv homeSetting("MIRLET_HOME", home.path());
     EXPECT_EQ(KeyStoreValue(-1), KeyStoreValue(1));
     QFile marker(home.path() + QStringLiteral("/testserver.txt"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     EXPECT_EQ(KeyStoreValue(-1), KeyStoreValue(2));
-    qunsetenv("MIRLET_HOME");
 }
 
 TEST(StringsCipher, FilesAndTheirByteOrderMark) {

@@ -1,7 +1,7 @@
 // TUtils: SNTP time, one line to a family server, a text over HTTP; every peer on 127.0.0.1.
 
 #include "core/HelperRy.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 #include "platform/rtl/Convert.h"
 #include "support/http/HttpTestServer.h"

@@ -3,7 +3,7 @@
 
 #include "core/HelperRy.h"
 #include "core/RyXML.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 
 #include "platform/win/Registry.h"
 #include "platform/win/Shell.h"

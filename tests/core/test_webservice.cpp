@@ -1,6 +1,6 @@
 #include "core/HelperRy.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "support/http/FakeMirletApi.h"
 #include "support/http/TestCa.h"
 

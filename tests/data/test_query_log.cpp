@@ -5,6 +5,8 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,20 +37,12 @@ class QueryLog : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_home.isValid());
-        m_oldHome = qgetenv("MIRLET_HOME");
-        qputenv("MIRLET_HOME", QFile::encodeName(m_home.path()));
         rtl::SetClock([] { return rtl::EncodeDateTime(2024, 3, 5, 14, 7, 9, 0); });
         m_con.SetDriverName("SQLite");
         m_con.Params().SetValues("Database", m_home.filePath("log.rydb"));
         m_con.ExecSQL("CREATE TABLE T (ID INTEGER, IDX INTEGER, AD VARCHAR(40), SIFRE VARCHAR(40))");
     }
-    void TearDown() override {
-        rtl::ResetClock();
-        if (m_oldHome.isEmpty())
-            qunsetenv("MIRLET_HOME");
-        else
-            qputenv("MIRLET_HOME", m_oldHome);
-    }
+    void TearDown() override { rtl::ResetClock(); }
     QString path(const char* name) const { return m_home.filePath(QLatin1String(name)); }
     QString log() const { return rtl::AnsiToUnicode(readAll(path("sqlquery.txt"))); }
     void open(const QString& sql) {
@@ -59,7 +53,7 @@ protected:
     }
 
     QTemporaryDir m_home;
-    QByteArray m_oldHome;
+    ScopedEnv m_homeSetting{"MIRLET_HOME", m_home.path()};
     TRyAdConnection m_con;
 };
 
@@ -113,16 +107,17 @@ TEST_F(QueryLog, ParametersAreWrittenLastFirstAndSecretsMasked) {
     TRyAdQuery q;
     q.SetConnection(&m_con);
     q.SQL().SetText("SELECT * FROM T WHERE ID = :ID AND IDX = :IDX AND AD = :AD AND SIFRE = :SIFRE AND "
-                    "AD <> :KullaniciParola");
+                    "AD <> :KullaniciParola AND AD <> :ApiToken");
     q.ParamByName("ID").SetAsInteger(7);
     q.ParamByName("IDX").SetAsInteger(8);
     q.ParamByName("AD").SetAsString("O'Brien || İŞĞ");
     q.ParamByName("SIFRE").SetAsString("gizli1");
     q.ParamByName("KullaniciParola").SetAsString("gizli2");
+    q.ParamByName("ApiToken").SetAsString("gizli3");
     q.Open();
     const QString text = log();
     EXPECT_TRUE(text.contains("WHERE ID = 7 AND IDX = 8 AND AD = 'O''Brien || İŞĞ' AND SIFRE = '*****' AND "
-                              "AD <> '*****'"))
+                              "AD <> '*****' AND AD <> '*****'"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("gizli"));
     EXPECT_EQ(unixMode(path("sqlquery.txt")), 0600);

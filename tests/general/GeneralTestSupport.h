@@ -3,6 +3,9 @@
 
 #include "platform/vcl/Dialogs.h"
 
+#include "support/ScopedEnv.h"
+#include "support/ScopedSeam.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,18 +18,7 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) {
 
 struct TempProgramFolder {
     QTemporaryDir dir;
-    QByteArray old;
-    bool had;
-    TempProgramFolder() : had(qEnvironmentVariableIsSet("MIRLET_HOME")) {
-        old = qgetenv("MIRLET_HOME");
-        qputenv("MIRLET_HOME", (dir.path() + "/Mirlet").toUtf8());
-    }
-    ~TempProgramFolder() {
-        if (had)
-            qputenv("MIRLET_HOME", old);
-        else
-            qunsetenv("MIRLET_HOME");
-    }
+    ScopedEnv env{"MIRLET_HOME", dir.path() + "/Mirlet"};
     // The program folder with a trailing separator.
     QString home() const { return dir.path() + "/Mirlet/"; }
 };
@@ -39,12 +31,9 @@ struct BoxRecorder {
     };
     std::vector<Box> boxes;
     int answer = vcl::IDOK;
-    vcl::TMessageBoxFunc old;
-    BoxRecorder() {
-        old = vcl::SetMessageBoxFunc([this](const QString& t, const QString& c, unsigned f) {
-            boxes.push_back({t, c, f});
-            return answer;
-        });
-    }
-    ~BoxRecorder() { vcl::SetMessageBoxFunc(old); }
+    ScopedSeam<vcl::TMessageBoxFunc> seam{vcl::SetMessageBoxFunc,
+                                          [this](const QString& t, const QString& c, unsigned f) {
+                                              boxes.push_back({t, c, f});
+                                              return answer;
+                                          }};
 };

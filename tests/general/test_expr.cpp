@@ -1,4 +1,3 @@
-#include "PrintQString.h"
 #include "general/RyGenelU_Expr.h"
 #include "platform/rtl/FormatSettings.h"
 

@@ -1,4 +1,3 @@
-#include "PrintQString.h"
 #include "general/RyGenelU_Numbers.h"
 
 #include <cmath>

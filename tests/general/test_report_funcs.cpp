@@ -1,4 +1,3 @@
-#include "PrintQString.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_ReportFuncs.h"
 

@@ -1,4 +1,3 @@
-#include "PrintQString.h"
 #include "general/RyGenelU_Text.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"

@@ -1,4 +1,3 @@
-#include "PrintQString.h"
 #include "general/RyGenelU_Words.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"

@@ -3,6 +3,7 @@
 // the family's root, the registry store copied from data/uninstall.reg, and product executables made by
 // copying a small system binary and stamping its version note.
 
+#include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"
 
 #include <QDir>
@@ -14,27 +15,6 @@
 #include <memory>
 #include <vector>
 
-class ScopedVar {
-public:
-    ScopedVar(const char* name, const QString& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVar() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVar(const ScopedVar&) = delete;
-    ScopedVar& operator=(const ScopedVar&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 class InstallerMachine : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,10 +25,10 @@ protected:
         registry = tmp.filePath(QStringLiteral("registry.reg"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MIRLET_TEST_DATA "/uninstall.reg"), registry));
         QFile::setPermissions(registry, QFile::ReadOwner | QFile::WriteOwner);
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_HOME", home));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c")));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_REGISTRY", registry));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_WEB_SITE", QStringLiteral("https://site.test")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_HOME", home));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_REGISTRY", registry));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_WEB_SITE", QStringLiteral("https://site.test")));
 
         // Registered and present; the folder's letter case differs from the catalogue's.
         Exe(family + QStringLiteral("/vuvuva/mticari9.exe"));
@@ -91,5 +71,5 @@ protected:
 
     QTemporaryDir tmp;
     QString home, family, registry;
-    std::vector<std::unique_ptr<ScopedVar>> env;
+    std::vector<std::unique_ptr<ScopedEnv>> env;
 };

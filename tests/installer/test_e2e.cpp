@@ -96,16 +96,16 @@ protected:
         if (log.isEmpty()) log = tmp.filePath(QStringLiteral("setup.log"));
         products = tmp.filePath(QStringLiteral("products.txt"));
         Products("ok", "ok");
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c") +
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_DRIVES", QStringLiteral("C=") + tmp.filePath("c") +
                                                                        QStringLiteral(";D=") + tmp.filePath("d")));
-        env.push_back(std::make_unique<ScopedVar>("FAKESETUP_LOG", log));
-        env.push_back(std::make_unique<ScopedVar>("FAKESETUP_PRODUCTS", products));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_CA_FILE",
+        env.push_back(std::make_unique<ScopedEnv>("FAKESETUP_LOG", log));
+        env.push_back(std::make_unique<ScopedEnv>("FAKESETUP_PRODUCTS", products));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_CA_FILE",
                                                   testhttp::SharedTestCertificates(QStringLiteral("trusted")).caFile));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_HOST", api->Host()));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_TIMEOUT_MS", QStringLiteral("5000")));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("5000")));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_COUNTER_SITE", setups.Url(QStringLiteral("/sayac"))));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_API_HOST", api->Host()));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_API_TIMEOUT_MS", QStringLiteral("5000")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("5000")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_COUNTER_SITE", setups.Url(QStringLiteral("/sayac"))));
 
         fake = ReadAll(QStringLiteral(FAKESETUP_PATH));
         ASSERT_FALSE(fake.isEmpty());

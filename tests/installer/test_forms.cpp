@@ -34,7 +34,7 @@ TEST_F(TypeForm, ListsTheMappedDrivesAndPreselectsAStoredLetter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.drives) + " / " + (c.stored ? c.stored : "(none)"));
-        ScopedVar drives("MIRLET_DRIVES", QString::fromUtf8(c.drives));
+        ScopedEnv drives("MIRLET_DRIVES", QString::fromUtf8(c.drives));
         ana.values.clear();
         if (c.stored) ana.values[QStringLiteral("SURUCU")] = QString::fromUtf8(c.stored);
         TK_KurulumTipF form(ana);
@@ -60,7 +60,7 @@ TEST_F(TypeForm, WithoutADriveMapDriveCIsOffered) {
 }
 
 TEST_F(TypeForm, EachWayOfLeavingGivesItsTypeAndTheDrive) {
-    ScopedVar drives("MIRLET_DRIVES", QStringLiteral("C=/srv/c;D=/srv/d"));
+    ScopedEnv drives("MIRLET_DRIVES", QStringLiteral("C=/srv/c;D=/srv/d"));
     ana.values[QStringLiteral("SURUCU")] = QStringLiteral("D");
     const struct {
         const char* how;
@@ -97,7 +97,7 @@ TEST_F(TypeForm, EachWayOfLeavingGivesItsTypeAndTheDrive) {
 }
 
 TEST_F(TypeForm, WithoutADriveATypeIsRefusedButCancelStillWorks) {
-    ScopedVar drives("MIRLET_DRIVES", QString());
+    ScopedEnv drives("MIRLET_DRIVES", QString());
     TK_KurulumTipF form(ana);
     bool stillOpen = false;
     RunModal(
@@ -138,7 +138,7 @@ TEST_F(TypeForm, TextsComeFromTheLanguageFile) {
     core::TFileSearch fs;
     fs.SetFilename(QStringLiteral(MIRLET_TEST_DATA "/forms_en.lng"));
     ana.fileSearch = &fs;
-    ScopedVar drives("MIRLET_DRIVES", QString());
+    ScopedEnv drives("MIRLET_DRIVES", QString());
     TK_KurulumTipF form(ana);
     EXPECT_EQ(form.RYFormHeader1->Title(), QStringLiteral("Choose the installation type"));
     EXPECT_EQ(form.sButton4->Caption(), QStringLiteral("Cancel"));

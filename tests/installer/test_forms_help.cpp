@@ -15,7 +15,7 @@ class Help : public FormsTest {
 protected:
     void SetUp() override {
         FormsTest::SetUp();
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_KB_SITE", QStringLiteral("https://kb.test/")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_KB_SITE", QStringLiteral("https://kb.test/")));
     }
 
     // The main window's "Yardım" with the topic button of `tag` pressed in the menu; whether the menu came.

@@ -33,11 +33,11 @@ protected:
 
     void SetUp() override {
         InstallerMachine::SetUp();
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_CA_FILE",
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_CA_FILE",
                                                   testhttp::SharedTestCertificates(QStringLiteral("trusted")).caFile));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_HOST", api->Host()));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_API_TIMEOUT_MS", QStringLiteral("400")));
-        env.push_back(std::make_unique<ScopedVar>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("400")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_API_HOST", api->Host()));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_API_TIMEOUT_MS", QStringLiteral("400")));
+        env.push_back(std::make_unique<ScopedEnv>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("400")));
         api->SetMode(FakeMirletApi::Mode::Normal);
         previousBox = vcl::SetMessageBoxFunc([this](const QString& text, const QString&, unsigned) {
             messages << text;

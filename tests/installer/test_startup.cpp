@@ -4,6 +4,8 @@
 #include "installer/ProgramBaslangic.h"
 #include "platform/vcl/Dialogs.h"
 
+#include "support/ScopedSeam.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,7 +42,7 @@ TEST_F(Startup, StartsOnlyWhenTheDigitsOfBothVersionsAgree) {
 
 TEST_F(Startup, AMismatchShowsThePlainMessageOnce) {
     QStringList shown;
-    const vcl::TMessageBoxFunc old = vcl::SetMessageBoxFunc([&](const QString& text, const QString&, unsigned flags) {
+    const ScopedSeam box(vcl::SetMessageBoxFunc, [&](const QString& text, const QString&, unsigned flags) {
         shown << text;
         EXPECT_EQ(flags, vcl::MB_OK);
         return vcl::IDOK;
@@ -53,7 +55,6 @@ TEST_F(Startup, AMismatchShowsThePlainMessageOnce) {
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(BaslangicKontrolu(ProgramSurumMetni(), bad));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Exe versiyonları uyuşmuyur")});
-    vcl::SetMessageBoxFunc(old);
 }
 
 TEST_F(Startup, CaptionCarriesTheBetaSuffixOfAnElevenCharacterText) {

@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
+#include "support/ScopedSeam.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,25 +16,18 @@ struct RecordedBoxes {
     };
     std::vector<Box> boxes;
     int answer = vcl::IDOK;
-    vcl::TMessageBoxFunc old;
-    RecordedBoxes() {
-        old = vcl::SetMessageBoxFunc([this](const QString& t, const QString& c, unsigned f) {
-            boxes.push_back({t, c, f});
-            return answer;
-        });
-    }
-    ~RecordedBoxes() { vcl::SetMessageBoxFunc(old); }
+    ScopedSeam<vcl::TMessageBoxFunc> seam{vcl::SetMessageBoxFunc,
+                                          [this](const QString& t, const QString& c, unsigned f) {
+                                              boxes.push_back({t, c, f});
+                                              return answer;
+                                          }};
 };
 
 struct RecordedErrors {
     QStringList messages;
     QStringList classNames;
-    vcl::TExceptionHandler old;
-    RecordedErrors() {
-        old = vcl::SetExceptionHandler([this](std::exception_ptr e) {
-            messages << vcl::ExceptionMessage(e);
-            classNames << vcl::ExceptionClassName(e);
-        });
-    }
-    ~RecordedErrors() { vcl::SetExceptionHandler(old); }
+    ScopedSeam<vcl::TExceptionHandler> seam{vcl::SetExceptionHandler, [this](std::exception_ptr e) {
+                                                messages << vcl::ExceptionMessage(e);
+                                                classNames << vcl::ExceptionClassName(e);
+                                            }};
 };

@@ -1,6 +1,8 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/Dialogs.h"
 
+#include "support/ScopedSeam.h"
+
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -17,7 +19,7 @@ TEST(Dialogs, MessageBoxSeamGetsTextCaptionAndFlags) {
 }
 
 TEST(Dialogs, InputFolderAndFileSeams) {
-    auto oldInput = SetInputQueryFunc([](const QString&, const QString& prompt, QString& value) {
+    const ScopedSeam input(SetInputQueryFunc, [](const QString&, const QString& prompt, QString& value) {
         if (prompt == "iptal") return false;
         value += "!";
         return true;
@@ -27,19 +29,17 @@ TEST(Dialogs, InputFolderAndFileSeams) {
     QString v = "x";
     EXPECT_FALSE(InputQuery("c", "iptal", v));
     EXPECT_EQ(v, QString("x"));
-    SetInputQueryFunc(oldInput);
 
-    auto oldDir = SetSelectDirectoryFunc([](const QString& caption, const QString&, QString& dir) {
+    const ScopedSeam folder(SetSelectDirectoryFunc, [](const QString& caption, const QString&, QString& dir) {
         dir = "/tmp/" + caption;
         return true;
     });
     QString dir;
     EXPECT_TRUE(SelectDirectory("Download", "", dir));
     EXPECT_EQ(dir, QString("/tmp/Download"));
-    SetSelectDirectoryFunc(oldDir);
 
     TFileDialogRequest seen;
-    auto oldFile = SetFileDialogFunc([&](const TFileDialogRequest& r, QString& name) {
+    const ScopedSeam file(SetFileDialogFunc, [&](const TFileDialogRequest& r, QString& name) {
         seen = r;
         if (r.Title == "no") return false;
         name = "/tmp/a.xls";
@@ -58,7 +58,6 @@ TEST(Dialogs, InputFolderAndFileSeams) {
     EXPECT_FALSE(open.Execute());
     EXPECT_FALSE(seen.Save);
     EXPECT_EQ(open.FileName(), QString("keep"));
-    SetFileDialogFunc(oldFile);
 }
 
 TEST(Dialogs, DelphiFilterBecomesQtFilter) {

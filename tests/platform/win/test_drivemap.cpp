@@ -1,5 +1,5 @@
-#include "ScopedEnv.h"
 #include "platform/win/DriveMap.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ScopedEnv.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QDir>

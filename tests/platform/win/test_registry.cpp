@@ -1,6 +1,6 @@
-#include "ScopedEnv.h"
 #include "platform/win/RegStore.h"
 #include "platform/win/Registry.h"
+#include "support/ScopedEnv.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "ScopedEnv.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/VersionInfo.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
