@@ -3,7 +3,6 @@
 // a suite, and the messages the component would show.
 
 #include "GeneralTestSupport.h"
-#include "PrintQString.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Query.h"
 

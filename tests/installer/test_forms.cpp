@@ -47,9 +47,8 @@ TEST_F(TypeForm, ListsTheMappedDrivesAndPreselectsAStoredLetter) {
 
 // A plain start without a drive map still offers drive C, and choosing a type goes through.
 TEST_F(TypeForm, WithoutADriveMapDriveCIsOffered) {
-    ScopedVar data("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")));
-    ScopedVar drives("MIRLET_DRIVES", QString());
-    qunsetenv("MIRLET_DRIVES");
+    ScopedEnv data("XDG_DATA_HOME", tmp.filePath(QStringLiteral("data")));
+    ScopedEnv drives("MIRLET_DRIVES", std::nullopt);
     TK_KurulumTipF form(ana);
     EXPECT_EQ(form.JvDriveCombo1->Items(), QStringList{QStringLiteral("C:")});
     EXPECT_EQ(form.JvDriveCombo1->Drive(), QStringLiteral("C"));

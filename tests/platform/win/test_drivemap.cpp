@@ -107,8 +107,7 @@ TEST(DriveMap, WithoutAMapDriveCIsAFolderInTheUsersDataFolder) {
         EXPECT_TRUE(DriveMap::FromEnvironment().Letters().isEmpty());
         EXPECT_EQ(LocalPath(QStringLiteral("C:\\a")), QString());
     }
-    ScopedEnv unset(DriveMapVariable, QString());
-    qunsetenv(DriveMapVariable);
+    ScopedEnv unset(DriveMapVariable, std::nullopt);
     ASSERT_FALSE(QFileInfo::exists(c));
     const DriveMap map = DriveMap::FromEnvironment();
     EXPECT_EQ(map.Letters(), QStringList{QStringLiteral("C")});
