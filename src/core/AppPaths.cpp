@@ -2,25 +2,21 @@
 
 #include "core/SystemSettings.h"
 
-#include <QCoreApplication>
+#include "platform/win/Program.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace core {
 
-static QString RealExePath() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
 QString ProgramFolder() {
     const QString home = settings::HomeFolder();
     if (!home.isEmpty()) return QDir::cleanPath(QDir(home).absolutePath());
-    return QFileInfo(RealExePath()).absolutePath();
+    return QFileInfo(win::ExecutablePath()).absolutePath();
 }
 
 QString ExeFileName() {
-    return ProgramFolder() + QLatin1Char('/') + QFileInfo(RealExePath()).fileName();
+    return ProgramFolder() + QLatin1Char('/') + QFileInfo(win::ExecutablePath()).fileName();
 }
 
 QString ExeFileNameWithExt(const QString& ext) {

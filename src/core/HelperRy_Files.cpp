@@ -7,6 +7,7 @@
 #include "platform/rtl/Environment.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/win/DriveMap.h"
+#include "platform/win/FileSystem.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Shell.h"
@@ -17,10 +18,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace core {
@@ -31,31 +28,6 @@ const QString UninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\Curre
 
 // Registry reads happen in the 32-bit view, where the family's setups record their entries.
 constexpr quint32 ReadAccess = win::KEY_READ | win::KEY_WOW64_32KEY;
-
-// %NAME% replaced by the environment variable's value; names that are not set stay as written.
-QString ExpandEnvironment(const QString& text) {
-    QString out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype start = text.indexOf(QLatin1Char('%'), i);
-        const qsizetype end = start < 0 ? -1 : text.indexOf(QLatin1Char('%'), start + 1);
-        if (end < 0) {
-            out += text.mid(i);
-            break;
-        }
-        out += text.mid(i, start - i);
-        const QString name = text.mid(start + 1, end - start - 1);
-        QString value;
-        if (rtl::FindEnvironmentVariable(name, value)) {
-            out += value;
-            i = end + 1;
-        } else {
-            out += QLatin1Char('%') + name;
-            i = end; // the closing "%" may open the next name
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -108,8 +80,8 @@ bool TUtils::FireBirdIsInstall() {
 bool TUtils::ShellExecEx(const QString& FileName, const QString& Parameters, const QString& Verb, int CmdShow) {
     Q_UNUSED(Verb); // every verb opens or starts; the show state has no meaning here
     Q_UNUSED(CmdShow);
-    const QString file = ExpandEnvironment(FileName);
-    const QString params = ExpandEnvironment(Parameters);
+    const QString file = rtl::ExpandEnvironmentStrings(FileName);
+    const QString params = rtl::ExpandEnvironmentStrings(Parameters);
     if (file.isEmpty()) return false;
     const bool address =
         file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
@@ -123,16 +95,7 @@ bool TUtils::ShellExecEx(const QString& FileName, const QString& Parameters, con
 }
 
 bool TUtils::IsFileInUse(const QString& aFileName) {
-    const QByteArray path = QFile::encodeName(win::LocalPath(aFileName));
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false; // read-only, also for root
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    // A lock held by another open of the file stands for a file that is open elsewhere.
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+    return win::IsFileFree(win::LocalPath(aFileName));
 }
 
 // --- zip extraction -----------------------------------------------------------------------------------
@@ -208,6 +171,10 @@ struct Entry {
     time_t MTime;
 };
 
+// The file type bits of a Unix mode as archives record it, and the type of a symbolic link.
+constexpr quint32 UnixFileType = 0170000;
+constexpr quint32 UnixSymbolicLink = 0120000;
+
 [[noreturn]] void Refuse(const QString& why, const QString& entry) {
     throw EZipError(QStringLiteral("%1: %2").arg(why, entry));
 }
@@ -237,7 +204,7 @@ std::vector<Entry> SafeEntries(zip_t* z, const QString& target) {
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes);
         const quint32 mode = opsys == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
-        if ((mode & S_IFMT) == S_IFLNK) Refuse(QStringLiteral("Symbolic link in archive"), original);
+        if ((mode & UnixFileType) == UnixSymbolicLink) Refuse(QStringLiteral("Symbolic link in archive"), original);
         // No folder on the way may be a link that leads elsewhere.
         QString path = target;
         for (const QString& part : parts) {
@@ -277,12 +244,8 @@ void WriteEntry(zip_t* z, const Entry& e, const QString& dest) {
     if (!file.open(QIODevice::WriteOnly)) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
     CopyEntry(z, e, &file);
     if (!file.commit()) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
-    const QByteArray path = QFile::encodeName(dest);
-    if (e.Mode & 0777) ::chmod(path.constData(), e.Mode & 0777);
-    if (e.MTime > 0) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {e.MTime, 0}};
-        ::utimensat(AT_FDCWD, path.constData(), times, 0);
-    }
+    if (e.Mode & 0777) win::SetFileMode(dest, e.Mode);
+    if (e.MTime > 0) win::SetFileModified(dest, e.MTime);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/DriveMap.h"
+#include "platform/win/Program.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -132,9 +133,7 @@ vcl::TComponent* FindComponentInFrames(vcl::TComponent* Owner, const QString& AN
 // --- the program's version ----------------------------------------------------------------------------
 
 QString ExeProductVersion() {
-    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                     : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return TUtils::ExeVersion(exe, QStringLiteral("ProductVersion"));
+    return TUtils::ExeVersion(win::ExecutablePath(), QStringLiteral("ProductVersion"));
 }
 
 int ExeVersionNumber(QCoreApplication* Application) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/win/Program.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,8 +16,6 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace core {
 
@@ -224,7 +223,7 @@ bool TUtils::IsConsole() {
 }
 
 bool TUtils::HasConsoleOutput() {
-    return ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
+    return win::HasStandardOutput();
 }
 
 bool TUtils::IsService() {

@@ -1,52 +1,29 @@
 #include "core/RyDebugViewerLib.h"
 
 #include "platform/vcl/Messages.h"
+#include "platform/win/Program.h"
 #include "platform/win/Shell.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QUuid>
 #include <atomic>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace core {
 
 namespace {
 
 std::atomic<bool> g_enabled{false};
-int g_pipe[2] = {-1, -1};
 
 constexpr int ChunkSize = 500;
 const QString Separator = QStringLiteral("|*_*|");
-
-void OnSignal(int sig) {
-    const char c = sig == SIGUSR1 ? '1' : '0';
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
-}
 
 class TRyApplicationEvents : public QObject {
 public:
     explicit TRyApplicationEvents(QObject* parent) : QObject(parent) {
         qApp->installEventFilter(this);
-        if (::pipe(g_pipe) == 0) {
-            ::fcntl(g_pipe[0], F_SETFL, O_NONBLOCK);
-            ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-            auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-            connect(notifier, &QSocketNotifier::activated, this, [] {
-                char c;
-                while (::read(g_pipe[0], &c, 1) == 1)
-                    vcl::PostMessage(qApp, c == '1' ? WM_DEBUGTRACE_ON : WM_DEBUGTRACE_OFF);
-            });
-            struct sigaction sa = {};
-            sa.sa_handler = OnSignal;
-            sa.sa_flags = SA_RESTART;
-            sigemptyset(&sa.sa_mask);
-            sigaction(SIGUSR1, &sa, nullptr);
-            sigaction(SIGUSR2, &sa, nullptr);
-        }
+        win::WatchTraceSignals(this,
+                               [](bool on) { vcl::PostMessage(qApp, on ? WM_DEBUGTRACE_ON : WM_DEBUGTRACE_OFF); });
     }
 
 protected:

@@ -1,11 +1,9 @@
 #include "data/RyAdConnection.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/Program.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,14 +13,9 @@ namespace {
 const QString kMSSQL = QStringLiteral("MSSQL");
 const QString kIB = QStringLiteral("IB");
 
-void restartProgram() {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-    std::_Exit(0);
-}
-
 } // namespace
 
-std::function<void()> TRyAdConnection::OnConnectionLost = restartProgram;
+std::function<void()> TRyAdConnection::OnConnectionLost = win::RestartProgram;
 
 // At most one probe runs at a time; a finished one is joined before the next starts.
 struct TRyAdConnection::ProbeThread {

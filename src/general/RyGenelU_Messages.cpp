@@ -12,13 +12,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/Process.h"
+#include "platform/win/Program.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
-#include <cstdlib>
 
 namespace general {
 
@@ -36,7 +36,7 @@ void Terminate(int exitCode) {
         TerminateProc()(exitCode);
         return;
     }
-    std::_Exit(exitCode);
+    win::EndProcess(exitCode);
 }
 
 const QString CRLF = QStringLiteral("\r\n");

@@ -14,5 +14,8 @@ bool FindEnvironmentVariable(const QString& name, QString& value);
 // The variable's value as a number; `fallback` when it is not set, not a whole number or not above 0.
 int GetEnvironmentPositiveInt(const char* name, int fallback);
 void SetEnvironmentVariable(const char* name, const QString& value);
+// The text with each %NAME% replaced by the variable's value; names that are not set stay as written, and
+// the "%" that closes such a name may open the next one.
+QString ExpandEnvironmentStrings(const QString& text);
 
 } // namespace rtl
