@@ -8,7 +8,8 @@ Reads the manifest that CMake writes (build/layers.txt, one line per folder:
 - a test or tool includes a header of a module outside the modules it links, or a header that is neither
   a module's nor the test kit's ("support/...");
 - anything in src/ but the environment reader touches the process environment, or a setting (a "MIRLET_..."
-  name in src/) is missing from the settings table of README.md.
+  name in src/) is missing from the settings table of README.md;
+- anything in src/ outside src/platform/ includes a header of the operating system or starts processes itself.
 Exit status 0 when the tree keeps the rules, 1 with one line per break otherwise.
 """
 
@@ -25,6 +26,12 @@ ENVIRONMENT = re.compile(r"\b(qEnvironmentVariable\w*|qgetenv|qputenv|qunsetenv|
                          r"|environ|QProcessEnvironment::systemEnvironment)\b")
 ENVIRONMENT_READER = "src/platform/rtl/Environment.cpp"
 SETTING = re.compile(r'"(MIRLET_[A-Z0-9_]+)"')
+
+# Outside src/platform/ nothing calls the operating system: its headers, and Qt's process class, stay there.
+OS_LAYER = "src/platform/"
+OS_HEADER = re.compile(r"^(unistd\.h|fcntl\.h|signal\.h|csignal|spawn\.h|dlfcn\.h|pwd\.h|grp\.h|dirent\.h|poll\.h"
+                       r"|termios\.h|utime\.h|syslog\.h|sys/.+|linux/.+|QProcess)$")
+OS_CALL = re.compile(r"\b(QProcess)\b")
 
 
 class Unit:
@@ -160,6 +167,22 @@ def main():
                     if m:
                         problems.append(f"{rel}:{number}: {m.group(1)}: the environment is read only by "
                                         f"{ENVIRONMENT_READER} (settings: core/SystemSettings)")
+
+    for u in units:
+        if not u.folder.startswith("src/") or (u.folder + "/").startswith(OS_LAYER):
+            continue
+        for rel in u.files:
+            for number, kind, name in includes(args.root, rel):
+                if kind == "<" and OS_HEADER.match(name):
+                    problems.append(f"{rel}:{number}: <{name}>: only {OS_LAYER} calls the operating system")
+            with open(os.path.join(args.root, rel), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    code = line.split("//", 1)[0]
+                    if INCLUDE.match(code):
+                        continue
+                    m = OS_CALL.search(code)
+                    if m:
+                        problems.append(f"{rel}:{number}: {m.group(1)}: only {OS_LAYER} starts processes")
 
     with open(os.path.join(args.root, "README.md"), encoding="utf-8") as f:
         table = set(re.findall(r"`(MIRLET_[A-Z0-9_]+)`", f.read()))
