@@ -21,6 +21,7 @@ const QString kTempuri = QStringLiteral("http://tempuri.org/");
 namespace {
 
 const QString kEnv11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+const QString kEnv12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 
 // How often each key occurs among the unit's registration trace lines, in the order the keys first occur.
 QList<std::pair<QString, int>> CountTrace(const TUnitInfo& unit, const std::function<QString(const QString&)>& key) {
@@ -48,6 +49,11 @@ QByteArray Envelope(const QByteArray& body, const QByteArray& header) {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" + kEnv11.toUtf8() + "\">";
     if (!header.isEmpty()) out += "<soap:Header>" + header + "</soap:Header>";
     return out + "<soap:Body>" + body + "</soap:Body></soap:Envelope>";
+}
+
+QByteArray Envelope12(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><env:Envelope xmlns:env=\"" + kEnv12.toUtf8() + "\"><env:Body>" +
+           body + "</env:Body></env:Envelope>";
 }
 
 QByteArray Fixture(const char* name) {
@@ -178,6 +184,12 @@ void CheckEveryOperation(const TUnitInfo& unit, const QList<TOperationCase>& cas
     ASSERT_EQ(port->OperationCount, cases.size());
     const QString portNs = ports.GetNamespace(port);
     const QString typeNs = QStringLiteral("urn:") + QString::fromUtf8(unit.Name);
+    const bool bare = ports.GetInvokeOptions(port) & ioLiteral;
+    const bool soap12 = ports.GetInvokeOptions(port) & ioSOAP12;
+    const QByteArray soap12Type = "application/soap+xml; charset=" + ports.GetWSDLEncoding(port).toLatin1();
+    const auto elementName = [&](const TXmlNode& e) {
+        return e.Ns == portNs ? u"port:" + e.Name : e.Ns == typeNs ? e.Name : e.Ns + u'|' + e.Name;
+    };
     SoapStub stub;
     THTTPTransport transport;
     for (int i = 0; i < port->OperationCount; ++i) {
@@ -188,33 +200,54 @@ void CheckEveryOperation(const TUnitInfo& unit, const QList<TOperationCase>& cas
         ASSERT_NE(op.Result, nullptr);
 
         const QString token = QStringLiteral("tok-%1").arg(QLatin1String(op.Name));
-        QByteArray answer =
-            "<r:" + types.XMLName(op.Result).toUtf8() + " xmlns:r=\"" + types.Namespace(op.Result).toUtf8() + "\"/>";
+        const QByteArray name = op.Name;
+        // A bare answer is the result's element; a wrapped one holds <Op>Result in <Op>Response, here a text
+        // result's value or an empty result.
+        QByteArray answer;
+        if (bare)
+            answer = "<r:" + types.XMLName(op.Result).toUtf8() + " xmlns:r=\"" + types.Namespace(op.Result).toUtf8() +
+                     "\"/>";
+        else
+            answer = "<" + name + "Result>" + (op.Result->Kind == TTypeKind::String ? "res-" + name : QByteArray()) +
+                     "</" + name + "Result>";
         soaptest::OperationCall call(op);
         for (int p = 0; p < op.ParamCount; ++p) {
+            const unsigned seed = unsigned(i * 10 + p + 1);
             if (TRemotable* object = call.Object(p))
-                soaptest::Populate(object, 3, unsigned(i * 10 + p + 1));
-            else
+                soaptest::PopulateValue(op.Params[p].Type, object, 3, seed);
+            else if (op.Params[p].Type->Kind == TTypeKind::String)
                 call.Value<QString>(p) = token;
+            else
+                soaptest::PopulateValue(op.Params[p].Type, call.Args()[p], 3, seed);
             if (op.Params[p].Mode == pmVar) answer += "<AuthToken>tok-back</AuthToken>";
         }
-        stub.Reply(200, options.ContentType, Envelope(answer));
+        if (!bare)
+            answer = "<" + name + "Response xmlns=\"" + portNs.toUtf8() + "\">" + answer + "</" + name + "Response>";
+        stub.Reply(200, soap12 ? soap12Type : options.ContentType, soap12 ? Envelope12(answer) : Envelope(answer));
         TSoapInvoker invoker(port, &transport, stub.Url(), ports, types);
         if (options.Prepare) options.Prepare(invoker);
         invoker.Invoke(i, call.Args(), call.Result());
         if (op.Result->Kind == TTypeKind::Array) {
             EXPECT_EQ(static_cast<const ObjectArray*>(call.Result())->Length(), 0);
+        } else if (op.Result->Kind == TTypeKind::String) {
+            EXPECT_EQ(*static_cast<const QString*>(call.Result()), "res-" + QString::fromLatin1(name));
         } else {
             ASSERT_NE(call.ResultObject(), nullptr);
             EXPECT_EQ(call.ResultObject()->RemotableType(), op.Result);
         }
 
+        // SOAP 1.1 names the action in a SOAPAction header, SOAP 1.2 in the content type.
         const SoapStub::Request& sent = stub.Requests().back();
         EXPECT_EQ(sent.Method, "POST");
-        EXPECT_EQ(sent.Headers.value("soapaction"), '"' + c.Action.toUtf8() + '"');
-        EXPECT_EQ(sent.Headers.value("content-type"), options.ContentType);
+        if (soap12) {
+            EXPECT_FALSE(sent.Headers.contains("soapaction"));
+            EXPECT_EQ(sent.Headers.value("content-type"), soap12Type + "; action=\"" + c.Action.toUtf8() + '"');
+        } else {
+            EXPECT_EQ(sent.Headers.value("soapaction"), '"' + c.Action.toUtf8() + '"');
+            EXPECT_EQ(sent.Headers.value("content-type"), options.ContentType);
+        }
         const std::unique_ptr<TXmlNode> envelope = ParseXml(sent.Body);
-        EXPECT_EQ(envelope->Ns, kEnv11);
+        EXPECT_EQ(envelope->Ns, soap12 ? kEnv12 : kEnv11);
         const TXmlNode* header = envelope->Child(QStringLiteral("Header"));
         if (options.CheckHeader)
             options.CheckHeader(header ? header->FirstChild() : nullptr);
@@ -223,31 +256,45 @@ void CheckEveryOperation(const TUnitInfo& unit, const QList<TOperationCase>& cas
         const TXmlNode* body = envelope->Child(QStringLiteral("Body"));
         ASSERT_NE(body, nullptr);
         QStringList elements;
-        for (const auto& e : body->Children)
-            elements << (e->Ns == portNs ? u"port:" + e->Name : e->Ns == typeNs ? e->Name : e->Ns + u'|' + e->Name);
-        EXPECT_EQ(elements.join(u' '), c.Body);
+        for (const auto& e : body->Children) {
+            QStringList children;
+            for (const auto& child : e->Children)
+                children << elementName(*child);
+            elements << elementName(*e) + (bare ? QString() : u'(' + children.join(u' ') + u')');
+        }
+        EXPECT_EQ(elements.join(u' ').toStdString(), c.Body.toStdString());
 
-        // Every parameter is sent, in order: a token as text, each request as its whole object.
-        ASSERT_EQ(int(body->Children.size()), op.ParamCount);
+        // Every parameter is sent, in order: a token as text, each request as its whole object, other values as
+        // they read back.
+        const TXmlNode* holder = bare ? body : body->FirstChild();
+        ASSERT_NE(holder, nullptr);
+        ASSERT_EQ(int(holder->Children.size()), op.ParamCount);
         for (int p = 0; p < op.ParamCount; ++p) {
-            const TXmlNode& element = *body->Children[size_t(p)];
+            const TXmlNode& element = *holder->Children[size_t(p)];
+            const TTypeInfo* type = op.Params[p].Type;
             if (TRemotable* object = call.Object(p)) {
-                const TXmlNode* first = element.FirstChild();
-                if (c.RequestHeader) {
-                    ASSERT_NE(first, nullptr);
-                    EXPECT_EQ(first->Name, QStringLiteral("REQUEST_HEADER"));
-                    EXPECT_EQ(first->Ns, QString());
-                    EXPECT_NE(first->Child(QStringLiteral("SESSION_ID")), nullptr);
-                } else {
-                    EXPECT_EQ(element.Child(QStringLiteral("REQUEST_HEADER")), nullptr);
+                if (type->Kind == TTypeKind::Class) {
+                    const TXmlNode* first = element.FirstChild();
+                    if (c.RequestHeader) {
+                        ASSERT_NE(first, nullptr);
+                        EXPECT_EQ(first->Name, QStringLiteral("REQUEST_HEADER"));
+                        EXPECT_EQ(first->Ns, QString());
+                        EXPECT_NE(first->Child(QStringLiteral("SESSION_ID")), nullptr);
+                    } else {
+                        EXPECT_EQ(element.Child(QStringLiteral("REQUEST_HEADER")), nullptr);
+                    }
                 }
-                const std::unique_ptr<TRemotable> echo = serializer.ReadObject(element, op.Params[p].Type);
-                EXPECT_EQ(soaptest::Compare(object, echo.get()), QStringList());
-            } else {
+                const std::unique_ptr<TRemotable> echo = serializer.ReadObject(element, type);
+                EXPECT_EQ(soaptest::CompareValue(type, object, echo.get()), QStringList());
+            } else if (type->Kind == TTypeKind::String) {
                 EXPECT_EQ(element.Text, token);
                 if (op.Params[p].Mode == pmVar) {
                     EXPECT_EQ(call.Value<QString>(p), QStringLiteral("tok-back"));
                 }
+            } else {
+                const std::shared_ptr<void> echo = soaptest::NewValue(type);
+                serializer.ReadValue(element, type, echo.get());
+                EXPECT_EQ(soaptest::CompareValue(type, call.Args()[p], echo.get()), QStringList());
             }
         }
     }

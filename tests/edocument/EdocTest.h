@@ -25,6 +25,8 @@ extern const QString kTempuri;
 
 // A SOAP 1.1 envelope (prefix "soap") around `body`, with a SOAP header when `header` is given.
 QByteArray Envelope(const QByteArray& body, const QByteArray& header = QByteArray());
+// A SOAP 1.2 envelope (prefix "env") around `body`.
+QByteArray Envelope12(const QByteArray& body);
 // A file of the tests' data folder, such as a recorded answer.
 QByteArray Fixture(const char* name);
 
@@ -79,8 +81,9 @@ template <class T> std::unique_ptr<T> Make(const std::function<void(T&)>& set = 
 
 // One operation of a port: its name, its SOAP action and the request body's elements in order ("port:" marks an
 // element in the port's namespace, "<uri>|" one in another namespace; the others are in the unit's "urn:"
-// namespace). With RequestHeader each request object carries REQUEST_HEADER (holding SESSION_ID) as its first
-// member; without it, none.
+// namespace); a wrapped port's one element lists its children in parentheses: "port:Op(port:A port:B)". With
+// RequestHeader each request object carries REQUEST_HEADER (holding SESSION_ID) as its first member; without it,
+// none.
 struct TOperationCase {
     const char* Operation;
     QString Action;
@@ -88,9 +91,10 @@ struct TOperationCase {
     bool RequestHeader = false;
 };
 
-// How CheckEveryOperation calls: the content type the stub answers with, what `Prepare` puts on each invoker (SOAP
-// headers), and the check of each request's SOAP header element (`CheckHeader` gets null when none was sent;
-// without CheckHeader no SOAP header may be sent).
+// How CheckEveryOperation calls: the content type of requests and answers over SOAP 1.1 (SOAP 1.2 ports use
+// "application/soap+xml" with their encoding and the action), what `Prepare` puts on each invoker (SOAP headers),
+// and the check of each request's SOAP header element (`CheckHeader` gets null when none was sent; without
+// CheckHeader no SOAP header may be sent).
 struct TCallOptions {
     QByteArray ContentType = "text/xml; charset=utf-8";
     std::function<void(soap::TSoapInvoker&)> Prepare = {};
@@ -98,10 +102,10 @@ struct TCallOptions {
 };
 
 // Calls every operation of the unit's port in declaration order, in registries holding the unit alone, with
-// request objects filled three levels deep and tokens as text, against a stub that answers an empty result
-// element; checks the result's class, the method, action, content type, envelope and SOAP header, the body's
-// elements, and that each request element reads back equal to what was sent. An in-and-out token comes back from
-// the answer.
+// request objects filled three levels deep, tokens as text and other values set, against a stub that answers an
+// empty result (a text result's value); checks the result, the method, action, content type, envelope and SOAP
+// header, the body's elements, and that each parameter's element reads back equal to what was sent. An in-and-out
+// token comes back from the answer.
 void CheckEveryOperation(const soap::TUnitInfo& unit, const QList<TOperationCase>& cases,
                          const TCallOptions& options = {});
 

@@ -100,38 +100,45 @@ void SetSimple(const TTypeInfo* type, void* p, unsigned seed) {
 
 void Fill(TRemotable* object, int depth, unsigned seed);
 
+// Sets an object of an object kind: date-times and decimals get a value, classes their members.
+void SetObject(TRemotable* object, const TTypeInfo* type, int depth, unsigned seed);
+
 std::unique_ptr<TRemotable> MakeObject(const TTypeInfo* type, int depth, unsigned seed) {
     std::unique_ptr<TRemotable> object(type->Create());
-    const QString two = QStringLiteral("%1").arg(seed % 28 + 1, 2, 10, QLatin1Char('0'));
-    switch (type->Kind) {
-    case TTypeKind::DateTime:
-        static_cast<TXSDateTime*>(object.get())->XSToNative(QStringLiteral("2024-02-%1T23:59:58.125+03:00").arg(two));
-        break;
-    case TTypeKind::Date:
-        static_cast<TXSDate*>(object.get())->XSToNative(QStringLiteral("2023-11-%1-05:30").arg(two));
-        break;
-    case TTypeKind::Time:
-        static_cast<TXSTime*>(object.get())->XSToNative(QStringLiteral("08:%1:09.5Z").arg(two));
-        break;
-    case TTypeKind::Decimal:
-        // More digits than a double holds.
-        static_cast<TXSDecimal*>(object.get())->SetDecimalString(QStringLiteral("-1234567890123%1.0125").arg(seed));
-        break;
-    default:
-        Fill(object.get(), depth, seed);
-        break;
-    }
+    SetObject(object.get(), type, depth, seed);
     return object;
 }
 
-void FillArray(const TMemberInfo& m, void* container, int depth, unsigned seed) {
-    const TTypeInfo* item = m.Type->Item;
+void SetObject(TRemotable* object, const TTypeInfo* type, int depth, unsigned seed) {
+    const QString two = QStringLiteral("%1").arg(seed % 28 + 1, 2, 10, QLatin1Char('0'));
+    switch (type->Kind) {
+    case TTypeKind::DateTime:
+        static_cast<TXSDateTime*>(object)->XSToNative(QStringLiteral("2024-02-%1T23:59:58.125+03:00").arg(two));
+        break;
+    case TTypeKind::Date:
+        static_cast<TXSDate*>(object)->XSToNative(QStringLiteral("2023-11-%1-05:30").arg(two));
+        break;
+    case TTypeKind::Time:
+        static_cast<TXSTime*>(object)->XSToNative(QStringLiteral("08:%1:09.5Z").arg(two));
+        break;
+    case TTypeKind::Decimal:
+        // More digits than a double holds.
+        static_cast<TXSDecimal*>(object)->SetDecimalString(QStringLiteral("-1234567890123%1.0125").arg(seed));
+        break;
+    default:
+        Fill(object, depth, seed);
+        break;
+    }
+}
+
+void FillArray(const TTypeInfo* arrayType, unsigned flags, void* container, int depth, unsigned seed) {
+    const TTypeInfo* item = arrayType->Item;
     if (IsObjectKind(item->Kind)) {
         auto* array = static_cast<ObjectArray*>(container);
         for (unsigned j = 1; j <= 2; ++j)
             array->AddItem(MakeObject(item, depth - 1, Mix(seed, j)));
         // An unbounded, non-nillable item has no way to travel as nil.
-        if (!(m.Flags & mfUnbounded) || (m.Flags & mfNillable)) array->AddItem(nullptr);
+        if (!(flags & mfUnbounded) || (flags & mfNillable)) array->AddItem(nullptr);
         return;
     }
     WithList(item->Kind, [&](auto* tag) {
@@ -158,7 +165,7 @@ void Fill(TRemotable* object, int depth, unsigned seed) {
             if (IsObjectKind(m.Type->Kind))
                 static_cast<ObjectSlot*>(f.Value)->Exchange(MakeObject(m.Type, depth - 1, s));
             else if (m.Type->Kind == TTypeKind::Array) {
-                if (depth >= 1) FillArray(m, f.Value, depth, s);
+                if (depth >= 1) FillArray(m.Type, m.Flags, f.Value, depth, s);
             } else
                 SetSimple(m.Type, f.Value, s);
             if (f.Specified) *f.Specified = true;
@@ -261,6 +268,21 @@ void Populate(TRemotable* object, int depth, unsigned seed) {
     Fill(object, depth, seed);
 }
 
+void PopulateValue(const TTypeInfo* type, void* value, int depth, unsigned seed) {
+    if (IsObjectKind(type->Kind))
+        SetObject(static_cast<TRemotable*>(value), type, depth, seed);
+    else if (type->Kind == TTypeKind::Array)
+        FillArray(type, 0, value, depth, seed);
+    else
+        SetSimple(type, value, seed);
+}
+
+QStringList CompareValue(const TTypeInfo* type, const void* a, const void* b) {
+    QStringList out;
+    CompareValues(type, a, b, QStringLiteral("(value)"), out);
+    return out;
+}
+
 QStringList Compare(const TRemotable* a, const TRemotable* b) {
     QStringList out;
     CompareObjects(a, b, QString(), out);
@@ -326,6 +348,10 @@ std::shared_ptr<void> Storage(const TTypeInfo* type, bool objectItself) {
 }
 
 } // namespace
+
+std::shared_ptr<void> NewValue(const TTypeInfo* type) {
+    return Storage(type, true);
+}
 
 OperationCall::OperationCall(const TOperationInfo& operation) : m_op(operation) {
     for (int i = 0; i < operation.ParamCount; ++i) {

@@ -22,6 +22,13 @@ namespace soaptest {
 // initial ones and from member to member.
 void Populate(soap::TRemotable* object, int depth = 3, unsigned seed = 1);
 
+// A value of `type` in the form an operation's parameter takes (the object itself for object kinds, the container
+// for arrays, the value otherwise): a new one, one filled like Populate (objects to `depth`, date-times and
+// decimals set, arrays of two items and a nil one for objects), and the differences between two of them.
+std::shared_ptr<void> NewValue(const soap::TTypeInfo* type);
+void PopulateValue(const soap::TTypeInfo* type, void* value, int depth = 3, unsigned seed = 1);
+QStringList CompareValue(const soap::TTypeInfo* type, const void* a, const void* b);
+
 // Differences between two objects of one class, member by member and down through member objects and arrays,
 // each as "Path: <a> != <b>"; empty when they are equal. `_Specified` flags are compared too.
 QStringList Compare(const soap::TRemotable* a, const soap::TRemotable* b);
