@@ -1,4 +1,3 @@
-// modules: edocument
 // The e-document units' start-up: every unit's port and types registered, in start-up order, into fresh
 // registries (what the program does once before its main block), and each unit alone.
 #include "edocument/EDocumentUnits.h"

@@ -1,4 +1,3 @@
-// modules: general
 // The general component's data-set clone and record counts beside the bare layers doing the same work:
 // DataSetClone of 100,000 rows into a new memory table against a plain append loop over the data-set model
 // (target: within 2), and the record counts of a 1,000,000-row Firebird table against the count statement run
