@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <utility>
 
 namespace vcl {
 
@@ -26,7 +27,16 @@ TButton* findRoleButton(QWidget* form, bool cancel) {
     return nullptr;
 }
 
+TShowModalFunc& ShowModalSeam() {
+    static TShowModalFunc fn;
+    return fn;
+}
+
 } // namespace
+
+TShowModalFunc SetShowModalFunc(TShowModalFunc fn) {
+    return std::exchange(ShowModalSeam(), std::move(fn));
+}
 
 TForm::TForm(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(this, AOwner, parent) {
     // A form shows only when asked, also when it is put inside another control.
@@ -53,8 +63,19 @@ void TForm::SetVisible(bool value) {
 
 int TForm::ShowModal() {
     QPointer<TForm> self(this);
-    QEventLoop loop;
     m_modalResult = mrNone;
+    if (const TShowModalFunc seam = ShowModalSeam()) {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        seam(this);
+        if (!self) return mrCancel;
+        // A result ends the form the way the loop would: through Close and its handlers.
+        if (m_modalResult != mrNone && isVisible()) Close();
+        setWindowModality(Qt::NonModal);
+        if (isVisible()) hide();
+        return m_modalResult == mrNone ? mrCancel : m_modalResult;
+    }
+    QEventLoop loop;
     m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     show();

@@ -5,6 +5,7 @@
 
 #include <QScrollArea>
 #include <QWidget>
+#include <functional>
 
 class QEventLoop;
 
@@ -79,6 +80,12 @@ private:
     bool m_created = false;
     bool m_placed = false;
 };
+
+// Seam of modal forms. When set, ShowModal shows the form and hands it to the function in place of its own
+// message loop: the function acts as the user (clicks buttons, closes the form) and ShowModal then answers the
+// form's ModalResult as usual. The setter answers the former function; an empty one restores the loop.
+using TShowModalFunc = std::function<void(TForm* form)>;
+TShowModalFunc SetShowModalFunc(TShowModalFunc fn);
 
 // A frame: a container that owns the components put on it.
 class TFrame : public QWidget, public TControl {
