@@ -8,6 +8,7 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
@@ -94,6 +95,29 @@ TControl* ControlOf(QObject* object) {
 
 QWidget* ParentForm(QWidget* widget) {
     return widget ? widget->window() : nullptr;
+}
+
+QChar KeyPressChar(const QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((mods & ~Qt::ShiftModifier) == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(char16_t(key - Qt::Key_A + 1));
+    switch (key) {
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Tab:
+        return QChar(9);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    default:
+        break;
+    }
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier)) return QChar();
+    const QString text = event->text();
+    return text.isEmpty() || text[0].unicode() < 32 ? QChar() : text[0];
 }
 
 int AlignControls(QWidget* container, const QRect& client) {

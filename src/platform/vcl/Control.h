@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vcl {
@@ -109,6 +110,10 @@ TControl* ControlOf(QObject* object);
 
 // The form (or top-level widget) that holds a widget.
 QWidget* ParentForm(QWidget* widget);
+
+// The character a key press hands to Delphi's OnKeyPress: Ctrl with a letter gives 1 to 26, Backspace 8, Tab 9,
+// Enter 13, Esc 27, otherwise the first character of the key's text; a null character when the key gives none.
+QChar KeyPressChar(const QKeyEvent* event);
 
 } // namespace vcl
 

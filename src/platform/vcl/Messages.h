@@ -16,6 +16,13 @@ using WPARAM = quintptr;
 using LPARAM = qintptr;
 using LRESULT = qintptr;
 
+// Framework message numbers the controls handle.
+inline constexpr unsigned WM_SETREDRAW = 0x000B;
+inline constexpr unsigned WM_MOUSELEAVE = 0x02A3;
+inline constexpr unsigned CM_ENTER = 0xB000 + 26;
+inline constexpr unsigned CM_EXIT = 0xB000 + 27;
+inline constexpr unsigned CM_GETDATALINK = 0xB000 + 49;
+
 struct TMessage {
     unsigned Msg = 0;
     WPARAM WParam = 0;

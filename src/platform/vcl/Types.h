@@ -34,6 +34,10 @@ Q_ENUM_NS(TPosition)
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 Q_ENUM_NS(TBevelCut)
 
+// Kinds of message dialog, each with its system icon (custom: none).
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+Q_ENUM_NS(TMsgDlgType)
+
 // Modal results, with the numbers of the message-box answers.
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
