@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace vcl {
 
@@ -250,5 +251,141 @@ void TSpeedButton::Click() {
 namespace {
 const bool kRtti = rtti::RegisterMembers<TTimer>({}, {rtti::Event("OnTimer", &TTimer::OnTimer)});
 } // namespace
+
+// TSplitter
+
+TSplitter::TSplitter(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(this, AOwner, parent) {
+    resize(3, 100);
+    setMouseTracking(true);
+    SetAlign(alLeft);
+    UpdateCursor();
+}
+
+TSplitter::~TSplitter() {
+    Destroying();
+}
+
+void TSplitter::UpdateCursor() {
+    setCursor(Horizontal() ? Qt::SplitVCursor : Qt::SplitHCursor);
+}
+
+QWidget* TSplitter::FindControlAt(bool widenTowardsStart) const {
+    QWidget* container = parentWidget();
+    if (!container) return nullptr;
+    QPoint probe = pos();
+    switch (Align()) {
+    case alLeft:
+        probe.rx() -= 1;
+        break;
+    case alRight:
+        probe.rx() += width();
+        break;
+    case alTop:
+        probe.ry() -= 1;
+        break;
+    case alBottom:
+        probe.ry() += height();
+        break;
+    default:
+        return nullptr;
+    }
+    const bool towardsStart = widenTowardsStart || Align() == alLeft || Align() == alTop;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == this || w->isWindow()) continue;
+        const TControl* c = ControlOf(w);
+        if (!(c ? c->Visible() : !w->isHidden()) || !w->isEnabled()) continue;
+        int l = w->x(), t = w->y(), r = w->x() + w->width(), b = w->y() + w->height();
+        if (r == l) {
+            if (towardsStart)
+                --l;
+            else
+                ++r;
+        }
+        if (b == t) {
+            if (towardsStart)
+                --t;
+            else
+                ++b;
+        }
+        if (probe.x() >= l && probe.x() < r && probe.y() >= t && probe.y() < b) return w;
+    }
+    return nullptr;
+}
+
+void TSplitter::MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    QWidget* control = FindControl();
+    QWidget* container = parentWidget();
+    if (!control || !container) return;
+    const bool across = Horizontal();
+    // Room for the control: the parent's client size less every other bar and control aligned the same way.
+    int room = across ? container->contentsRect().height() : container->contentsRect().width();
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        const TControl* c = w ? ControlOf(w) : nullptr;
+        if (!c || w == control || !c->Visible()) continue;
+        const bool same =
+            across ? (c->Align() == alTop || c->Align() == alBottom) : (c->Align() == alLeft || c->Align() == alRight);
+        if (same) room -= across ? w->height() : w->width();
+    }
+    m_dragControl = control;
+    m_downPos = event->globalPosition().toPoint();
+    m_startSize = across ? control->height() : control->width();
+    m_maxSize = std::max(m_minSize, room - m_minSize);
+}
+
+void TSplitter::mousePressEvent(QMouseEvent* event) {
+    MouseDown(event);
+}
+
+void TSplitter::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    UpdateCursor();
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragControl) return;
+    const QPoint delta = event->globalPosition().toPoint() - m_downPos;
+    int size = m_startSize;
+    switch (Align()) {
+    case alLeft:
+        size += delta.x();
+        break;
+    case alRight:
+        size -= delta.x();
+        break;
+    case alTop:
+        size += delta.y();
+        break;
+    default:
+        size -= delta.y();
+        break;
+    }
+    size = std::clamp(size, std::min(m_minSize, m_maxSize), m_maxSize);
+    TControl* c = ControlOf(m_dragControl);
+    if (Horizontal()) {
+        if (c)
+            c->SetHeight(size);
+        else
+            m_dragControl->resize(m_dragControl->width(), size);
+    } else {
+        if (c)
+            c->SetWidth(size);
+        else
+            m_dragControl->resize(size, m_dragControl->height());
+    }
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragControl || event->button() != Qt::LeftButton) return;
+    m_dragControl = nullptr;
+    CallEvent(OnMoved, this);
+}
+
+void TSplitter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+}
 
 } // namespace vcl

@@ -1,5 +1,5 @@
 #pragma once
-// Panel, image, radio group and timer.
+// Panel, image, radio group, timer and splitter.
 
 #include "platform/vcl/Control.h"
 
@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QMouseEvent;
 class QTimer;
 
 namespace vcl {
@@ -127,6 +128,50 @@ private:
     QTimer* m_timer;
     bool m_enabled = true;
     int m_interval = 1000;
+};
+
+// Splitter: a bar aligned beside a control that the user drags to size that control. Aligned left (the default)
+// or right it sizes a width, aligned to the top or bottom a height; the control never gets smaller than MinSize
+// and leaves MinSize for the rest of the parent.
+class TSplitter : public QWidget, public TControl {
+    Q_OBJECT
+    VCL_CONTROL_PROPERTIES
+    Q_PROPERTY(int MinSize READ MinSize WRITE SetMinSize)
+public:
+    explicit TSplitter(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TSplitter() override;
+    int MinSize() const { return m_minSize; }
+    void SetMinSize(int value) { m_minSize = std::max(0, value); }
+    // The control the bar sizes: the first visible, enabled sibling whose bounds hold the point just outside
+    // the bar on its aligned side; none for a bar aligned to nothing. A sibling of zero width or height counts
+    // one pixel wider towards the bar's start (left, top) with `widenTowardsStart`, else as the framework does
+    // (towards the start for left and top bars, towards the end for right and bottom ones).
+    QWidget* FindControl() const { return FindControlAt(false); }
+    // True for a bar across the parent (aligned to the top or bottom), which sizes a height.
+    bool Horizontal() const { return Align() == alTop || Align() == alBottom; }
+
+    // The drag ended with the control resized.
+    TNotifyEvent OnMoved;
+
+protected:
+    QWidget* FindControlAt(bool widenTowardsStart) const;
+    // Starts a drag on the control found (left button).
+    virtual void MouseDown(QMouseEvent* event);
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The sizing cursor of the bar's direction.
+    void UpdateCursor();
+    bool Dragging() const { return m_dragControl != nullptr; }
+
+private:
+    int m_minSize = 30;
+    QWidget* m_dragControl = nullptr;
+    QPoint m_downPos;
+    int m_startSize = 0;
+    int m_maxSize = 0;
 };
 
 } // namespace vcl

@@ -1,0 +1,153 @@
+// Splitter, check list box, actions and the key-press character.
+#include "VclTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+namespace {
+
+// A form 400 wide: a panel aligned left (200 wide), a splitter after it and a panel filling the rest.
+struct SplitForm {
+    TForm form;
+    TPanel* left;
+    TSplitter* splitter;
+    TPanel* rest;
+    SplitForm() {
+        form.resize(400, 300);
+        left = new TPanel(&form, &form);
+        left->SetWidth(200);
+        left->SetAlign(alLeft);
+        splitter = new TSplitter(&form, &form);
+        rest = new TPanel(&form, &form);
+        rest->SetAlign(alClient);
+    }
+    // Drags the splitter by `dx` pixels.
+    void Drag(int dx) {
+        const QPoint from(1, 50), to(1 + dx, 50);
+        QMouseEvent press(QEvent::MouseButtonPress, from, splitter->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &press);
+        QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, splitter->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &release);
+    }
+};
+
+} // namespace
+
+TEST(Splitter, DraggingSizesTheControlBesideItWithinTheMinimum) {
+    SplitForm f;
+    EXPECT_EQ(f.splitter->FindControl(), f.left);
+    EXPECT_EQ(f.splitter->Left(), 200);
+    int moved = 0;
+    f.splitter->OnMoved = [&](QObject*) { ++moved; };
+    f.Drag(40);
+    EXPECT_EQ(f.left->Width(), 240);
+    EXPECT_EQ(f.splitter->Left(), 240);
+    EXPECT_EQ(f.rest->Left(), 243);
+    EXPECT_EQ(moved, 1);
+    f.Drag(-1000);
+    EXPECT_EQ(f.left->Width(), 30);
+    // The rest of the form keeps MinSize: 400 - 3 (bar) - 30.
+    f.Drag(1000);
+    EXPECT_EQ(f.left->Width(), 367);
+}
+
+TEST(Splitter, FindsNothingWhenAlignedToNothingOrAlone) {
+    SplitForm f;
+    f.splitter->SetAlign(alNone);
+    EXPECT_EQ(f.splitter->FindControl(), nullptr);
+    f.Drag(40);
+    EXPECT_EQ(f.left->Width(), 200);
+    f.splitter->SetAlign(alLeft);
+    f.left->SetVisible(false);
+    EXPECT_EQ(f.splitter->FindControl(), nullptr);
+}
+
+TEST(CheckListBox, EveryItemHasATickBoxAndOnlyUserTicksAreReported) {
+    TForm form;
+    auto* list = new TCheckListBox(&form, &form);
+    list->SetItems({"Bir", "İki"});
+    list->addItem("Üç");
+    int clicks = 0;
+    list->OnClickCheck = [&](QObject*) { ++clicks; };
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_TRUE(list->item(i)->flags() & Qt::ItemIsUserCheckable) << i;
+        EXPECT_FALSE(list->Checked(i)) << i;
+    }
+    list->SetChecked(2, true);
+    EXPECT_TRUE(list->Checked(2));
+    EXPECT_EQ(clicks, 0);
+    list->item(0)->setCheckState(Qt::Checked); // as the view does for a click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list->State(0), cbChecked);
+    EXPECT_THROW(list->Checked(3), rtl::EListError);
+    EXPECT_THROW(list->SetChecked(-1, true), rtl::EListError);
+}
+
+TEST(Action, ExecutesOnlyWhenEnabledAndTellsItsChanges) {
+    TForm form;
+    TAction action(&form);
+    int runs = 0, changes = 0;
+    QObject::connect(&action, &TAction::Changed, [&] { ++changes; });
+    EXPECT_FALSE(action.Execute()); // no handler
+    action.OnExecute = [&](QObject* sender) {
+        EXPECT_EQ(sender, &action);
+        ++runs;
+    };
+    EXPECT_TRUE(action.Execute());
+    action.SetEnabled(false);
+    EXPECT_FALSE(action.Execute());
+    EXPECT_EQ(runs, 1);
+    action.SetCaption("Kaydet");
+    action.SetCaption("Kaydet");
+    action.SetHint("Kaydeder");
+    EXPECT_EQ(changes, 3); // enabled, caption, hint; the same caption again is no change
+}
+
+TEST(Action, TheShortCutWorksInTheOwnersWindow) {
+    TForm form;
+    auto* edit = new TEdit(&form, &form);
+    TAction action(&form);
+    action.SetShortCut(QKeySequence("Ctrl+L"));
+    int runs = 0;
+    action.OnExecute = [&](QObject*) { ++runs; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(KeyPressChar, CharactersAsTheKeyPressEventSeesThem) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        char16_t expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", u'a'},        {Qt::Key_I, Qt::ShiftModifier, "İ", u'İ'},
+        {Qt::Key_V, Qt::ControlModifier, "", 22},      {Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier, "", 24},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},  {Qt::Key_Return, Qt::NoModifier, "\r", 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13}, {Qt::Key_Escape, Qt::NoModifier, "", 27},
+        {Qt::Key_Left, Qt::NoModifier, "", 0},         {Qt::Key_F5, Qt::ControlModifier, "", 0},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
+        EXPECT_EQ(KeyPressChar(&event).unicode(), c.expected) << c.key;
+    }
+}
