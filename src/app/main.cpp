@@ -1,3 +1,5 @@
+#include "controls/K_DSA_MesajU.h"
+#include "controls/RyCustomDialogsU.h"
 #include "core/RyDebugViewerLib.h"
 #include "core/SystemSettings.h"
 #include "data/RyFormCreateTime.h"
@@ -28,6 +30,9 @@ int main(int argc, char* argv[]) {
 
     // The general component's form-open timing log goes to the program folder's temporary table.
     general::SetFormCreateTimeWriter(&TRyFormCreateTimeLog::Write);
+    // The general component's custom-button dialog and the message that can be switched off.
+    general::SetOzelDiyalogFunc(&controls::ShowMessageDialog);
+    general::SetDSAMesajFunc(&controls::ShowDSAMesaj);
 
     const std::unique_ptr<QTranslator> qtCevirileri = installer::QtCevirileriniYukle();
     installer::TAnaFormF AnaFormF;

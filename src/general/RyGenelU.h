@@ -79,6 +79,20 @@ TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer);
 // Milliseconds since an arbitrary start (the system's tick count), wrapping at 2^32.
 quint32 SystemTickCount();
 
+// The host's main form: the first form among the component's owners; null when there is none.
+vcl::TForm* HostForm(const TRyGenelCmp* RyGenel);
+
+// The two message forms of the controls kit, which builds on this unit; the program installs them at start-up.
+// The custom-button dialog: shows it modally and answers the clicked button's result, or -1.
+using TOzelDiyalogFunc = std::function<int(vcl::TMsgDlgType DlgType, const QString& Caption, const QString& Msg,
+                                           const QStringList& Captions, const QList<int>& Results, int DefaultResult)>;
+// The message that can be switched off: creates the form for the component, runs it and frees it.
+using TDSAMesajFunc = std::function<void(TRyGenelCmp* RyGenel, const QString& Mesaj, const QString& DSAName,
+                                         int KapanmaSuresi, bool OtoKapan)>;
+// Each setter answers the former function.
+TOzelDiyalogFunc SetOzelDiyalogFunc(TOzelDiyalogFunc fn);
+TDSAMesajFunc SetDSAMesajFunc(TDSAMesajFunc fn);
+
 // Ends the process at once with an exit code (tests replace it). The default writes nothing and exits.
 using TTerminateProc = std::function<void(int exitCode)>;
 TTerminateProc SetTerminateProc(TTerminateProc proc);
@@ -165,6 +179,13 @@ public:
     Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
     Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
     Q_INVOKABLE int MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonState);
+    // A dialog with the caller's button captions and results; a blank caption becomes the application title and
+    // "Soru". Answers the clicked button's result, or -1 when the dialog was closed without one. No hook.
+    Q_INVOKABLE int OzelDiyalog(vcl::TMsgDlgType ADlgType, const QString& ABaslik, const QString& AMesaj,
+                                const QStringList& ABtnCaption, const QList<int>& AButtons, int ADefaultButton);
+    // The message that the user can switch off (kept per name in "DSA.ini"); with aOtoKapan it closes itself
+    // after aKapanmaSuresi seconds. No hook.
+    Q_INVOKABLE void DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi);
     // One line "dd.mm.yyyy hh:nn : text" appended to "Error.Log" in IniDizini; never raises.
     Q_INVOKABLE void AddError(const QString& Error);
     QString HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* RyMZK, const QString& Mesaj);

@@ -8,6 +8,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <utility>
 
 namespace general {
 
@@ -56,15 +58,33 @@ QString QuotedAfter(const QString& text, const QString& up, const QString& phras
     return Between(text, open + 1, text.indexOf(quote, open + 1));
 }
 
-// The form that owns a component (the host's main window owns the general component).
-vcl::TForm* OwnerForm(const vcl::TComponent* c) {
-    for (vcl::TComponent* o = c ? c->Owner() : nullptr; o; o = o->Owner()) {
+TOzelDiyalogFunc& OzelDiyalogFunc() {
+    static TOzelDiyalogFunc fn;
+    return fn;
+}
+
+TDSAMesajFunc& DSAMesajFunc() {
+    static TDSAMesajFunc fn;
+    return fn;
+}
+
+} // namespace
+
+vcl::TForm* HostForm(const TRyGenelCmp* RyGenel) {
+    // The host's main window owns the general component.
+    for (vcl::TComponent* o = RyGenel ? RyGenel->Owner() : nullptr; o; o = o->Owner()) {
         if (auto* f = dynamic_cast<vcl::TForm*>(o)) return f;
     }
     return nullptr;
 }
 
-} // namespace
+TOzelDiyalogFunc SetOzelDiyalogFunc(TOzelDiyalogFunc fn) {
+    return std::exchange(OzelDiyalogFunc(), std::move(fn));
+}
+
+TDSAMesajFunc SetDSAMesajFunc(TDSAMesajFunc fn) {
+    return std::exchange(DSAMesajFunc(), std::move(fn));
+}
 
 TTerminateProc SetTerminateProc(TTerminateProc proc) {
     return std::exchange(TerminateProc(), std::move(proc));
@@ -155,6 +175,21 @@ int TRyGenelCmp::MesajGosterONAY(TMesajGosterONAYTipi MsgDrm, int DefaultButonSt
     return vcl::MessageBox(text, _(QStringLiteral("Soru")), flags);
 }
 
+int TRyGenelCmp::OzelDiyalog(vcl::TMsgDlgType ADlgType, const QString& ABaslik, const QString& AMesaj,
+                             const QStringList& ABtnCaption, const QList<int>& AButtons, int ADefaultButton) {
+    const TOzelDiyalogFunc show = OzelDiyalogFunc();
+    if (!show) throw rtl::Exception(QStringLiteral("OzelDiyalog: the custom dialog is not installed"));
+    const QString caption =
+        ABaslik.trimmed().isEmpty() ? ApplicationTitle() + QLatin1Char(' ') + _(QStringLiteral("Soru")) : ABaslik;
+    return show(ADlgType, caption, AMesaj, ABtnCaption, AButtons, ADefaultButton);
+}
+
+void TRyGenelCmp::DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi) {
+    const TDSAMesajFunc show = DSAMesajFunc();
+    if (!show) throw rtl::Exception(QStringLiteral("DSAMesajGoster: the message form is not installed"));
+    show(this, AMesaj, aDSAName, aKapanmaSuresi, aOtoKapan);
+}
+
 void TRyGenelCmp::AddError(const QString& Error) {
     try {
         QFile f(IniDizini() + QStringLiteral("Error.Log"));
@@ -178,7 +213,7 @@ QString TRyGenelCmp::HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* 
     };
     auto closeAll = [this, MasterDB] {
         if (MasterDB) MasterDB->Close();
-        if (vcl::TForm* main = OwnerForm(this)) main->Close();
+        if (vcl::TForm* main = HostForm(this)) main->Close();
     };
     const QString noRight = QStringLiteral("Çözüm  :^M   Program yöneticinize başvurunuz.");
     QString result;
