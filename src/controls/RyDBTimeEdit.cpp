@@ -1,0 +1,102 @@
+#include "controls/RyDBTimeEdit.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/vcl/Messages.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+
+namespace controls {
+
+TRyDBTimeEdit::TRyDBTimeEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyTimeEdit(AOwner, parent) {
+    setReadOnly(true);
+    FDataLink.OnDataChange = [this] { DataChange(); };
+    FDataLink.OnEditingChange = [this] { setReadOnly(!FDataLink.Editing()); };
+    FDataLink.OnUpdateData = [this] { UpdateData(); };
+    connect(this, &QLineEdit::textChanged, this, [this] { FDataLink.Modified(); });
+    SetMessageHandler(vcl::CM_GETDATALINK,
+                      [this](vcl::TMessage& m) { m.Result = reinterpret_cast<vcl::LRESULT>(&FDataLink); });
+}
+
+TRyDBTimeEdit::~TRyDBTimeEdit() {
+    Destroying();
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnEditingChange = nullptr;
+    FDataLink.OnUpdateData = nullptr;
+}
+
+void TRyDBTimeEdit::SetDataSource(db::TDataSource* value) {
+    if (value == DataSource()) return;
+    if (DataSource()) RemoveFreeNotification(DataSource());
+    FDataLink.SetDataSource(value);
+    if (value) FreeNotification(value);
+}
+
+QObject* TRyDBTimeEdit::DataSourceObject() const {
+    return DataSource();
+}
+
+void TRyDBTimeEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    TRyTimeEdit::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove && AComponent && AComponent == DataSource()) SetDataSource(nullptr);
+}
+
+void TRyDBTimeEdit::DataChange() {
+    const db::TField* field = FDataLink.Field();
+    SetTime(field && !field->IsNull() ? field->AsDateTime() : 1);
+}
+
+void TRyDBTimeEdit::UpdateData() {
+    db::TField* field = FDataLink.Field();
+    if (!field) return;
+    bool digit = false;
+    for (QChar c : Text())
+        digit = digit || c.isDigit();
+    const double time = Time();
+    if (digit && time != 1) {
+        const double old = field->IsNull() ? 0 : field->AsDateTime();
+        field->SetAsDateTime(std::trunc(old) + time);
+    } else {
+        field->Clear();
+    }
+}
+
+void TRyDBTimeEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    TRyTimeEdit::KeyDown(Key, Shift);
+    if (FDataLink.ReadOnly()) return;
+    if (Key == Qt::Key_Delete || (Key == Qt::Key_Insert && (Shift & Qt::ShiftModifier))) FDataLink.Edit();
+}
+
+void TRyDBTimeEdit::KeyPress(QChar& Key) {
+    const char16_t c = Key.unicode();
+    if (c == 8 || c == 22 || c == 24 || (c >= u'0' && c <= u'9')) {
+        FDataLink.Edit();
+    } else if (c == u't' || c == u'T') {
+        db::TDataSource* source = DataSource();
+        if (source && source->DataSet()) {
+            FDataLink.Edit();
+            source->DataSet()->FieldByName(DataField())->SetAsDateTime(rtl::Now());
+        }
+        Key = QChar();
+    }
+    TRyTimeEdit::KeyPress(Key);
+}
+
+void TRyDBTimeEdit::DoExit() {
+    TRyTimeEdit::DoExit();
+    try {
+        FDataLink.UpdateRecord();
+    } catch (...) {
+        selectAll();
+        QPointer<TRyDBTimeEdit> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible() && self->isEnabled()) self->setFocus();
+        });
+        throw;
+    }
+}
+
+} // namespace controls

@@ -1,0 +1,188 @@
+#pragma once
+// The family's single-line edits: TRyBtnEdit, an edit with a side button that never lets a line break into its
+// text, and TRyTimeEdit, a positional mask for a time of day that repairs what was typed when it is left. The
+// unit also carries the field-type enumeration of the filter edit and the routines of the check-list drop-down
+// edit.
+
+#include "platform/vcl/StdCtrls.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QToolButton;
+
+namespace vcl {
+class TCheckListBox;
+class TTimer;
+} // namespace vcl
+
+namespace controls {
+
+enum TRyFFieldType { FtString, ftInteger };
+
+// An edit whose key presses pass Delphi's KeyDown and KeyPress steps before the edit handles them.
+class TRyCustomEdit : public vcl::TEdit {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+public:
+    explicit TRyCustomEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyCustomEdit() override;
+    // Select the whole text when the edit is entered (not by a click).
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value) { FAutoSelect = value; }
+
+protected:
+    // A key went down; setting Key to 0 drops it.
+    virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift) {}
+    // The character of a key; setting it to a null character drops it.
+    virtual void KeyPress(QChar& Key) {}
+    // The edit's own handling of a key that passed both steps (`key` is its character, null for none).
+    virtual void HandleKey(QKeyEvent* event, QChar key);
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool FAutoSelect = true;
+};
+
+class TRyBtnEdit : public TRyCustomEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+    Q_PROPERTY(bool ShowButton READ ShowButton WRITE SetShowButton)
+public:
+    explicit TRyBtnEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyBtnEdit() override;
+
+    QString About() const { return QStringLiteral("s1.04"); }
+    void SetAbout(const QString&) {}
+    bool ShowButton() const;
+    void SetShowButton(bool value);
+    // The side button's width while it is shown, else 0.
+    int ButtonWidth() const;
+    QToolButton* Button() const { return FButton; }
+    virtual QString GetTanim() const;
+
+    // Pastes the clipboard over the selection with every line break left out (nothing when read-only).
+    void Paste();
+
+    vcl::TNotifyEvent OnButtonClick;
+
+protected:
+    void KeyPress(QChar& Key) override;
+    void HandleKey(QKeyEvent* event, QChar key) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceButton();
+    QToolButton* FButton;
+};
+
+// The time edit: hours and minutes ("hh:mm") or with seconds; its text holds blanks where nothing was typed
+// (shown as the mask character). The time value 1.0 means empty.
+class TRyTimeEdit : public TRyCustomEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(QChar TimeSeperator READ TimeSeperator WRITE SetTimeSeperator)
+    Q_PROPERTY(QChar MaskChar READ MaskChar WRITE SetMaskChar)
+    Q_PROPERTY(TRyTimeFormat TimeFormat READ TimeFormat WRITE SetTimeFormat)
+    Q_PROPERTY(QString EditMask READ EditMask)
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+public:
+    enum TRyTimeFormat { AtfSSDD, AtfSSDDSS };
+    Q_ENUM(TRyTimeFormat)
+
+    explicit TRyTimeEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyTimeEdit() override;
+
+    // The text with blanks for the places not typed; setting it puts each character in its place (anything but
+    // a digit becomes a blank, the separators stay).
+    QString Text() const;
+    void SetText(const QString& value);
+    QChar TimeSeperator() const { return FTimeSeperator; }
+    void SetTimeSeperator(QChar value);
+    QChar MaskChar() const { return FMaskChar; }
+    void SetMaskChar(QChar value);
+    TRyTimeFormat TimeFormat() const { return FTimeFormat; }
+    void SetTimeFormat(TRyTimeFormat value);
+    // "!99:99;1;_" (with seconds "!99:99:99;1;_"), with the separator and mask character in force.
+    QString EditMask() const;
+    QString About() const { return QStringLiteral("s1.03"); }
+    void SetAbout(const QString&) {}
+
+    // The time typed; 1 when the hour is blank. Raises rtl::EConvertError for an hour above 23 or a minute or
+    // second above 59 (the text is repaired only when the edit is left).
+    double Time() const;
+    // 1 blanks the edit.
+    void SetTime(double value);
+    bool IsEmpty() const;
+    double GetDate() const;
+    virtual QString GetTanim() const;
+
+    // Repairs the text: half-typed parts get their zero, an hour above 23 or a minute or second above 59 becomes
+    // 00, and a blank hour blanks the whole time.
+    void Normalise();
+    // Leaving the edit (also the CM_EXIT message).
+    virtual void DoExit();
+
+protected:
+    void KeyPress(QChar& Key) override;
+    void HandleKey(QKeyEvent* event, QChar key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Length() const { return FTimeFormat == AtfSSDDSS ? 8 : 5; }
+    static bool IsLiteral(int pos) { return pos == 2 || pos == 5; }
+    // Applies a change of the mask, keeping what was typed in its places, then repairs the text.
+    void ChangeMask(const std::function<void()>& change);
+    // The text laid out in the mask: fixed length, separators in place, digits or blanks elsewhere.
+    QString Conform(const QString& text) const;
+    void Show(const QString& text, int cursor);
+    // Positional editing.
+    void TypeDigit(QChar digit);
+    void BlankRange(int from, int to);
+    void BackSpace();
+    void DeleteAt();
+    void SkipToNextPart();
+
+    QChar FTimeSeperator = QLatin1Char(':');
+    QChar FMaskChar = QLatin1Char('_');
+    TRyTimeFormat FTimeFormat = AtfSSDD;
+};
+
+using TRyTimeFormat = TRyTimeEdit::TRyTimeFormat;
+using enum TRyTimeEdit::TRyTimeFormat;
+
+// What the check-list drop-down edit routines need of that edit; the edit class itself lives outside this kit.
+class IRyCheckListEdit {
+public:
+    virtual ~IRyCheckListEdit() = default;
+    virtual QObject* AsSender() = 0;
+    virtual vcl::TCheckListBox* CheckList() = 0;
+    // Hidden values, index for index with the check list's items (may be shorter).
+    virtual QStringList Values() const = 0;
+    // Values go into the values text as they stand rather than as quoted SQL strings.
+    virtual bool UnquotedValues() const = 0;
+    virtual void RefreshList() = 0;
+    virtual void BeginChange() = 0;
+    virtual void EndChange() = 0;
+    virtual void SetText(const QString& value) = 0;
+    virtual QString ValuesText() const = 0;
+    virtual void SetValuesText(const QString& value) = 0;
+    virtual void SetChanged(bool value) = 0;
+    // Null when the edit has none.
+    virtual vcl::TTimer* ScrollTimer() = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ButtonWidth() const = 0;
+    virtual bool DroppedDown() const = 0;
+    virtual const vcl::TNotifyEvent& OnChange() const = 0;
+};
+
+// Unchecks every item, refreshes the edit and rebuilds its texts.
+void UncheckAllItems(IRyCheckListEdit& Edit);
+QString GetCheckedValuesText(const IRyCheckListEdit& Edit);
+// The captions of the checked items become the edit's text and their values (quoted unless the edit says
+// otherwise) its values text, each list separated by commas.
+void RebuildCheckedTexts(IRyCheckListEdit& Edit, QObject* Sender);
+
+} // namespace controls
