@@ -1,0 +1,207 @@
+#include "controls/RyDBComboBox.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Messages.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace controls {
+
+TRyDBComboBox::TRyDBComboBox(vcl::TComponent* AOwner, QWidget* parent)
+    : vcl::TComboBox(AOwner, parent), FValues(model(), Qt::UserRole + 1), FOutItemColor(Qt::red) {
+    FColor = FOutItemColor;
+    FValues.OnChange = [this] { RefreshData(); };
+    FDataLink.OnDataChange = [this] { DataChange(); };
+    FDataLink.OnUpdateData = [this] {
+        if (db::TField* field = FDataLink.Field()) field->SetAsVariant(ComboText());
+    };
+    connect(this, &QComboBox::activated, this, [this] { vcl::Guarded([this] { Change(); }); });
+    SetMessageHandler(vcl::WM_SETREDRAW, [this](vcl::TMessage& m) {
+        setUpdatesEnabled(m.WParam != 0);
+        FSetChange = m.WParam == 1;
+    });
+    SetMessageHandler(vcl::CM_GETDATALINK,
+                      [this](vcl::TMessage& m) { m.Result = reinterpret_cast<vcl::LRESULT>(&FDataLink); });
+    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) {
+        // Only a control with an owner, a data source and a link hands its value over when left.
+        if (!Owner() || !DataSource()) return;
+        try {
+            FDataLink.UpdateRecord();
+        } catch (...) {
+            if (lineEdit()) lineEdit()->selectAll();
+            QPointer<TRyDBComboBox> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && self->isVisible() && self->isEnabled()) self->setFocus();
+            });
+            throw;
+        }
+    });
+}
+
+TRyDBComboBox::~TRyDBComboBox() {
+    Destroying();
+    FValues.OnChange = nullptr;
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnUpdateData = nullptr;
+}
+
+QString TRyDBComboBox::About() const {
+    return QStringLiteral("TRyDBComboBox: gizli değerli, veri bağlantılı açılır liste");
+}
+
+void TRyDBComboBox::SetEnableValues(bool value) {
+    FEnableValues = value;
+    if (value) SetStyle(vcl::csDropDownList);
+}
+
+void TRyDBComboBox::SetOutItemColor(const QColor& value) {
+    FOutItemColor = value;
+    update();
+}
+
+void TRyDBComboBox::SetOutItemControl(bool value) {
+    FOutItemControl = value;
+    update();
+}
+
+void TRyDBComboBox::SetItemIndex(int value) {
+    if (FSetChange) vcl::TComboBox::SetItemIndex(value);
+}
+
+void TRyDBComboBox::SetDataSource(db::TDataSource* value) {
+    if (value == DataSource()) return;
+    if (DataSource()) RemoveFreeNotification(DataSource());
+    FDataLink.SetDataSource(value);
+    if (value) FreeNotification(value);
+}
+
+QObject* TRyDBComboBox::DataSourceObject() const {
+    return DataSource();
+}
+
+void TRyDBComboBox::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    vcl::TComboBox::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove && AComponent && AComponent == DataSource()) SetDataSource(nullptr);
+}
+
+QStringList TRyDBComboBox::ListInUse() const {
+    return FEnableValues ? Values() : Items();
+}
+
+bool TRyDBComboBox::ItemState() const {
+    return ItemIndex() != -1 && !FValue.trimmed().isEmpty();
+}
+
+void TRyDBComboBox::RefreshData() {
+    DataChange();
+}
+
+QString TRyDBComboBox::ComboText() const {
+    if (Style() == vcl::csDropDownList && ItemIndex() >= 0) {
+        const QStringList list = ListInUse();
+        if (ItemIndex() < list.size()) return list[ItemIndex()];
+    }
+    return Text();
+}
+
+void TRyDBComboBox::StartEditing() {
+    // Starting to edit shows the record again; what the user is choosing or typing stays.
+    const QScopedValueRollback<bool> keep(FStartingEdit, true);
+    FDataLink.Edit();
+}
+
+void TRyDBComboBox::DataChange() {
+    if (FDroppedDown || FStartingEdit) return;
+    if (const db::TField* field = FDataLink.Field())
+        Show(field->Text());
+    else
+        FDataLink.UpdateRecord();
+}
+
+void TRyDBComboBox::Show(const QString& S) {
+    if (Style() == vcl::csDropDownList) {
+        const QStringList list = ListInUse();
+        int index = -1;
+        for (int i = 0; i < list.size() && index < 0; ++i)
+            if (rtl::AnsiSameText(list[i], S)) index = i;
+        for (int i = 0; i < list.size() && index < 0 && S.isEmpty(); ++i)
+            if (list[i].trimmed().isEmpty()) index = i;
+        SetItemIndex(index >= 0 && index < count() ? index : -1);
+    } else {
+        SetText(S);
+    }
+    FValue = S;
+    FColor = FOutItemColor;
+    if (OutValueControl) OutValueControl(FValue, FColor);
+    update();
+}
+
+void TRyDBComboBox::Store() {
+    db::TField* field = FDataLink.Field();
+    const db::TDataSet* ds = FDataLink.DataSet();
+    if (!field || field->ReadOnly() || !ds || (ds->State() != db::dsEdit && ds->State() != db::dsInsert)) return;
+    field->SetAsVariant(ComboText());
+    if (Style() != vcl::csDropDownList) FValue = ComboText();
+    vcl::CallEvent(OnDataChange, static_cast<QObject*>(this));
+}
+
+void TRyDBComboBox::Change() {
+    StartEditing();
+    FDataLink.Modified();
+    Store();
+}
+
+void TRyDBComboBox::keyPressEvent(QKeyEvent* event) {
+    const QChar key = vcl::KeyPressChar(event);
+    if (!key.isNull() && (key.unicode() >= 32 || key == QChar(8) || key == QChar(22) || key == QChar(24)))
+        vcl::Guarded([this] { StartEditing(); });
+    const QString before = Text();
+    vcl::TComboBox::keyPressEvent(event);
+    if (Style() == vcl::csDropDownList || key.isNull()) return;
+    if (Text() != before)
+        vcl::Guarded([this] { Change(); });
+    else if (FDataLink.Editing())
+        vcl::Guarded([this] { Store(); });
+}
+
+void TRyDBComboBox::showPopup() {
+    FDroppedDown = true;
+    vcl::Guarded([this] { StartEditing(); });
+    vcl::TComboBox::showPopup();
+}
+
+void TRyDBComboBox::hidePopup() {
+    vcl::TComboBox::hidePopup();
+    FDroppedDown = false;
+    if (!FDataLink.Editing()) DataChange();
+}
+
+void TRyDBComboBox::paintEvent(QPaintEvent* event) {
+    if (isEditable() || FDroppedDown || ItemState() || !FOutItemControl) {
+        vcl::TComboBox::paintEvent(event);
+        return;
+    }
+    // The value that is not in the list, in its colour, where the chosen item would stand.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(2, 0, -2, 0);
+    painter.setFont(font());
+    painter.setPen(FColor);
+    painter.drawText(
+        field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextDontClip, FValue);
+}
+
+} // namespace controls
