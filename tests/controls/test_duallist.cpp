@@ -1,0 +1,100 @@
+// The dual-list chooser: both lists back on OK, untouched on Cancel.
+#include "ControlsTestSupport.h"
+#include "controls/RYFormHeader.h"
+#include "controls/RyDualListDialog.h"
+#include "general/RyGenelU.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controls::TRyDualListBoxF;
+using controls::TRyDualListDialog;
+
+namespace {
+
+TRyDualListBoxF* Dialog(vcl::TForm* form) {
+    return static_cast<TRyDualListBoxF*>(form);
+}
+
+} // namespace
+
+TEST(DualList, OkHandsBackBothListsCancelLeavesThem) {
+    TRyDualListDialog d;
+    d.FList1 = {"Tutar", "Açıklama", "Tarih"};
+    d.FList2 = {"Kod"};
+    {
+        ScopedModal user([](vcl::TForm* f) {
+            auto* dlg = Dialog(f);
+            dlg->IncAllBtn->click();
+            dlg->CancelBtn->click();
+        });
+        EXPECT_FALSE(d.Execute());
+    }
+    EXPECT_EQ(d.FList1, QStringList({"Tutar", "Açıklama", "Tarih"}));
+    EXPECT_EQ(d.FList2, QStringList({"Kod"}));
+    {
+        ScopedModal user([](vcl::TForm* f) {
+            auto* dlg = Dialog(f);
+            dlg->ListBox1->SetSelected(dlg->ListBox1->Items().indexOf("Tutar"), true);
+            dlg->IncBtn->click();
+            dlg->OkBtn->click();
+        });
+        EXPECT_TRUE(d.Execute());
+    }
+    // Both lists sorted.
+    EXPECT_EQ(d.FList1, QStringList({"Açıklama", "Tarih"}));
+    EXPECT_EQ(d.FList2, QStringList({"Kod", "Tutar"}));
+}
+
+TEST(DualList, CaptionsTitleAndButtonStatesAtTheStart) {
+    general::TRyGenelCmp* genel = nullptr;
+    vcl::TForm main;
+    main.SetCaption("Mirlet Muhasebe");
+    genel = new general::TRyGenelCmp(&main);
+    TRyDualListDialog d;
+    d.RyGenel = genel;
+    d.FTitle = "Rapor sütunları";
+    d.FList2 = {"Kod"};
+    QStringList seen;
+    ScopedModal user([&](vcl::TForm* f) {
+        auto* dlg = Dialog(f);
+        seen << dlg->Caption() << dlg->RYFormHeader1->Title() << dlg->OkBtn->Caption() << dlg->CancelBtn->Caption()
+             << dlg->Label1->Caption() << dlg->Label2->Caption();
+        // Empty left list: nothing to move right; the right list has items but no selection.
+        EXPECT_FALSE(dlg->IncBtn->Enabled());
+        EXPECT_FALSE(dlg->IncAllBtn->Enabled());
+        EXPECT_FALSE(dlg->ExclBtn->Enabled());
+        EXPECT_TRUE(dlg->ExclAllBtn->Enabled());
+        dlg->ListBox2->SetSelected(0, true);
+        EXPECT_TRUE(dlg->ExclBtn->Enabled());
+    });
+    d.Execute();
+    EXPECT_EQ(seen, QStringList({"Mirlet Muhasebe", "Rapor sütunları", "Tamam", "Iptal", "", ""}));
+}
+
+TEST(DualList, RepeatedMovesWalkDownTheSourceList) {
+    TRyDualListDialog d;
+    d.FList1 = {"A", "B", "C", "D", "E"};
+    QStringList selectedAfter;
+    ScopedModal user([&](vcl::TForm* f) {
+        auto* dlg = Dialog(f);
+        dlg->ListBox1->SetSelected(2, true);
+        dlg->IncBtn->click(); // C moves; D is now at 2 and selected
+        selectedAfter << dlg->ListBox1->selectedItems().first()->text();
+        EXPECT_EQ(dlg->ListBox1->ItemIndex(), 2);
+        dlg->IncBtn->click(); // D
+        selectedAfter << dlg->ListBox1->selectedItems().first()->text();
+        dlg->IncBtn->click(); // E, the last: the list got shorter, its last item is selected
+        selectedAfter << dlg->ListBox1->selectedItems().first()->text();
+        // Space in a list works like its arrow button.
+        dlg->ListBox2->clearSelection();
+        dlg->ListBox2->SetSelected(0, true);
+        QTest::keyClick(dlg->ListBox2, Qt::Key_Space);
+        dlg->OkBtn->click();
+    });
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(selectedAfter, QStringList({"D", "E", "B"}));
+    EXPECT_EQ(d.FList1, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(d.FList2, QStringList({"D", "E"}));
+}
