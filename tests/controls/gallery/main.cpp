@@ -1,0 +1,155 @@
+// controls_gallery WHAT OUT.png: shows one control of the kit in a real window, waits until it is drawn, saves the
+// screen around the window and closes it.
+
+#include "controls/K_DSA_MesajU.h"
+#include "controls/RYProgress.h"
+#include "controls/RyCheckListBox.h"
+#include "controls/RyCustomDialogsU.h"
+#include "controls/RyDBComboBox.h"
+#include "controls/RyEdit.h"
+#include "general/RyGenelU.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+QString outPath;
+
+// Saves the screen around `window` once it has been shown for a while, then runs `done`.
+void ShootLater(QWidget* window, std::function<void()> done) {
+    QTimer::singleShot(1500, window, [window, done] {
+        const QRect frame = window->frameGeometry().adjusted(-16, -16, 16, 16);
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        shot.save(outPath);
+        done();
+    });
+}
+
+vcl::TLabel* Caption(vcl::TForm* form, const QString& text, int left, int top) {
+    auto* l = new vcl::TLabel(form, form);
+    l->SetCaption(text);
+    l->SetLeft(left);
+    l->SetTop(top);
+    return l;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Mirlet"));
+    QTextStream err(stderr);
+    if (argc != 3) {
+        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress OUT.png\n";
+        return 2;
+    }
+    const QString what = QString::fromLocal8Bit(argv[1]);
+    outPath = QString::fromLocal8Bit(argv[2]);
+
+    if (what == QLatin1String("dialog")) {
+        std::unique_ptr<controls::TMessageForm> dlg(controls::CreateMessageDialog(
+            vcl::mtConfirmation, QStringLiteral("Fatura Aktarımı"),
+            QStringLiteral("Seçilen 12 fatura e-Fatura olarak gönderilecek. Gönderilen faturalar geri alınamaz.\n"
+                           "Devam edilsin mi?"),
+            {QStringLiteral("&Gönder"), QStringLiteral("Taslak Olarak Kaydet"), QStringLiteral("Vazgeç")}, {1, 2, 3},
+            1));
+        ShootLater(dlg.get(), [&] { dlg->Close(); });
+        dlg->ShowModal();
+        return 0;
+    }
+    if (what == QLatin1String("dsa")) {
+        QTemporaryDir home;
+        qputenv("MIRLET_HOME", home.path().toUtf8());
+        vcl::TForm main;
+        main.SetCaption(QStringLiteral("Mirlet"));
+        main.resize(640, 400);
+        main.show();
+        auto* genel = new general::TRyGenelCmp(&main);
+        QTimer::singleShot(100, &main, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<controls::TK_DSA_MesajF*>(w)) {
+                    f->CheckDSA->SetChecked(true);
+                    ShootLater(f, [f] { f->Close(); });
+                }
+        });
+        controls::ShowDSAMesaj(genel,
+                               QStringLiteral("Günlük yedek bugün alınmadı. Yedeği Araçlar menüsünden alabilirsiniz."),
+                               QStringLiteral("YEDEK_UYARI"), 6, true);
+        return 0;
+    }
+
+    vcl::TForm form;
+    form.SetBorderStyle(vcl::bsDialog);
+    if (what == QLatin1String("edits")) {
+        form.SetCaption(QStringLiteral("Saat ve düğmeli kutular"));
+        form.resize(380, 190);
+        Caption(&form, QStringLiteral("Başlangıç saati (ss:dd):"), 12, 16);
+        auto* time = new controls::TRyTimeEdit(&form, &form);
+        time->SetBounds(200, 12, 70, 24);
+        time->SetText(QStringLiteral("14:3 "));
+        Caption(&form, QStringLiteral("Bitiş saati (ss:dd:ss):"), 12, 52);
+        auto* seconds = new controls::TRyTimeEdit(&form, &form);
+        seconds->SetTimeFormat(controls::AtfSSDDSS);
+        seconds->SetBounds(200, 48, 90, 24);
+        seconds->SetTime(rtl::EncodeTime(17, 45, 30, 0));
+        Caption(&form, QStringLiteral("Boş saat:"), 12, 88);
+        auto* empty = new controls::TRyTimeEdit(&form, &form);
+        empty->SetBounds(200, 84, 70, 24);
+        Caption(&form, QStringLiteral("Cari hesap:"), 12, 124);
+        auto* btn = new controls::TRyBtnEdit(&form, &form);
+        btn->SetBounds(200, 120, 160, 24);
+        btn->SetText(QStringLiteral("120.01.001"));
+        auto* combo = new controls::TRyDBComboBox(&form, &form);
+        combo->SetBounds(200, 154, 160, 24);
+        combo->SetItems({QStringLiteral("Nakit"), QStringLiteral("Kart")});
+        combo->SetValues({QStringLiteral("K"), QStringLiteral("C")});
+        combo->SetEnableValues(true);
+        combo->SetOutItemControl(true);
+        combo->FValue = QStringLiteral("X (listede yok)");
+        Caption(&form, QStringLiteral("Ödeme şekli:"), 12, 158);
+        form.show();
+        time->setFocus();
+        time->deselect();
+        time->setCursorPosition(4);
+    } else if (what == QLatin1String("checklist")) {
+        form.SetCaption(QStringLiteral("Şubeler"));
+        form.resize(300, 230);
+        auto* list = new controls::TRyCheckListBox(&form, &form);
+        list->SetBounds(12, 12, 276, 160);
+        list->SetItems({QStringLiteral("Merkez"), QStringLiteral("İstanbul Şube"), QStringLiteral("Ankara Şube"),
+                        QStringLiteral("İzmir Şube"), QStringLiteral("Şanlıurfa Depo")});
+        list->SetValues(
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        list->SetRy_CheckedValues(QStringLiteral("1,3,5"));
+        Caption(&form, QStringLiteral("Seçilenler: ") + list->GetChecked(QString()), 12, 186);
+        form.show();
+    } else if (what == QLatin1String("progress")) {
+        form.SetCaption(QStringLiteral("Excel'e aktarılıyor"));
+        form.resize(420, 108);
+        auto* bar = new controls::TRYProgress(&form, &form);
+        bar->SetBounds(12, 16, 396, 35);
+        bar->SetStatement(QStringLiteral("Satırlar yazılıyor"));
+        bar->SetShowPosition(true);
+        bar->SetMax(1000);
+        auto* plain = new controls::TRYProgress(&form, &form);
+        plain->SetBounds(12, 64, 396, 30);
+        plain->SetCtl3D(false);
+        plain->SetForeColor(QColor(0, 128, 0));
+        form.show();
+        bar->SetPosition(370);
+        plain->SetPosition(37);
+    } else {
+        err << "unknown: " << what << "\n";
+        return 2;
+    }
+    ShootLater(&form, [&] { form.Close(); });
+    return app.exec();
+}
