@@ -76,20 +76,13 @@ void TRyDBComboBox::SetItemIndex(int value) {
     if (FSetChange) vcl::TComboBox::SetItemIndex(value);
 }
 
-void TRyDBComboBox::SetDataSource(db::TDataSource* value) {
-    if (value == DataSource()) return;
-    if (DataSource()) RemoveFreeNotification(DataSource());
-    FDataLink.SetDataSource(value);
-    if (value) FreeNotification(value);
-}
-
 QObject* TRyDBComboBox::DataSourceObject() const {
     return DataSource();
 }
 
 void TRyDBComboBox::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     vcl::TComboBox::Notification(AComponent, Operation);
-    if (Operation == vcl::opRemove && AComponent && AComponent == DataSource()) SetDataSource(nullptr);
+    if (Operation == vcl::opRemove) FDataLink.Removed(AComponent);
 }
 
 QStringList TRyDBComboBox::ListInUse() const {

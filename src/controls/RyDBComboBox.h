@@ -50,7 +50,7 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& value) { FDataLink.SetFieldName(value); }
     db::TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(db::TDataSource* value);
+    void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
     db::TFieldDataLink& DataLink() { return FDataLink; }
 
     // An item is chosen and the value last shown is not blank.
@@ -90,7 +90,7 @@ private:
 
     TParallelValues FValues;
     bool FEnableValues = false;
-    db::TFieldDataLink FDataLink;
+    db::TFieldDataLink FDataLink{this};
     bool FSetChange = true;
     QColor FOutItemColor;
     bool FOutItemControl = false;

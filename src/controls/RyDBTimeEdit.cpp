@@ -28,20 +28,13 @@ TRyDBTimeEdit::~TRyDBTimeEdit() {
     FDataLink.OnUpdateData = nullptr;
 }
 
-void TRyDBTimeEdit::SetDataSource(db::TDataSource* value) {
-    if (value == DataSource()) return;
-    if (DataSource()) RemoveFreeNotification(DataSource());
-    FDataLink.SetDataSource(value);
-    if (value) FreeNotification(value);
-}
-
 QObject* TRyDBTimeEdit::DataSourceObject() const {
     return DataSource();
 }
 
 void TRyDBTimeEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     TRyTimeEdit::Notification(AComponent, Operation);
-    if (Operation == vcl::opRemove && AComponent && AComponent == DataSource()) SetDataSource(nullptr);
+    if (Operation == vcl::opRemove) FDataLink.Removed(AComponent);
 }
 
 void TRyDBTimeEdit::DataChange() {

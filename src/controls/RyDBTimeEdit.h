@@ -24,7 +24,7 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& value) { FDataLink.SetFieldName(value); }
     db::TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(db::TDataSource* value);
+    void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
     // The link's read-only flag (the edit itself is read-only whenever the link is not editing).
     bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
@@ -44,7 +44,7 @@ private:
     void UpdateData();
     QObject* DataSourceObject() const;
 
-    db::TFieldDataLink FDataLink;
+    db::TFieldDataLink FDataLink{this};
 };
 
 } // namespace controls

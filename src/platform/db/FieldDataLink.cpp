@@ -4,9 +4,15 @@ namespace db {
 
 void TFieldDataLink::SetDataSource(TDataSource* source) {
     if (source == DataSource()) return;
+    if (m_control && DataSource()) m_control->RemoveFreeNotification(DataSource());
     TDataLink::SetDataSource(source);
+    if (m_control && source) m_control->FreeNotification(source);
     UpdateState();
     RecordChanged(nullptr);
+}
+
+void TFieldDataLink::Removed(const vcl::TComponent* component) {
+    if (component && component == DataSource()) SetDataSource(nullptr);
 }
 
 void TFieldDataLink::SetFieldName(const QString& name) {

@@ -11,10 +11,13 @@ namespace db {
 
 class TFieldDataLink : public TDataLink {
 public:
-    TFieldDataLink() = default;
+    // `control`, when given, is told (Notification) when the source is freed; it passes that on to Removed.
+    explicit TFieldDataLink(vcl::TComponent* control = nullptr) : m_control(control) {}
 
     // Shows the field of the new source at once.
     void SetDataSource(TDataSource* source);
+    // Drops the source when it is the component being freed.
+    void Removed(const vcl::TComponent* component);
     const QString& FieldName() const { return m_fieldName; }
     void SetFieldName(const QString& name);
     // The field named, while the data set is open; null otherwise.
@@ -51,6 +54,7 @@ private:
     void RecordChanged(const TField* field);
     void UpdateState();
 
+    vcl::TComponent* m_control;
     QString m_fieldName;
     bool m_readOnly = false;
     bool m_editing = false;
