@@ -197,4 +197,14 @@ void TRyDBComboBox::paintEvent(QPaintEvent* event) {
         field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextDontClip, FValue);
 }
 
+db::TDataSource* GetControlDataSource(vcl::TControl* Control) {
+    if (!Control) return nullptr;
+    const auto* link = reinterpret_cast<const db::TFieldDataLink*>(Control->Perform(vcl::CM_GETDATALINK));
+    return link ? link->DataSource() : nullptr;
+}
+
+db::TDataSource* GetDBControlDataSource(vcl::TControl* Control) {
+    return GetControlDataSource(Control);
+}
+
 } // namespace controls

@@ -98,4 +98,10 @@ private:
     bool FStartingEdit = false;
 };
 
+// The data source of a data-aware control's field link (asked for with CM_GETDATALINK); null when the control
+// answers with no link or has no source. The general component asks this of the data-aware controls it handles;
+// both names serve the same question.
+db::TDataSource* GetControlDataSource(vcl::TControl* Control);
+db::TDataSource* GetDBControlDataSource(vcl::TControl* Control);
+
 } // namespace controls

@@ -2,6 +2,7 @@
 #include "ControlsTestSupport.h"
 #include "controls/RyCheckListBox.h"
 #include "controls/RyDBComboBox.h"
+#include "controls/RyDBTimeEdit.h"
 #include "controls/RyLangComboBox.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/SysUtils.h"
@@ -218,4 +219,26 @@ TEST(CheckListBox, AShortValueListRaisesAndATrailingCommaChecksNothingMore) {
     list.SetChecked(2, true);
     EXPECT_THROW(list.GetChecked(","), rtl::EListError);
     EXPECT_THROW(list.SetChecked("1", ","), rtl::EListError);
+}
+
+TEST(DBControls, TheDataSourceOfAControlComesFromItsFieldLink) {
+    Payment p("K");
+    auto* loose = new TRyDBComboBox(&p.form, &p.form);
+    auto* timeEdit = new controls::TRyDBTimeEdit(&p.form, &p.form);
+    timeEdit->SetDataSource(&p.source);
+    auto* plain = new vcl::TEdit(&p.form, &p.form);
+    struct Case {
+        const char* what;
+        vcl::TControl* control;
+        db::TDataSource* source;
+    };
+    const Case cases[] = {
+        {"bound combo", p.combo, &p.source},        {"bound time edit", timeEdit, &p.source},
+        {"combo without a source", loose, nullptr}, {"control without a link", plain, nullptr},
+        {"no control", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(controls::GetControlDataSource(c.control), c.source) << c.what;
+        EXPECT_EQ(controls::GetDBControlDataSource(c.control), c.source) << c.what;
+    }
 }
