@@ -6,9 +6,13 @@
 #include "controls/RyCheckListBox.h"
 #include "controls/RyCustomDialogsU.h"
 #include "controls/RyDBComboBox.h"
+#include "controls/RyDualListDialog.h"
 #include "controls/RyEdit.h"
+#include "controls/RySplitter.h"
+#include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -48,7 +52,7 @@ int main(int argc, char* argv[]) {
     app.setApplicationDisplayName(QStringLiteral("Mirlet"));
     QTextStream err(stderr);
     if (argc != 3) {
-        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress OUT.png\n";
+        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress|splitter|duallist OUT.png\n";
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -86,6 +90,25 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    if (what == QLatin1String("duallist")) {
+        controls::TRyDualListDialog chooser;
+        chooser.FTitle = QStringLiteral("Rapor sütunları");
+        chooser.FLabel1Caption = QStringLiteral("Kullanılabilir sütunlar:");
+        chooser.FLabel2Caption = QStringLiteral("Rapordaki sütunlar:");
+        chooser.FList1 = {QStringLiteral("Açıklama"), QStringLiteral("Belge No"), QStringLiteral("Döviz Cinsi"),
+                          QStringLiteral("Vade Tarihi"), QStringLiteral("Şube")};
+        chooser.FList2 = {QStringLiteral("Cari Kodu"), QStringLiteral("Tutar")};
+        QTimer::singleShot(100, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<controls::TRyDualListBoxF*>(w)) {
+                    f->ListBox1->SetSelected(1, true);
+                    ShootLater(f, [f] { f->Close(); });
+                }
+        });
+        chooser.Execute();
+        return 0;
+    }
+
     vcl::TForm form;
     form.SetBorderStyle(vcl::bsDialog);
     if (what == QLatin1String("edits")) {
@@ -117,8 +140,11 @@ int main(int argc, char* argv[]) {
         Caption(&form, QStringLiteral("Ödeme şekli:"), 12, 158);
         form.show();
         time->setFocus();
-        time->deselect();
-        time->setCursorPosition(4);
+        // Entering selects the whole text; show the caret in the half-typed minute instead.
+        QTimer::singleShot(500, time, [time] {
+            time->deselect();
+            time->setCursorPosition(4);
+        });
     } else if (what == QLatin1String("checklist")) {
         form.SetCaption(QStringLiteral("Şubeler"));
         form.resize(300, 230);
@@ -146,6 +172,26 @@ int main(int argc, char* argv[]) {
         form.show();
         bar->SetPosition(370);
         plain->SetPosition(37);
+    } else if (what == QLatin1String("splitter")) {
+        form.SetCaption(QStringLiteral("Betik günlüğü"));
+        form.resize(480, 260);
+        auto* log = new vcl::TPanel(&form, &form);
+        log->SetCaption(QStringLiteral("Günlük"));
+        log->SetBounds(0, 0, 180, 200);
+        log->SetAlign(vcl::alLeft);
+        auto* splitter = new controls::TRySplitter(&form, &form);
+        splitter->SetAlign(vcl::alLeft);
+        auto* bottom = new vcl::TPanel(&form, &form);
+        bottom->SetBounds(0, 0, 480, 48);
+        bottom->SetAlign(vcl::alBottom);
+        auto* run = new controls::TsBitBtnRY(&form, bottom);
+        run->SetCaption(QStringLiteral("Çalıştır"));
+        run->SetBounds(360, 10, 108, 28);
+        auto* editor = new vcl::TPanel(&form, &form);
+        editor->SetCaption(QStringLiteral("Betik"));
+        editor->SetAlign(vcl::alClient);
+        form.FinishCreate();
+        form.show();
     } else {
         err << "unknown: " << what << "\n";
         return 2;
