@@ -1,23 +1,16 @@
 #include "controls/sBitBtnRY.h"
 
 #include "controls/RyImageList.h"
+#include "general/RyGenelU.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <utility>
 
 namespace controls {
 
 namespace {
-
-// Milliseconds since the system started (the monotonic clock's reference), cut to 32 bits.
-quint32 SystemTickCount() {
-    QElapsedTimer t;
-    t.start();
-    return quint32(t.msecsSinceReference());
-}
 
 TsBitBtnRY::TTickCountFunc& TickCount() {
     static TsBitBtnRY::TTickCountFunc fn;
@@ -39,7 +32,7 @@ TsBitBtnRY::~TsBitBtnRY() {
 }
 
 void TsBitBtnRY::Click() {
-    const quint32 now = TickCount() ? TickCount()() : SystemTickCount();
+    const quint32 now = TickCount() ? TickCount()() : general::SystemTickCount();
     // Unsigned difference: the wrap of the counter still lets the next click through.
     if (quint32(now - LatestClickTime) < 500) return;
     LatestClickTime = now;
