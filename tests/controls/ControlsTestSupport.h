@@ -2,6 +2,7 @@
 // Seams for the controls' tests: modal forms answered by the test, a temporary program folder.
 
 #include "platform/vcl/Forms.h"
+#include "support/ScopedEnv.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,18 +33,7 @@ struct ScopedModal {
 // MIRLET_HOME in a temporary folder for the life of the object.
 struct TempHome {
     QTemporaryDir dir;
-    QByteArray old;
-    bool had;
-    TempHome() : had(qEnvironmentVariableIsSet("MIRLET_HOME")) {
-        old = qgetenv("MIRLET_HOME");
-        qputenv("MIRLET_HOME", dir.path().toUtf8());
-    }
-    ~TempHome() {
-        if (had)
-            qputenv("MIRLET_HOME", old);
-        else
-            qunsetenv("MIRLET_HOME");
-    }
+    ScopedEnv home{"MIRLET_HOME", dir.path()};
 };
 
 // The first child of `form` of class T with that name.
