@@ -2,6 +2,7 @@
 
 #include "core/RyXML.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtti/RttiMembers.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -12,6 +13,14 @@
 #include <algorithm>
 
 namespace core {
+
+namespace {
+// The node's public fields, for scripts.
+const bool kRtti = rtti::RegisterMembers<TRyXMLNode>(
+    {rtti::Field("Index", &TRyXMLNode::Index), rtti::Field("NodeName", &TRyXMLNode::NodeName),
+     rtti::Field("NodeValue", &TRyXMLNode::NodeValue), rtti::Field("NodePrefix", &TRyXMLNode::NodePrefix),
+     rtti::Field("RootNode", &TRyXMLNode::RootNode)});
+} // namespace
 
 // --- nodes ------------------------------------------------------------------------------------
 

@@ -95,16 +95,20 @@ void RegisterScriptClassName(const char* qtClassName, const QString& scriptClass
     scriptNames().insert(QByteArray(qtClassName), scriptClassName);
 }
 
-ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo) {
-    for (; mo; mo = mo->superClass()) {
-        QString name = scriptNames().value(QByteArray(mo->className()));
-        if (name.isEmpty()) {
-            name = QString::fromLatin1(mo->className());
-            const qsizetype sep = name.lastIndexOf(QLatin1String("::"));
-            if (sep >= 0) name = name.mid(sep + 2);
-        }
-        if (ClassInfo* c = exec.classByName(name)) return c;
+QString ScriptClassNameOf(const QMetaObject* mo) {
+    if (!mo) return QString();
+    QString name = scriptNames().value(QByteArray(mo->className()));
+    if (name.isEmpty()) {
+        name = QString::fromLatin1(mo->className());
+        const qsizetype sep = name.lastIndexOf(QLatin1String("::"));
+        if (sep >= 0) name = name.mid(sep + 2);
     }
+    return name;
+}
+
+ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo) {
+    for (; mo; mo = mo->superClass())
+        if (ClassInfo* c = exec.classByName(ScriptClassNameOf(mo))) return c;
     return exec.classByName(QStringLiteral("TObject"));
 }
 

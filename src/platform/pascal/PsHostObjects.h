@@ -88,6 +88,8 @@ void* CheckedHostPtr(const NativeCall& call, const Value& v, const QString& what
 // QObjects in scripts. The script class of an object is the registered class named like its own class (the C++
 // name without namespace) or like the nearest base that has one; TObject when none has.
 ClassInfo* ScriptClassOf(const TPSExec& exec, const QMetaObject* mo);
+// The name scripts know a C++ class by: the name registered for it, else the C++ name without namespace.
+QString ScriptClassNameOf(const QMetaObject* mo);
 // A C++ class that scripts know under another name (a string-list view as TStrings).
 void RegisterScriptClassName(const char* qtClassName, const QString& scriptClassName);
 // The script object of a QObject (nil for nullptr); `owned` as for QObjectHost.

@@ -89,8 +89,14 @@ private:
     std::shared_ptr<const HolderBase> m_holder;
 };
 
+// Visibility of a member as the class declares it.
+enum TMemberVisibility { mvPrivate, mvProtected, mvPublic, mvPublished };
+
 struct TRttiField {
     QString name;
+    QMetaType type;                          // the field's type
+    TMemberVisibility visibility = mvPublic; // as declared in the class
+    const QMetaObject* declaredBy = nullptr; // the class that registered it (set by RegisterMembers)
     std::function<bool(QObject*)> applies;
     std::function<QVariant(QObject*)> get;
     std::function<void(QObject*, const QVariant&)> set;
@@ -105,8 +111,11 @@ struct TRttiEvent {
 };
 
 // A field reached through a member pointer (the class registers it, so private members are in reach).
-template <class C, class T> TRttiField Field(const char* name, T C::*member) {
+template <class C, class T> TRttiField Field(const char* name, T C::*member, TMemberVisibility visibility = mvPublic) {
     return {QString::fromLatin1(name),
+            QMetaType::fromType<T>(),
+            visibility,
+            nullptr,
             {},
             [member](QObject* o) { return detail::resultOf(dynamic_cast<C&>(*o).*member); },
             [member](QObject* o, const QVariant& v) { dynamic_cast<C&>(*o).*member = detail::argumentAs<T>(v); }};
@@ -129,13 +138,20 @@ void RegisterFieldsAndEvents(std::vector<TRttiField> fields, std::vector<TRttiEv
 // Registers the tables of class C; answers true (for static initialisers).
 template <class C> bool RegisterMembers(std::vector<TRttiField> fields, std::vector<TRttiEvent> events = {}) {
     auto applies = [](QObject* o) { return o && dynamic_cast<C*>(o) != nullptr; };
-    for (TRttiField& f : fields)
+    const QMetaObject* declaredBy = nullptr;
+    if constexpr (std::is_base_of_v<QObject, C>) declaredBy = &C::staticMetaObject;
+    for (TRttiField& f : fields) {
         f.applies = applies;
+        f.declaredBy = declaredBy;
+    }
     for (TRttiEvent& e : events)
         e.applies = applies;
     RegisterFieldsAndEvents(std::move(fields), std::move(events));
     return true;
 }
+
+// The fields a class registered itself, in registration order.
+std::vector<const TRttiField*> DeclaredFields(const QMetaObject* mo);
 
 // The first registered field or event of that name that applies to the object; nullptr when none.
 const TRttiField* FindField(QObject* object, const QString& name);

@@ -1,0 +1,136 @@
+// Compile-time registration of recorded classes, and the run-time selection.
+
+#include "platform/pascal/PsEngine.h"
+#include "scripting/RyPSClassRecorderU.h"
+
+namespace scripting {
+
+using pascal::ClassInfo;
+using pascal::TPSPascalCompiler;
+
+namespace {
+
+// The classes a registration offers: the chosen global ones, or every global one.
+template <class F> void forEachOffered(const QStringList& ClassHashes, bool RegisterEvery, F&& f) {
+    if (!RegisterEvery && !ClassHashes.join(QString()).trimmed().isEmpty()) {
+        for (const QString& line : ClassHashes) {
+            const QString text = line.trimmed();
+            if (text.isEmpty()) continue;
+            bool ok = false;
+            const qint64 value = text.toLongLong(&ok, 10);
+            const qint32 hash = qint32(quint32(quint64(ok ? value : 0) & 0xFFFFFFFFu));
+            if (hash == 0) continue;
+            TRyClass* entry = FindRyClassByHash(hash);
+            if (entry && entry->GlobalClass) f(entry->ClassItem());
+        }
+        return;
+    }
+    // entries added while walking are offered too; the list only grows
+    for (size_t i = 0; i < RyClassList().size(); ++i)
+        if (RyClassList()[i]->GlobalClass) f(RyClassList()[i]->ClassItem());
+}
+
+struct TDefaultProperty {
+    const char* className;
+    const char* propertyName;
+    const char* elementClass;
+    bool writable;
+};
+
+// The indexed default properties scripts may use as Columns[0] for Columns.Items[0].
+const TDefaultProperty kDefaultProperties[] = {
+    {"TDBGridColumns", "Items", "TColumn", true}, {"TFields", "Fields", "TField", true},
+    {"TMenuItem", "Items", "TMenuItem", false},   {"TComponent", "Components", "TComponent", false},
+    {"TList", "Items", "TObject", true},
+};
+
+// A member the compiler knows but the run time cannot reach.
+pascal::NativeFn unbound(const QString& name) {
+    return [name](pascal::NativeCall& c) -> pascal::Value { c.exec->raiseError(pascal::erCouldNotCallProc, name); };
+}
+
+void CompRegisterDefaultProperties(TPSPascalCompiler& x) {
+    for (const TDefaultProperty& d : kDefaultProperties) {
+        ClassInfo* cls = x.FindClass(QString::fromLatin1(d.className));
+        // a class whose import gave it its default property already keeps that one
+        if (!cls || cls->defaultProp()) continue;
+        const QString name = QString::fromLatin1(d.propertyName);
+        x.RegisterProperty(cls, name, QStringLiteral("%1 integer").arg(QLatin1String(d.elementClass)),
+                           binding::ElementReader(name), d.writable ? binding::ElementWriter(name) : pascal::NativeFn(),
+                           true);
+    }
+}
+
+} // namespace
+
+void CompRegisterClasses(TPSPascalCompiler& Compiler, const QStringList& ClassHashes, bool RegisterEvery) {
+    CompRegisterConstants(Compiler);
+    CompRegisterClass(Compiler, &TGenelClass::staticMetaObject, true);
+    forEachOffered(ClassHashes, RegisterEvery, [&](TClass c) { CompRegisterClass(Compiler, c, true); });
+    CompRegisterDefaultProperties(Compiler);
+}
+
+void CompRegisterClass(TPSPascalCompiler& Compiler, TClass AClass, bool Global) {
+    if (!AClass || Compiler.FindClass(ScriptClassName(AClass))) return;
+    const TClass parent = ScriptParentClass(AClass);
+    if (parent && !Compiler.FindClass(ScriptClassName(parent))) CompRegisterClass(Compiler, parent, Global);
+    TClassInfo* d = RecordClassInfo(AClass, Global);
+    ClassInfo* cls =
+        Compiler.AddClass(ScriptClassName(AClass), parent ? Compiler.FindClass(ScriptClassName(parent)) : nullptr);
+    if (!d) return;
+    for (const auto& e : d->Enums)
+        if (!Compiler.FindType(e->EnumName)) {
+            e->Recorded = true;
+            Compiler.AddTypeS(e->EnumName, QStringLiteral("(%1)").arg(e->EnumList));
+        }
+    for (const auto& s : d->SetOfs)
+        if (!Compiler.FindType(s->SetOfClassName)) {
+            s->Recorded = true;
+            Compiler.AddTypeS(s->SetOfClassName, QStringLiteral("set of %1").arg(s->SetOfBaseClassName));
+        }
+    for (const auto& t : d->DataTypes)
+        if (!Compiler.FindType(t->FName)) Compiler.AddTypeS(t->FName, t->Params);
+    for (const auto& m : d->Methods) {
+        if (m->MethodKind == mkFunction && m->ReturnClass) CompRegisterClass(Compiler, m->ReturnClass, Global);
+        for (TClass p : m->ParamsList)
+            CompRegisterClass(Compiler, p, Global);
+        Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
+    }
+    auto published = [](TMemberVisibility v) { return v == mvPublic || v == mvPublished; };
+    for (const auto& p : d->Propertys) {
+        if (p->TypeKind == tkClass) CompRegisterClass(Compiler, p->PropertyClass, Global);
+        QString type = p->PropertyTypeStr;
+        if (type.isEmpty())
+            type = Compiler.FindType(p->PropertyTypeOrj) ? p->PropertyTypeOrj : BasicTypeName(p->TypeKind);
+        if (type.isEmpty()) continue;
+        const bool bound = published(p->Visibility);
+        Compiler.RegisterProperty(
+            cls, p->PropertyName, type,
+            bound && p->IsReadable ? binding::ReadMemberHelper(p->PropertyName) : pascal::NativeFn(),
+            bound && p->IsWritable ? binding::WriteMemberHelper(p->PropertyName) : pascal::NativeFn());
+    }
+    for (const auto& f : d->Fields) {
+        if (f->TypeKind == tkClass) CompRegisterClass(Compiler, f->FieldClass, Global);
+        // private and protected fields compile but have no helper: using them is a run-time error
+        const bool bound = published(f->Visibility);
+        Compiler.RegisterProperty(cls, f->FieldName, f->TypeStr,
+                                  bound ? binding::ReadMemberHelper(f->FieldName) : unbound(f->FieldName),
+                                  bound ? binding::WriteMemberHelper(f->FieldName) : unbound(f->FieldName));
+    }
+}
+
+void CompRegisterDataTypes(TPSPascalCompiler& Compiler) {
+    for (const auto& t : DataTypeList())
+        Compiler.AddTypeS(t->FName, t->Params);
+}
+
+void ExecRegisterClasses(pascal::TPSExec& Exec, const QStringList& ClassHashes, bool RegisterEvery) {
+    ExecRegisterClass(Exec, &TGenelClass::staticMetaObject, true);
+    forEachOffered(ClassHashes, RegisterEvery, [&](TClass c) { ExecRegisterClass(Exec, c, true); });
+}
+
+void ExecRegisterClass(pascal::TPSExec&, TClass AClass, bool Global) {
+    RecordClassInfo(AClass, Global);
+}
+
+} // namespace scripting
