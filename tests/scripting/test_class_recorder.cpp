@@ -361,3 +361,112 @@ end.
     EXPECT_EQ(genel.property("MesajTipi").toInt(), 2);
     EXPECT_TRUE(xml.XMLText().contains(QStringLiteral("<Renk>Kırmızı</Renk>")));
 }
+
+TEST(RecordedClassesInScripts, AChosenHashListDeclaresExactlyTheStoredClasses) {
+    offerClasses();
+    const QString xmlHash = QString::number(NameHash(QStringLiteral("TRyXML")));
+    const QString pointHash = QString::number(NameHash(QStringLiteral("TRecPoint")));
+    const QString useXml = QStringLiteral("var X: TRyXML; begin X := nil; end.");
+    const QString useGrid = QStringLiteral("var G: TRecGrid; begin G := nil; end.");
+    const struct {
+        QStringList hashes;
+        bool every;
+        const QString& script;
+        bool compiles;
+    } rows[] = {
+        {{xmlHash}, false, useXml, true},
+        {{xmlHash}, false, useGrid, false}, // outside the list
+        {{QStringLiteral(" "), xmlHash, QStringLiteral("abc")},
+         false,
+         useGrid,
+         false},                             // blanks and non-numbers skipped
+        {{pointHash}, false, useXml, false}, // a chosen class that is not global
+        {{pointHash}, false, QStringLiteral("var P: TRecPoint; begin P := nil; end."), false},
+        {{QStringLiteral(""), QStringLiteral("  ")}, false, useGrid, true}, // only blank lines: every class
+        {{xmlHash}, true, useGrid, true},                                   // RegisterEvery ignores the list
+        {{QString::number(qint64(NameHash(QStringLiteral("TRyXML"))) + (qint64(1) << 32))}, false, useXml, true},
+    };
+    for (const auto& r : rows) {
+        const ScriptRun run = runScript(r.script, r.hashes, r.every);
+        EXPECT_EQ(run.compiled, r.compiles) << r.hashes.join(u'|').toStdString() << ' ' << r.script.toStdString();
+        if (!r.compiles) {
+            EXPECT_TRUE(run.errors.contains(QLatin1String("Unknown"))) << run.errors.toStdString();
+        }
+    }
+}
+
+TEST(RecordedClassesInScripts, MemberAccessGoesThroughTheHookAndKeepsTheWritersRules) {
+    fixture::TRecGrid grid;
+    grid.Caption = QStringLiteral("Eski");
+    auto withGrid = [&grid](pascal::TPSScript& ps) {
+        ps.AddFunction(QStringLiteral("function Grid: TRecGrid;"),
+                       [&grid](pascal::NativeCall& c) { return pascal::WrapQObject(*c.exec, &grid); });
+    };
+    QStringList seen;
+    OnMemberAccess() = [&seen](bool IsRead, QObject*, const QString& Name, bool& Allow) {
+        seen << (IsRead ? QStringLiteral("r:") : QStringLiteral("w:")) + Name;
+        if (!IsRead) Allow = false;
+        if (Name == QLatin1String("FCount")) throw rtl::Exception(QStringLiteral("hook"));
+    };
+    ScriptRun r = runScript(QStringLiteral("begin Grid.Caption := 'Yeni'; Grid.FCount := 9; Print(Grid.Caption); end."),
+                            {}, true, withGrid);
+    OnMemberAccess() = nullptr;
+    ASSERT_TRUE(r.ran) << r.errors.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("Eski")}); // writes refused, reads allowed
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("w:Caption"), QStringLiteral("w:FCount"), QStringLiteral("r:Caption")}));
+    EXPECT_EQ(grid.FCount, 0); // the hook raised after refusing: the refusal stands
+
+    const struct {
+        const char* script;
+        bool ran;
+        const char* error; // part of the run-time error
+    } rows[] = {
+        {"begin Grid.Ratio := -1.5; Grid.Ratio := 0.5; Print(FloatToStr(Grid.Ratio)); end.", true, nullptr},
+        {"begin Grid.Code := 'A1'; Grid.Code := ''; end.", false, "Kod boş"}, // an abort surfaces as an error
+        {"begin Grid.FSecret := 'x'; end.", false, "FSecret"},                // private: compiles, not bound
+        {"begin Grid.Caption := ''; Grid.FOwnerGrid := nil; Print('[' + Grid.Caption + ']'); end.", true, nullptr},
+    };
+    for (const auto& row : rows) {
+        r = runScript(QString::fromUtf8(row.script), {}, true, withGrid);
+        ASSERT_TRUE(r.compiled) << row.script << r.errors.toStdString();
+        EXPECT_EQ(r.ran, row.ran) << row.script << r.errors.toStdString();
+        if (row.error) {
+            EXPECT_TRUE(r.errors.contains(QString::fromUtf8(row.error))) << r.errors.toStdString();
+        }
+    }
+    EXPECT_EQ(grid.Ratio(), 0.5); // the refused negative ratio raised nothing in the script
+    EXPECT_EQ(grid.Code(), QStringLiteral("A1"));
+    EXPECT_EQ(grid.Caption, QString());
+}
+
+TEST(RecordedClassesInScripts, DefaultPropertiesAndDataTypesOnlyWhereTheCompilerKnowsTheClass) {
+    offerClasses();
+    pascal::TPSPascalCompiler bare;
+    CompRegisterClasses(bare, {QString::number(NameHash(QStringLiteral("TRecPoint")))}, false);
+    EXPECT_EQ(bare.FindClass(QStringLiteral("TDBGridColumns")), nullptr);
+    EXPECT_EQ(bare.FindClass(QStringLiteral("TList")), nullptr);
+    ASSERT_NE(bare.FindClass(QStringLiteral("TGenelClass")), nullptr);
+    EXPECT_NE(bare.FindType(QStringLiteral("TMsgDlgButtons")), nullptr);
+    EXPECT_EQ(bare.MsgCount(), 0);
+
+    pascal::TPSPascalCompiler all;
+    CompRegisterClasses(all, {}, true);
+    const pascal::ClassInfo* columns = all.FindClass(QStringLiteral("TDBGridColumns"));
+    ASSERT_NE(columns, nullptr);
+    ASSERT_NE(columns->defaultProp(), nullptr);
+    EXPECT_EQ(columns->defaultProp()->name, QStringLiteral("Items"));
+    ASSERT_NE(all.FindClass(QStringLiteral("TComponent")), nullptr);
+    EXPECT_EQ(all.FindClass(QStringLiteral("TComponent"))->defaultProp()->name, QStringLiteral("Components"));
+    // an enumeration met in two places is declared once
+    EXPECT_NE(all.FindType(QStringLiteral("TGridAlign")), nullptr);
+    EXPECT_EQ(all.MsgCount(), 0);
+
+    auto alias = std::make_unique<TDataType>();
+    alias->SetName(QStringLiteral("TKodMetni"));
+    alias->Params = QStringLiteral("String");
+    DataTypeList().push_back(std::move(alias));
+    CompRegisterDataTypes(all);
+    ASSERT_NE(all.FindType(QStringLiteral("TKodMetni")), nullptr);
+    EXPECT_EQ(all.FindType(QStringLiteral("TKodMetni"))->kind, pascal::TypeKind::String);
+}
