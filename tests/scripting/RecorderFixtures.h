@@ -2,6 +2,7 @@
 // Classes for the class recorder's tests: a grid with columns, enumerations, a set, fields and overloads, and a
 // point class with overloaded constructors.
 
+#include "core/RyXML.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Component.h"
 
@@ -121,6 +122,13 @@ public:
 
 private:
     int m_x = 0, m_y = 0;
+};
+
+// A descendant of the XML component: the hand-written members stay with the parent.
+class TRecXML : public core::TRyXML {
+    Q_OBJECT
+public:
+    using core::TRyXML::TRyXML;
 };
 
 } // namespace fixture

@@ -276,6 +276,8 @@ TEST(ClassRecorder, RootClassCarriesRyHelperAndHandWrittenRowsGoToTheExactClass)
     for (const auto& m : xml->Methods)
         nodeExists += m->MethodName.startsWith(QLatin1String("NodeExists"));
     EXPECT_EQ(nodeExists, 1);
+    for (const auto& m : RecordClassInfo(&fixture::TRecXML::staticMetaObject, true)->Methods)
+        EXPECT_FALSE(m->Default) << m->MethodFullName.toStdString();
     const TClassInfo* node = RecordClassInfo(&core::TRyXMLNode::staticMetaObject, true);
     ASSERT_NE(node->FindMethod(QStringLiteral("FindNodeParent")), nullptr);
     EXPECT_TRUE(node->FindMethod(QStringLiteral("FindNodeParent"))->Default);
@@ -448,6 +450,9 @@ TEST(RecordedClassesInScripts, DefaultPropertiesAndDataTypesOnlyWhereTheCompiler
     EXPECT_EQ(bare.FindClass(QStringLiteral("TList")), nullptr);
     ASSERT_NE(bare.FindClass(QStringLiteral("TGenelClass")), nullptr);
     EXPECT_NE(bare.FindType(QStringLiteral("TMsgDlgButtons")), nullptr);
+    ASSERT_NE(bare.FindType(QStringLiteral("TTypeKind")), nullptr);
+    EXPECT_EQ(bare.FindType(QStringLiteral("TTypeKind"))->enumNames.size(), 23);
+    EXPECT_EQ(bare.FindType(QStringLiteral("TTypeKind"))->enumNames.last(), QStringLiteral("tkBoolean"));
     EXPECT_EQ(bare.MsgCount(), 0);
 
     pascal::TPSPascalCompiler all;
@@ -458,6 +463,10 @@ TEST(RecordedClassesInScripts, DefaultPropertiesAndDataTypesOnlyWhereTheCompiler
     EXPECT_EQ(columns->defaultProp()->name, QStringLiteral("Items"));
     ASSERT_NE(all.FindClass(QStringLiteral("TComponent")), nullptr);
     EXPECT_EQ(all.FindClass(QStringLiteral("TComponent"))->defaultProp()->name, QStringLiteral("Components"));
+    // a TDateTime property without the date library falls back to the basic name of its kind
+    const pascal::PropInfo* stamp = all.FindClass(QStringLiteral("TRecGrid"))->findProp(QStringLiteral("Stamp"));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->type, all.FindType(QStringLiteral("extended")));
     // an enumeration met in two places is declared once
     EXPECT_NE(all.FindType(QStringLiteral("TGridAlign")), nullptr);
     EXPECT_EQ(all.MsgCount(), 0);
