@@ -5,6 +5,7 @@
 #include "core/RyXML.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/ExtCtrls.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -122,6 +123,15 @@ public:
 
 private:
     int m_x = 0, m_y = 0;
+};
+
+// A family control on a panel of the VCL layer.
+class TRecPanel : public vcl::TPanel {
+    Q_OBJECT
+    Q_PROPERTY(QString Baslik MEMBER Baslik)
+public:
+    using vcl::TPanel::TPanel;
+    QString Baslik;
 };
 
 // A descendant of the XML component: the hand-written members stay with the parent.

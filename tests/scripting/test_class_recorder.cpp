@@ -9,6 +9,7 @@
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal/PsScript.h"
 #include "platform/pascal_imports/StandardImports.h"
+#include "platform/vcl/Forms.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPsHelperU.h"
 
@@ -84,6 +85,7 @@ void offerClasses() {
                            &general::TRyGenelCmp::staticMetaObject, &core::TRyXMLNode::staticMetaObject},
                           true);
         RegisterRyClasses({&fixture::TRecPoint::staticMetaObject}, false);
+        RegisterRyClasses({&fixture::TRecPanel::staticMetaObject}, true);
         return true;
     }();
     (void)once;
@@ -478,4 +480,29 @@ TEST(RecordedClassesInScripts, DefaultPropertiesAndDataTypesOnlyWhereTheCompiler
     CompRegisterDataTypes(all);
     ASSERT_NE(all.FindType(QStringLiteral("TKodMetni")), nullptr);
     EXPECT_EQ(all.FindType(QStringLiteral("TKodMetni"))->kind, pascal::TypeKind::String);
+}
+
+TEST(RecordedClassesInScripts, AClassOfTheControlsLayerKeepsItsPlaceUnderTheStandardClasses) {
+    // the recorder declares TPanel first (its framework bases are not script classes); the standard imports then
+    // place it under TCustomPanel, so a family panel is a control in scripts
+    vcl::TForm form;
+    auto* panel = new fixture::TRecPanel(&form);
+    auto withPanel = [panel](pascal::TPSScript& ps) {
+        ps.AddFunction(QStringLiteral("function Panel: TRecPanel;"),
+                       [panel](pascal::NativeCall& c) { return pascal::WrapQObject(*c.exec, panel); });
+    };
+    const ScriptRun r = runScript(QStringLiteral(R"(
+var C: TControl;
+begin
+  C := Panel;
+  Panel.Baslik := 'Üst';
+  Panel.Caption := 'Başlık';
+  C.Width := 140;
+  Print(Panel.Baslik + ' ' + TPanel(C).Caption + ' ' + IntToStr(Panel.Width));
+end.
+)"),
+                                  {}, true, withPanel);
+    ASSERT_TRUE(r.compiled) << r.errors.toStdString();
+    ASSERT_TRUE(r.ran) << r.errors.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("Üst Başlık 140")});
 }

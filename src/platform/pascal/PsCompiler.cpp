@@ -387,7 +387,14 @@ bool TPSPascalCompiler::AddRegisteredPTRVariable(const QString& name, const QStr
 }
 
 ClassInfo* TPSPascalCompiler::AddClass(const QString& name, ClassInfo* parent) {
-    if (ClassInfo* existing = FindClass(name)) return existing;
+    if (ClassInfo* existing = FindClass(name)) {
+        // declared before under a more general parent (a class read from reflection, whose framework bases
+        // scripts do not see): the nearer parent given now is the true one
+        if (parent && existing->parent && parent != existing->parent && parent->inheritsFrom(existing->parent) &&
+            !parent->inheritsFrom(existing))
+            existing->parent = parent;
+        return existing;
+    }
     auto ci = std::make_unique<ClassInfo>();
     ci->name = name;
     ci->parent = parent;

@@ -144,6 +144,7 @@ public:
     bool AddVariable(const QString& name, const QString& typeName);
     bool AddRegisteredVariable(const QString& name, const QString& typeName);
     bool AddRegisteredPTRVariable(const QString& name, const QString& typeName);
+    // A known class is answered as it is; its parent becomes `parent` when that descends from its present one.
     ClassInfo* AddClass(const QString& name, ClassInfo* parent);
     // Members of a registered class, by declaration text ("function Count: Integer", "constructor Create").
     bool RegisterMethod(ClassInfo* cls, const QString& decl, NativeFn fn);
