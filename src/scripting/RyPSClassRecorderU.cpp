@@ -76,11 +76,9 @@ TTypeDesc describe(QMetaType t, const QByteArray& typeName = QByteArray()) {
     };
     switch (t.id()) {
     case QMetaType::Int:
-    case QMetaType::Long:
         set(tkInteger, "Integer");
         break;
     case QMetaType::UInt:
-    case QMetaType::ULong:
         set(tkInteger, "Cardinal");
         break;
     case QMetaType::Short:
@@ -96,9 +94,11 @@ TTypeDesc describe(QMetaType t, const QByteArray& typeName = QByteArray()) {
         set(tkInteger, "Byte");
         break;
     case QMetaType::LongLong:
+    case QMetaType::Long: // 64 bits here
         set(tkInt64, "Int64");
         break;
     case QMetaType::ULongLong:
+    case QMetaType::ULong:
         set(tkInt64, "UInt64");
         break;
     case QMetaType::Double:
