@@ -1,4 +1,3 @@
-// modules: scripting pascal_imports core data general controls
 // The class recorder: the first walk of every family class (once per process, as at start-up), and a script compiled
 // with every recorded class declared beside the same script compiled with the standard imports alone.
 
