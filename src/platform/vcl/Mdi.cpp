@@ -1,0 +1,123 @@
+#include "platform/vcl/Mdi.h"
+
+#include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Messages.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace vcl {
+
+namespace {
+
+// WM_MDIACTIVATE and WM_MDIRESTORE at an MDI client, WM_CLOSE at a form, and the child window following its form.
+class MdiFilter : public QObject {
+public:
+    static MdiFilter* instance() {
+        static MdiFilter filter;
+        return &filter;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == TMessageEvent::EventType()) return message(watched, static_cast<TMessageEvent*>(event));
+        auto* form = qobject_cast<QWidget*>(watched);
+        QMdiSubWindow* sub = form ? MDIChildWindow(form) : nullptr;
+        if (!sub || sub->widget() != form) return false;
+        if (event->type() == QEvent::HideToParent && sub->isVisible())
+            sub->hide();
+        else if (event->type() == QEvent::ShowToParent && !sub->isVisible())
+            sub->show();
+        return false;
+    }
+
+private:
+    bool message(QObject* watched, TMessageEvent* event) {
+        const TMessage& m = event->Message;
+        if (m.Msg == WM_CLOSE) {
+            // A component with its own handler answers it itself.
+            if (TComponent* c = ComponentOf(watched); c && c->HasMessageHandler(WM_CLOSE)) return false;
+            if (auto* w = qobject_cast<QWidget*>(watched)) w->close();
+            return true;
+        }
+        auto* client = qobject_cast<QMdiArea*>(watched);
+        if (!client || (m.Msg != WM_MDIACTIVATE && m.Msg != WM_MDIRESTORE)) return false;
+        auto* form = qobject_cast<QWidget*>(rtti::ObjectOfHandle(qint64(m.WParam)));
+        QMdiSubWindow* sub = form ? MDIChildWindow(form) : nullptr;
+        if (!sub || sub->mdiArea() != client) return true;
+        if (m.Msg == WM_MDIRESTORE && sub->isMinimized()) sub->showNormal();
+        if (!sub->isVisible()) sub->show();
+        client->setActiveSubWindow(sub);
+        return true;
+    }
+};
+
+} // namespace
+
+QMdiArea* MDIClient(const QWidget* mainForm) {
+    if (!mainForm) return nullptr;
+    QMdiArea* client = mainForm->findChild<QMdiArea*>();
+    if (client) client->installEventFilter(MdiFilter::instance());
+    return client;
+}
+
+QMdiSubWindow* MDIChildWindow(const QWidget* form) {
+    for (QWidget* p = form ? form->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub->widget() == form ? sub : nullptr;
+    return nullptr;
+}
+
+QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form) {
+    if (!client || !form) return nullptr;
+    client->installEventFilter(MdiFilter::instance());
+    QMdiSubWindow* sub = MDIChildWindow(form);
+    if (!sub) {
+        sub = client->addSubWindow(form);
+        form->installEventFilter(MdiFilter::instance());
+        // The child window goes with its form.
+        QPointer<QMdiSubWindow> guard(sub);
+        QObject::connect(form, &QObject::destroyed, client, [guard] {
+            if (guard) guard->deleteLater();
+        });
+    }
+    form->show();
+    sub->show();
+    client->setActiveSubWindow(sub);
+    return sub;
+}
+
+QList<QWidget*> MDIChildren(const QMdiArea* client) {
+    QList<QWidget*> forms;
+    if (!client) return forms;
+    for (QMdiSubWindow* sub : client->subWindowList(QMdiArea::CreationOrder))
+        if (sub->widget()) forms << sub->widget();
+    return forms;
+}
+
+bool IsMDIChildMinimized(const QWidget* form) {
+    QMdiSubWindow* sub = MDIChildWindow(form);
+    return sub ? sub->isMinimized() : (form && form->isMinimized());
+}
+
+void PostMDIMessage(QMdiArea* client, unsigned Msg, QWidget* form) {
+    if (!client || !form) return;
+    client->installEventFilter(MdiFilter::instance());
+    PostMessage(client, Msg, WPARAM(rtti::HandleOf(form)), 0);
+}
+
+void PostMDIBringForward(QWidget* form) {
+    QMdiSubWindow* sub = MDIChildWindow(form);
+    if (!sub || !sub->mdiArea()) return;
+    PostMDIMessage(sub->mdiArea(), IsMDIChildMinimized(form) ? WM_MDIRESTORE : WM_MDIACTIVATE, form);
+}
+
+void PostCloseMessage(QWidget* form) {
+    if (!form) return;
+    form->installEventFilter(MdiFilter::instance());
+    PostMessage(form, WM_CLOSE);
+}
+
+} // namespace vcl

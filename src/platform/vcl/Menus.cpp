@@ -1,0 +1,194 @@
+#include "platform/vcl/Menus.h"
+
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Messages.h"
+
+#include <QActionGroup>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+#include <algorithm>
+
+namespace vcl {
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TObjectComponent(AOwner) {}
+
+TMenuItem::~TMenuItem() {
+    Clear();
+    if (m_parent) m_parent->Remove(this);
+}
+
+TMenuItem* TMenuItem::Items(int index) const {
+    return index >= 0 && index < Count() ? m_items[size_t(index)] : nullptr;
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    return it == m_items.end() ? -1 : int(it - m_items.begin());
+}
+
+int TMenuItem::MenuIndex() const {
+    return m_parent ? m_parent->IndexOf(this) : -1;
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+    Insert(Count(), item);
+}
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (!item || item == this) return;
+    if (item->m_parent) item->m_parent->Remove(item);
+    index = std::clamp(index, 0, Count());
+    m_items.insert(m_items.begin() + index, item);
+    item->m_parent = this;
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end()) return;
+    m_items.erase(it);
+    item->m_parent = nullptr;
+}
+
+void TMenuItem::Clear() {
+    while (!m_items.empty())
+        delete m_items.back(); // each one leaves the list
+}
+
+void TMenuItem::Click() {
+    if (m_enabled) CallEvent(OnClick, static_cast<QObject*>(this));
+}
+
+TMenu::TMenu(TComponent* AOwner) : TObjectComponent(AOwner), m_items(new TMenuItem(nullptr)) {}
+
+TMenu::~TMenu() {
+    delete m_items;
+    Destroying();
+}
+
+namespace {
+
+TMenuItem* findShortCut(const TMenuItem* parent, const QKeySequence& shortCut) {
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->Enabled() || !item->Visible()) continue;
+        if (!item->ShortCut().isEmpty() && item->ShortCut() == shortCut) return item;
+        if (TMenuItem* found = findShortCut(item, shortCut)) return found;
+    }
+    return nullptr;
+}
+
+// The entries of an item as a Qt menu; a chosen entry is clicked after the menu has closed.
+void fillMenu(QMenu* menu, TMenuItem* parent) {
+    QActionGroup* radios = nullptr;
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->Visible()) continue;
+        if (item->IsLine()) {
+            menu->addSeparator();
+            continue;
+        }
+        // Captions mark accelerators with "&" as Qt does.
+        if (item->Count() > 0) {
+            QMenu* sub = menu->addMenu(item->Caption());
+            sub->setEnabled(item->Enabled());
+            fillMenu(sub, item);
+            continue;
+        }
+        QAction* action = menu->addAction(item->Caption());
+        action->setEnabled(item->Enabled());
+        action->setShortcut(item->ShortCut());
+        if (item->Checked() || item->RadioItem()) {
+            action->setCheckable(true);
+            action->setChecked(item->Checked());
+            if (item->RadioItem()) {
+                if (!radios) radios = new QActionGroup(menu);
+                radios->addAction(action);
+            }
+        }
+        QPointer<TMenuItem> guard(item);
+        QObject::connect(action, &QAction::triggered, menu, [guard] {
+            if (guard) Queue(guard.data(), [guard] { guard->Click(); });
+        });
+    }
+}
+
+struct ControlMenu {
+    QPointer<TPopupMenu> menu;
+    QMetaObject::Connection request;
+    QMetaObject::Connection gone;
+    Qt::ContextMenuPolicy oldPolicy = Qt::DefaultContextMenu;
+};
+
+QHash<const QWidget*, ControlMenu>& ControlMenus() {
+    static QHash<const QWidget*, ControlMenu> menus;
+    return menus;
+}
+
+} // namespace
+
+TMenuItem* TMenu::FindShortCut(const QKeySequence& shortCut) const {
+    return shortCut.isEmpty() ? nullptr : findShortCut(m_items, shortCut);
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TPopupMenu::~TPopupMenu() {
+    delete m_shown.data();
+}
+
+void TPopupMenu::Popup(int X, int Y) {
+    CallEvent(OnPopup, static_cast<QObject*>(this));
+    delete m_shown.data();
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillMenu(menu, Items());
+    m_shown = menu;
+    menu->popup(QPoint(X, Y));
+}
+
+QKeySequence ShortCutOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta || key == Qt::Key_AltGr)
+        return {};
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
+}
+
+void SetPopupMenu(QWidget* control, TPopupMenu* menu) {
+    if (!control) return;
+    auto& menus = ControlMenus();
+    auto it = menus.find(control);
+    if (it != menus.end()) {
+        QObject::disconnect(it->request);
+        QObject::disconnect(it->gone);
+        control->setContextMenuPolicy(it->oldPolicy);
+        menus.erase(it);
+    }
+    if (!menu) return;
+    ControlMenu entry;
+    entry.menu = menu;
+    entry.oldPolicy = control->contextMenuPolicy();
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    entry.request = QObject::connect(control, &QWidget::customContextMenuRequested, control, [control](QPoint p) {
+        TPopupMenu* m = PopupMenuOf(control);
+        if (!m || !m->AutoPopup()) return;
+        m->SetPopupComponent(control);
+        const QPoint global = control->mapToGlobal(p);
+        m->Popup(global.x(), global.y());
+    });
+    entry.gone = QObject::connect(control, &QObject::destroyed, [control] { ControlMenus().remove(control); });
+    menus.insert(control, entry);
+}
+
+TPopupMenu* PopupMenuOf(const QWidget* control) {
+    auto it = ControlMenus().constFind(control);
+    return it == ControlMenus().constEnd() ? nullptr : it->menu.data();
+}
+
+} // namespace vcl

@@ -1,0 +1,143 @@
+#pragma once
+// Menus: menu items in a tree, the main menu and the popup menu, and the popup menu of a control.
+
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Types.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+
+namespace vcl {
+
+class TMenu;
+
+// A menu item. Sub-items belong to their parent item, which frees them with itself; the Owner (normally the
+// form) is only the component owner.
+class TMenuItem : public TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+    Q_PROPERTY(bool RadioItem READ RadioItem WRITE SetRadioItem)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(QKeySequence ShortCut READ ShortCut WRITE SetShortCut)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+public:
+    explicit TMenuItem(TComponent* AOwner = nullptr);
+    ~TMenuItem() override;
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& value) { m_caption = value; }
+    bool Checked() const { return m_checked; }
+    void SetChecked(bool value) { m_checked = value; }
+    bool RadioItem() const { return m_radioItem; }
+    void SetRadioItem(bool value) { m_radioItem = value; }
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool value) { m_enabled = value; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool value) { m_visible = value; }
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int value) { m_imageIndex = value; }
+    QKeySequence ShortCut() const { return m_shortCut; }
+    void SetShortCut(const QKeySequence& value) { m_shortCut = value; }
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString& value) { m_hint = value; }
+    // A separator line (caption "-").
+    bool IsLine() const { return m_caption == QLatin1String("-"); }
+
+    int Count() const { return int(m_items.size()); }
+    TMenuItem* Items(int index) const;
+    TMenuItem* Parent() const { return m_parent; }
+    int MenuIndex() const;
+    int IndexOf(const TMenuItem* item) const;
+    // Takes the item out of its former parent.
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    void Remove(TMenuItem* item);
+    // Frees the sub-items.
+    void Clear();
+
+    // Runs OnClick inside the guard with the item as Sender; nothing for a disabled item.
+    virtual void Click();
+    TNotifyEvent OnClick;
+
+private:
+    QString m_caption;
+    bool m_checked = false;
+    bool m_radioItem = false;
+    bool m_enabled = true;
+    bool m_visible = true;
+    int m_imageIndex = -1;
+    QKeySequence m_shortCut;
+    QString m_hint;
+    TMenuItem* m_parent = nullptr;
+    std::vector<TMenuItem*> m_items;
+};
+
+class TMenu : public TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Images READ Images WRITE SetImages)
+public:
+    explicit TMenu(TComponent* AOwner = nullptr);
+    ~TMenu() override;
+    // The root item; its sub-items are the menu's entries.
+    TMenuItem* Items() const { return m_items; }
+    // The image list of the entries' ImageIndex (any image-list object; the menu does not own it).
+    QObject* Images() const { return m_images; }
+    void SetImages(QObject* value) { m_images = value; }
+    // The first enabled, visible item with this short cut, depth first (an item, then its sub-items); a hidden
+    // or disabled item hides its sub-items too.
+    TMenuItem* FindShortCut(const QKeySequence& shortCut) const;
+
+private:
+    TMenuItem* m_items;
+    QPointer<QObject> m_images;
+};
+
+class TMainMenu : public TMenu {
+    Q_OBJECT
+public:
+    explicit TMainMenu(TComponent* AOwner = nullptr);
+};
+
+class TPopupMenu : public TMenu {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoPopup READ AutoPopup WRITE SetAutoPopup)
+public:
+    explicit TPopupMenu(TComponent* AOwner = nullptr);
+    ~TPopupMenu() override;
+    bool AutoPopup() const { return m_autoPopup; }
+    void SetAutoPopup(bool value) { m_autoPopup = value; }
+    // The control the menu was last opened on.
+    QObject* PopupComponent() const { return m_popupComponent; }
+    void SetPopupComponent(QObject* value) { m_popupComponent = value; }
+    // Runs OnPopup, then shows the entries at a point of the screen without waiting; a chosen entry is
+    // clicked once the menu has closed.
+    void Popup(int X, int Y);
+    // The menu now open, or nullptr.
+    QMenu* Shown() const { return m_shown; }
+
+    TNotifyEvent OnPopup;
+
+private:
+    bool m_autoPopup = true;
+    QPointer<QObject> m_popupComponent;
+    QPointer<QMenu> m_shown;
+};
+
+// The key of a key press as a short cut (key and modifiers); empty for a modifier key alone.
+QKeySequence ShortCutOf(const QKeyEvent& event);
+
+// The popup menu of a control (PopupMenu property): a right click opens it with the control as its
+// PopupComponent. nullptr gives the control back its own menu.
+void SetPopupMenu(QWidget* control, TPopupMenu* menu);
+TPopupMenu* PopupMenuOf(const QWidget* control);
+
+} // namespace vcl
