@@ -2,6 +2,8 @@
 
 #include "platform/rtti/ObjectHandles.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace vcl {
 
@@ -27,6 +30,8 @@ public:
         auto* form = qobject_cast<QWidget*>(watched);
         QMdiSubWindow* sub = form ? MDIChildWindow(form) : nullptr;
         if (!sub || sub->widget() != form) return false;
+        // A child form is activated by its client, not by the main window's activation.
+        if (event->type() == QEvent::ActivationChange) return true;
         if (event->type() == QEvent::HideToParent && sub->isVisible())
             sub->hide();
         else if (event->type() == QEvent::ShowToParent && !sub->isVisible())
@@ -55,6 +60,20 @@ private:
     }
 };
 
+// OnDeactivate of the child form left and OnActivate of the one activated, as the client switches between them.
+void FollowActivation(QMdiArea* client) {
+    if (client->property("vclFollowsActivation").toBool()) return;
+    client->setProperty("vclFollowsActivation", true);
+    auto last = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(client, &QMdiArea::subWindowActivated, client, [last](QMdiSubWindow* sub) {
+        QWidget* now = sub ? sub->widget() : nullptr;
+        if (now == last->data()) return;
+        if (auto* old = dynamic_cast<TForm*>(last->data())) CallEvent(old->OnDeactivate, static_cast<QObject*>(old));
+        *last = now;
+        if (auto* form = dynamic_cast<TForm*>(now)) CallEvent(form->OnActivate, static_cast<QObject*>(form));
+    });
+}
+
 } // namespace
 
 QMdiArea* MDIClient(const QWidget* mainForm) {
@@ -73,6 +92,7 @@ QMdiSubWindow* MDIChildWindow(const QWidget* form) {
 QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form) {
     if (!client || !form) return nullptr;
     client->installEventFilter(MdiFilter::instance());
+    FollowActivation(client);
     QMdiSubWindow* sub = MDIChildWindow(form);
     if (!sub) {
         sub = client->addSubWindow(form);

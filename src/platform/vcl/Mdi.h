@@ -18,7 +18,8 @@ constexpr unsigned WM_MDIRESTORE = 0x0223;
 // The MDI client of a main form: the first QMdiArea inside it, or nullptr.
 QMdiArea* MDIClient(const QWidget* mainForm);
 // Shows a form as an MDI child of the client (once: a form already there is only shown). The child window
-// follows the form: it hides and shows with it and goes when the form is freed.
+// follows the form: it hides and shows with it and goes when the form is freed. A child form's OnActivate and
+// OnDeactivate follow the client's active child, not the main window's activation.
 QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form);
 // The child window that holds a form, or nullptr.
 QMdiSubWindow* MDIChildWindow(const QWidget* form);

@@ -208,3 +208,21 @@ TEST(BalloonHint, ShowsTitleTextAndIconUnderTheControlUntilHidden) {
     EXPECT_FALSE(hint.ShowingHint());
     Settle();
 }
+
+TEST(Mdi, ChildFormsAreActivatedByTheirClientOnly) {
+    MdiFixture m;
+    TForm* a = m.Child("A");
+    TForm* b = m.Child("B");
+    QStringList log;
+    for (TForm* f : {a, b}) {
+        f->OnActivate = [&log, f](QObject*) { log << "+" + f->Caption(); };
+        f->OnDeactivate = [&log, f](QObject*) { log << "-" + f->Caption(); };
+    }
+    m.area->setActiveSubWindow(MDIChildWindow(a));
+    EXPECT_EQ(log, (QStringList{"-B", "+A"}));
+    log.clear();
+    // The main window's own activation does not reach the children.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&m.main);
+    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+}
