@@ -40,6 +40,10 @@ void TImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) 
     painter.drawPixmap(x, y, enabled ? p : QIcon(p).pixmap(p.size(), QIcon::Disabled));
 }
 
+QPixmap TImageList::GetBitmap(int index) const {
+    return index >= 0 && index < Count() ? m_images[size_t(index)] : QPixmap();
+}
+
 TMenuItem::TMenuItem(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {

@@ -29,6 +29,8 @@ public:
     void Clear();
     // Draws picture `index` with its top-left corner at (x, y); nothing for an index out of range.
     void Draw(QPainter& painter, int x, int y, int index, bool enabled = true) const;
+    // Picture `index`; a null pixmap for an index out of range.
+    QPixmap GetBitmap(int index) const;
 
 Q_SIGNALS:
     // Told to every user of the list (the change link).

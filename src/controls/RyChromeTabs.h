@@ -1,0 +1,74 @@
+#pragma once
+// TRyChromeTabs: the browser-style strip of a main form's MDI children. Every form handed to it gets a tab
+// captioned with its header's title (or its caption) that follows the form; the strip also runs the short cuts
+// of a main menu handed to it.
+
+#include "controls/ChromeTabs.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
+
+#include <QPointer>
+
+namespace vcl {
+class TForm;
+}
+
+namespace controls {
+
+class TRYFormHeader;
+
+class TRyChromeTabs : public TChromeTabs {
+    Q_OBJECT
+    Q_PROPERTY(QObject* MainMenu READ MainMenuObject)
+public:
+    explicit TRyChromeTabs(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyChromeTabs() override;
+
+    vcl::TMainMenu* MainMenu() const { return FMainMenu; }
+    void SetMainMenu(vcl::TMainMenu* value) { FMainMenu = value; }
+
+    void AddForm(vcl::TForm* AForm);
+    TChromeTab* AddObject(const QString& ACapiton, QObject* AObject);
+    TChromeTab* FindTab(QObject* AObject) const;
+    bool ReplaceTitle(const QString& ACapiton, QObject* AObject);
+    bool ActiveTabObj(QObject* AObject);
+    // The application's short-cut hook: the former hook first, then the main menu's short cuts.
+    void OnShortCut(QKeyEvent& Msg, bool& Handled);
+
+    // Set while a form's activation selects its tab.
+    bool NotTabActiveChange = false;
+
+    class TFormEventControl : public vcl::TObjectComponent {
+    public:
+        TFormEventControl(vcl::TForm* AOwner, TRyChromeTabs* AStrip);
+        ~TFormEventControl() override;
+
+    private:
+        void FormActivate(QObject* Sender);
+        void FormShow(QObject* Sender);
+        void FormClose(QObject* Sender, vcl::TCloseAction& Action);
+        QString Title() const;
+
+        vcl::TNotifyEvent FFormOnActivate;
+        vcl::TNotifyEvent FFormShow;
+        vcl::TCloseEvent FFormOnClose;
+        QPointer<TRYFormHeader> FRyFormHeader;
+        QPointer<TRyChromeTabs> FRyChromeTabs;
+        QPointer<vcl::TForm> FForm;
+    };
+
+protected:
+    void Loaded() override;
+    void DoOnActiveTabChanged(TChromeTab* ATab) override;
+    void DoOnButtonCloseTabClick(TChromeTab* ATab, bool& AllowClose) override;
+
+private:
+    void MouseDown(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    QObject* MainMenuObject() const;
+
+    vcl::TShortCutEvent FOldShortCut;
+    QPointer<vcl::TMainMenu> FMainMenu;
+    bool FOnLoaded = false;
+};
+
+} // namespace controls

@@ -1,0 +1,172 @@
+#include "controls/RyJvTabMenu.h"
+
+#include "controls/RYFormHeader.h"
+#include "controls/RyImageList.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
+
+#include <QMdiArea>
+
+namespace controls {
+
+TRyJvTabMenu::TRyJvTabMenu(vcl::TComponent* AOwner, QWidget* parent) : TJvTabBar(AOwner, parent) {
+    setCursor(Qt::PointingHandCursor);
+    SetVisible(false);
+    FOnTabSelectedRy = OnTabSelected;
+    FRyJVTabMenuTabClosing = OnTabClosing;
+    OnTabSelected = [this](QObject* s, TJvTabBarItem* i) { TabSelected(s, i); };
+    OnTabClosing = [this](QObject* s, TJvTabBarItem* i, bool& a) { TabClosing(s, i, a); };
+}
+
+TRyJvTabMenu::~TRyJvTabMenu() {
+    Destroying();
+}
+
+void TRyJvTabMenu::ApplyVisibility() {
+    SetVisible(FActive && Count() >= FMinVisibleTab);
+}
+
+void TRyJvTabMenu::SetActive(bool value) {
+    if (value == FActive) return;
+    FYeniTabEkleniyor = true;
+    ClearTabs();
+    FYeniTabEkleniyor = false;
+    FFormlar.clear();
+    FActive = value;
+    ApplyVisibility();
+    if (Images() && FImagesSource) {
+        Images()->Clear();
+        for (int i = 0; i < FImagesSource->Count(); ++i)
+            Images()->Add(FImagesSource->GetBitmap(i));
+    }
+}
+
+void TRyJvTabMenu::SetMinVisibleTab(int value) {
+    if (value == FMinVisibleTab) return;
+    FMinVisibleTab = value;
+    ApplyVisibility();
+}
+
+void TRyJvTabMenu::SetImagesSource(TImageList* value) {
+    if (FImagesSource) FImagesSource->RemoveFreeNotification(this);
+    FImagesSource = value;
+    if (value) value->FreeNotification(this);
+}
+
+QObject* TRyJvTabMenu::ImagesSourceObject() const {
+    return FImagesSource.data();
+}
+
+void TRyJvTabMenu::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    TJvTabBar::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove && FImagesSource &&
+        AComponent == static_cast<vcl::TComponent*>(FImagesSource.data()))
+        FImagesSource = nullptr;
+}
+
+QString TRyJvTabMenu::TabCaption(const QString& title) const {
+    const int keep = FCaptionMaxSize - 3;
+    if (title.size() > keep) return title.left(std::max(0, keep)) + QStringLiteral("...");
+    return title;
+}
+
+void TRyJvTabMenu::MenuOlustur(vcl::TForm* Form) {
+    if (FActive && Form) new TFormEventControl(Form, this);
+}
+
+QWidget* TRyJvTabMenu::FindChildForm(const QString& name) const {
+    for (QWidget* form : vcl::MDIChildren(vcl::MDIClient(window())))
+        if (vcl::TComponent* c = vcl::ComponentOf(form); c && c->Name() == name) return form;
+    return nullptr;
+}
+
+void TRyJvTabMenu::TabSelected(QObject* Sender, TJvTabBarItem* Item) {
+    if (!FActive || FYeniTabEkleniyor || !Item) return;
+    const int index = Item->Index();
+    if (index >= 0 && index < FFormlar.size())
+        if (QWidget* form = FindChildForm(FFormlar[index])) vcl::PostMDIBringForward(form);
+    vcl::CallEvent(FOnTabSelectedRy, static_cast<QObject*>(this), Item);
+}
+
+void TRyJvTabMenu::TabClosing(QObject* Sender, TJvTabBarItem* Item, bool& AllowClose) {
+    if (!FActive || !Item) return;
+    if (FRyJVTabMenuTabClosing) FRyJVTabMenuTabClosing(Sender, Item, AllowClose);
+    const int index = Item->Index();
+    if (index >= 0 && index < FFormlar.size())
+        if (QWidget* form = FindChildForm(FFormlar[index])) vcl::PostCloseMessage(form);
+    // The tab goes when its form closes.
+    AllowClose = false;
+}
+
+// ---- TFormEventControl ----
+
+TRyJvTabMenu::TFormEventControl::TFormEventControl(vcl::TForm* AOwner, TRyJvTabMenu* JvMenu)
+    : vcl::TObjectComponent(AOwner), FMenu(JvMenu), FForm(AOwner) {
+    FFormOnActivate = AOwner->OnActivate;
+    FFormOnClose = AOwner->OnClose;
+    AOwner->OnActivate = [this](QObject* s) { FormActivate(s); };
+    AOwner->OnClose = [this](QObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
+    FRyFormHeader = AOwner->FindComponentT<TRYFormHeader>(QStringLiteral("RyFormHeader1"));
+    if (FRyFormHeader && !JvMenu->FFormlar.contains(AOwner->Name())) {
+        JvMenu->FYeniTabEkleniyor = true;
+        TJvTabBarItem* item = JvMenu->AddTab(JvMenu->TabCaption(FRyFormHeader->Title()));
+        FJvTabBarItem = item;
+        JvMenu->FFormlar.insert(item->Index(), AOwner->Name());
+        item->SetImageIndex(FRyFormHeader->ImageIndex());
+        vcl::Guarded([&] { item->SetSelected(true); });
+        FRyFormHeader->OnTitleChange = [this](QObject* s) { TitleChange(s); };
+        FRyFormHeader->OnImageIndexChange = [this](QObject* s) { ImageIndexChange(s); };
+        JvMenu->FYeniTabEkleniyor = false;
+    }
+    JvMenu->ApplyVisibility();
+}
+
+TRyJvTabMenu::TFormEventControl::~TFormEventControl() {
+    if (FRyFormHeader && !FRyFormHeader->IsDestroying()) {
+        FRyFormHeader->OnTitleChange = nullptr;
+        FRyFormHeader->OnImageIndexChange = nullptr;
+    }
+    // A form freed without closing leaves no tab behind.
+    if (FMenu && !FMenu->IsDestroying() && FJvTabBarItem) RemoveTab();
+    Destroying();
+}
+
+void TRyJvTabMenu::TFormEventControl::RemoveTab() {
+    FMenu->FYeniTabEkleniyor = true;
+    const int index = FJvTabBarItem->Index();
+    if (index >= 0 && index < FMenu->FFormlar.size()) FMenu->FFormlar.removeAt(index);
+    FMenu->DeleteTab(FJvTabBarItem);
+    FMenu->FYeniTabEkleniyor = false;
+    FMenu->ApplyVisibility();
+}
+
+void TRyJvTabMenu::TFormEventControl::TitleChange(QObject*) {
+    if (FMenu && FJvTabBarItem && FRyFormHeader) FJvTabBarItem->SetCaption(FMenu->TabCaption(FRyFormHeader->Title()));
+}
+
+void TRyJvTabMenu::TFormEventControl::ImageIndexChange(QObject*) {
+    if (FJvTabBarItem && FRyFormHeader) FJvTabBarItem->SetImageIndex(FRyFormHeader->ImageIndex());
+}
+
+void TRyJvTabMenu::TFormEventControl::FormActivate(QObject* Sender) {
+    if (FFormOnActivate) FFormOnActivate(Sender);
+    if (!FMenu || !FJvTabBarItem) return;
+    FMenu->FYeniTabEkleniyor = true;
+    try {
+        FJvTabBarItem->SetSelected(true);
+    } catch (...) {
+    }
+    if (FMenu) FMenu->FYeniTabEkleniyor = false;
+}
+
+void TRyJvTabMenu::TFormEventControl::FormClose(QObject* Sender, vcl::TCloseAction& Action) {
+    if (FFormOnClose) FFormOnClose(Sender, Action);
+    if (!FMenu) return;
+    if (Action == vcl::caFree && FJvTabBarItem)
+        RemoveTab();
+    else
+        FMenu->ApplyVisibility();
+}
+
+} // namespace controls
