@@ -37,7 +37,6 @@ public:
     BalloonWindow(const QString& title, const QString& text, TJvIconKind icon)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_title(title),
           m_text(text), m_icon(icon) {
-        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_DeleteOnClose);
         QFont bold = font();
@@ -53,6 +52,21 @@ public:
         resize(w + 1, h + kStem + 1);
         m_bodyTop = kStem;
         m_headerHeight = headerHeight;
+        // The window has the balloon's shape (no compositor needed).
+        setMask(QRegion(Shape(0).toFillPolygon().toPolygon(), Qt::WindingFill));
+    }
+
+    // The outline of the balloon; `inset` 0.5 for drawing its line, 0 for the window's shape.
+    QPainterPath Shape(double inset = 0.5) const {
+        const QRectF body(inset, m_bodyTop + inset, width() - 2 * inset, height() - m_bodyTop - 2 * inset);
+        QPainterPath path;
+        path.addRoundedRect(body, 6, 6);
+        QPainterPath stem;
+        stem.moveTo(14, m_bodyTop + 1);
+        stem.lineTo(14, inset);
+        stem.lineTo(28, m_bodyTop + 1);
+        stem.closeSubpath();
+        return path.united(stem);
     }
 
     QString Title() const { return m_title; }
@@ -62,15 +76,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF body(0.5, m_bodyTop + 0.5, width() - 1.0, height() - m_bodyTop - 1.0);
-        QPainterPath path;
-        path.addRoundedRect(body, 6, 6);
-        QPainterPath stem;
-        stem.moveTo(14, m_bodyTop + 1);
-        stem.lineTo(14, 0.5);
-        stem.lineTo(28, m_bodyTop + 1);
-        stem.closeSubpath();
-        path = path.united(stem);
+        const QPainterPath path = Shape();
         p.setPen(QPen(QColor(118, 118, 118), 1));
         p.setBrush(QColor(255, 255, 225));
         p.drawPath(path);

@@ -95,7 +95,11 @@ QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form) {
     FollowActivation(client);
     QMdiSubWindow* sub = MDIChildWindow(form);
     if (!sub) {
+        const QSize size = form->size();
         sub = client->addSubWindow(form);
+        // The child window takes the form's size plus its own frame and title.
+        sub->show();
+        sub->resize(size + (sub->size() - form->size()));
         form->installEventFilter(MdiFilter::instance());
         // The child window goes with its form.
         QPointer<QMdiSubWindow> guard(sub);
