@@ -2,6 +2,7 @@
 
 #include "controls/RYFormHeader.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 
@@ -104,55 +105,32 @@ void TRyChromeTabs::OnShortCut(QKeyEvent& Msg, bool& Handled) {
 // ---- TFormEventControl ----
 
 TRyChromeTabs::TFormEventControl::TFormEventControl(vcl::TForm* AOwner, TRyChromeTabs* AStrip)
-    : vcl::TObjectComponent(AOwner), FRyChromeTabs(AStrip), FForm(AOwner) {
-    FFormOnActivate = AOwner->OnActivate;
-    FFormOnClose = AOwner->OnClose;
-    FFormShow = AOwner->OnShow;
-    AOwner->OnActivate = [this](QObject* s) { FormActivate(s); };
-    AOwner->OnClose = [this](QObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
-    AOwner->OnShow = [this](QObject* s) { FormShow(s); };
-    FRyFormHeader = AOwner->FindComponentT<TRYFormHeader>(QStringLiteral("RyFormHeader1"));
-    if (FRyFormHeader) FRyFormHeader->OnTitleChange = [this](QObject* s) { FormShow(s); };
+    : TFormEventControlBase(AOwner, true), FRyChromeTabs(AStrip) {
+    if (Header()) Header()->OnTitleChange = [this](QObject*) { Shown(); };
     TChromeTab* tab = AStrip->AddObject(Title(), AOwner);
     tab->SetActive(true);
 }
 
 TRyChromeTabs::TFormEventControl::~TFormEventControl() {
-    if (FRyFormHeader && !FRyFormHeader->IsDestroying()) FRyFormHeader->OnTitleChange = nullptr;
     // A form freed without closing leaves no tab behind.
-    if (FRyChromeTabs && !FRyChromeTabs->IsDestroying())
-        if (TChromeTab* tab = FRyChromeTabs->FindTab(FForm.data() ? static_cast<QObject*>(FForm.data()) : nullptr))
-            FRyChromeTabs->DeleteTab(tab->Index());
-    Destroying();
+    if (FRyChromeTabs && !FRyChromeTabs->IsDestroying() && Form())
+        if (TChromeTab* tab = FRyChromeTabs->FindTab(Form())) FRyChromeTabs->DeleteTab(tab->Index());
 }
 
-QString TRyChromeTabs::TFormEventControl::Title() const {
-    if (FRyFormHeader) return FRyFormHeader->Title();
-    return FForm ? FForm->Caption() : QString();
-}
-
-void TRyChromeTabs::TFormEventControl::FormActivate(QObject* Sender) {
-    if (FFormOnActivate) FFormOnActivate(Sender);
+void TRyChromeTabs::TFormEventControl::Activated() {
     if (!FRyChromeTabs) return;
     FRyChromeTabs->NotTabActiveChange = true;
-    try {
-        FRyChromeTabs->ActiveTabObj(FForm);
-    } catch (...) {
-        if (FRyChromeTabs) FRyChromeTabs->NotTabActiveChange = false;
-        throw;
-    }
+    vcl::Guarded([this] { FRyChromeTabs->ActiveTabObj(Form()); });
     if (FRyChromeTabs) FRyChromeTabs->NotTabActiveChange = false;
 }
 
-void TRyChromeTabs::TFormEventControl::FormShow(QObject* Sender) {
-    if (Sender == FForm && FFormShow) FFormShow(Sender);
-    if (FRyChromeTabs) FRyChromeTabs->ReplaceTitle(Title(), FForm);
+void TRyChromeTabs::TFormEventControl::Shown() {
+    if (FRyChromeTabs) FRyChromeTabs->ReplaceTitle(Title(), Form());
 }
 
-void TRyChromeTabs::TFormEventControl::FormClose(QObject* Sender, vcl::TCloseAction& Action) {
-    if (FFormOnClose) FFormOnClose(Sender, Action);
+void TRyChromeTabs::TFormEventControl::Closing(vcl::TCloseAction Action) {
     if (!FRyChromeTabs || Action == vcl::caNone) return;
-    if (TChromeTab* tab = FRyChromeTabs->FindTab(FForm)) FRyChromeTabs->DeleteTab(tab->Index());
+    if (TChromeTab* tab = FRyChromeTabs->FindTab(Form())) FRyChromeTabs->DeleteTab(tab->Index());
 }
 
 } // namespace controls

@@ -4,6 +4,7 @@
 // of a main menu handed to it.
 
 #include "controls/ChromeTabs.h"
+#include "controls/FormEventControl.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 
@@ -14,8 +15,6 @@ class TForm;
 }
 
 namespace controls {
-
-class TRYFormHeader;
 
 class TRyChromeTabs : public TChromeTabs {
     Q_OBJECT
@@ -38,23 +37,16 @@ public:
     // Set while a form's activation selects its tab.
     bool NotTabActiveChange = false;
 
-    class TFormEventControl : public vcl::TObjectComponent {
+    class TFormEventControl : public TFormEventControlBase {
     public:
         TFormEventControl(vcl::TForm* AOwner, TRyChromeTabs* AStrip);
         ~TFormEventControl() override;
 
     private:
-        void FormActivate(QObject* Sender);
-        void FormShow(QObject* Sender);
-        void FormClose(QObject* Sender, vcl::TCloseAction& Action);
-        QString Title() const;
-
-        vcl::TNotifyEvent FFormOnActivate;
-        vcl::TNotifyEvent FFormShow;
-        vcl::TCloseEvent FFormOnClose;
-        QPointer<TRYFormHeader> FRyFormHeader;
+        void Activated() override;
+        void Shown() override;
+        void Closing(vcl::TCloseAction Action) override;
         QPointer<TRyChromeTabs> FRyChromeTabs;
-        QPointer<vcl::TForm> FForm;
     };
 
 protected:

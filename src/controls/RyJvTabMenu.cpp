@@ -102,34 +102,29 @@ void TRyJvTabMenu::TabClosing(QObject* Sender, TJvTabBarItem* Item, bool& AllowC
 // ---- TFormEventControl ----
 
 TRyJvTabMenu::TFormEventControl::TFormEventControl(vcl::TForm* AOwner, TRyJvTabMenu* JvMenu)
-    : vcl::TObjectComponent(AOwner), FMenu(JvMenu), FForm(AOwner) {
-    FFormOnActivate = AOwner->OnActivate;
-    FFormOnClose = AOwner->OnClose;
-    AOwner->OnActivate = [this](QObject* s) { FormActivate(s); };
-    AOwner->OnClose = [this](QObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
-    FRyFormHeader = AOwner->FindComponentT<TRYFormHeader>(QStringLiteral("RyFormHeader1"));
-    if (FRyFormHeader && !JvMenu->FFormlar.contains(AOwner->Name())) {
+    : TFormEventControlBase(AOwner, false), FMenu(JvMenu) {
+    TRYFormHeader* header = Header();
+    if (header && !JvMenu->FFormlar.contains(AOwner->Name())) {
         JvMenu->FYeniTabEkleniyor = true;
-        TJvTabBarItem* item = JvMenu->AddTab(JvMenu->TabCaption(FRyFormHeader->Title()));
+        TJvTabBarItem* item = JvMenu->AddTab(JvMenu->TabCaption(header->Title()));
         FJvTabBarItem = item;
         JvMenu->FFormlar.insert(item->Index(), AOwner->Name());
-        item->SetImageIndex(FRyFormHeader->ImageIndex());
+        item->SetImageIndex(header->ImageIndex());
         vcl::Guarded([&] { item->SetSelected(true); });
-        FRyFormHeader->OnTitleChange = [this](QObject* s) { TitleChange(s); };
-        FRyFormHeader->OnImageIndexChange = [this](QObject* s) { ImageIndexChange(s); };
+        header->OnTitleChange = [this](QObject*) {
+            if (FMenu && FJvTabBarItem && Header()) FJvTabBarItem->SetCaption(FMenu->TabCaption(Header()->Title()));
+        };
+        header->OnImageIndexChange = [this](QObject*) {
+            if (FJvTabBarItem && Header()) FJvTabBarItem->SetImageIndex(Header()->ImageIndex());
+        };
         JvMenu->FYeniTabEkleniyor = false;
     }
     JvMenu->ApplyVisibility();
 }
 
 TRyJvTabMenu::TFormEventControl::~TFormEventControl() {
-    if (FRyFormHeader && !FRyFormHeader->IsDestroying()) {
-        FRyFormHeader->OnTitleChange = nullptr;
-        FRyFormHeader->OnImageIndexChange = nullptr;
-    }
     // A form freed without closing leaves no tab behind.
     if (FMenu && !FMenu->IsDestroying() && FJvTabBarItem) RemoveTab();
-    Destroying();
 }
 
 void TRyJvTabMenu::TFormEventControl::RemoveTab() {
@@ -141,16 +136,7 @@ void TRyJvTabMenu::TFormEventControl::RemoveTab() {
     FMenu->ApplyVisibility();
 }
 
-void TRyJvTabMenu::TFormEventControl::TitleChange(QObject*) {
-    if (FMenu && FJvTabBarItem && FRyFormHeader) FJvTabBarItem->SetCaption(FMenu->TabCaption(FRyFormHeader->Title()));
-}
-
-void TRyJvTabMenu::TFormEventControl::ImageIndexChange(QObject*) {
-    if (FJvTabBarItem && FRyFormHeader) FJvTabBarItem->SetImageIndex(FRyFormHeader->ImageIndex());
-}
-
-void TRyJvTabMenu::TFormEventControl::FormActivate(QObject* Sender) {
-    if (FFormOnActivate) FFormOnActivate(Sender);
+void TRyJvTabMenu::TFormEventControl::Activated() {
     if (!FMenu || !FJvTabBarItem) return;
     FMenu->FYeniTabEkleniyor = true;
     try {
@@ -160,8 +146,7 @@ void TRyJvTabMenu::TFormEventControl::FormActivate(QObject* Sender) {
     if (FMenu) FMenu->FYeniTabEkleniyor = false;
 }
 
-void TRyJvTabMenu::TFormEventControl::FormClose(QObject* Sender, vcl::TCloseAction& Action) {
-    if (FFormOnClose) FFormOnClose(Sender, Action);
+void TRyJvTabMenu::TFormEventControl::Closing(vcl::TCloseAction Action) {
     if (!FMenu) return;
     if (Action == vcl::caFree && FJvTabBarItem)
         RemoveTab();

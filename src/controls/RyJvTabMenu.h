@@ -3,6 +3,7 @@
 // ("RyFormHeader1") gets a tab captioned with the header's title; clicking the tab brings the form forward,
 // closing the tab closes the form, and the tab goes when the form is freed.
 
+#include "controls/FormEventControl.h"
 #include "controls/JvTabBar.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@ class TForm;
 namespace controls {
 
 class TImageList;
-class TRYFormHeader;
 
 class TRyJvTabMenu : public TJvTabBar {
     Q_OBJECT
@@ -48,25 +48,19 @@ public:
     TJvTabBarClosingEvent FRyJVTabMenuTabClosing;
 
     // Follows one form: its activation, closing and header.
-    class TFormEventControl : public vcl::TObjectComponent {
+    class TFormEventControl : public TFormEventControlBase {
     public:
         TFormEventControl(vcl::TForm* AOwner, TRyJvTabMenu* JvMenu);
         ~TFormEventControl() override;
         TJvTabBarItem* Item() const { return FJvTabBarItem; }
 
     private:
-        void FormActivate(QObject* Sender);
-        void FormClose(QObject* Sender, vcl::TCloseAction& Action);
-        void TitleChange(QObject* Sender);
-        void ImageIndexChange(QObject* Sender);
+        void Activated() override;
+        void Closing(vcl::TCloseAction Action) override;
         void RemoveTab();
 
-        vcl::TNotifyEvent FFormOnActivate;
-        vcl::TCloseEvent FFormOnClose;
         QPointer<TRyJvTabMenu> FMenu;
-        QPointer<TRYFormHeader> FRyFormHeader;
         QPointer<TJvTabBarItem> FJvTabBarItem;
-        QPointer<vcl::TForm> FForm;
     };
 
 protected:

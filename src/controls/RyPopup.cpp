@@ -282,6 +282,7 @@ void TRyPopup::ShowPopup(vcl::TControl* APopupControl, QPoint APoint) {
         form->SetFormStyle(vcl::fsStayOnTop);
         // A tool window that takes the focus, not a Qt popup (which would grab the mouse).
         form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        form->setAttribute(Qt::WA_ShowWithoutActivating, !SetFocus);
         form->hide();
         FPopupWindow = form;
         form->setGeometry(APoint.x(), APoint.y(), OldWidth, OldHeight);
