@@ -27,6 +27,7 @@ namespace vcl {
 class TControl;
 class TForm;
 class TTimer;
+class TJvBalloonHint;
 } // namespace vcl
 
 namespace db {
@@ -44,12 +45,13 @@ class TFileSearch;
 class TThreadStringList;
 } // namespace core
 
+using TJvBalloonHint = vcl::TJvBalloonHint;
+
 // The family's data-access classes.
 class TRyAdConnection;
 class TRyIBQuery;
 
 // Classes of parts built later; only pointers to them live here.
-class TJvBalloonHint;
 class TsDBNavigator;
 class TRyAdQuery;
 class TActionList;
@@ -63,6 +65,7 @@ class TRyGenelCmp;
 
 // Window messages of the hidden window.
 constexpr unsigned WM_GENEL_CALLPROC = 5143;
+// wParam: the handle (rtti::HandleOf) of a skin manager; its Customize opens the skin settings.
 constexpr unsigned WM_GENEL_SKINCUSTOMIZE = 5144;
 constexpr unsigned WM_GENEL_TOUCHMSGBOX = 5147;
 constexpr unsigned WM_GENEL_CALLPROCDATA = 5152;
@@ -646,6 +649,8 @@ protected:
     bool CallMessageHook(TMesajHookType kind, const QString& text, int& dialogResult);
     // 5147: enlarges the message box on screen for touch screens.
     void TouchMsgBox();
+    // 5144: opens the settings dialog of the skin manager with this handle.
+    static void SkinCustomize(qint64 skinManagerHandle);
     // Moves the focus to a control before a validation message.
     void FocusControl(QObject* Control);
     // Title of the application for message-box captions.

@@ -6,6 +6,8 @@
 #include "core/FileSearch.h"
 #include "data/RyAdQuery_Dialect.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 
@@ -43,6 +45,7 @@ TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer) {
 TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
     : vcl::TObjectComponent(AOwner), FileImageIconList(std::make_unique<rtl::TStringList>()) {
     SetMessageHandler(WM_GENEL_TOUCHMSGBOX, [this](vcl::TMessage&) { TouchMsgBox(); });
+    SetMessageHandler(WM_GENEL_SKINCUSTOMIZE, [](vcl::TMessage& m) { SkinCustomize(qint64(m.WParam)); });
     if (!DefaultInstance()) DefaultInstance() = this;
 }
 
@@ -103,9 +106,9 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
                                TsDBNavigator* DBNavigator16A, TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA,
                                vcl::TForm* AFiltreForm, TRyAdQuery* AOzelAlanQuery, int DBDateTypeA,
                                TActionList* MainActionListA, TRyAdminUser* ARyAdminUser) {
-    // The balloon hint, navigators, custom-field query, action list and administrator store are wired by
-    // their own parts once those classes exist; a null argument stays null here.
-    if (!BalloonHintA) BalloonHint = nullptr;
+    // The navigators, custom-field query, action list and administrator store are wired by their own parts
+    // once those classes exist; a null argument stays null here.
+    BalloonHint = BalloonHintA;
     SetFileSearch(FileSearchA);
     if (!DBNavigator16A) DBNavigator16 = nullptr;
     if (!DBNavigator32A) DBNavigator32 = nullptr;
@@ -148,6 +151,13 @@ void TRyGenelCmp::PostCallProcData(vcl::TNotifyEvent Method, QObject* Sender) {
         else if (sender)
             Method(sender.data());
     });
+}
+
+void TRyGenelCmp::SkinCustomize(qint64 skinManagerHandle) {
+    // The skin manager of the controls kit: its Customize shows the settings dialog.
+    QObject* manager = rtti::ObjectOfHandle(skinManagerHandle);
+    if (manager && manager->metaObject()->indexOfMethod("Customize()") >= 0)
+        QMetaObject::invokeMethod(manager, "Customize", Qt::DirectConnection);
 }
 
 void TRyGenelCmp::TouchMsgBox() {

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -112,7 +113,12 @@ void TRyGenelCmp::FocusControl(QObject* Control) {
 void TRyGenelCmp::MesajBilgi(const QString& Mesaj, int MesajTipiA, QObject* Control) {
     int result = 0;
     if (CallMessageHook(mhtMesajBilgi, Mesaj, result)) return;
-    // The balloon hint on a control comes with the balloon class; until then every message is a box.
+    // On a control, unless message boxes are forced: a balloon on the control for five seconds.
+    auto* control = qobject_cast<QWidget*>(Control);
+    if (MesajTipiA != 1 && control && BalloonHint) {
+        BalloonHint->ActivateHint(control, Mesaj, vcl::ikInformation, _(QStringLiteral("Bilgi")), 5000);
+        return;
+    }
     vcl::PostMessage(Handle(), WM_GENEL_TOUCHMSGBOX);
     vcl::MessageBox(Mesaj, ApplicationTitle() + QStringLiteral(" - ") + _(QStringLiteral("Bilgi")),
                     vcl::MB_ICONINFORMATION | vcl::MB_OK);
