@@ -1,12 +1,13 @@
 // controls_showcase: a main form with the smart tab strip (one pinned tab, enough tabs to scroll, the main-menu
 // search box) over an MDI client with the family's forms. Prints where things are, so that a script can move
 // the mouse there.
-//   controls_showcase [--scroll] [--search TEXT]
+//   controls_showcase [--scroll] [--search TEXT] [--skin]
 //     --search TEXT opens the search box and types TEXT after a moment.
 
 #include "controls/RYFormHeader.h"
 #include "controls/RyImageList.h"
 #include "controls/RySmartTabs.h"
+#include "controls/sSkinManagerRY.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -157,6 +159,15 @@ int main(int argc, char* argv[]) {
                     QApplication::sendEvent(strip->Ry_AramaBtnEdit(), &press);
                 }
             });
+        });
+    // --skin: the skin settings dialog, as the general component's message 5144 opens it.
+    QTemporaryDir settings;
+    controls::TsSkinManagerRY skins(&main);
+    if (args.contains(QStringLiteral("--skin")))
+        QTimer::singleShot(800, [&] {
+            skins.SetIniDizini(settings.path());
+            skins.SetHueOffset(72);
+            skins.Customize();
         });
     return app.exec();
 }

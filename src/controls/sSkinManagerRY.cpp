@@ -1,0 +1,117 @@
+#include "controls/sSkinManagerRY.h"
+
+#include "controls/RySkinSettingU.h"
+#include "general/RyGenelU.h"
+#include "platform/rtl/IniFile.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace controls {
+
+namespace {
+
+const QString kSection = QStringLiteral("SKIN");
+const QString kDefaultSkin = QStringLiteral("Topaz (internal)");
+const QString kDefaultSkinDir = QStringLiteral("C:\\KORVENTA\\SKINS");
+
+TsSkinManagerRY::TDialogRunner& DialogRunner() {
+    static TsSkinManagerRY::TDialogRunner runner;
+    return runner;
+}
+
+TsSkinManagerRY::TMachineNameFunc& MachineNameFunc() {
+    static TsSkinManagerRY::TMachineNameFunc fn;
+    return fn;
+}
+
+// The computer name as one file-name component.
+QString FileNamePart(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.remove(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("_");
+    return name;
+}
+
+} // namespace
+
+TsSkinManagerRY::TsSkinManagerRY(vcl::TComponent* AOwner) : TsSkinManager(AOwner) {}
+
+TsSkinManagerRY::~TsSkinManagerRY() {
+    Destroying();
+}
+
+TsSkinManagerRY::TDialogRunner TsSkinManagerRY::SetDialogRunner(TDialogRunner runner) {
+    return std::exchange(DialogRunner(), std::move(runner));
+}
+
+TsSkinManagerRY::TMachineNameFunc TsSkinManagerRY::SetMachineNameFunc(TMachineNameFunc fn) {
+    return std::exchange(MachineNameFunc(), std::move(fn));
+}
+
+QString TsSkinManagerRY::MachineName() const {
+    if (MachineNameFunc()) return MachineNameFunc()();
+    // The general component's GetMachine, where the component has it.
+    for (QObject* g : {static_cast<QObject*>(FRyGenel1.data()), static_cast<QObject*>(general::DefaultGenelCmp())}) {
+        if (!g || g->metaObject()->indexOfMethod("GetMachine()") < 0) continue;
+        QString name;
+        if (QMetaObject::invokeMethod(g, "GetMachine", Qt::DirectConnection, Q_RETURN_ARG(QString, name))) return name;
+    }
+    return QSysInfo::machineHostName();
+}
+
+void TsSkinManagerRY::SetIniDizini(const QString& value) {
+    FIniDizini = value;
+    AyarYukle();
+}
+
+QString TsSkinManagerRY::GetFileName() const {
+    QString folder = FIniDizini;
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
+    return folder + QStringLiteral("Skin_") + FileNamePart(MachineName()) + QStringLiteral(".ini");
+}
+
+void TsSkinManagerRY::AyarYukle() {
+    const QString file = GetFileName();
+    if (!QFileInfo::exists(file)) {
+        SetActive(FDefaultActive);
+        SetSkinDirectory(kDefaultSkinDir);
+        SetSkinName(kDefaultSkin);
+        return;
+    }
+    const rtl::TMemIniFile ini(file);
+    SetSkinDirectory(ini.ReadString(kSection, QStringLiteral("SKINDIR"), kDefaultSkinDir));
+    SetSkinName(ini.ReadString(kSection, QStringLiteral("NAME"), kDefaultSkin));
+    SetActive(ini.ReadBool(kSection, QStringLiteral("ACTIVE"), false));
+    SetHueOffset(ini.ReadInteger(kSection, QStringLiteral("HUE"), 0));
+    SetSaturation(ini.ReadInteger(kSection, QStringLiteral("SATURATION"), 0));
+    SetExtendedBorders(ini.ReadBool(kSection, QStringLiteral("EXTENDEDBORDERS"), false));
+    SetWindowAnimations(ini.ReadBool(kSection, QStringLiteral("WINDOWANIMATION"), false));
+}
+
+void TsSkinManagerRY::AyarKaydet(const QString& skinName, int hue, int saturation, const QString& skinDir, bool active,
+                                 bool animation, bool extendedBorders) const {
+    rtl::TMemIniFile ini(GetFileName());
+    ini.WriteBool(kSection, QStringLiteral("ACTIVE"), active);
+    ini.WriteString(kSection, QStringLiteral("NAME"), skinName);
+    ini.WriteInteger(kSection, QStringLiteral("HUE"), hue);
+    ini.WriteInteger(kSection, QStringLiteral("SATURATION"), saturation);
+    ini.WriteString(kSection, QStringLiteral("SKINDIR"), skinDir);
+    ini.WriteBool(kSection, QStringLiteral("WINDOWANIMATION"), animation);
+    ini.WriteBool(kSection, QStringLiteral("EXTENDEDBORDERS"), extendedBorders);
+    ini.UpdateFile();
+}
+
+void TsSkinManagerRY::Customize() {
+    auto* dialog = new TRySkinSettingF(nullptr);
+    dialog->SkinManager = this;
+    if (FRyGenel1) FRyGenel1->ControlDilYukle(dialog);
+    QPointer<TRySkinSettingF> guard(dialog);
+    if (DialogRunner())
+        DialogRunner()(dialog);
+    else
+        dialog->ShowModal();
+    delete guard.data();
+}
+
+} // namespace controls
