@@ -70,8 +70,7 @@ QStringList TsSkinManager::InternalSkins() {
 
 QStringList TsSkinManager::GetSkinNames() const {
     QStringList names = InternalSkins();
-    QString folder = win::DriveMap::FromEnvironment().ToPosix(m_skinDirectory);
-    if (folder.isEmpty() && !win::IsDrivePath(m_skinDirectory)) folder = m_skinDirectory;
+    const QString folder = win::LocalPath(m_skinDirectory);
     if (folder.isEmpty()) return names;
     const QDir dir(folder);
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
