@@ -1,13 +1,19 @@
 // controls_showcase: a main form with the smart tab strip (one pinned tab, enough tabs to scroll, the main-menu
 // search box) over an MDI client with the family's forms. Prints where things are, so that a script can move
 // the mouse there.
-//   controls_showcase [--scroll] [--search TEXT] [--skin]
+//   controls_showcase [--scroll] [--search TEXT] [--skin] [--style] [--bar smart|jv|chrome]
+//     --style gives the forms' edit boxes the appearance menu (a scratch program folder).
+//     --bar shows the forms in the JVCL-style bar or the browser-style strip instead of the smart tabs.
 //     --search TEXT opens the search box and types TEXT after a moment.
 
+#include "controls/CustomContextMenu.h"
 #include "controls/RYFormHeader.h"
+#include "controls/RyChromeTabs.h"
 #include "controls/RyImageList.h"
+#include "controls/RyJvTabMenu.h"
 #include "controls/RySmartTabs.h"
 #include "controls/sSkinManagerRY.h"
+#include "general/RyGenelU.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
@@ -50,6 +56,14 @@ int main(int argc, char* argv[]) {
     const bool many = args.contains(QStringLiteral("--scroll"));
     const int searchAt = int(args.indexOf(QStringLiteral("--search")));
     const QString searchText = searchAt > 0 && searchAt + 1 < args.size() ? args[searchAt + 1] : QString();
+    const int barAt = int(args.indexOf(QStringLiteral("--bar")));
+    const QString bar = barAt > 0 && barAt + 1 < args.size() ? args[barAt + 1] : QStringLiteral("smart");
+    QTemporaryDir home;
+    std::unique_ptr<general::TRyGenelCmp> genel;
+    if (args.contains(QStringLiteral("--style"))) {
+        qputenv("MIRLET_HOME", home.path().toUtf8());
+        genel = std::make_unique<general::TRyGenelCmp>();
+    }
 
     vcl::TForm main;
     main.SetCaption(QStringLiteral("Mirlet Ticari - Ana Menü"));
@@ -92,6 +106,21 @@ int main(int argc, char* argv[]) {
     item(rapor, QStringLiteral("Yaşlandırma Raporu"), 3);
 
     auto* strip = new controls::TRySmartTabs(&main, &main);
+    controls::TRyJvTabMenu* jv = nullptr;
+    controls::TRyChromeTabs* chrome = nullptr;
+    if (bar == QLatin1String("jv")) {
+        jv = new controls::TRyJvTabMenu(&main, &main);
+        jv->SetImages(images);
+        jv->SetAlign(vcl::alTop);
+        jv->SetHeight(28);
+        jv->SetActive(true);
+    } else if (bar == QLatin1String("chrome")) {
+        chrome = new controls::TRyChromeTabs(&main, &main);
+        chrome->SetAlign(vcl::alTop);
+        chrome->SetHeight(28);
+        chrome->SetMainMenu(&menu);
+    }
+    if (jv || chrome) strip->SetVisible(false);
     strip->SetImages(images);
     strip->SetShowImages(true);
     strip->SetShowButton(true);
@@ -131,9 +160,15 @@ int main(int argc, char* argv[]) {
         edit->SetBounds(80, 48, 200, 24);
         form->OnClose = [](QObject*, vcl::TCloseAction& a) { a = vcl::caFree; };
         vcl::ShowMDIChild(area, form)->move(20 + 24 * (n % 8), 12 + 20 * (n % 8));
-        strip->AddForm(form);
+        if (jv)
+            jv->MenuOlustur(form);
+        else if (chrome)
+            chrome->AddForm(form);
+        else
+            strip->AddForm(form);
+        if (genel) controls::TCustomContextMenu::AddComponentContextMenu(form);
     }
-    strip->PinTab(0);
+    if (!jv && !chrome) strip->PinTab(0);
     // The strip follows the active form.
     if (auto* form = qobject_cast<QWidget*>(strip->TabObject(2))) area->setActiveSubWindow(vcl::MDIChildWindow(form));
 
@@ -148,6 +183,11 @@ int main(int argc, char* argv[]) {
         const QPoint box = strip->Ry_AramaBtnEdit()->mapToGlobal(QPoint(20, 10));
         out << "search " << box.x() << " " << box.y() << Qt::endl;
         out << "scroll " << (l.ScrollMode ? 1 : 0) << Qt::endl;
+        if (QMdiSubWindow* sub = area->activeSubWindow())
+            if (auto* edit = sub->widget()->findChild<vcl::TEdit*>()) {
+                const QPoint e = edit->mapToGlobal(QPoint(40, 10));
+                out << "edit " << e.x() << " " << e.y() << Qt::endl;
+            }
     });
     if (!searchText.isEmpty())
         QTimer::singleShot(800, [&] {
@@ -169,5 +209,7 @@ int main(int argc, char* argv[]) {
             skins.SetHueOffset(72);
             skins.Customize();
         });
-    return app.exec();
+    const int result = app.exec();
+    controls::TCustomContextMenu::Finalize();
+    return result;
 }
