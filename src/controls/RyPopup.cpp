@@ -142,7 +142,7 @@ void TPopupForm::FormShow(QObject*) {
     if (!RyPopup) return;
     if (RyPopup->Animate()) Animate(RyPopup->PopupAlign);
     AFormClose->setEnabled(RyPopup->EscPopupClose());
-    vcl::CallEvent(RyPopup->OnPopupShow, static_cast<QObject*>(RyPopup.data()));
+    vcl::CallEvent(RyPopup->OnPopupShow, static_cast<QObject*>(this));
 }
 
 void TPopupForm::Animate(vcl::TAlign direction) {

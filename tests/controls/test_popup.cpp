@@ -172,13 +172,15 @@ TEST(RyPopup, ShowsTheControlInAStayOnTopToolWindowAndGivesItBackExactly) {
         if (c.align == vcl::alNone) f.panel->SetBounds(10, 20, 200, 120);
         f.panel->SetVisible(c.visible);
         const QRect before = f.panel->BoundsRect();
-        QStringList created;
+        QStringList created, shown;
         f.popup.OnPopupCreate = [&](QObject* s) { created << s->metaObject()->className(); };
+        f.popup.OnPopupShow = [&](QObject* s) { shown << s->metaObject()->className(); };
 
         f.popup.ShowPopup(f.panel, QPoint(400, 300));
         controls::TPopupForm* form = f.popup.PopupForm();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(created, QStringList{"controls::TPopupForm"});
+        EXPECT_EQ(shown, QStringList{"controls::TPopupForm"});
         EXPECT_EQ(f.popup.PopupControl(), f.panel);
         EXPECT_EQ(f.panel->Parent(), form);
         EXPECT_EQ(f.panel->Align(), vcl::alClient);
