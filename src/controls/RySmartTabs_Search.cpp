@@ -6,6 +6,7 @@
 #include "controls/JvImageListBox.h"
 #include "controls/RyImageList.h"
 #include "controls/RyPopup.h"
+#include "controls/sSkinManager.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Text.h"
 #include "platform/rtl/StringList.h"
@@ -251,9 +252,14 @@ void TRySmartTabs::TimerAramaBarTimer() {
     const bool searching = !AramaDurum;
     if ((searching && w >= SearchWideWidth) || (!searching && w <= SearchIdleWidth)) return;
     int next;
-    if (searching) FAramaBtnEdit->SetText(QString());
-    const int step = w <= 10 ? 5 : w <= 100 ? 10 : 20;
-    next = searching ? std::min(SearchWideWidth, w + step) : std::max(SearchIdleWidth, w - step);
+    if (TsSkinManager::SkinActive()) {
+        // A skinned program does not animate the box.
+        next = searching ? SearchWideWidth : SearchIdleWidth;
+    } else {
+        if (searching) FAramaBtnEdit->SetText(QString());
+        const int step = w <= 10 ? 5 : w <= 100 ? 10 : 20;
+        next = searching ? std::min(SearchWideWidth, w + step) : std::max(SearchIdleWidth, w - step);
+    }
     FAramaBtnEdit->SetWidth(next);
     PlaceSearchBox();
     if (searching && next >= SearchWideWidth) {

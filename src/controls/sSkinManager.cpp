@@ -26,13 +26,29 @@ QColor Tint(const QColor& c, int hue, int saturation) {
     return t;
 }
 
+TsSkinManager*& DefaultSlot() {
+    static TsSkinManager* manager = nullptr;
+    return manager;
+}
+
 } // namespace
 
-TsSkinManager::TsSkinManager(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
+TsSkinManager::TsSkinManager(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {
+    if (!DefaultSlot()) DefaultSlot() = this;
+}
 
 TsSkinManager::~TsSkinManager() {
+    if (DefaultSlot() == this) DefaultSlot() = nullptr;
     if (m_applied && qApp) QApplication::setPalette(Unskinned());
     Destroying();
+}
+
+TsSkinManager* TsSkinManager::DefaultManager() {
+    return DefaultSlot();
+}
+
+bool TsSkinManager::SkinActive() {
+    return DefaultSlot() && DefaultSlot()->Active();
 }
 
 void TsSkinManager::SetActive(bool value) {

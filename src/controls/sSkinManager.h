@@ -33,6 +33,11 @@ public:
     explicit TsSkinManager(vcl::TComponent* AOwner = nullptr);
     ~TsSkinManager() override;
 
+    // The process's skin manager: the first one made that still lives, or nullptr.
+    static TsSkinManager* DefaultManager();
+    // A default manager exists and skins.
+    static bool SkinActive();
+
     bool Active() const { return m_active; }
     void SetActive(bool value);
     QString SkinName() const { return m_skinName; }

@@ -2,6 +2,7 @@
 #include "controls/RYFormHeader.h"
 #include "controls/RyPopup.h"
 #include "controls/RySmartTabs.h"
+#include "controls/sSkinManager.h"
 
 #include "general/GeneralTestSupport.h"
 #include "general/PrintQString.h"
@@ -539,6 +540,20 @@ TEST(RySmartTabsSearch, BoxShowsOnlyWithAMainMenuAndWidensByTheSteps) {
     EXPECT_EQ(widths, (std::vector<int>{220, 200, 180, 160, 140, 120, 100, 90, 80, 80, 80}));
     EXPECT_EQ(s.box->Text(), "Arama...");
     EXPECT_EQ(s.box->palette().color(QPalette::Text), QColor(166, 166, 166));
+
+    // Under an active skin the box jumps to its width at once; an inactive skin manager changes nothing.
+    controls::TsSkinManager skins;
+    s.f.strip->AramaDurumAyarla(true);
+    s.f.strip->TimerAramaBarTimer();
+    EXPECT_EQ(s.box->Width(), 90) << "inactive skin: the steps";
+    skins.SetActive(true);
+    s.f.strip->TimerAramaBarTimer();
+    EXPECT_EQ(s.box->Width(), 240);
+    EXPECT_EQ(QApplication::focusWidget(), s.box);
+    s.f.strip->AramaDurumAyarla(false);
+    s.f.strip->TimerAramaBarTimer();
+    EXPECT_EQ(s.box->Width(), 80);
+    EXPECT_EQ(s.box->Text(), "Arama...");
 }
 
 TEST(RySmartTabsSearch, FindsCommandsByCaptionPieceAndAbbreviation) {
