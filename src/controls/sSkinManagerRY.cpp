@@ -3,9 +3,9 @@
 #include "controls/RySkinSettingU.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/win/SystemInfo.h"
 
 #include <QFileInfo>
-#include <QSysInfo>
 
 namespace controls {
 
@@ -57,7 +57,7 @@ QString TsSkinManagerRY::MachineName() const {
         QString name;
         if (QMetaObject::invokeMethod(g, "GetMachine", Qt::DirectConnection, Q_RETURN_ARG(QString, name))) return name;
     }
-    return QSysInfo::machineHostName();
+    return win::ComputerName();
 }
 
 void TsSkinManagerRY::SetIniDizini(const QString& value) {
