@@ -1,12 +1,12 @@
 #include "controls/CustomContextMenu.h"
 #include "controls/K_PanelPopupFormU.h"
 
-#include "general/GeneralTestSupport.h"
-#include "general/PrintQString.h"
 #include "general/RyGenelU.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/BoxRecorder.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,11 @@
 #include "controls/RySkinSettingU.h"
 #include "controls/sSkinManagerRY.h"
 
-#include "general/GeneralTestSupport.h"
-#include "general/PrintQString.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtti/ObjectHandles.h"
 #include "platform/vcl/Messages.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

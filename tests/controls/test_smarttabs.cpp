@@ -4,14 +4,13 @@
 #include "controls/RySmartTabs.h"
 #include "controls/sSkinManager.h"
 
-#include "general/GeneralTestSupport.h"
-#include "general/PrintQString.h"
 #include "general/RyGenelU.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QFile>
