@@ -82,6 +82,8 @@ TRySmartTabs::TRySmartTabs(vcl::TComponent* AOwner, QWidget* parent)
 TRySmartTabs::~TRySmartTabs() {
     FHintTimer->SetEnabled(false);
     if (FOldKeyPreview) qApp->removeEventFilter(this);
+    // The search box loses its focus while the owned components go; the popup may be gone by then.
+    if (FAramaBtnEdit) FAramaBtnEdit->removeEventFilter(this);
     Destroying();
 }
 
