@@ -124,9 +124,10 @@ public:
     // False when the archive is missing. An archive with an entry that is absolute, holds "..", would land
     // outside AFolder or is a symbolic link raises EZipError before anything is written; read errors raise it
     // when met. AExtractType: wildcard patterns split at commas and blanks, "quoted" when they hold one.
+    // APassword opens encrypted entries (traditional or AES).
     static bool ZipUnpack(const QString& AZipFile, const QString& AFolder,
                           TZMExtrOpts AOpt = ExtrDirNames | ExtrOverWrite | ExtrForceDirs,
-                          const QString& AExtractType = QStringLiteral("*.*"));
+                          const QString& AExtractType = QStringLiteral("*.*"), const QString& APassword = QString());
 
     // Environment.
     static bool IsConsole();

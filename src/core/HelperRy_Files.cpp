@@ -10,7 +10,7 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
-#include "platform/win/Shell.h"
+#include "platform/win/ShellAssoc.h"
 #include "platform/win/VersionInfo.h"
 
 #include <QDir>
@@ -80,18 +80,7 @@ bool TUtils::FireBirdIsInstall() {
 bool TUtils::ShellExecEx(const QString& FileName, const QString& Parameters, const QString& Verb, int CmdShow) {
     Q_UNUSED(Verb); // every verb opens or starts; the show state has no meaning here
     Q_UNUSED(CmdShow);
-    const QString file = rtl::ExpandEnvironmentStrings(FileName);
-    const QString params = rtl::ExpandEnvironmentStrings(Parameters);
-    if (file.isEmpty()) return false;
-    const bool address =
-        file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
-    const QFileInfo fi(win::LocalPath(file));
-    const QString suffix = fi.suffix().toLower();
-    const bool program = fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") ||
-                                         suffix == QLatin1String("bat") || suffix == QLatin1String("cmd"));
-    // Documents, folders and addresses go to the desktop's handler, programs are started.
-    if (address || fi.isDir() || (fi.exists() && !program)) return win::ShellOpen(file);
-    return win::StartNoWait(file, win::SplitParameters(params)).Started;
+    return win::ShellExecute(rtl::ExpandEnvironmentStrings(FileName), rtl::ExpandEnvironmentStrings(Parameters));
 }
 
 bool TUtils::IsFileInUse(const QString& aFileName) {
@@ -176,7 +165,7 @@ constexpr quint32 UnixFileType = 0170000;
 constexpr quint32 UnixSymbolicLink = 0120000;
 
 [[noreturn]] void Refuse(const QString& why, const QString& entry) {
-    throw EZipError(QStringLiteral("%1: %2").arg(why, entry));
+    throw EZipError(QStringLiteral("%1: %2").arg(why, entry), EZipError::Reason::Unsafe);
 }
 
 // Checks every entry before anything is written and answers them in archive order.
@@ -226,31 +215,40 @@ std::vector<Entry> SafeEntries(zip_t* z, const QString& target) {
 // Reads the whole entry; libzip checks its checksum at the end. `out` may be null (test only).
 void CopyEntry(zip_t* z, const Entry& e, QIODevice* out) {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z, e.Index, 0), zip_fclose);
-    if (!f) throw EZipError(QStringLiteral("%1: %2").arg(QString::fromUtf8(zip_strerror(z)), e.Name));
+    if (!f) {
+        const int code = zip_error_code_zip(zip_get_error(z));
+        throw EZipError(QStringLiteral("%1: %2").arg(QString::fromUtf8(zip_strerror(z)), e.Name),
+                        code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? EZipError::Reason::Password
+                                                                              : EZipError::Reason::Damaged);
+    }
     char buffer[65536];
     while (true) {
         const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
         if (n < 0) throw EZipError(QStringLiteral("%1: %2").arg(QString::fromUtf8(zip_file_strerror(f.get())), e.Name));
         if (n == 0) break;
         if (out && out->write(buffer, n) != n)
-            throw EZipError(QStringLiteral("%1: %2").arg(out->errorString(), e.Name));
+            throw EZipError(QStringLiteral("%1: %2").arg(out->errorString(), e.Name), EZipError::Reason::Write);
     }
 }
 
 void WriteEntry(zip_t* z, const Entry& e, const QString& dest) {
     if (!QDir().mkpath(QFileInfo(dest).absolutePath()))
-        throw EZipError(QStringLiteral("Cannot create folder: %1").arg(QFileInfo(dest).absolutePath()));
+        throw EZipError(QStringLiteral("Cannot create folder: %1").arg(QFileInfo(dest).absolutePath()),
+                        EZipError::Reason::Write);
     QSaveFile file(dest);
-    if (!file.open(QIODevice::WriteOnly)) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
+    if (!file.open(QIODevice::WriteOnly))
+        throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest), EZipError::Reason::Write);
     CopyEntry(z, e, &file);
-    if (!file.commit()) throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest));
+    if (!file.commit())
+        throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest), EZipError::Reason::Write);
     if (e.Mode & 0777) win::SetFileMode(dest, e.Mode);
     if (e.MTime > 0) win::SetFileModified(dest, e.MTime);
 }
 
 } // namespace
 
-bool TUtils::ZipUnpack(const QString& AZipFile, const QString& AFolder, TZMExtrOpts AOpt, const QString& AExtractType) {
+bool TUtils::ZipUnpack(const QString& AZipFile, const QString& AFolder, TZMExtrOpts AOpt, const QString& AExtractType,
+                       const QString& APassword) {
     const QString zipPath = win::LocalPath(AZipFile);
     if (!QFileInfo(zipPath).isFile()) return false;
     int code = 0;
@@ -262,11 +260,12 @@ bool TUtils::ZipUnpack(const QString& AZipFile, const QString& AFolder, TZMExtrO
         zip_error_fini(&error);
         throw EZipError(QStringLiteral("%1: %2").arg(message, AZipFile));
     }
+    if (!APassword.isEmpty()) zip_set_default_password(z.get(), APassword.toUtf8().constData());
     const bool test = AOpt & ExtrTest;
     const QString target = QDir::cleanPath(QDir(win::LocalPath(AFolder)).absolutePath());
     if (!test && !QFileInfo(target).isDir()) {
         if (!(AOpt & ExtrForceDirs) || !QDir().mkpath(target))
-            throw EZipError(QStringLiteral("Cannot use folder: %1").arg(AFolder));
+            throw EZipError(QStringLiteral("Cannot use folder: %1").arg(AFolder), EZipError::Reason::Write);
     }
     const std::vector<Entry> entries = SafeEntries(z.get(), target);
     const QStringList patterns = SplitPatterns(AExtractType);

@@ -36,8 +36,16 @@ namespace core {
 // A zip archive that cannot be read or holds an entry that must not be written.
 class EZipError : public rtl::Exception {
 public:
-    using Exception::Exception;
+    enum class Reason { Damaged, Unsafe, Password, Write };
+    explicit EZipError(QString message = QString(), Reason reason = Reason::Damaged)
+        : Exception(std::move(message)), m_reason(reason) {}
     const char* ClassName() const noexcept override { return "EZipError"; }
+    // Damaged: unreadable archive or entry; Unsafe: an entry refused before anything was written;
+    // Password: a missing or wrong password; Write: the target could not be written.
+    Reason WhyFailed() const noexcept { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // Extraction options of TUtils::ZipUnpack.

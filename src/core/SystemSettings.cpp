@@ -104,4 +104,32 @@ bool TestMessagesToStdout() {
     return rtl::GetEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout");
 }
 
+QString SpoolCommand() {
+    return FromEnv("MIRLET_SPOOL_COMMAND", QStringLiteral("lp"));
+}
+
+QString SqlBrowserAddress() {
+    return rtl::GetEnvironmentVariable("MIRLET_SQLBROWSER_ADDRESS").trimmed();
+}
+
+int SqlBrowserPort() {
+    return MsFromEnv("MIRLET_SQLBROWSER_PORT", 1434);
+}
+
+int SqlBrowserTimeoutMs() {
+    return MsFromEnv("MIRLET_SQLBROWSER_TIMEOUT_MS", 5000);
+}
+
+int FirebirdPort() {
+    return MsFromEnv("MIRLET_FB_PORT", 3050);
+}
+
+QString ServiceCommand() {
+    return FromEnv("MIRLET_SERVICE_COMMAND", QStringLiteral("systemctl"));
+}
+
+QString FirebirdServiceName() {
+    return FromEnv("MIRLET_FB_SERVICE", QStringLiteral("firebird3.0"));
+}
+
 } // namespace core::settings

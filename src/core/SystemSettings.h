@@ -51,4 +51,20 @@ QString DefaultControlPanelAddress();
 // them (tests that run the program read them there).
 bool TestMessagesToStdout();
 
+// The print spooler's client program that SpoolFile hands jobs to (CUPS "lp").
+QString SpoolCommand();
+
+// SQL Server Browser discovery: the address asked (empty: the network's broadcast address, or this
+// machine's own address when only the local machine is asked), its UDP port, and how long to wait for a
+// reply.
+QString SqlBrowserAddress();
+int SqlBrowserPort();
+int SqlBrowserTimeoutMs();
+
+// The local Firebird server: its port on 127.0.0.1 (services and maintenance), the service manager
+// program and the server's service name, with which the server is stopped and started.
+int FirebirdPort();
+QString ServiceCommand();
+QString FirebirdServiceName();
+
 } // namespace core::settings

@@ -16,6 +16,7 @@
 #include <mutex>
 
 class QWidget;
+class QDomDocument;
 
 namespace rtl {
 class TStrings;
@@ -38,6 +39,7 @@ class TIBSQL;
 class TIBDataSet;
 class TDataSet;
 class TField;
+class TBlobField;
 } // namespace db
 
 namespace core {
@@ -58,6 +60,7 @@ class TActionList;
 class TAction;
 class TRyAdminUser;
 class TRYRXDBGrid;
+class TRyMemoryData;
 
 namespace general {
 
@@ -582,6 +585,118 @@ public:
     // Milliseconds of the system's tick count, wrapping at 2^32; the server clock reads it (tests put their
     // own in place).
     std::function<quint32()> TickCount = SystemTickCount;
+    // ---- Files, shell and system information (RyGenelU_Files.cpp, RyGenelU_System.cpp) ----
+    // Windows generations in order; ProgramOSControl compares their ordinals.
+    enum TWindowsVersion {
+        wvOlder,
+        wvNT40,
+        wvWin95,
+        wvWin98,
+        wvWinME,
+        wvServer2000,
+        wvWinXP,
+        wvServer2003,
+        wvWinXP64,
+        wvServer2008,
+        wvVista,
+        wvServer2008R2,
+        wvWindows7,
+        wvServer2012,
+        wvWindows8,
+        wvServer2012R2,
+        wvWindows81,
+        wvServer2019,
+        wvWindows10,
+        wvNewer
+    };
+    Q_ENUM(TWindowsVersion)
+    enum TRyFileHeader { fhUnknown, fhUTF8, fhUTF8_BI, fhUTF8_LI, fhAscii };
+    Q_ENUM(TRyFileHeader)
+    // Shell "open" of a document, folder, address or program (with Params as its arguments).
+    Q_INVOKABLE bool ShellExec(const QString& FileName, const QString& Params);
+    // Sends a ready print file to a printer queue (empty: the default one); 0, else the failed step's code.
+    Q_INVOKABLE int SpoolFile(const QString& FileName, const QString& PrinterName);
+    // Opens the help file, at the topic of the active form's class when a form is given.
+    bool RunCHMFile(const QString& ChmFile, vcl::TForm* ActiveForm, rtl::TStrings* ChmFormList);
+    Q_INVOKABLE QString GetFileDefaultApp(const QString& Extension);
+    Q_INVOKABLE QString GetAssociation(const QString& DocFileName);
+    // Raises rtl::EInOutError when the file cannot be read.
+    Q_INVOKABLE TRyFileHeader GetFileHeader(const QString& FileName);
+    Q_INVOKABLE bool FileIsPicture(const QString& FileName) const;
+    Q_INVOKABLE QString FileLoadToString(const QString& IniFile, const QString& ValueKey);
+    Q_INVOKABLE void StringSaveToFile(const QString& Str, const QString& FileName);
+    // Refuses the root, the home and program folders, folders holding them and paths through links.
+    Q_INVOKABLE bool DeleteFolder(const QString& AFolder);
+    // Zip results: 0 when done, else one of TZipResult.
+    enum TZipResult { zrOK, zrNotFound, zrNothingToAdd, zrArchiveError, zrUnsafeEntry, zrWrongPassword, zrWriteError };
+    Q_ENUM(TZipResult)
+    int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
+                 bool ADizinleriEkle);
+    Q_INVOKABLE int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword,
+                             bool ADizinleriEkle);
+    Q_INVOKABLE int ZipFileExtr(const QString& AZipFile, const QString& AOutpuFileDir, const QString& APassword,
+                                bool ADizinleriEkle);
+    Q_INVOKABLE bool Is64BitOS();
+    Q_INVOKABLE bool IsOSNT();
+    Q_INVOKABLE TWindowsVersion GetWindowsVersion();
+    Q_INVOKABLE bool ProgramOSControl(TWindowsVersion MaxVers, const QString& ProgramAdi);
+    Q_INVOKABLE QString GetWindowsCurrentUser();
+    // The items of a system table (each a map of property names to values); empty when unknown.
+    Q_INVOKABLE QVariantList GetWIN32_WBEM(const QString& aTable);
+    Q_INVOKABLE QVariantList GetWIN32_WBEM_Windows();
+    Q_INVOKABLE QVariantList GetWIN32_WBEM_DiskDrive();
+    Q_INVOKABLE QString GetWindowsInstallDate();
+    Q_INVOKABLE QString GetWindowsSerialNumber();
+    Q_INVOKABLE QString GetDiskSerialNumber(int aDiskNo);
+    Q_INVOKABLE QString GetMachine();
+    Q_INVOKABLE QString BiosDate();
+    Q_INVOKABLE int CalisanProgramSay(const QString& ExeName);
+    Q_INVOKABLE int GetTerServExeCount();
+    Q_INVOKABLE QString GetLocalIP();
+    Q_INVOKABLE QString GetMACAddress();
+    // Lists the SQL Server instances that answer the browser request.
+    void FindSQLServers(rtl::TStrings* aList, bool OnlyLocalMachine);
+    Q_INVOKABLE QStringList FindSQLServers(bool OnlyLocalMachine);
+    Q_INVOKABLE void WebTo(const QString& Adress);
+    Q_INVOKABLE void MailTo(const QString& Adress);
+
+    // ---- Firebird and database server maintenance (RyGenelU_Firebird.cpp) ----
+    Q_INVOKABLE bool FirebirdSurumKontrol();
+    // The check for a given client version (the message and the set-up note when it is not supported).
+    bool FirebirdSurumKontrol(const QString& ClientVersion);
+    // The local server's installation folder, with a trailing separator; raises the service's error.
+    Q_INVOKABLE QString GetFirebirdPath(const QString& FBPassword);
+    Q_INVOKABLE bool WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError);
+    Q_INVOKABLE void FirebirdUDFKopyala(const QStringList& AFiles, const QString& FBPassword);
+    bool ReBuildIndexInFB(db::TADConnection* Connection);
+    // ConnectionOrIBSQL: a connection (the statement runs on it); any other object runs nothing.
+    void DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled);
+    void CreateAuditConstsOnDB(db::TADConnection* aConnection);
+    QString EnDeCryptDB(db::TADConnection* Connection, const QString& Value, int Index);
+
+    // ---- Record files and XML exchange of data sets (RyGenelU_RecordFiles.cpp) ----
+    QString JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords);
+    void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
+    bool DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType);
+    // Raises rtl::Exception only when the file is missing.
+    void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, TRyMemoryData* DataSet,
+                            const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
+
+    // ---- Files kept in the database (RyGenelU_DbFiles.cpp) ----
+    void GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field, bool AddEdit,
+                        int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
+                        bool ASetDosyaAdi);
+    // Image: a vcl::TImage or a db::TBlobField (others are left alone).
+    void GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad, bool Open,
+                     const QString& ShellCommand);
+    void GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName);
+    QString BlobGetPart(db::TBlobField* BlobField, const QString& BlockName);
+    void BlobSetPart(db::TBlobField* BlobField, const QString& BlockName, const QString& Value);
+    // RyDBDosya: whatever holds the attachments' connection (a connection, a query, or a component with a
+    // "Connection" property). aAction: an object with an "ImageIndex" property; aImageList: an image list
+    // with the invokable Image(index) and Add(picture).
+    void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction, QObject* aImageList,
+                           int aDefaultIndex, int aRecordCount);
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
@@ -684,5 +799,9 @@ using enum TRyGenelCmp::TMSSQLDBEnginge;
 using enum TRyGenelCmp::TRyGenelDateType;
 using enum TRyGenelCmp::TSQLFilterTypeA;
 using enum TRyGenelCmp::TDsKontrolStateA;
+using TWindowsVersion = TRyGenelCmp::TWindowsVersion;
+using TRyFileHeader = TRyGenelCmp::TRyFileHeader;
+using enum TRyGenelCmp::TWindowsVersion;
+using enum TRyGenelCmp::TRyFileHeader;
 
 } // namespace general

@@ -15,7 +15,6 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win/Shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -451,7 +450,7 @@ void TAnaFormF::T1Click(QObject* Sender) {
 }
 
 void TAnaFormF::Image2Click(QObject*) {
-    win::ShellOpen(WebSitesi());
+    if (FGenelCmp) FGenelCmp->WebTo(WebSitesi());
 }
 
 void TAnaFormF::SpeedButtonConnectCancelClick(QObject*) {

@@ -1,6 +1,7 @@
 // TUtils::ZipUnpack: archives built here with libzip.
 
 #include "core/HelperRy.h"
+#include "support/zip/ZipBuilder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,53 +13,17 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+using ziptest::Listing;
+using ziptest::MakeZip;
+using ziptest::ZipItem;
+
 using namespace core;
 
 namespace {
 
-struct ZipItem {
-    QByteArray name;
-    QByteArray data;
-    bool folder = false;
-    bool symlink = false;
-    time_t mtime = 1704110400; // 1.1.2024 12:00 UTC
-};
-
-void MakeZip(const QString& path, const std::vector<ZipItem>& items, bool stored = false) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const ZipItem& item : items) {
-        zip_int64_t index;
-        if (item.folder) {
-            index = zip_dir_add(z, item.name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_source_t* src = zip_source_buffer(z, item.data.constData(), zip_uint64_t(item.data.size()), 0);
-            index = zip_file_add(z, item.name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (stored) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        }
-        ASSERT_GE(index, 0) << item.name.constData() << ": " << zip_strerror(z);
-        if (item.symlink)
-            zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, quint32(S_IFLNK | 0777) << 16);
-        zip_file_set_mtime(z, zip_uint64_t(index), item.mtime, 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
-
 QString ReadText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
-// Every file and folder below `dir`, relative, sorted.
-QStringList Listing(const QString& dir) {
-    QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(dir).relativeFilePath(it.next());
-    out.sort();
-    return out;
 }
 
 void SetMTime(const QString& path, qint64 secs) {

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary program folder (MIRLET_HOME) and recorded message boxes for the general component's tests.
+// A temporary program folder (MIRLET_HOME), recorded message boxes and small file helpers for the general
+// component's tests.
 
 #include "platform/vcl/Dialogs.h"
 
@@ -9,11 +10,28 @@
 #include "support/TempProgramFolder.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
+}
+// Writes a file, making its folders.
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
+    f.write(bytes);
+}
+
+// The bytes of a file; "<missing>" when it cannot be read.
+inline QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }

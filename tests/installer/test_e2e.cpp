@@ -13,6 +13,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Process.h"
+#include "platform/win/Shell.h"
 #include "support/http/FakeMirletApi.h"
 #include "support/http/HttpTestServer.h"
 #include "support/http/TestCa.h"
@@ -534,6 +535,19 @@ TEST_F(E2E, SelfUpdateStartsTheSetupAndEnds) {
 }
 
 // ---- the loop's safe forms ----
+
+TEST_F(E2E, TheHeaderPictureOpensTheMakersSiteThroughTheGeneralComponent) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    QList<QUrl> opened;
+    const win::ShellOpenHandler previous = win::SetShellOpenHandler([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    form->Image2->OnClick(form->Image2);
+    win::SetShellOpenHandler(previous);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(WebSitesi())});
+}
 
 TEST(InstallLoop, CommandLineSplitsIntoTheSetupArguments) {
     const struct {

@@ -1,0 +1,36 @@
+#include "general/RyGenelU_DbSeam.h"
+
+#include "data/RyAdQuery.h"
+#include "platform/db/Query.h"
+
+namespace general::dbseam {
+
+bool IsSqlServer(db::TADConnection* connection) {
+    return connection && connection->DriverName() == QLatin1String("MSSQL");
+}
+
+void ExecDirect(db::TADConnection* connection, const QString& sql) {
+    if (!connection->Connected()) connection->Open();
+    connection->RunInTransaction(connection->DefaultTransaction(), [&](db::Transaction* tr) {
+        auto statement = connection->Driver()->createStatement(tr);
+        statement->prepare(sql);
+        statement->execute({});
+        statement->close();
+    });
+}
+
+QVariant OpenScalar(db::TADConnection* connection, const QString& sql) {
+    TRyAdQuery query(nullptr);
+    query.SetConnection(connection);
+    query.SQL().SetText(sql);
+    query.Open();
+    const QVariant value = query.IsEmpty() || query.FieldCount() == 0 ? QVariant() : query.Fields()[0]->Value();
+    query.Close();
+    return value;
+}
+
+QString QuotedStr(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+} // namespace general::dbseam

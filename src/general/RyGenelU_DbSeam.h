@@ -1,0 +1,29 @@
+#pragma once
+// The few statement runners that the maintenance, attachment and record-file operations need, over the
+// data classes.
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class TADConnection;
+}
+
+namespace general::dbseam {
+
+// True when the connection speaks to Microsoft SQL Server (its driver identifier is "MSSQL").
+bool IsSqlServer(db::TADConnection* connection);
+
+// Runs one statement or batch exactly as written, in the connection's transaction (committed when the call
+// started it): no parameter markers are looked for, so a PSQL block keeps its ":VARIABLE"s. Raises
+// rtl::EDatabaseError.
+void ExecDirect(db::TADConnection* connection, const QString& sql);
+
+// Opens the statement through the family's query (its dialect rewritten for the server) and answers the
+// first column of the first row; invalid when there is no row. Raises rtl::EDatabaseError.
+QVariant OpenScalar(db::TADConnection* connection, const QString& sql);
+
+// The text in apostrophes, every apostrophe inside doubled.
+QString QuotedStr(const QString& text);
+
+} // namespace general::dbseam

@@ -1,0 +1,184 @@
+#include "platform/win/ShellAssoc.h"
+
+#include "platform/win/DriveMap.h"
+#include "platform/win/Process.h"
+#include "platform/win/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace win {
+
+namespace {
+
+constexpr int kQueryWaitMs = 10000;
+
+// The desktop entry that xdg-mime names as the default application of a MIME type.
+QString DefaultDesktopEntry(const QString& mimeType) {
+    QProcess query;
+    query.setProgram(QStringLiteral("xdg-mime"));
+    query.setArguments({QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start();
+    if (!query.waitForFinished(kQueryWaitMs)) {
+        query.kill();
+        query.waitForFinished(-1);
+        return QString();
+    }
+    const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    return id.endsWith(QLatin1String(".desktop")) && !id.contains(QLatin1Char('/')) ? id : QString();
+}
+
+// The file of a desktop entry in the data folders; "a-b.desktop" may also live as "a/b.desktop".
+QString DesktopEntryFile(const QString& id) {
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QString name = id;
+        while (true) {
+            const QString path = dir + QLatin1Char('/') + name;
+            if (QFileInfo(path).isFile()) return path;
+            const qsizetype dash = name.indexOf(QLatin1Char('-'));
+            if (dash < 0) break;
+            name[dash] = QLatin1Char('/');
+        }
+    }
+    return QString();
+}
+
+// The Exec line of the [Desktop Entry] group, with the string escapes of the format resolved.
+QString ExecLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    bool inEntry = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        } else if (inEntry && line.startsWith(QLatin1String("Exec"))) {
+            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+            if (key != QLatin1String("Exec")) continue;
+            const QString value = line.section(QLatin1Char('='), 1).trimmed();
+            QString out;
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                if (value[i] != u'\\' || i + 1 == value.size()) {
+                    out += value[i];
+                    continue;
+                }
+                switch (const QChar c = value[++i]; c.unicode()) {
+                case 's':
+                    out += u' ';
+                    break;
+                case 'n':
+                    out += u'\n';
+                    break;
+                case 't':
+                    out += u'\t';
+                    break;
+                case 'r':
+                    out += u'\r';
+                    break;
+                case '\\':
+                    out += u'\\';
+                    break;
+                default: // an escape of the command line itself
+                    out += u'\\';
+                    out += c;
+                }
+            }
+            return out;
+        }
+    }
+    return QString();
+}
+
+bool IsAddress(const QString& file) {
+    return file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool ShellExecute(const QString& file, const QString& params) {
+    if (file.isEmpty()) return false;
+    const QFileInfo fi(LocalPath(file));
+    const QString suffix = fi.suffix().toLower();
+    const bool program = fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") ||
+                                         suffix == QLatin1String("bat") || suffix == QLatin1String("cmd"));
+    // Documents, folders and addresses go to the desktop's handler, programs are started.
+    if (IsAddress(file) || fi.isDir() || (fi.exists() && !program)) return ShellOpen(file);
+    return StartNoWait(file, SplitParameters(params)).Started;
+}
+
+bool ShellExecuteAndWait(const QString& file) {
+    const QString path = LocalPath(file);
+    const QString exec = DefaultAppCommand(QFileInfo(path).suffix());
+    const QStringList args = ExecArguments(exec, path);
+    if (args.isEmpty()) return ShellOpen(file);
+    return StartAndWait(args.front(), args.mid(1)).Started;
+}
+
+QString DefaultAppCommand(const QString& extension) {
+    QString ext = extension.trimmed();
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    if (ext.isEmpty() || ext.contains(QLatin1Char('/'))) return QString();
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
+    if (!type.isValid()) return QString();
+    const QString id = DefaultDesktopEntry(type.name());
+    if (id.isEmpty()) return QString();
+    const QString entry = DesktopEntryFile(id);
+    return entry.isEmpty() ? QString() : ExecLine(entry);
+}
+
+QString DefaultAppProgram(const QString& extension) {
+    const QStringList args = ExecArguments(DefaultAppCommand(extension), QString());
+    if (args.isEmpty()) return QString();
+    if (QFileInfo(args.front()).isAbsolute()) return args.front();
+    const QString found = QStandardPaths::findExecutable(args.front());
+    return found.isEmpty() ? args.front() : found;
+}
+
+QStringList ExecArguments(const QString& exec, const QString& file) {
+    QStringList args;
+    bool fileNamed = false;
+    qsizetype i = 0;
+    const qsizetype n = exec.size();
+    while (true) {
+        while (i < n && exec[i].isSpace())
+            ++i;
+        if (i >= n) break;
+        QString arg;
+        bool quoted = false, hadCode = false, hadText = false;
+        while (i < n && (quoted || !exec[i].isSpace())) {
+            const QChar c = exec[i++];
+            if (c == u'"') {
+                quoted = !quoted;
+                hadText = true;
+            } else if (c == u'\\' && i < n) {
+                arg += exec[i++];
+                hadText = true;
+            } else if (c == u'%' && i < n) {
+                const QChar code = exec[i++];
+                if (code == u'%') {
+                    arg += u'%';
+                    hadText = true;
+                } else if (code == u'f' || code == u'F' || code == u'u' || code == u'U') {
+                    arg += file;
+                    fileNamed = hadText = true;
+                } else {
+                    hadCode = true; // %i, %c, %k and the deprecated codes stand for nothing here
+                }
+            } else {
+                arg += c;
+                hadText = true;
+            }
+        }
+        if (hadText || !hadCode) args << arg;
+    }
+    if (!args.isEmpty() && !fileNamed && !file.isEmpty()) args << file;
+    return args;
+}
+
+} // namespace win
