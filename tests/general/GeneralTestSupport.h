@@ -3,6 +3,7 @@
 // component's tests.
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/win/Shell.h"
 
 #include "support/BoxRecorder.h"
 #include "support/ScopedEnv.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -35,3 +37,16 @@ inline QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// Records what goes to the desktop's handler.
+struct ShellRecorder {
+    QList<QUrl> opened;
+    win::ShellOpenHandler old;
+    ShellRecorder() {
+        old = win::SetShellOpenHandler([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    ~ShellRecorder() { win::SetShellOpenHandler(old); }
+};

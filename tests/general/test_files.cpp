@@ -31,19 +31,6 @@ void WriteProgram(const QString& path, const QString& body) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// Records what goes to the desktop's handler.
-struct ShellRecorder {
-    QList<QUrl> opened;
-    win::ShellOpenHandler old;
-    ShellRecorder() {
-        old = win::SetShellOpenHandler([this](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-    }
-    ~ShellRecorder() { win::SetShellOpenHandler(old); }
-};
-
 class FilesTest : public ::testing::Test {
 protected:
     TempProgramFolder home;

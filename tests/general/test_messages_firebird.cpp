@@ -31,13 +31,7 @@ protected:
             "INSERT INTO STOKLAR VALUES (1, 'K1')",
         });
     }
-    void SetUp() override {
-        con.SetDriverName("IB");
-        con.Params().SetValues("Database", database().path());
-        con.Params().SetValues("User_Name", "SYSDBA");
-        con.Params().SetValues("CharacterSet", "UTF8");
-        con.Open();
-    }
+    void SetUp() override { database().open(con); }
     void TearDown() override { con.Close(); }
 
     // The server's message for a statement that must fail.

@@ -81,10 +81,19 @@ QString FbServiceManager::serverVersion() {
 }
 
 QString fbClientVersion() {
+    // "LI-V6.3.11.33637 Firebird 3.0": the first number pair is the InterBase one the library answers to; the
+    // product's own is after "Firebird", and the release and build close the first group.
     char text[256] = {};
     isc_get_client_version(text);
-    static const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)+"));
-    return number.match(QString::fromLatin1(text)).captured(0);
+    const QString version = QString::fromLatin1(text);
+    static const QRegularExpression stamp(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
+    static const QRegularExpression product(QStringLiteral("Firebird\\s+(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch s = stamp.match(version);
+    if (!s.hasMatch()) return QString();
+    const QRegularExpressionMatch p = product.match(version);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(p.hasMatch() ? p.captured(1) : s.captured(1), p.hasMatch() ? p.captured(2) : s.captured(2), s.captured(3),
+             s.captured(4));
 }
 
 } // namespace db

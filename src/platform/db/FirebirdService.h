@@ -44,7 +44,8 @@ private:
     unsigned int m_handle = 0;
 };
 
-// The version of the client library as four numbers ("3.0.11.33637"); empty when it tells none.
+// The product version of the client library as four numbers ("3.0.11.33637"), as the library's file carries it
+// on Windows; empty when it tells none.
 QString fbClientVersion();
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "support/firebird/FirebirdFixture.h"
 
 #include "platform/db/Firebird.h"
+#include "platform/db/Query.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,6 +54,14 @@ std::unique_ptr<db::Connection> FirebirdDatabase::connect() const {
     auto c = db::createConnection(QStringLiteral("IB"));
     c->open(params());
     return c;
+}
+
+void FirebirdDatabase::open(db::TADConnection& connection) const {
+    connection.SetDriverName(QStringLiteral("IB"));
+    connection.Params().SetValues(QStringLiteral("Database"), m_path);
+    connection.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+    connection.Params().SetValues(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+    connection.Open();
 }
 
 void FirebirdDatabase::exec(const QStringList& statements) const {

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace db {
+class TADConnection;
+}
+
 namespace fbtest {
 
 class FirebirdDatabase {
@@ -21,6 +25,8 @@ public:
     const QString& path() const { return m_path; }
     db::ConnectParams params() const;
     std::unique_ptr<db::Connection> connect() const;
+    // Points a connection component at the database (driver "IB", SYSDBA, UTF8) and opens it.
+    void open(db::TADConnection& connection) const;
     // Runs statements, each in its own committed transaction.
     void exec(const QStringList& statements) const;
 
