@@ -29,6 +29,10 @@ int TImageList::Add(const QPixmap& image) {
     return Count() - 1;
 }
 
+QPixmap TImageList::Image(int index) const {
+    return index >= 0 && index < Count() ? m_images[size_t(index)] : QPixmap();
+}
+
 void TImageList::Clear() {
     m_images.clear();
     Q_EMIT Change();

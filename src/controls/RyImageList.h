@@ -25,7 +25,9 @@ public:
     void SetHeight(int value);
     int Count() const { return int(m_images.size()); }
     // Adds a picture scaled to the list's size; its index.
-    int Add(const QPixmap& image);
+    Q_INVOKABLE int Add(const QPixmap& image);
+    // Picture `index`; an empty one for an index out of range.
+    Q_INVOKABLE QPixmap Image(int index) const;
     void Clear();
     // Draws picture `index` with its top-left corner at (x, y); nothing for an index out of range.
     void Draw(QPainter& painter, int x, int y, int index, bool enabled = true) const;

@@ -1,0 +1,338 @@
+// Files kept in the database: a file stored (zlib-compressed or as it is) into the blob of an attachment
+// record with its name, size and owner key, given back (to a picture control, a program or a file), named
+// text blocks inside a text blob, and the number of a record's files on an action's picture.
+
+#include "general/RyGenelU_DbFiles.h"
+
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_DbSeam.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/win/ShellAssoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWidget>
+#include <zlib.h>
+
+namespace general {
+
+namespace {
+
+constexpr int kZlibBlock = 1024;
+constexpr int kStoredNameLength = 75;
+
+// Runs `data` through a zlib stream (`step` deflates or inflates) in blocks of 1024 bytes; false unless the
+// stream came to its end.
+template <typename Step> bool Pump(z_stream& z, const QByteArray& data, Step step, QByteArray& out) {
+    char block[kZlibBlock];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        rc = step(&z);
+        out.append(block, qsizetype(sizeof block - z.avail_out));
+    } while (rc == Z_OK);
+    return rc == Z_STREAM_END;
+}
+
+// The zlib format (header, DEFLATE data, Adler-32) at zlib's default level.
+QByteArray Compress(const QByteArray& data) {
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw rtl::Exception(QStringLiteral("zlib"));
+    QByteArray out;
+    const bool done = Pump(
+        z, data, [](z_stream* s) { return deflate(s, Z_FINISH); }, out);
+    deflateEnd(&z);
+    if (!done) throw rtl::Exception(QStringLiteral("Sıkıştırma hatası"));
+    return out;
+}
+
+QByteArray Decompress(const QByteArray& data) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw rtl::Exception(QStringLiteral("zlib"));
+    QByteArray out;
+    const bool done = Pump(
+        z, data, [](z_stream* s) { return inflate(s, Z_NO_FLUSH); }, out);
+    inflateEnd(&z);
+    if (!done) throw rtl::Exception(QStringLiteral("Sıkıştırılmış dosya açılamadı: veri zlib biçiminde değil"));
+    return out;
+}
+
+QString LowerSuffix(const QString& name) {
+    const QString file = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : file.mid(dot).toLower();
+}
+
+// The name without folder, Windows separators included.
+QString BaseName(const QString& name) {
+    return QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+}
+
+// A file name handed out from the database as one name in one folder: no folder parts, no "..".
+QString SafeFileName(const QString& name) {
+    const QString base = BaseName(name);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || base.contains(QChar(0)))
+        throw rtl::EArgumentException(QStringLiteral("Geçersiz dosya adı: ") + name);
+    return base;
+}
+
+QByteArray ReadWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw rtl::EFOpenError(QStringLiteral("\"%1\" dosyası açılamadı: %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+void WriteWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw rtl::EFCreateError(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(path, f.errorString()));
+}
+
+// The picture file as JPEG in `dest`.
+void ConvertToJpeg(const QString& source, const QString& dest) {
+    QImage image(source);
+    if (image.isNull()) throw rtl::Exception(QStringLiteral("Tanınmayan resim formatı: ") + source);
+    if (!image.save(dest, "JPG")) throw rtl::EFCreateError(QStringLiteral("\"%1\" dosyası yazılamadı").arg(dest));
+}
+
+// A copy of a BMP, JPEG or PNG picture scaled to the width (wide pictures) or height (the others), the other
+// side in proportion and at least 50 pixels, saved in the input's format. False for other formats.
+bool SaveScaledCopy(int maxWidth, int maxHeight, const QString& input, const QString& output) {
+    const QString suffix = LowerSuffix(input);
+    if (maxWidth == 0 || maxHeight == 0 || !QStringList{".bmp", ".jpg", ".jpeg", ".png"}.contains(suffix)) return false;
+    QFile::remove(output);
+    const QImage image(input);
+    if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
+    int width, height;
+    if (image.width() > image.height()) {
+        width = maxWidth;
+        height = maxWidth * image.height() / image.width();
+    } else {
+        height = maxHeight;
+        width = maxHeight * image.width() / image.height();
+    }
+    const QImage scaled =
+        image.scaled(std::max(width, 50), std::max(height, 50), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const char* format = suffix == QLatin1String(".bmp") ? "BMP" : suffix == QLatin1String(".png") ? "PNG" : "JPG";
+    return scaled.save(output, format, suffix == QLatin1String(".png") || suffix == QLatin1String(".bmp") ? -1 : 100);
+}
+
+// Deletes the files it was given when it goes.
+struct TemporaryFiles {
+    QStringList paths;
+    ~TemporaryFiles() {
+        for (const QString& p : paths)
+            QFile::remove(p);
+    }
+};
+
+bool ZippedInRecord(const db::TDataSet* ds, bool honourUnzippedMark) {
+    const db::TField* zipped = ds->FindField(QStringLiteral("ZIPLI_DOSYA"));
+    bool compressed = !zipped || zipped->AsInteger() == 1;
+    if (honourUnzippedMark && compressed)
+        if (const db::TField* mark = ds->FindField(QStringLiteral("OZELKODU"));
+            mark && mark->AsString() == QLatin1String("UNZIPPED"))
+            compressed = false;
+    return compressed;
+}
+
+// The connection behind the attachments component: a connection, a query's, or its "Connection" property.
+db::TADConnection* AttachmentsConnection(QObject* holder) {
+    if (auto* c = qobject_cast<db::TADConnection*>(holder)) return c;
+    if (auto* q = qobject_cast<db::TADQuery*>(holder)) return q->Connection();
+    return holder ? qobject_cast<db::TADConnection*>(holder->property("Connection").value<QObject*>()) : nullptr;
+}
+
+} // namespace
+
+namespace ops {
+
+QImage FileCountBadge(const QImage& picture, int count) {
+    QImage badge = picture.isNull() ? QImage(32, 32, QImage::Format_ARGB32_Premultiplied)
+                                    : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) badge.fill(Qt::transparent);
+    QPainter painter(&badge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QString text = QString::number(count);
+    const int w = metrics.horizontalAdvance(text);
+    const int b = w > 13 ? w + 8 : 14;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::red);
+    painter.drawEllipse(QRect(QPoint(32 - b, 0), QPoint(31, 13)));
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(32 - w - (b - w) / 2, metrics.ascent()), text); // top-left at y 0
+    return badge;
+}
+
+} // namespace ops
+
+void TRyGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field, bool AddEdit,
+                                 int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD,
+                                 int ImageMaxWidth, bool ASetDosyaAdi) {
+    Q_UNUSED(DosyaBoyutFIELD); // the size always goes to DOSYA_KAPASITE
+    db::TDataSet* ds = Field->DataSet();
+    TemporaryFiles temporary;
+    const QFileInfo original(FileName);
+    const QString folder = original.absolutePath() + QLatin1Char('/');
+    const QString stamp = rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now());
+    QString source = FileName;
+    const bool bitmap = LowerSuffix(FileName) == QLatin1String(".bmp");
+    if (bitmap) {
+        source = folder + stamp + QStringLiteral(".jpg");
+        temporary.paths << source;
+        ConvertToJpeg(FileName, source);
+    }
+    if (ImageMaxWidth > 0 && FileIsPicture(FileName) && LowerSuffix(FileName) != QLatin1String(".gif")) {
+        const QString scaled = folder + stamp + QStringLiteral("_2") + LowerSuffix(source);
+        temporary.paths << scaled;
+        if (SaveScaledCopy(ImageMaxWidth, ImageMaxWidth, source, scaled)) source = scaled;
+    }
+    const QByteArray content = ReadWhole(source);
+    const QByteArray stored = DosyayiZiple ? Compress(content) : content;
+    if (AddEdit && KapasiteSiniri > 0 && stored.size() / 1024 > KapasiteSiniri) {
+        MesajBilgi(_(QStringLiteral("Maksimum %d KB boyutunda dosya ekleyebilirsiniz."))
+                       .replace(QLatin1String("%d"), QString::number(KapasiteSiniri)),
+                   1, nullptr);
+        return;
+    }
+    if (!ds->Active()) ds->Open();
+    if (AddEdit)
+        ds->Insert();
+    else
+        ds->Edit();
+    Field->SetAsBytes(stored);
+    if (ASetDosyaAdi) {
+        if (db::TField* nameField = ds->FindField(QStringLiteral("DOSYAADI"))) {
+            QString name = BaseName(FileName);
+            if (bitmap) name = QFileInfo(name).completeBaseName() + QStringLiteral(".jpg");
+            if (name.size() > kStoredNameLength) {
+                const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+                name = name.left(71) + (dot < 0 ? QString() : name.mid(dot));
+            }
+            nameField->SetAsString(name);
+        }
+    }
+    if (!BagKodu.isEmpty())
+        if (db::TField* key = ds->FindField(QStringLiteral("BAGKODU"))) key->SetAsString(BagKodu);
+    if (db::TField* size = ds->FindField(QStringLiteral("DOSYA_KAPASITE"))) size->SetAsInteger(int(content.size()));
+    if (db::TField* zipped = ds->FindField(QStringLiteral("ZIPLI_DOSYA"))) zipped->SetAsInteger(DosyayiZiple ? 1 : 0);
+    ds->Post();
+}
+
+void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad,
+                              bool Open, const QString& ShellCommand) {
+    Q_UNUSED(ShellCommand); // every verb opens the file with its program
+    const QString suffix = LowerSuffix(FileName);
+    const bool picture = FileIsPicture(FileName);
+    const bool document = suffix == QLatin1String(".pdf");
+    const QString handedOut = Open ? TempFileDizini() + SafeFileName(FileName) : QString();
+    const QByteArray blob = Field->AsBytes();
+    const QByteArray bytes = ZippedInRecord(Field->DataSet(), true) ? Decompress(blob) : blob;
+    if (Open) WriteWhole(handedOut, bytes);
+    if ((picture || document) && Image) {
+        if (auto* image = qobject_cast<vcl::TImage*>(Image)) {
+            QPixmap graphic;
+            graphic.loadFromData(bytes);
+            image->SetPicture(graphic);
+        } else if (auto* blobField = qobject_cast<db::TBlobField*>(Image)) {
+            blobField->SetAsBytes(bytes);
+        }
+    }
+    if (!Open) return;
+    if (!SaveAfterLoad) {
+        win::ShellExecute(handedOut, QString());
+        return;
+    }
+    QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
+    if (mainForm) mainForm->setEnabled(false);
+    win::ShellExecuteAndWait(handedOut);
+    if (mainForm) mainForm->setEnabled(true);
+    GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
+}
+
+void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {
+    QString target = SaveFileName;
+    if (target.isEmpty()) {
+        vcl::TFileDialogRequest request;
+        request.Save = true;
+        request.FileName = FileName;
+        request.DefaultExt = LowerSuffix(FileName).mid(1);
+        if (!vcl::PromptForFileName(request, target) || target.isEmpty()) return;
+    }
+    const QByteArray blob = Field->AsBytes();
+    WriteWhole(target, ZippedInRecord(Field->DataSet(), false) ? Decompress(blob) : blob);
+}
+
+QString TRyGenelCmp::BlobGetPart(db::TBlobField* BlobField, const QString& BlockName) {
+    return StringGetPart(BlobField->AsString(), BlockName);
+}
+
+void TRyGenelCmp::BlobSetPart(db::TBlobField* BlobField, const QString& BlockName, const QString& Value) {
+    db::TDataSet* ds = BlobField->DataSet();
+    if (ds->State() != db::dsEdit && ds->State() != db::dsInsert) ds->Edit();
+    BlobField->SetAsString(StringSetPart(BlobField->AsString(), BlockName, Value));
+}
+
+void TRyGenelCmp::MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction, QObject* aImageList,
+                                    int aDefaultIndex, int aRecordCount) {
+    int index = aDefaultIndex;
+    try {
+        int count = aRecordCount;
+        if (count <= 0) {
+            db::TADConnection* connection = AttachmentsConnection(RyDBDosya);
+            count = connection
+                        ? dbseam::OpenScalar(connection, QStringLiteral("SELECT COUNT(*) FROM DOSYA WHERE BAGKODU=") +
+                                                             dbseam::QuotedStr(BagKodu))
+                              .toInt()
+                        : 0;
+        }
+        if (count > 0) {
+            if (!FileImageIconList) FileImageIconList = std::make_unique<rtl::TStringList>();
+            const QString key = QString::number(count);
+            if (FileImageIconList->IndexOfName(key) >= 0) {
+                bool ok = false;
+                index = FileImageIconList->Values(key).toInt(&ok);
+                if (!ok) index = aDefaultIndex;
+            } else if (aImageList) {
+                QPixmap base;
+                int added = -1;
+                if (QMetaObject::invokeMethod(aImageList, "Image", Q_RETURN_ARG(QPixmap, base),
+                                              Q_ARG(int, aDefaultIndex)) &&
+                    QMetaObject::invokeMethod(
+                        aImageList, "Add", Q_RETURN_ARG(int, added),
+                        Q_ARG(QPixmap, QPixmap::fromImage(ops::FileCountBadge(base.toImage(), count)))) &&
+                    added >= 0) {
+                    FileImageIconList->SetValues(key, QString::number(added));
+                    index = added;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        index = aDefaultIndex;
+    }
+    if (aAction) aAction->setProperty("ImageIndex", index);
+}
+
+} // namespace general

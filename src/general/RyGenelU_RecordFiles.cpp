@@ -1,0 +1,280 @@
+// The records of a data set to and from text: the record file (one INI section per record), an XML document
+// whose values are SQL literals, and a two-level XML table file loaded into a memory table.
+
+#include "general/RyGenelU.h"
+
+#include "core/RyXML.h"
+#include "data/RyMemoryData.h"
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+#include <map>
+
+namespace general {
+
+namespace {
+
+using db::TFieldType;
+
+bool IsFloatField(TFieldType t) {
+    return t == TFieldType::ftFloat || t == TFieldType::ftCurrency;
+}
+
+bool IsDateField(TFieldType t) {
+    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
+           t == TFieldType::ftTimeStamp;
+}
+
+bool IsIntegerField(TFieldType t) {
+    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftWord ||
+           t == TFieldType::ftAutoInc || t == TFieldType::ftLargeint;
+}
+
+// The user's number format with "." as its decimal separator: numbers as the record file and SQL write them.
+rtl::TFormatSettings DotSettings() {
+    rtl::TFormatSettings fs = rtl::DefaultFormatSettings();
+    fs.DecimalSeparator = QLatin1Char('.');
+    fs.ThousandSeparator = QLatin1Char(',');
+    return fs;
+}
+
+// One field's value as the record file keeps it.
+QString RecordValue(const db::TField* field, const TRyGenelCmp& genel) {
+    if (field->IsNull()) return QString();
+    const TFieldType type = field->DataType();
+    if (type == TFieldType::ftBoolean) return field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    if (IsFloatField(type))
+        return field->AsString().replace(rtl::DefaultFormatSettings().DecimalSeparator, QLatin1Char('.'));
+    if (IsDateField(type)) return rtl::FloatToStr(field->AsDateTime(), DotSettings());
+    return genel.EncodeLineBreak(field->AsString(), QStringLiteral("^M"))
+        .replace(QLatin1Char(' '), QLatin1String("^B"));
+}
+
+// Sets a field from its record-file value; false when the value does not convert (the field is left alone).
+bool SetRecordValue(db::TField* field, const QString& value, const TRyGenelCmp& genel) {
+    const TFieldType type = field->DataType();
+    const QChar separator = rtl::DefaultFormatSettings().DecimalSeparator;
+    try {
+        if (IsFloatField(type)) {
+            field->SetAsFloat(rtl::StrToFloat(QString(value).replace(QLatin1Char('.'), separator)));
+        } else if (IsDateField(type)) {
+            field->SetAsDateTime(rtl::StrToFloat(QString(value).replace(QLatin1Char('.'), separator)));
+        } else if (type == TFieldType::ftBoolean) {
+            field->SetAsBoolean(genel.StrToBoolean(value, QStringLiteral("1"), QStringLiteral("0"), false));
+        } else {
+            field->SetAsString(
+                genel.DecodeLineBreak(value, QStringLiteral("^M")).replace(QLatin1String("^B"), QLatin1String(" ")));
+        }
+        return true;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
+}
+
+// Runs `work` with the data set's controls disabled, enabling them again however it ends.
+template <typename Work> void WithControlsDisabled(db::TDataSet* ds, Work&& work) {
+    ds->DisableControls();
+    try {
+        work();
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+// The date literal of the SQL builders (day, English month abbreviation, year; the time, when it goes in,
+// with the separator of the server), "NULL" for no date.
+QString DateLiteral(double value, bool withTime, QChar timeSeparator) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (value <= 0) return QStringLiteral("NULL");
+    int year, month, day, hour, minute, second, msec;
+    rtl::DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+    QString text = QString::number(day) + QLatin1Char('.') + QLatin1String(months[month - 1]) + QLatin1Char('.') +
+                   QString::number(year);
+    if (withTime)
+        text += QLatin1Char(' ') + QString::number(hour) + timeSeparator + QString::number(minute) + timeSeparator +
+                QString::number(second);
+    return text;
+}
+
+// The number literal of the SQL builders in apostrophes, "NULL" for zero.
+QString NumberLiteral(double value) {
+    if (value == 0) return QStringLiteral("NULL");
+    return QLatin1Char('\'') +
+           rtl::FloatToStr(value).replace(rtl::DefaultFormatSettings().DecimalSeparator, QLatin1Char('.')) +
+           QLatin1Char('\'');
+}
+
+QString XmlValue(const db::TField* field, bool dateWithTime, QChar timeSeparator) {
+    const TFieldType type = field->DataType();
+    if (IsIntegerField(type)) return QString::number(field->AsLargeInt());
+    if (IsFloatField(type)) return NumberLiteral(field->AsFloat());
+    if (IsDateField(type)) return DateLiteral(field->AsDateTime(), dateWithTime, timeSeparator);
+    return field->AsString();
+}
+
+QList<QDomElement> ChildElements(const QDomNode& parent) {
+    QList<QDomElement> out;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        out << e;
+    return out;
+}
+
+} // namespace
+
+QString TRyGenelCmp::JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords) {
+    if (!FileName.trimmed().isEmpty()) QFile::remove(FileName);
+    rtl::TStringList lines;
+    auto writeRecord = [&] {
+        lines.Add(QStringLiteral("[RecNo%1]").arg(MemT->RecNo()));
+        for (const db::TField* field : MemT->Fields())
+            lines.Add(field->FieldName() + QLatin1Char('=') + RecordValue(field, *this));
+        lines.Add(QString());
+    };
+    if (MemT && MemT->Active()) {
+        if (AllRecords) {
+            const db::TBookmark position = MemT->GetBookmark();
+            WithControlsDisabled(MemT, [&] {
+                for (MemT->First(); !MemT->Eof(); MemT->Next())
+                    writeRecord();
+                if (position && MemT->BookmarkValid(position)) MemT->GotoBookmark(position);
+            });
+        } else if (!MemT->IsEmpty()) {
+            writeRecord();
+        }
+    }
+    if (!FileName.trimmed().isEmpty()) {
+        lines.SetWriteBOM(true);
+        lines.SaveToFile(FileName, rtl::TextEncoding::UTF8);
+    }
+    return lines.Text();
+}
+
+void TRyGenelCmp::JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value,
+                                       bool AEmptyTable) {
+    if (!MemT) return;
+    MemT->Open();
+    if (auto* memory = qobject_cast<TRyMemoryData*>(MemT); memory && AEmptyTable) memory->EmptyTable();
+    if (!QFileInfo::exists(FileName) && Value.trimmed().isEmpty()) return;
+    rtl::TMemIniFile file(QFileInfo::exists(FileName) ? FileName : QString(), rtl::TextEncoding::UTF8);
+    if (!Value.trimmed().isEmpty()) {
+        rtl::TStringList text;
+        text.SetText(Value);
+        file.SetStrings(text);
+    }
+    WithControlsDisabled(MemT, [&] {
+        rtl::TStringList sections, values;
+        file.ReadSections(sections);
+        for (int s = 0; s < sections.Count(); ++s) {
+            MemT->Append();
+            file.ReadSectionValues(sections[s], values);
+            for (int i = 0; i < values.Count(); ++i) {
+                const QString value = values.ValueFromIndex(i);
+                db::TField* field = MemT->FindField(values.Names(i));
+                if (field && !value.isEmpty()) SetRecordValue(field, value, *this);
+            }
+            MemT->Post();
+        }
+        MemT->First();
+    });
+}
+
+bool TRyGenelCmp::DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType) {
+    if (!ADataSet || !ADataSet->Active() || ADataSet->IsEmpty()) return false;
+    const bool withTime = DBDateType == 0; // dtTimeStamp
+    const QChar timeSeparator = ADatabaseType == dbtSQLServer ? QLatin1Char(':') : QLatin1Char('.');
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"); // the writer breaks the line
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    WithControlsDisabled(ADataSet, [&] {
+        writer.writeStartElement(QStringLiteral("ITEMS"));
+        for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next()) {
+            writer.writeStartElement(QStringLiteral("ITEM"));
+            for (const db::TField* field : ADataSet->Fields())
+                writer.writeTextElement(field->FieldName(), XmlValue(field, withTime, timeSeparator));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+        writer.writeEndDocument();
+        ADataSet->First();
+    });
+    if (AXmlList) AXmlList->SetText(xml);
+    return true;
+}
+
+void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, TRyMemoryData* DataSet,
+                                     const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile) {
+    if (NodeName.isEmpty() || !DataSet) return;
+    if (!QFileInfo::exists(XMLName))
+        throw rtl::Exception(QStringLiteral("Gerekli XML dosyası bulunamadı.\r\nRequired XML file not found.\r\n\"") +
+                             XMLName + QLatin1Char('"'));
+    QDomDocument own;
+    QDomDocument& doc = XMLDoc ? *XMLDoc : own;
+    bool reachedTable = false;
+    try {
+        QFile file(XMLName);
+        if (!file.open(QIODevice::ReadOnly)) throw rtl::EFOpenError(file.errorString());
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains("<!DOCTYPE")) throw core::EXMLDocError(QStringLiteral("DTD is prohibited"));
+        if (!doc.setContent(bytes)) throw core::EXMLDocError(QStringLiteral("XML okunamadı"));
+        DataSet->Close();
+        while (DataSet->FieldCount() > 0)
+            delete DataSet->Fields()[DataSet->FieldCount() - 1];
+
+        const QDomElement root = doc.documentElement();
+        QDomElement parent = ParentNodeName.isEmpty() ? QDomElement() : root.firstChildElement(ParentNodeName);
+        if (parent.isNull()) parent = root;
+        if (parent.tagName() != ParentNodeName) return;
+        const QDomElement table = parent.firstChildElement(NodeName);
+        if (table.isNull()) return;
+        reachedTable = true;
+
+        QStringList names;
+        std::map<QString, int> lengths;
+        for (const QDomElement& record : ChildElements(table))
+            for (const QDomElement& value : ChildElements(record)) {
+                if (!lengths.count(value.tagName())) names << value.tagName();
+                lengths[value.tagName()] = std::max(lengths[value.tagName()], int(value.text().size()));
+            }
+        for (const QString& name : names) {
+            auto* field = new db::TStringField(DataSet);
+            field->SetFieldName(name);
+            field->SetSize(lengths[name]);
+            field->SetDataSet(DataSet);
+        }
+        DataSet->Open();
+        WithControlsDisabled(DataSet, [&] {
+            for (const QDomElement& record : ChildElements(table)) {
+                DataSet->Append();
+                for (const QDomElement& value : ChildElements(record))
+                    DataSet->FieldByName(value.tagName())->SetAsString(value.text());
+                DataSet->Post();
+            }
+            DataSet->First();
+        });
+    } catch (const std::exception&) {
+        // As the family's loader: a table that does not fit is left as far as it got.
+    }
+    if (!reachedTable) return;
+    if (!DataSet->Active()) {
+        try {
+            DataSet->Open();
+        } catch (const std::exception&) {
+        }
+    }
+    LastXMLFile = QFileInfo(XMLName).fileName() + QLatin1Char('_') + ParentNodeName + QLatin1Char('_') + NodeName;
+}
+
+} // namespace general

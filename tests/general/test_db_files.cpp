@@ -1,0 +1,385 @@
+// Files kept in the database: stored and given back byte for byte on an embedded Firebird attachments table,
+// compressed as zlib, with their names, sizes and marks; size limits, pictures, opening and editing, text
+// blocks in a blob, and the badge with a record's number of files.
+
+#include "GeneralTestSupport.h"
+
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_DbFiles.h"
+#include "platform/db/MemData.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/win/ScopedEnv.h"
+#include "support/firebird/FirebirdFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using general::TRyGenelCmp;
+
+namespace {
+
+QByteArray Inflate(const QByteArray& stored) {
+    QByteArray out(4 << 20, Qt::Uninitialized);
+    uLongf size = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stored.constData()),
+                   uLong(stored.size())) != Z_OK)
+        return "<not zlib>";
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// Bytes that do not compress.
+QByteArray Noise(int size) {
+    QByteArray out(size, Qt::Uninitialized);
+    QRandomGenerator generator(26);
+    for (char& c : out)
+        c = char(generator.bounded(256));
+    return out;
+}
+
+QByteArray Picture(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class AttachmentsTable : public fbtest::FirebirdSuite {
+protected:
+    static void SetUpTestSuite() {
+        fbtest::FirebirdSuite::SetUpTestSuite();
+        database().exec({"CREATE TABLE DOSYA (ID INTEGER NOT NULL PRIMARY KEY, BAGKODU VARCHAR(20), "
+                         "DOSYAADI VARCHAR(75), DOSYA_KAPASITE INTEGER, ZIPLI_DOSYA SMALLINT, OZELKODU VARCHAR(20), "
+                         "DOSYA BLOB SUB_TYPE 0, ACIKLAMA BLOB SUB_TYPE TEXT)"});
+    }
+    void SetUp() override {
+        database().open(con);
+        con.ExecSQL(QStringLiteral("DELETE FROM DOSYA"));
+        query.SetConnection(&con);
+        query.SQL().SetText(QStringLiteral("SELECT * FROM DOSYA ORDER BY ID"));
+        query.OnNewRecord = [this](db::TDataSet* ds) { ds->FieldByName("ID")->SetAsInteger(++lastId); };
+        rtl::SetClock([] { return rtl::EncodeDateTime(2024, 3, 1, 9, 8, 7, 0); });
+    }
+    void TearDown() override {
+        rtl::ResetClock();
+        query.Close();
+        con.Close();
+    }
+    db::TBlobField* Blob() { return qobject_cast<db::TBlobField*>(query.FieldByName("DOSYA")); }
+    QString File(const QString& name, const QByteArray& bytes) {
+        const QString path = tmp.path() + QStringLiteral("/belgeler/") + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+    // The stored record read again from the server.
+    void Reread() {
+        query.Close();
+        query.Open();
+        query.Last();
+    }
+
+    TempProgramFolder home;
+    QTemporaryDir tmp;
+    db::TADConnection con;
+    db::TADQuery query;
+    int lastId = 0;
+    TRyGenelCmp genel;
+    BoxRecorder boxes;
+};
+
+} // namespace
+
+TEST_F(AttachmentsTable, AFileIsStoredCompressedWithItsNameAndGivenBackByteForByte) {
+    const QByteArray content = "Sözleşme metni: ğüşiöç ĞÜŞİÖÇ\r\n" + Noise(5000) + QByteArray(20000, 'x');
+    const QString path = File(QStringLiteral("Sözleşme 2024.pdf"), content);
+    query.Open();
+    genel.GDBAddEditFile(path, QStringLiteral("CARI-7"), Blob(), true, 0, true, QString(), 0, true);
+    Reread();
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("Sözleşme 2024.pdf"));
+    EXPECT_EQ(query.FieldByName("BAGKODU")->AsString(), QStringLiteral("CARI-7"));
+    EXPECT_EQ(query.FieldByName("DOSYA_KAPASITE")->AsInteger(), content.size());
+    EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
+    const QByteArray stored = Blob()->AsBytes();
+    EXPECT_EQ(quint8(stored[0]), 0x78); // a zlib header
+    EXPECT_LT(stored.size(), content.size());
+    EXPECT_EQ(Inflate(stored), content);
+
+    const QString copy = tmp.path() + QStringLiteral("/kopya.pdf");
+    genel.GDBFileSaveAs(QStringLiteral("Sözleşme 2024.pdf"), Blob(), copy);
+    EXPECT_EQ(ReadFile(copy), content);
+    db::TMemoryData target;
+    auto* picture = new db::TBlobField(&target);
+    picture->SetFieldName(QStringLiteral("RESIM"));
+    picture->SetDataSet(&target);
+    target.Open();
+    target.Append();
+    genel.GDBFileLoad(QStringLiteral("Sözleşme 2024.pdf"), picture, Blob(), false, false, QStringLiteral("open"));
+    EXPECT_EQ(picture->AsBytes(), content);
+
+    // Stored as it is: the blob holds the file, marked as not compressed.
+    genel.GDBAddEditFile(path, QString(), Blob(), true, 0, false, QString(), 0, true);
+    Reread();
+    EXPECT_EQ(Blob()->AsBytes(), content);
+    EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 0);
+    EXPECT_TRUE(query.FieldByName("BAGKODU")->IsNull());
+    genel.GDBFileSaveAs(QString(), Blob(), copy + QStringLiteral("2"));
+    EXPECT_EQ(ReadFile(copy + QStringLiteral("2")), content);
+}
+
+TEST_F(AttachmentsTable, TheSizeLimitCountsTheStoredBytesWhenAdding) {
+    query.Open();
+    const QString compressible = File(QStringLiteral("rapor.txt"), QByteArray(150 * 1024, 'a'));
+    genel.GDBAddEditFile(compressible, QString(), Blob(), true, 100, true, QString(), 0, true);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(query.RecordCount(), 1);
+
+    const QString noise = File(QStringLiteral("arşiv.bin"), Noise(150 * 1024));
+    genel.GDBAddEditFile(noise, QString(), Blob(), true, 100, true, QString(), 0, true);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Maksimum 100 KB boyutunda dosya ekleyebilirsiniz."));
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.State(), db::dsBrowse);
+
+    genel.GDBAddEditFile(noise, QString(), Blob(), false, 100, true, QString(), 0, true); // editing: no limit
+    Reread();
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(Inflate(Blob()->AsBytes()), Noise(150 * 1024));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+
+    EXPECT_THROW(genel.GDBAddEditFile(tmp.path() + QStringLiteral("/yok.txt"), QString(), Blob(), true, 0, true,
+                                      QString(), 0, true),
+                 rtl::EFOpenError);
+}
+
+TEST_F(AttachmentsTable, LongNamesAreCutKeepingTheExtension) {
+    query.Open();
+    const QString name = QString(76, QLatin1Char('u')) + QStringLiteral(".pdf"); // 80 characters
+    genel.GDBAddEditFile(File(name, "pdf"), QString(), Blob(), true, 0, true, QString(), 0, true);
+    genel.GDBAddEditFile(File(QStringLiteral("adsız.doc"), "doc"), QString(), Blob(), true, 0, true, QString(), 0,
+                         false);
+    Reread();
+    query.First();
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QString(71, QLatin1Char('u')) + QStringLiteral(".pdf"));
+    query.Next();
+    EXPECT_TRUE(query.FieldByName("DOSYAADI")->IsNull());
+}
+
+TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
+    query.Open();
+    const QString bmp = File(QStringLiteral("tarama.bmp"), Picture(40, 30, "BMP"));
+    genel.GDBAddEditFile(bmp, QString(), Blob(), true, 0, false, QString(), 0, true);
+    Reread();
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("tarama.jpg"));
+    const QByteArray jpeg = Blob()->AsBytes();
+    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8")) << jpeg.left(4).toHex().constData();
+    EXPECT_EQ(query.FieldByName("DOSYA_KAPASITE")->AsInteger(), jpeg.size());
+
+    const QString png = File(QStringLiteral("logo.png"), Picture(400, 200, "PNG"));
+    genel.GDBAddEditFile(png, QString(), Blob(), true, 0, true, QString(), 100, true);
+    Reread();
+    const QImage scaled = QImage::fromData(Inflate(Blob()->AsBytes()), "PNG");
+    EXPECT_EQ(scaled.size(), QSize(100, 50));
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("logo.png"));
+
+    // A picture format that is not scaled is stored as it is.
+    const QString gif = File(QStringLiteral("kayan.wmf"), "WMF!");
+    genel.GDBAddEditFile(gif, QString(), Blob(), true, 0, true, QString(), 100, true);
+    Reread();
+    EXPECT_EQ(Inflate(Blob()->AsBytes()), QByteArray("WMF!"));
+
+    // Only the given files are left in their folder (the temporary ones, named by the clock, are gone).
+    EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/belgeler")).entryList(QDir::Files),
+              (QStringList{"kayan.wmf", "logo.png", "tarama.bmp"}));
+}
+
+TEST_F(AttachmentsTable, CompressionMarksDecideHowEachReaderReadsTheBlob) {
+    query.Open();
+    query.Append();
+    Blob()->SetAsBytes("düz içerik");
+    query.FieldByName("ZIPLI_DOSYA")->SetAsInteger(1);
+    query.FieldByName("OZELKODU")->SetAsString(QStringLiteral("UNZIPPED"));
+    query.Post();
+
+    db::TMemoryData target;
+    auto* into = new db::TBlobField(&target);
+    into->SetFieldName(QStringLiteral("RESIM"));
+    into->SetDataSet(&target);
+    target.Open();
+    target.Append();
+    genel.GDBFileLoad(QStringLiteral("a.pdf"), into, Blob(), false, false, QString());
+    EXPECT_EQ(into->AsBytes(), QByteArray("düz içerik")); // the mark wins for loading
+    EXPECT_THROW(genel.GDBFileSaveAs(QStringLiteral("a.pdf"), Blob(), tmp.path() + QStringLiteral("/a.pdf")),
+                 rtl::Exception); // saving reads only ZIPLI_DOSYA
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/a.pdf")));
+
+    // A data set without the column reads every blob as compressed.
+    db::TADQuery bare;
+    bare.SetConnection(&con);
+    bare.SQL().SetText(QStringLiteral("SELECT ID, DOSYA FROM DOSYA"));
+    bare.Open();
+    EXPECT_THROW(genel.GDBFileLoad(QStringLiteral("a.pdf"), into,
+                                   qobject_cast<db::TBlobField*>(bare.FieldByName("DOSYA")), false, false, QString()),
+                 rtl::Exception);
+}
+
+TEST_F(AttachmentsTable, OpeningHandsTheFileOutUnderItsOwnNameOnly) {
+    query.Open();
+    genel.GDBAddEditFile(File(QStringLiteral("not.txt"), "ilk hali"), QString(), Blob(), true, 0, true, QString(), 0,
+                         true);
+    ShellRecorder shell;
+    genel.GDBFileLoad(QStringLiteral("..\\..\\not.txt"), nullptr, Blob(), false, true, QStringLiteral("open"));
+    const QString handedOut = genel.TempFileDizini() + QStringLiteral("not.txt");
+    EXPECT_EQ(ReadFile(handedOut), QByteArray("ilk hali"));
+    EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(handedOut)});
+    EXPECT_THROW(genel.GDBFileLoad(QStringLiteral(".."), nullptr, Blob(), false, true, QString()),
+                 rtl::EArgumentException);
+
+    // A picture goes into the picture control.
+    genel.GDBAddEditFile(File(QStringLiteral("foto.png"), Picture(20, 10, "PNG")), QString(), Blob(), true, 0, true,
+                         QString(), 0, true);
+    vcl::TImage image;
+    genel.GDBFileLoad(QStringLiteral("foto.png"), &image, Blob(), false, false, QString());
+    EXPECT_EQ(image.Picture().size(), QSize(20, 10));
+}
+
+TEST_F(AttachmentsTable, AnEditedFileIsStoredBackWhenItsProgramEnds) {
+    query.Open();
+    genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), Blob(), true, 0, false,
+                         QString(), 0, true);
+    // The desktop's editor of text files: a program that adds a line and ends.
+    const QString editor = tmp.path() + QStringLiteral("/bin/duzenle");
+    WriteFile(editor, "#!/bin/sh\nprintf '\\nSaygılarımızla' >> \"$1\"\n");
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteFile(tmp.path() + QStringLiteral("/config/mimeapps.list"),
+              "[Default Applications]\ntext/plain=mirlet-duzenle.desktop\n");
+    WriteFile(tmp.path() + QStringLiteral("/data/applications/mirlet-duzenle.desktop"),
+              ("[Desktop Entry]\nType=Application\nName=Duzenle\nExec=" + editor + " %f\n").toUtf8());
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.path() + QStringLiteral("/config"));
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", tmp.path() + QStringLiteral("/none"));
+    ScopedEnv data("XDG_DATA_HOME", tmp.path() + QStringLiteral("/data"));
+
+    genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, Blob(), true, true, QStringLiteral("edit"));
+    Reread();
+    EXPECT_EQ(Inflate(Blob()->AsBytes()), QStringLiteral("Sayın müşterimiz,\nSaygılarımızla").toUtf8());
+    EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("mektup.txt"));
+}
+
+TEST_F(AttachmentsTable, SaveAsAsksForTheFileWhenNoneIsGiven) {
+    query.Open();
+    genel.GDBAddEditFile(File(QStringLiteral("fatura.xml"), "<Fatura/>"), QString(), Blob(), true, 0, true, QString(),
+                         0, true);
+    vcl::TFileDialogRequest asked;
+    QString answer;
+    const vcl::TFileDialogFunc previous = vcl::SetFileDialogFunc([&](const vcl::TFileDialogRequest& r, QString& file) {
+        asked = r;
+        file = answer;
+        return !answer.isEmpty();
+    });
+    genel.GDBFileSaveAs(QStringLiteral("fatura.xml"), Blob(), QString()); // cancelled
+    EXPECT_TRUE(asked.Save);
+    EXPECT_EQ(asked.FileName, QStringLiteral("fatura.xml"));
+    EXPECT_EQ(asked.DefaultExt, QStringLiteral("xml"));
+    answer = tmp.path() + QStringLiteral("/seçilen.xml");
+    genel.GDBFileSaveAs(QStringLiteral("fatura.xml"), Blob(), QString());
+    vcl::SetFileDialogFunc(previous);
+    EXPECT_EQ(ReadFile(answer), QByteArray("<Fatura/>"));
+}
+
+TEST_F(AttachmentsTable, TextBlocksLiveInATextBlob) {
+    query.Open();
+    query.Append();
+    query.Post();
+    auto* notes = qobject_cast<db::TBlobField*>(query.FieldByName("ACIKLAMA"));
+    genel.BlobSetPart(notes, QStringLiteral("ADRES"), QStringLiteral("Kordon 1\r\nİzmir"));
+    EXPECT_EQ(query.State(), db::dsEdit);
+    genel.BlobSetPart(notes, QStringLiteral("NOT"), QStringLiteral("ara"));
+    query.Post();
+    Reread();
+    notes = qobject_cast<db::TBlobField*>(query.FieldByName("ACIKLAMA"));
+    EXPECT_EQ(genel.BlobGetPart(notes, QStringLiteral("ADRES")), QStringLiteral("Kordon 1\r\nİzmir"));
+    EXPECT_EQ(genel.BlobGetPart(notes, QStringLiteral("NOT")), QStringLiteral("ara"));
+    EXPECT_EQ(genel.BlobGetPart(notes, QStringLiteral("YOK")), QString());
+}
+
+namespace {
+
+// An image list and an action as the component sees them: through their invokable members and properties.
+class StubImageList : public QObject {
+    Q_OBJECT
+public:
+    QList<QPixmap> images;
+    Q_INVOKABLE QPixmap Image(int index) const { return images.value(index); }
+    Q_INVOKABLE int Add(const QPixmap& picture) {
+        images << picture;
+        return int(images.size()) - 1;
+    }
+};
+
+class StubAction : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
+public:
+    int ImageIndex = -1;
+};
+
+} // namespace
+
+TEST_F(AttachmentsTable, TheNumberOfARecordsFilesBecomesABadgeMadeOncePerCount) {
+    for (int i = 0; i < 3; ++i)
+        con.ExecSQL(QStringLiteral("INSERT INTO DOSYA (ID, BAGKODU) VALUES (%1, 'C''1')").arg(100 + i));
+    StubImageList list;
+    QPixmap base(32, 32);
+    base.fill(Qt::white);
+    list.images << base << base;
+    StubAction action;
+
+    genel.MakeFileImageIcon(&con, QStringLiteral("C'1"), &action, &list, 1, 0);
+    EXPECT_EQ(action.ImageIndex, 2);
+    ASSERT_EQ(list.images.size(), 3);
+    const QImage badge = list.images[2].toImage();
+    EXPECT_EQ(badge.pixelColor(2, 20), QColor(Qt::white)); // the picture itself
+    EXPECT_GT(badge.pixelColor(20, 6).red(), 200);         // the badge at the top right, left of the digit
+    EXPECT_LT(badge.pixelColor(20, 6).green(), 60);
+
+    genel.MakeFileImageIcon(&query, QStringLiteral("C'1"), &action, &list, 1, 3); // same count: made before
+    EXPECT_EQ(action.ImageIndex, 2);
+    EXPECT_EQ(list.images.size(), 3);
+    genel.MakeFileImageIcon(nullptr, QString(), &action, &list, 1, 9);
+    genel.MakeFileImageIcon(nullptr, QString(), &action, &list, 1, 10);
+    EXPECT_EQ(action.ImageIndex, 4);
+    EXPECT_NE(list.images[3].toImage(), list.images[4].toImage());
+    genel.MakeFileImageIcon(&con, QStringLiteral("YOK"), &action, &list, 1, 0); // no files
+    EXPECT_EQ(action.ImageIndex, 1);
+    genel.MakeFileImageIcon(nullptr, QString(), &action, &list, 0, 0);
+    EXPECT_EQ(action.ImageIndex, 0);
+
+    db::TADConnection broken;
+    broken.SetDriverName("IB");
+    broken.Params().SetValues("Database", tmp.path() + QStringLiteral("/yok.fdb"));
+    genel.MakeFileImageIcon(&broken, QStringLiteral("C1"), &action, &list, 1, 0); // errors give the default
+    EXPECT_EQ(action.ImageIndex, 1);
+}
+
+TEST(FileCountBadge, WideCountsWidenTheBadge) {
+    const QImage one = general::ops::FileCountBadge(QImage(), 5);
+    const QImage many = general::ops::FileCountBadge(QImage(), 12345);
+    EXPECT_EQ(one.size(), QSize(32, 32));
+    EXPECT_EQ(one.pixelColor(10, 7).alpha(), 0); // a single digit: the badge is 14 wide
+    EXPECT_GT(many.pixelColor(10, 7).red(), 200);
+    EXPECT_EQ(one.pixelColor(20, 25).alpha(), 0); // nothing below the badge
+}
+
+#include "test_db_files.moc"

@@ -1,0 +1,347 @@
+// Record files and XML exchange: the record file's exact text, its reading rules, a round trip of every
+// field type from an embedded Firebird table, the XML document of a data set and the XML table loader.
+
+#include "GeneralTestSupport.h"
+
+#include "data/RyMemoryData.h"
+#include "general/RyGenelU.h"
+#include "platform/db/MemData.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
+#include "support/firebird/FirebirdFixture.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using general::TRyGenelCmp;
+
+namespace {
+
+template <class F> F* AddField(db::TDataSet& ds, const char* name, int size = 0) {
+    auto* f = new F(&ds);
+    f->SetFieldName(QString::fromLatin1(name));
+    if (size) f->SetSize(size);
+    f->SetDataSet(&ds);
+    return f;
+}
+
+// A memory table with one field of each kind the record file tells apart.
+void Structure(db::TDataSet& ds) {
+    AddField<db::TIntegerField>(ds, "ID");
+    AddField<db::TStringField>(ds, "ADI", 60);
+    AddField<db::TMemoField>(ds, "NOTLAR");
+    AddField<db::TFloatField>(ds, "TUTAR");
+    AddField<db::TCurrencyField>(ds, "FIYAT");
+    AddField<db::TBooleanField>(ds, "AKTIF");
+    AddField<db::TDateField>(ds, "TARIH");
+    AddField<db::TDateTimeField>(ds, "ZAMAN");
+}
+
+void Row(db::TDataSet& ds, int id, const QString& name, const QString& notes, double amount, double price, bool active,
+         double date, double when) {
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(id);
+    ds.FieldByName("ADI")->SetAsString(name);
+    ds.FieldByName("NOTLAR")->SetAsString(notes);
+    ds.FieldByName("TUTAR")->SetAsFloat(amount);
+    ds.FieldByName("FIYAT")->SetAsFloat(price);
+    ds.FieldByName("AKTIF")->SetAsBoolean(active);
+    ds.FieldByName("TARIH")->SetAsDateTime(date);
+    ds.FieldByName("ZAMAN")->SetAsDateTime(when);
+    ds.Post();
+}
+
+class RecordFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Structure(table);
+        table.Open();
+        Row(table, 1, "Ağaç İşleri", "ilk satır\r\nikinci\tsekme", 12.5, 1234.5678, true, 45292, 45292.75);
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(2); // everything else null
+        table.Post();
+    }
+    QTemporaryDir tmp;
+    TRyMemoryData table;
+    TRyGenelCmp genel;
+};
+
+const QString TwoRecords = QStringLiteral("[RecNo1]\r\nID=1\r\nADI=Ağaç^Bİşleri\r\nNOTLAR=ilk^Bsatır^Mikinci\tsekme\r\n"
+                                          "TUTAR=12.5\r\nFIYAT=1234.5678\r\nAKTIF=1\r\nTARIH=45292\r\n"
+                                          "ZAMAN=45292.75\r\n\r\n"
+                                          "[RecNo2]\r\nID=2\r\nADI=\r\nNOTLAR=\r\nTUTAR=\r\nFIYAT=\r\nAKTIF=\r\n"
+                                          "TARIH=\r\nZAMAN=\r\n\r\n");
+
+} // namespace
+
+TEST_F(RecordFile, TextOfEveryRecordAndTheFileWithItsMark) {
+    table.Last();
+    EXPECT_EQ(genel.JvMemorySaveToFile(&table, QString(), true), TwoRecords);
+    EXPECT_EQ(table.RecNo(), 2); // back where it was
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty());
+
+    const QString file = tmp.path() + QStringLiteral("/kayit.ini");
+    WriteFile(file, "[eski]\r\nçöp=1\r\n");
+    EXPECT_EQ(genel.JvMemorySaveToFile(&table, file, true), TwoRecords);
+    EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF" + TwoRecords.toUtf8());
+
+    table.First();
+    EXPECT_EQ(genel.JvMemorySaveToFile(&table, QString(), false), TwoRecords.section(QStringLiteral("[RecNo2]"), 0, 0));
+    table.Last();
+    EXPECT_TRUE(genel.JvMemorySaveToFile(&table, QString(), false).startsWith(QLatin1String("[RecNo2]\r\nID=2\r\n")));
+}
+
+TEST_F(RecordFile, ReadingRestoresTheValuesAndSkipsWhatDoesNotFit) {
+    TRyMemoryData copy;
+    Structure(copy);
+    copy.Open();
+    Row(copy, 99, "silinecek", "", 0, 0, false, 1, 1);
+    const QString file = tmp.path() + QStringLiteral("/kayit.ini");
+    genel.JvMemorySaveToFile(&table, file, true);
+    genel.JvMemoryLoadFromFile(&copy, file, QString(), true);
+    ASSERT_EQ(copy.RecordCount(), 2);
+    EXPECT_EQ(copy.RecNo(), 1);
+    EXPECT_EQ(genel.JvMemorySaveToFile(&copy, QString(), true), TwoRecords);
+    copy.First();
+    EXPECT_EQ(copy.FieldByName("NOTLAR")->AsString(), QStringLiteral("ilk satır\r\nikinci\tsekme"));
+    EXPECT_DOUBLE_EQ(copy.FieldByName("ZAMAN")->AsDateTime(), 45292.75);
+    copy.Next();
+    EXPECT_TRUE(copy.FieldByName("ADI")->IsNull());
+
+    // A text given wins over the file; sections of any name, keys of no field and values that do not
+    // convert are passed over, the rest of the record goes on; without emptying, records are added.
+    genel.JvMemoryLoadFromFile(&copy, file,
+                               QStringLiteral("[Kayit]\r\nID=7\r\nYOK=1\r\nTUTAR=on iki\r\nADI=Çınar\r\n"
+                                              "TARIH=45000\r\nAKTIF=evet\r\n"),
+                               false);
+    ASSERT_EQ(copy.RecordCount(), 3);
+    copy.Last();
+    EXPECT_EQ(copy.FieldByName("ID")->AsInteger(), 7);
+    EXPECT_EQ(copy.FieldByName("ADI")->AsString(), QStringLiteral("Çınar"));
+    EXPECT_TRUE(copy.FieldByName("TUTAR")->IsNull());
+    EXPECT_DOUBLE_EQ(copy.FieldByName("TARIH")->AsDateTime(), 45000);
+    EXPECT_FALSE(copy.FieldByName("AKTIF")->AsBoolean());
+
+    // No file and no text: nothing is read; the table is emptied when asked, as before any reading.
+    genel.JvMemoryLoadFromFile(&copy, tmp.path() + QStringLiteral("/yok.ini"), QStringLiteral("  "), false);
+    EXPECT_EQ(copy.RecordCount(), 3);
+    genel.JvMemoryLoadFromFile(&copy, tmp.path() + QStringLiteral("/yok.ini"), QStringLiteral("  "), true);
+    EXPECT_EQ(copy.RecordCount(), 0);
+}
+
+namespace {
+
+// A Firebird table with a column of every kind, Turkish text and nulls included.
+class RecordFileFirebird : public fbtest::FirebirdSuite {
+protected:
+    static void SetUpTestSuite() {
+        fbtest::FirebirdSuite::SetUpTestSuite();
+        database().exec({
+            "CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, KISA SMALLINT, BUYUK BIGINT, ADI VARCHAR(60), "
+            "NOTLAR BLOB SUB_TYPE TEXT, TUTAR DOUBLE PRECISION, FIYAT NUMERIC(15,4), AKTIF BOOLEAN, TARIH DATE, "
+            "SAAT TIME, ZAMAN TIMESTAMP)",
+            "INSERT INTO KAYIT VALUES (1, -7, 9007199254740993, 'Şükrü Öğüt = ''Ağa''', "
+            "'çok  boşluklu' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'satır ^ işareti', -0.000125, 12345678901.2345, "
+            "TRUE, '2024-02-29', '23:59:58', '1999-12-31 08:07:06.500')",
+            "INSERT INTO KAYIT VALUES (2, 0, 0, '', '', 0, 0, FALSE, '1900-01-01', '00:00:00', '1899-12-30 00:00:00')",
+            "INSERT INTO KAYIT (ID) VALUES (3)",
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(RecordFileFirebird, EveryFieldTypeRoundTrips) {
+    db::TADConnection con;
+    database().open(con);
+    db::TADQuery query;
+    query.SetConnection(&con);
+    query.SQL().SetText(QStringLiteral("SELECT * FROM KAYIT ORDER BY ID"));
+    query.Open();
+    TRyGenelCmp genel;
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + QStringLiteral("/kayit.ini");
+    genel.JvMemorySaveToFile(&query, file, true);
+
+    TRyMemoryData copy;
+    copy.CopyStructure(&query);
+    genel.JvMemoryLoadFromFile(&copy, file, QString(), true);
+    ASSERT_EQ(copy.RecordCount(), query.RecordCount());
+    query.First();
+    for (copy.First(); !copy.Eof(); copy.Next(), query.Next()) {
+        for (const db::TField* f : query.Fields()) {
+            const db::TField* c = copy.FieldByName(f->FieldName());
+            SCOPED_TRACE(QString(f->FieldName() + QStringLiteral(" of record ") + query.FieldByName("ID")->AsString())
+                             .toStdString());
+            if (f->AsString().isEmpty()) { // an empty text is written as nothing and read as null
+                EXPECT_TRUE(c->AsString().isEmpty());
+                continue;
+            }
+            EXPECT_EQ(c->DataType(), f->DataType());
+            if (c->DataType() == db::TFieldType::ftTime || c->DataType() == db::TFieldType::ftTimeStamp) {
+                // Day numbers are written with 15 digits: exact to well below a millisecond.
+                EXPECT_EQ(qRound64(c->AsDateTime() * 86400000), qRound64(f->AsDateTime() * 86400000));
+            } else {
+                EXPECT_EQ(c->Value(), f->Value());
+            }
+        }
+    }
+    // The file as the family writes it: floats with ".", dates as day numbers, blanks and breaks escaped.
+    const QString text = QString::fromUtf8(ReadFile(file));
+    EXPECT_TRUE(text.contains(QLatin1String("\r\nTUTAR=-0.000125\r\n"))) << text;
+    EXPECT_TRUE(text.contains(QLatin1String("\r\nTARIH=45351\r\n"))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nNOTLAR=çok^B^Bboşluklu^Msatır^B^^Bişareti\r\n"))) << text;
+    EXPECT_TRUE(text.contains(QLatin1String("\r\nAKTIF=1\r\n"))) << text;
+}
+
+namespace {
+
+class XmlExchange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddField<db::TIntegerField>(table, "ID");
+        AddField<db::TStringField>(table, "ADI", 40);
+        AddField<db::TFloatField>(table, "TUTAR");
+        AddField<db::TDateTimeField>(table, "TARIH");
+        table.Open();
+        auto row = [&](int id, const QString& name, double amount, double date) {
+            table.Append();
+            table.FieldByName("ID")->SetAsInteger(id);
+            table.FieldByName("ADI")->SetAsString(name);
+            table.FieldByName("TUTAR")->SetAsFloat(amount);
+            table.FieldByName("TARIH")->SetAsDateTime(date);
+            table.Post();
+        };
+        row(1, QStringLiteral("A & B <Şti>"), 12.5, rtl::EncodeDateTime(2024, 1, 5, 13, 5, 9, 700));
+        row(2, QString(), 0, 0);
+    }
+    db::TMemoryData table;
+    TRyGenelCmp genel;
+};
+
+} // namespace
+
+TEST_F(XmlExchange, RecordsBecomeItemsWithSqlLiterals) {
+    rtl::TStringList xml;
+    table.Last();
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtFirebird));
+    EXPECT_EQ(xml.Text(), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                         "<ITEMS>\r\n"
+                                         "  <ITEM>\r\n"
+                                         "    <ID>1</ID>\r\n"
+                                         "    <ADI>A &amp; B &lt;Şti&gt;</ADI>\r\n"
+                                         "    <TUTAR>'12.5'</TUTAR>\r\n"
+                                         "    <TARIH>5.Jan.2024 13.5.9</TARIH>\r\n"
+                                         "  </ITEM>\r\n"
+                                         "  <ITEM>\r\n"
+                                         "    <ID>2</ID>\r\n"
+                                         "    <ADI></ADI>\r\n"
+                                         "    <TUTAR>NULL</TUTAR>\r\n"
+                                         "    <TARIH>NULL</TARIH>\r\n"
+                                         "  </ITEM>\r\n"
+                                         "</ITEMS>\r\n"));
+    EXPECT_EQ(table.RecNo(), 1);
+
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtSQLServer));
+    EXPECT_TRUE(xml.Text().contains(QLatin1String("<TARIH>5.Jan.2024 13:5:9</TARIH>")));
+    genel.DBDateType = 1; // dates only
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtSQLServer));
+    EXPECT_TRUE(xml.Text().contains(QLatin1String("<TARIH>5.Jan.2024</TARIH>")));
+
+    // The text read back by an XML reader is the value itself.
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(xml.Text()));
+    EXPECT_EQ(doc.documentElement().firstChildElement("ITEM").firstChildElement("ADI").text(),
+              QStringLiteral("A & B <Şti>"));
+
+    rtl::TStringList untouched;
+    untouched.Add(QStringLiteral("önceki"));
+    db::TMemoryData empty;
+    AddField<db::TIntegerField>(empty, "ID");
+    EXPECT_FALSE(genel.DataSetToXml(&empty, &untouched, general::dbtFirebird)); // closed
+    empty.Open();
+    EXPECT_FALSE(genel.DataSetToXml(&empty, &untouched, general::dbtFirebird)); // no records
+    EXPECT_EQ(untouched.Text(), QStringLiteral("önceki\r\n"));
+}
+
+namespace {
+
+class XmlTable : public ::testing::Test {
+protected:
+    QString File(const QByteArray& xml) {
+        const QString path = tmp.path() + QStringLiteral("/cariler.xml");
+        WriteFile(path, xml);
+        return path;
+    }
+    QTemporaryDir tmp;
+    TRyMemoryData table;
+    TRyGenelCmp genel;
+    QDomDocument doc;
+    QString last = QStringLiteral("önceki");
+};
+
+const QByteArray Cariler = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<AKTARIM><VERI><CARILER>\n"
+                           "  <CARI><KOD>C1</KOD><UNVAN>Ağaoğlu &amp; Oğulları</UNVAN></CARI>\n"
+                           "  <CARI><KOD>C10</KOD><BOS/><IL>İzmir</IL></CARI>\n"
+                           "</CARILER></VERI></AKTARIM>\n";
+
+} // namespace
+
+TEST_F(XmlTable, RecordsAndTextFieldsComeFromTheFile) {
+    const QString file = File(Cariler);
+    genel.CreateXMLToDataSet(&doc, file, &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    EXPECT_EQ(last, QStringLiteral("cariler.xml_VERI_CARILER"));
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(table.FieldNames(), (QStringList{"KOD", "UNVAN", "BOS", "IL"}));
+    EXPECT_EQ(table.FieldByName("KOD")->Size(), 3);
+    EXPECT_EQ(table.FieldByName("UNVAN")->Size(), 18);
+    EXPECT_EQ(table.FieldByName("BOS")->Size(), 0);
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.FieldByName("UNVAN")->AsString(), QStringLiteral("Ağaoğlu & Oğulları"));
+    table.Next();
+    EXPECT_EQ(table.FieldByName("IL")->AsString(), QStringLiteral("İzmir"));
+    EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("AKTARIM"));
+
+    // Loading again replaces the fields; the document element may be the parent itself.
+    genel.CreateXMLToDataSet(&doc, file, &table, QStringLiteral("AKTARIM"), QStringLiteral("VERI"), last);
+    EXPECT_EQ(last, QStringLiteral("cariler.xml_AKTARIM_VERI"));
+    EXPECT_EQ(table.FieldNames(), QStringList{"CARI"}); // one record, CARILER, whose fields are its CARI elements
+    EXPECT_EQ(table.RecordCount(), 1);
+}
+
+TEST_F(XmlTable, WithoutTheParentOrTableNothingLoads) {
+    const QString file = File(Cariler);
+    const struct { const char *parent, *node; } cases[] = {{"", "CARILER"}, {"YOK", "CARILER"}, {"VERI", "YOK"}};
+    for (const auto& c : cases) {
+        genel.CreateXMLToDataSet(&doc, file, &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+        ASSERT_EQ(table.FieldCount(), 4);
+        last = QStringLiteral("önceki");
+        genel.CreateXMLToDataSet(&doc, file, &table, QString::fromLatin1(c.parent), QString::fromLatin1(c.node), last);
+        EXPECT_FALSE(table.Active()) << c.parent << "/" << c.node;
+        EXPECT_EQ(table.FieldCount(), 0);
+        EXPECT_EQ(last, QStringLiteral("önceki"));
+    }
+    genel.CreateXMLToDataSet(&doc, file, &table, QStringLiteral("VERI"), QString(), last); // no table name: nothing
+    EXPECT_EQ(last, QStringLiteral("önceki"));
+
+    try {
+        genel.CreateXMLToDataSet(&doc, tmp.path() + QStringLiteral("/yok.xml"), &table, QStringLiteral("VERI"),
+                                 QStringLiteral("CARILER"), last);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Gerekli XML dosyası bulunamadı.\r\nRequired XML file not found.\r\n\"") +
+                                   tmp.path() + QStringLiteral("/yok.xml\""));
+    }
+    // A document type declaration is refused quietly.
+    genel.CreateXMLToDataSet(&doc,
+                             File("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><VERI><CARILER>"
+                                  "<CARI><A>&e;</A></CARI></CARILER></VERI>"),
+                             &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    EXPECT_EQ(table.FieldCount(), 0);
+    EXPECT_EQ(last, QStringLiteral("önceki"));
+}
