@@ -29,6 +29,19 @@ bool IsFloatField(TFieldType t) {
     return t == TFieldType::ftFloat || t == TFieldType::ftCurrency;
 }
 
+// Scaled decimal columns (NUMERIC, DECIMAL) hold amounts: written like currency, kept exact as text.
+bool IsDecimalField(TFieldType t) {
+    return t == TFieldType::ftBCD || t == TFieldType::ftFMTBcd;
+}
+
+// A number's text in the user's format with "." as its decimal separator, and back.
+QString DotDecimal(QString text) {
+    return text.replace(rtl::DefaultFormatSettings().DecimalSeparator, QLatin1Char('.'));
+}
+QString UserDecimal(QString text) {
+    return text.replace(QLatin1Char('.'), rtl::DefaultFormatSettings().DecimalSeparator);
+}
+
 bool IsDateField(TFieldType t) {
     return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
            t == TFieldType::ftTimeStamp;
@@ -52,8 +65,7 @@ QString RecordValue(const db::TField* field, const TRyGenelCmp& genel) {
     if (field->IsNull()) return QString();
     const TFieldType type = field->DataType();
     if (type == TFieldType::ftBoolean) return field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
-    if (IsFloatField(type))
-        return field->AsString().replace(rtl::DefaultFormatSettings().DecimalSeparator, QLatin1Char('.'));
+    if (IsFloatField(type) || IsDecimalField(type)) return DotDecimal(field->AsString());
     if (IsDateField(type)) return rtl::FloatToStr(field->AsDateTime(), DotSettings());
     return genel.EncodeLineBreak(field->AsString(), QStringLiteral("^M"))
         .replace(QLatin1Char(' '), QLatin1String("^B"));
@@ -62,12 +74,13 @@ QString RecordValue(const db::TField* field, const TRyGenelCmp& genel) {
 // Sets a field from its record-file value; false when the value does not convert (the field is left alone).
 bool SetRecordValue(db::TField* field, const QString& value, const TRyGenelCmp& genel) {
     const TFieldType type = field->DataType();
-    const QChar separator = rtl::DefaultFormatSettings().DecimalSeparator;
     try {
         if (IsFloatField(type)) {
-            field->SetAsFloat(rtl::StrToFloat(QString(value).replace(QLatin1Char('.'), separator)));
+            field->SetAsFloat(rtl::StrToFloat(UserDecimal(value)));
+        } else if (IsDecimalField(type)) {
+            field->SetAsString(UserDecimal(value));
         } else if (IsDateField(type)) {
-            field->SetAsDateTime(rtl::StrToFloat(QString(value).replace(QLatin1Char('.'), separator)));
+            field->SetAsDateTime(rtl::StrToFloat(UserDecimal(value)));
         } else if (type == TFieldType::ftBoolean) {
             field->SetAsBoolean(genel.StrToBoolean(value, QStringLiteral("1"), QStringLiteral("0"), false));
         } else {
@@ -109,17 +122,16 @@ QString DateLiteral(double value, bool withTime, QChar timeSeparator) {
 }
 
 // The number literal of the SQL builders in apostrophes, "NULL" for zero.
-QString NumberLiteral(double value) {
+QString NumberLiteral(double value, const QString& text) {
     if (value == 0) return QStringLiteral("NULL");
-    return QLatin1Char('\'') +
-           rtl::FloatToStr(value).replace(rtl::DefaultFormatSettings().DecimalSeparator, QLatin1Char('.')) +
-           QLatin1Char('\'');
+    return QLatin1Char('\'') + DotDecimal(text) + QLatin1Char('\'');
 }
 
 QString XmlValue(const db::TField* field, bool dateWithTime, QChar timeSeparator) {
     const TFieldType type = field->DataType();
     if (IsIntegerField(type)) return QString::number(field->AsLargeInt());
-    if (IsFloatField(type)) return NumberLiteral(field->AsFloat());
+    if (IsFloatField(type)) return NumberLiteral(field->AsFloat(), rtl::FloatToStr(field->AsFloat()));
+    if (IsDecimalField(type)) return NumberLiteral(field->AsFloat(), field->AsString());
     if (IsDateField(type)) return DateLiteral(field->AsDateTime(), dateWithTime, timeSeparator);
     return field->AsString();
 }

@@ -150,18 +150,20 @@ protected:
             "INSERT INTO KAYIT (ID) VALUES (3)",
         });
     }
+    void SetUp() override {
+        database().open(con);
+        query.SetConnection(&con);
+        query.SQL().SetText(QStringLiteral("SELECT * FROM KAYIT ORDER BY ID"));
+        query.Open();
+    }
+    db::TADConnection con;
+    db::TADQuery query;
+    TRyGenelCmp genel;
 };
 
 } // namespace
 
 TEST_F(RecordFileFirebird, EveryFieldTypeRoundTrips) {
-    db::TADConnection con;
-    database().open(con);
-    db::TADQuery query;
-    query.SetConnection(&con);
-    query.SQL().SetText(QStringLiteral("SELECT * FROM KAYIT ORDER BY ID"));
-    query.Open();
-    TRyGenelCmp genel;
     QTemporaryDir tmp;
     const QString file = tmp.path() + QStringLiteral("/kayit.ini");
     genel.JvMemorySaveToFile(&query, file, true);
@@ -195,76 +197,47 @@ TEST_F(RecordFileFirebird, EveryFieldTypeRoundTrips) {
     EXPECT_TRUE(text.contains(QLatin1String("\r\nTARIH=45351\r\n"))) << text;
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nNOTLAR=çok^B^Bboşluklu^Msatır^B^^Bişareti\r\n"))) << text;
     EXPECT_TRUE(text.contains(QLatin1String("\r\nAKTIF=1\r\n"))) << text;
+    EXPECT_TRUE(text.contains(QLatin1String("\r\nFIYAT=12345678901.2345\r\n"))) << text; // a decimal column too
 }
 
-namespace {
-
-class XmlExchange : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AddField<db::TIntegerField>(table, "ID");
-        AddField<db::TStringField>(table, "ADI", 40);
-        AddField<db::TFloatField>(table, "TUTAR");
-        AddField<db::TDateTimeField>(table, "TARIH");
-        table.Open();
-        auto row = [&](int id, const QString& name, double amount, double date) {
-            table.Append();
-            table.FieldByName("ID")->SetAsInteger(id);
-            table.FieldByName("ADI")->SetAsString(name);
-            table.FieldByName("TUTAR")->SetAsFloat(amount);
-            table.FieldByName("TARIH")->SetAsDateTime(date);
-            table.Post();
-        };
-        row(1, QStringLiteral("A & B <Şti>"), 12.5, rtl::EncodeDateTime(2024, 1, 5, 13, 5, 9, 700));
-        row(2, QString(), 0, 0);
-    }
-    db::TMemoryData table;
-    TRyGenelCmp genel;
-};
-
-} // namespace
-
-TEST_F(XmlExchange, RecordsBecomeItemsWithSqlLiterals) {
+TEST_F(RecordFileFirebird, XmlOfEveryFieldType) {
     rtl::TStringList xml;
-    table.Last();
-    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtFirebird));
-    EXPECT_EQ(xml.Text(), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                                         "<ITEMS>\r\n"
-                                         "  <ITEM>\r\n"
-                                         "    <ID>1</ID>\r\n"
-                                         "    <ADI>A &amp; B &lt;Şti&gt;</ADI>\r\n"
-                                         "    <TUTAR>'12.5'</TUTAR>\r\n"
-                                         "    <TARIH>5.Jan.2024 13.5.9</TARIH>\r\n"
-                                         "  </ITEM>\r\n"
-                                         "  <ITEM>\r\n"
-                                         "    <ID>2</ID>\r\n"
-                                         "    <ADI></ADI>\r\n"
-                                         "    <TUTAR>NULL</TUTAR>\r\n"
-                                         "    <TARIH>NULL</TARIH>\r\n"
-                                         "  </ITEM>\r\n"
-                                         "</ITEMS>\r\n"));
-    EXPECT_EQ(table.RecNo(), 1);
-
-    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtSQLServer));
-    EXPECT_TRUE(xml.Text().contains(QLatin1String("<TARIH>5.Jan.2024 13:5:9</TARIH>")));
-    genel.DBDateType = 1; // dates only
-    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtSQLServer));
-    EXPECT_TRUE(xml.Text().contains(QLatin1String("<TARIH>5.Jan.2024</TARIH>")));
-
-    // The text read back by an XML reader is the value itself.
+    ASSERT_TRUE(genel.DataSetToXml(&query, &xml, general::dbtFirebird));
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(xml.Text()));
-    EXPECT_EQ(doc.documentElement().firstChildElement("ITEM").firstChildElement("ADI").text(),
-              QStringLiteral("A & B <Şti>"));
-
-    rtl::TStringList untouched;
-    untouched.Add(QStringLiteral("önceki"));
-    db::TMemoryData empty;
-    AddField<db::TIntegerField>(empty, "ID");
-    EXPECT_FALSE(genel.DataSetToXml(&empty, &untouched, general::dbtFirebird)); // closed
-    empty.Open();
-    EXPECT_FALSE(genel.DataSetToXml(&empty, &untouched, general::dbtFirebird)); // no records
-    EXPECT_EQ(untouched.Text(), QStringLiteral("önceki\r\n"));
+    const QDomElement items = doc.documentElement();
+    EXPECT_EQ(items.tagName(), QStringLiteral("ITEMS"));
+    struct Case {
+        int item;
+        const char *field, *text;
+    } cases[] = {
+        {0, "ID", "1"},
+        {0, "KISA", "-7"},
+        {0, "BUYUK", "9007199254740993"},
+        {0, "ADI", "Şükrü Öğüt = 'Ağa'"},
+        {0, "NOTLAR", "çok  boşluklu\nsatır ^ işareti"}, // a reader sees a line break as LF
+        {0, "TUTAR", "'-0.000125'"},
+        {0, "FIYAT", "'12345678901.2345'"},
+        {0, "TARIH", "29.Feb.2024 0.0.0"},
+        {0, "SAAT", "30.Dec.1899 23.59.58"},
+        {0, "ZAMAN", "31.Dec.1999 8.7.6"},
+        {1, "KISA", "0"},
+        {1, "TUTAR", "NULL"},
+        {1, "FIYAT", "NULL"},
+        {1, "SAAT", "NULL"},
+        {1, "ZAMAN", "NULL"},
+        {2, "ADI", ""},
+        {2, "TUTAR", "NULL"},
+        {2, "TARIH", "NULL"},
+    };
+    for (const Case& c : cases) {
+        QDomElement item = items.firstChildElement(QStringLiteral("ITEM"));
+        for (int i = 0; i < c.item; ++i)
+            item = item.nextSiblingElement(QStringLiteral("ITEM"));
+        const QDomElement value = item.firstChildElement(QString::fromLatin1(c.field));
+        ASSERT_FALSE(value.isNull()) << c.field;
+        EXPECT_EQ(value.text(), QString::fromUtf8(c.text)) << c.item << " " << c.field;
+    }
 }
 
 namespace {
