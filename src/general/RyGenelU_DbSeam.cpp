@@ -9,14 +9,15 @@ bool IsSqlServer(db::TADConnection* connection) {
     return connection && connection->DriverName() == QLatin1String("MSSQL");
 }
 
-void ExecDirect(db::TADConnection* connection, const QString& sql) {
+void ExecDirect(db::TADConnection* connection, const QString& sql, db::TADTransaction* transaction) {
     if (!connection->Connected()) connection->Open();
-    connection->RunInTransaction(connection->DefaultTransaction(), [&](db::Transaction* tr) {
-        auto statement = connection->Driver()->createStatement(tr);
-        statement->prepare(sql);
-        statement->execute({});
-        statement->close();
-    });
+    connection->RunInTransaction(transaction ? transaction : connection->DefaultTransaction(),
+                                 [&](db::Transaction* tr) {
+                                     auto statement = connection->Driver()->createStatement(tr);
+                                     statement->prepare(sql);
+                                     statement->execute({});
+                                     statement->close();
+                                 });
 }
 
 QVariant OpenScalar(db::TADConnection* connection, const QString& sql) {

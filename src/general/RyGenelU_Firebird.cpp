@@ -219,6 +219,18 @@ bool TRyGenelCmp::ReBuildIndexInFB(db::TADConnection* Connection) {
 }
 
 void TRyGenelCmp::DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled) {
+    if (auto* statement = qobject_cast<db::TIBQuery*>(ConnectionOrIBSQL)) {
+        // The InterBase statement runs the block in its transaction, left open for its owner to commit.
+        db::TADConnection* database = statement->Database();
+        if (!database) throw rtl::EDatabaseError(QStringLiteral("Database not assigned"));
+        if (!database->Connected()) database->Open();
+        db::TADTransaction* transaction =
+            statement->Transaction() ? statement->Transaction() : database->DefaultTransaction();
+        if (!transaction->Active()) transaction->StartTransaction();
+        dbseam::ExecDirect(database, ops::IndexSwitchSql(false, IndexEnabled), transaction);
+        statement->Close();
+        return;
+    }
     auto* connection = qobject_cast<db::TADConnection*>(ConnectionOrIBSQL);
     if (!connection) return;
     dbseam::ExecDirect(connection, ops::IndexSwitchSql(dbseam::IsSqlServer(connection), IndexEnabled));

@@ -307,6 +307,21 @@ TEST_F(DatabaseMaintenance, NonUniqueIndexesGoOffAndOnWhileUniqueAndSystemOnesSt
     for (const auto& [name, active] : Indexes())
         EXPECT_TRUE(active) << name;
 
+    // Through an InterBase statement: the block runs in the statement's transaction, which its owner commits.
+    db::TIBQuery statement;
+    statement.SetDatabase(&con);
+    statement.SQL().SetText(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    genel.DBIndexSetEnabled(&statement, false);
+    EXPECT_FALSE(statement.Active());
+    EXPECT_TRUE(con.InTransaction());
+    con.Commit();
+    EXPECT_FALSE(Indexes()["IX_CARI_UNVAN"]);
+    EXPECT_TRUE(Indexes()["UX_CARI_KOD"]);
+    genel.DBIndexSetEnabled(&statement, true);
+    con.Commit();
+    for (const auto& [name, active] : Indexes())
+        EXPECT_TRUE(active) << name;
+
     QObject other;
     genel.DBIndexSetEnabled(&other, false); // nothing runs for other objects
     genel.DBIndexSetEnabled(nullptr, false);
