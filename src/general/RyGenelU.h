@@ -669,8 +669,8 @@ public:
     Q_INVOKABLE bool WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError);
     Q_INVOKABLE void FirebirdUDFKopyala(const QStringList& AFiles, const QString& FBPassword);
     bool ReBuildIndexInFB(db::TADConnection* Connection);
-    // ConnectionOrIBSQL: a connection (the statement runs on it) or an InterBase query (the Firebird block runs
-    // through it, not committed); any other object runs nothing.
+    // ConnectionOrIBSQL: a connection (the statement runs on it) or an InterBase statement (db::TIBSQL or another
+    // InterBase query: the Firebird block runs in its transaction, not committed); any other object runs nothing.
     void DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled);
     void CreateAuditConstsOnDB(db::TADConnection* aConnection);
     QString EnDeCryptDB(db::TADConnection* Connection, const QString& Value, int Index);

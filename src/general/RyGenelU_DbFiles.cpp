@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -304,7 +305,7 @@ void TRyGenelCmp::MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, 
             db::TADConnection* connection = AttachmentsConnection(RyDBDosya);
             count = connection
                         ? dbseam::OpenScalar(connection, QStringLiteral("SELECT COUNT(*) FROM DOSYA WHERE BAGKODU=") +
-                                                             dbseam::QuotedStr(BagKodu))
+                                                             rtl::QuotedStr(BagKodu))
                               .toInt()
                         : 0;
         }

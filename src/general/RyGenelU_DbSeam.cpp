@@ -30,8 +30,4 @@ QVariant OpenScalar(db::TADConnection* connection, const QString& sql) {
     return value;
 }
 
-QString QuotedStr(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
 } // namespace general::dbseam

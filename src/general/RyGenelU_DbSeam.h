@@ -24,7 +24,4 @@ void ExecDirect(db::TADConnection* connection, const QString& sql, db::TADTransa
 // first column of the first row; invalid when there is no row. Raises rtl::EDatabaseError.
 QVariant OpenScalar(db::TADConnection* connection, const QString& sql);
 
-// The text in apostrophes, every apostrophe inside doubled.
-QString QuotedStr(const QString& text);
-
 } // namespace general::dbseam

@@ -9,6 +9,7 @@
 #include "general/RyGenelU_DbSeam.h"
 #include "platform/db/FirebirdService.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Process.h"
@@ -78,7 +79,7 @@ QString IndexSwitchSql(bool sqlServer, bool enabled) {
 QString AuditUserSql(bool sqlServer, const QString& userName) {
     if (!sqlServer)
         return QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'USER_NAME', %1) FROM RDB$DATABASE")
-            .arg(dbseam::QuotedStr(userName));
+            .arg(rtl::QuotedStr(userName));
     const QStringList lines = {
         QStringLiteral("DECLARE @TNAME VARCHAR(32); "),
         QStringLiteral("DECLARE @SQL1 NVARCHAR(1000);"),
@@ -91,7 +92,7 @@ QString AuditUserSql(bool sqlServer, const QString& userName) {
         QStringLiteral("END"),
         QStringLiteral("SET @SQL1 = 'CREATE TABLE ##SESSION_INFO_' + CAST(@@SPID AS VARCHAR) + '(USER_NAME "
                        "NVARCHAR(32));';"),
-        QStringLiteral("SET @USER = %1;").arg(dbseam::QuotedStr(userName)),
+        QStringLiteral("SET @USER = %1;").arg(rtl::QuotedStr(userName)),
         QStringLiteral("EXEC sp_executesql @SQL1;"),
         QStringLiteral("SET @SQL1 = 'INSERT INTO ##SESSION_INFO_' + CAST(@@SPID AS VARCHAR) + ' VALUES(@USER)';"),
         QStringLiteral("EXEC sp_executesql @SQL1, N'@USER NVARCHAR(32)', @USER;"),
@@ -220,7 +221,8 @@ bool TRyGenelCmp::ReBuildIndexInFB(db::TADConnection* Connection) {
 
 void TRyGenelCmp::DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled) {
     if (auto* statement = qobject_cast<db::TIBQuery*>(ConnectionOrIBSQL)) {
-        // The InterBase statement runs the block in its transaction, left open for its owner to commit.
+        // The InterBase statement's transaction runs the block, left open for its owner to commit. The block
+        // goes to the server as written: through the statement its ":STMT" would be taken for a parameter.
         db::TADConnection* database = statement->Database();
         if (!database) throw rtl::EDatabaseError(QStringLiteral("Database not assigned"));
         if (!database->Connected()) database->Open();
@@ -241,16 +243,17 @@ void TRyGenelCmp::CreateAuditConstsOnDB(db::TADConnection* aConnection) {
     if (dbseam::IsSqlServer(aConnection))
         dbseam::ExecDirect(aConnection, ops::AuditUserSql(true, LoginUserName));
     else
-        dbseam::OpenScalar(aConnection, ops::AuditUserSql(false, LoginUserName));
+        SQLCalistir1(aConnection, ops::AuditUserSql(false, LoginUserName), QVariant(), true, false);
 }
 
 QString TRyGenelCmp::EnDeCryptDB(db::TADConnection* Connection, const QString& Value, int Index) {
     if (!Connection) return Value;
-    try {
-        const QVariant result =
-            dbseam::OpenScalar(Connection, QStringLiteral("SELECT ENDECRYPT(%1,%2) FROM RDB$DATABASE")
-                                               .arg(dbseam::QuotedStr(Value), QString::number(Index)));
-        return result.isValid() ? result.toString() : Value;
+    try { // the statement's errors are dropped by the call, a connection that cannot be made here
+        return SQLCalistir1(Connection,
+                            QStringLiteral("SELECT ENDECRYPT(%1,%2) FROM RDB$DATABASE")
+                                .arg(rtl::QuotedStr(Value), QString::number(Index)),
+                            Value, false, false)
+            .toString();
     } catch (const std::exception&) {
         return Value;
     }

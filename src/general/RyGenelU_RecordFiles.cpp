@@ -10,6 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -105,34 +106,23 @@ template <typename Work> void WithControlsDisabled(db::TDataSet* ds, Work&& work
     ds->EnableControls();
 }
 
-// The date literal of the SQL builders (day, English month abbreviation, year; the time, when it goes in,
-// with the separator of the server), "NULL" for no date.
-QString DateLiteral(double value, bool withTime, QChar timeSeparator) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (value <= 0) return QStringLiteral("NULL");
-    int year, month, day, hour, minute, second, msec;
-    rtl::DecodeDateTime(value, year, month, day, hour, minute, second, msec);
-    QString text = QString::number(day) + QLatin1Char('.') + QLatin1String(months[month - 1]) + QLatin1Char('.') +
-                   QString::number(year);
-    if (withTime)
-        text += QLatin1Char(' ') + QString::number(hour) + timeSeparator + QString::number(minute) + timeSeparator +
-                QString::number(second);
+// The date literal of the SQL builders, its time (when it goes in) with the separator of `timeSeparator`.
+QString DateLiteral(const TRyGenelCmp& genel, double value, QChar timeSeparator) {
+    QString text = genel.SQLTarihCevir(value, QStringLiteral("NULL"), TRyGenelCmp::adtDefault);
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    for (qsizetype i = blank + 1; blank > 0 && i < text.size(); ++i)
+        if (text[i] == u'.' || text[i] == u':') text[i] = timeSeparator;
     return text;
 }
 
-// The number literal of the SQL builders in apostrophes, "NULL" for zero.
-QString NumberLiteral(double value, const QString& text) {
-    if (value == 0) return QStringLiteral("NULL");
-    return QLatin1Char('\'') + DotDecimal(text) + QLatin1Char('\'');
-}
-
-QString XmlValue(const db::TField* field, bool dateWithTime, QChar timeSeparator) {
+QString XmlValue(const TRyGenelCmp& genel, const db::TField* field, QChar timeSeparator) {
     const TFieldType type = field->DataType();
     if (IsIntegerField(type)) return QString::number(field->AsLargeInt());
-    if (IsFloatField(type)) return NumberLiteral(field->AsFloat(), rtl::FloatToStr(field->AsFloat()));
-    if (IsDecimalField(type)) return NumberLiteral(field->AsFloat(), field->AsString());
-    if (IsDateField(type)) return DateLiteral(field->AsDateTime(), dateWithTime, timeSeparator);
+    if (IsFloatField(type)) return genel.SQLSayiCevirIns(field->AsFloat(), QStringLiteral("NULL"));
+    // A decimal column's exact text, not its nearest double.
+    if (IsDecimalField(type))
+        return field->AsFloat() == 0 ? QStringLiteral("NULL") : rtl::QuotedStr(DotDecimal(field->AsString()));
+    if (IsDateField(type)) return DateLiteral(genel, field->AsDateTime(), timeSeparator);
     return field->AsString();
 }
 
@@ -204,7 +194,6 @@ void TRyGenelCmp::JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileNa
 
 bool TRyGenelCmp::DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType) {
     if (!ADataSet || !ADataSet->Active() || ADataSet->IsEmpty()) return false;
-    const bool withTime = DBDateType == 0; // dtTimeStamp
     const QChar timeSeparator = ADatabaseType == dbtSQLServer ? QLatin1Char(':') : QLatin1Char('.');
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"); // the writer breaks the line
     QXmlStreamWriter writer(&xml);
@@ -215,7 +204,7 @@ bool TRyGenelCmp::DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlLis
         for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next()) {
             writer.writeStartElement(QStringLiteral("ITEM"));
             for (const db::TField* field : ADataSet->Fields())
-                writer.writeTextElement(field->FieldName(), XmlValue(field, withTime, timeSeparator));
+                writer.writeTextElement(field->FieldName(), XmlValue(*this, field, timeSeparator));
             writer.writeEndElement();
         }
         writer.writeEndElement();

@@ -7,6 +7,7 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Firebird.h"
 #include "platform/db/FirebirdService.h"
+#include "platform/db/IBSQL.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ScopedEnv.h"
@@ -308,7 +309,7 @@ TEST_F(DatabaseMaintenance, NonUniqueIndexesGoOffAndOnWhileUniqueAndSystemOnesSt
         EXPECT_TRUE(active) << name;
 
     // Through an InterBase statement: the block runs in the statement's transaction, which its owner commits.
-    db::TIBQuery statement;
+    db::TIBSQL statement;
     statement.SetDatabase(&con);
     statement.SQL().SetText(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
     genel.DBIndexSetEnabled(&statement, false);
