@@ -12,7 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QBuffer>

@@ -8,8 +8,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win/ScopedEnv.h"
 #include "platform/win/Shell.h"
+#include "support/ScopedEnv.h"
 #include "support/zip/ZipBuilder.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "platform/db/IBSQL.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"
 #include "support/firebird/FirebirdFixture.h"
 #include "support/firebird/FirebirdServer.h"

@@ -6,8 +6,8 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_System.h"
 #include "platform/rtl/StringList.h"
-#include "platform/win/ScopedEnv.h"
 #include "platform/win/SystemInfo.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,7 +182,7 @@ TEST(SystemTables, RunningProgramsCountedByExecutableName) {
         EXPECT_GE(genel.GetTerServExeCount(), 1);
     }
     {
-        ScopedEnv a("XRDP_SESSION", QString()), b("SSH_CONNECTION", QString()), c("SSH_CLIENT", QString());
+        ScopedEnv a("XRDP_SESSION", std::nullopt), b("SSH_CONNECTION", std::nullopt), c("SSH_CLIENT", std::nullopt);
         EXPECT_EQ(genel.GetTerServExeCount(), 0);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/win/SystemInfo.h"
 
+#include "platform/rtl/Environment.h"
 #include "platform/win/Registry.h"
 
 #include <QCollator>
@@ -149,7 +150,7 @@ QList<SystemItem> SystemTable(const QString& table) {
 
 QString CurrentUserName() {
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
+    return rtl::GetEnvironmentVariable("USER");
 }
 
 QString HostName() {
@@ -184,7 +185,7 @@ bool Is64BitSystem() {
 
 bool InRemoteSession() {
     for (const char* name : {"XRDP_SESSION", "SSH_CONNECTION", "SSH_CLIENT"})
-        if (!qEnvironmentVariable(name).isEmpty()) return true;
+        if (!rtl::GetEnvironmentVariable(name).isEmpty()) return true;
     return false;
 }
 
