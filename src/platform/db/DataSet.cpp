@@ -802,6 +802,30 @@ QString TDataSet::CellText(int recIndex, int fieldIndex) const {
     return t;
 }
 
+void TDataSet::ReadRecord(int recIndex, const std::function<void()>& fn) const {
+    if (recIndex < 0 || recIndex >= int(m_view.size())) {
+        fn();
+        return;
+    }
+    const int row = m_view[size_t(recIndex)];
+    const int savedRow = m_peekRow, savedPos = m_peekPos;
+    m_peekRow = (m_state == dsEdit && row == m_editRow) ? -1 : row;
+    m_peekPos = recIndex;
+    try {
+        fn();
+    } catch (...) {
+        m_peekRow = savedRow;
+        m_peekPos = savedPos;
+        throw;
+    }
+    m_peekRow = savedRow;
+    m_peekPos = savedPos;
+}
+
+int TDataSet::InsertPosition() const {
+    return m_state == dsInsert ? std::clamp(m_insertPos, 0, int(m_view.size())) : -1;
+}
+
 // ---- navigation ----
 
 void TDataSet::MoveTo(int pos, int bofEof) {
@@ -867,6 +891,7 @@ int TDataSet::MoveBy(int distance) {
 }
 
 int TDataSet::RecNo() const {
+    if (m_peekPos >= 0) return m_peekPos + 1;
     if (m_state == dsInsert || m_pos < 0) return -1;
     return m_pos + 1;
 }

@@ -206,6 +206,12 @@ public:
     // Reads a cell of the view without moving the current record (the grid's access).
     QString CellText(int recIndex, int fieldIndex) const;
     QVariant CellValue(int recIndex, int fieldIndex) const;
+    // Runs `fn` with the fields reading record `recIndex` of the view and RecNo answering its number, without
+    // moving the current record (a grid painting one of its rows). The record being edited reads its edit
+    // buffer; an index outside the view reads the current record.
+    void ReadRecord(int recIndex, const std::function<void()>& fn) const;
+    // View index the record being inserted takes when posted; -1 outside dsInsert.
+    int InsertPosition() const;
 
     // A parsed filter condition (see SetFilter).
     struct FilterExpr;
@@ -352,6 +358,7 @@ private:
     int m_insertPos = 0;
     bool m_appending = false;
     mutable int m_peekRow = -1; // row read by fields while a filter or a grid cell is evaluated
+    mutable int m_peekPos = -1; // view index that RecNo answers during ReadRecord
     bool m_defaultFields = false;
     bool m_defsFromFields = false;
     bool m_readOnly = false;

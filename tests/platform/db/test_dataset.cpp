@@ -323,3 +323,39 @@ TEST(DataSetModel, CachedUpdatesLogAndCancel) {
     EXPECT_FALSE(p.ds.UpdatesPending());
     EXPECT_EQ(p.names(), QStringList({"A", "B"}));
 }
+
+TEST(DataSetModel, ReadRecordPeeksWithoutMoving) {
+    People p({{1, "A"}, {2, "B"}, {3, "C"}});
+    p.ds.Next(); // on B
+    int scrolls = 0;
+    p.ds.AfterScroll = [&](TDataSet*) { ++scrolls; };
+    QStringList seen;
+    for (int i = 0; i < 3; ++i)
+        p.ds.ReadRecord(i, [&] { seen << QString("%1:%2").arg(p.ds.RecNo()).arg(p.ad->AsString()); });
+    EXPECT_EQ(seen, QStringList({"1:A", "2:B", "3:C"}));
+    EXPECT_EQ(p.ds.RecNo(), 2);
+    EXPECT_EQ(scrolls, 0);
+
+    // The record in edit reads its buffer; others read what is stored.
+    p.ds.Edit();
+    p.ad->SetAsString("X");
+    seen.clear();
+    for (int i = 0; i < 3; ++i)
+        p.ds.ReadRecord(i, [&] { seen << p.ad->AsString(); });
+    EXPECT_EQ(seen, QStringList({"A", "X", "C"}));
+    EXPECT_EQ(p.ad->AsString(), "X");
+    p.ds.Cancel();
+
+    // An exception inside leaves the current record readable as before.
+    EXPECT_THROW(p.ds.ReadRecord(2, [] { throw rtl::Exception("x"); }), rtl::Exception);
+    EXPECT_EQ(p.ad->AsString(), "B");
+    EXPECT_EQ(p.ds.RecNo(), 2);
+
+    EXPECT_EQ(p.ds.InsertPosition(), -1);
+    p.ds.Insert();
+    EXPECT_EQ(p.ds.InsertPosition(), 1);
+    p.ds.Cancel();
+    p.ds.Append();
+    EXPECT_EQ(p.ds.InsertPosition(), 3);
+    p.ds.Cancel();
+}
