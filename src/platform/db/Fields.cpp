@@ -111,6 +111,12 @@ int TField::DisplayWidth() const {
     return 10;
 }
 
+void TField::SetDisplayFormat(const QString& s) {
+    if (s == m_displayFormat) return;
+    m_displayFormat = s;
+    if (m_dataSet && m_dataSet->Active()) m_dataSet->DataEvent(deDataSetChange);
+}
+
 int TField::Index() const {
     return m_dataSet ? m_dataSet->Fields().IndexOf(this) : -1;
 }

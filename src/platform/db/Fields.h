@@ -69,7 +69,8 @@ public:
     TProviderFlags ProviderFlags() const { return m_providerFlags; }
     void SetProviderFlags(TProviderFlags f) { m_providerFlags = f; }
     const QString& DisplayFormat() const { return m_displayFormat; }
-    void SetDisplayFormat(const QString& s) { m_displayFormat = s; }
+    // A change reaches the data set's controls (they show the values again).
+    void SetDisplayFormat(const QString& s);
     const QString& EditFormat() const { return m_editFormat; }
     void SetEditFormat(const QString& s) { m_editFormat = s; }
     bool Transliterate() const { return m_transliterate; }

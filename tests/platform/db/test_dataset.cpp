@@ -359,3 +359,20 @@ TEST(DataSetModel, ReadRecordPeeksWithoutMoving) {
     EXPECT_EQ(p.ds.InsertPosition(), 3);
     p.ds.Cancel();
 }
+
+TEST(DataSetModel, DisplayFormatChangeReachesTheControls) {
+    TMemoryData ds;
+    auto* f = new TFloatField(&ds);
+    f->SetFieldName("T");
+    f->SetDataSet(&ds);
+    f->SetDisplayFormat("0.00"); // closed: nothing to tell
+    ds.Open();
+    TDataSource src;
+    src.SetDataSet(&ds);
+    int changes = 0;
+    src.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
+    f->SetDisplayFormat("#,##0.00");
+    EXPECT_EQ(changes, 1);
+    f->SetDisplayFormat("#,##0.00"); // unchanged
+    EXPECT_EQ(changes, 1);
+}
