@@ -1,0 +1,200 @@
+// The framework's data grid over a memory data set: a window of rows that follows the current record, the
+// layout message, fixed columns and editing.
+#include "platform/db/DBGrid.h"
+#include "platform/db/MemData.h"
+#include "platform/vcl/Messages.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+// N records: ID 1..N, AD "Ad <n>", TUTAR n * 1.5.
+struct Table {
+    TMemoryData ds;
+    TDataSource src;
+    TIntegerField* id;
+    TStringField* ad;
+    TFloatField* tutar;
+    explicit Table(int n) {
+        id = new TIntegerField(&ds);
+        id->SetFieldName("ID");
+        id->SetDataSet(&ds);
+        ad = new TStringField(&ds);
+        ad->SetFieldName("AD");
+        ad->SetDataSet(&ds);
+        tutar = new TFloatField(&ds);
+        tutar->SetFieldName("TUTAR");
+        tutar->SetDataSet(&ds);
+        ds.Open();
+        ds.DisableControls();
+        for (int i = 1; i <= n; ++i) {
+            ds.Append();
+            id->SetAsInteger(i);
+            ad->SetAsString(QString("Ad %1").arg(i));
+            tutar->SetAsFloat(i * 1.5);
+            ds.Post();
+        }
+        ds.First();
+        ds.EnableControls();
+        src.SetDataSet(&ds);
+    }
+};
+
+void showGrid(TDBGrid& g, int w = 400, int h = 300) {
+    g.resize(w, h);
+    g.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QString cell(TDBGrid& g, int row, int col) {
+    return g.model()->data(g.model()->index(row, col)).toString();
+}
+
+} // namespace
+
+TEST(DBGrid, WindowOfRowsFollowsTheCurrentRecord) {
+    Table t(1000);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g);
+    ASSERT_EQ(g.Columns().Count(), 3);
+    const int rows = g.ShownRowCount();
+    EXPECT_GT(rows, 3);
+    EXPECT_LT(rows, 40); // only what fits
+    EXPECT_EQ(g.model()->rowCount(), rows);
+    EXPECT_EQ(cell(g, 0, 1), "Ad 1");
+    EXPECT_EQ(g.currentIndex().row(), 0);
+
+    t.ds.Last();
+    EXPECT_EQ(g.TopRecord(), 1000 - g.VisibleRowCount());
+    EXPECT_EQ(cell(g, g.VisibleRowCount() - 1, 0), "1000");
+    EXPECT_EQ(g.RecordOfRow(g.currentIndex().row()), 999);
+    EXPECT_EQ(g.verticalScrollBar()->value(), g.TopRecord());
+
+    // The scroll bar moves the window, not the current record.
+    g.verticalScrollBar()->setValue(10);
+    EXPECT_EQ(g.TopRecord(), 10);
+    EXPECT_EQ(cell(g, 0, 0), "11");
+    EXPECT_EQ(t.ds.RecNo(), 1000);
+
+    // A click on a row moves the data set there.
+    const QRect r = g.visualRect(g.model()->index(2, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(t.ds.RecNo(), 13);
+    EXPECT_EQ(g.SelectedIndex(), 1);
+    EXPECT_EQ(g.SelectedField(), t.ad);
+
+    // Keys navigate the data set.
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(t.ds.RecNo(), 14);
+    QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(t.ds.RecNo(), 1);
+    EXPECT_EQ(g.TopRecord(), 0);
+    QTest::keyClick(&g, Qt::Key_PageDown);
+    EXPECT_EQ(t.ds.RecNo(), 1 + g.VisibleRowCount());
+}
+
+TEST(DBGrid, EmptyAndClosedDataSets) {
+    Table t(0);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g);
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    t.ds.Append();
+    EXPECT_EQ(g.model()->rowCount(), 1); // the inserted record shows
+    t.ds.Cancel();
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    t.ds.Close();
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    EXPECT_EQ(g.Columns().Count(), 3); // default columns stay until the fields change
+}
+
+namespace {
+// A grid that keeps a strip of `strip` pixels at the bottom through the layout message.
+struct StripGrid : TDBGrid {
+    int strip = 25;
+    int topLeftChanges = 0;
+    StripGrid() {
+        SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) {
+            if (m.WParam == vcl::WPARAM(-1) && m.LParam == -1)
+                ++topLeftChanges;
+            else
+                m.LParam -= strip;
+        });
+    }
+};
+} // namespace
+
+TEST(DBGrid, LayoutMessageTakesHeightOffTheRows) {
+    Table t(1000);
+    TDBGrid plain;
+    plain.SetDataSource(&t.src);
+    showGrid(plain);
+    StripGrid strip;
+    strip.SetDataSource(&t.src);
+    showGrid(strip);
+    EXPECT_EQ(plain.RowsRect().height() - strip.RowsRect().height(), 25);
+    EXPECT_EQ(plain.RowsRect().width(), strip.RowsRect().width());
+    EXPECT_LE(strip.VisibleRowCount(), plain.VisibleRowCount());
+    // The last record still shows entirely above the strip.
+    t.ds.Last();
+    const QRect last = strip.visualRect(strip.currentIndex());
+    EXPECT_LE(last.bottom(), strip.viewport()->height());
+
+    // Scrolling sideways reports the new first cell.
+    strip.resize(150, 300);
+    QCoreApplication::processEvents();
+    ASSERT_GT(strip.horizontalScrollBar()->maximum(), 0);
+    const int before = strip.topLeftChanges;
+    const int left = strip.LeftCol();
+    strip.horizontalScrollBar()->setValue(1);
+    EXPECT_EQ(strip.topLeftChanges, before + 1);
+    EXPECT_EQ(strip.LeftCol(), left + 1);
+}
+
+TEST(DBGrid, FixedColumnsStayWhileOthersScroll) {
+    Table t(10);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g, 160, 200);
+    g.SetFixedCols(1);
+    QCoreApplication::processEvents();
+    int x0 = 0, x1 = 0;
+    ASSERT_TRUE(g.ColumnSpan(0, &x0, nullptr));
+    ASSERT_TRUE(g.ColumnSpan(1, &x1, nullptr));
+    EXPECT_EQ(x1, x0 + g.Columns()[0]->Width() + 1);
+    EXPECT_EQ(g.LeftCol(), 2);
+    ASSERT_GT(g.horizontalScrollBar()->maximum(), 0);
+    g.horizontalScrollBar()->setValue(1);
+    int y0 = 0;
+    ASSERT_TRUE(g.ColumnSpan(0, &y0, nullptr));
+    EXPECT_EQ(y0, x0);
+    EXPECT_FALSE(g.ColumnSpan(1, nullptr, nullptr)); // scrolled out
+    EXPECT_EQ(g.LeftCol(), 3);
+}
+
+TEST(DBGrid, EditingWritesTheFieldAndPostsOnMove) {
+    Table t(5);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g);
+    const QModelIndex idx = g.model()->index(1, 1);
+    EXPECT_TRUE(g.model()->flags(idx) & Qt::ItemIsEditable);
+    EXPECT_TRUE(g.model()->setData(idx, "Yeni", Qt::EditRole));
+    EXPECT_EQ(t.ds.RecNo(), 2);
+    EXPECT_EQ(t.ds.State(), dsEdit);
+    t.ds.Next();
+    EXPECT_EQ(t.ds.State(), dsBrowse);
+    t.ds.RecNo();
+    EXPECT_EQ(cell(g, 1, 1), "Yeni");
+    g.SetReadOnly(true);
+    EXPECT_FALSE(g.model()->flags(idx) & Qt::ItemIsEditable);
+}
