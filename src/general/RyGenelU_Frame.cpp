@@ -2,6 +2,7 @@
 // window's calls and the form-open timing log.
 
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Grid.h"
 
 #include "core/FileSearch.h"
 #include "data/RyAdQuery_Dialect.h"
@@ -47,6 +48,7 @@ TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
     SetMessageHandler(WM_GENEL_TOUCHMSGBOX, [this](vcl::TMessage&) { TouchMsgBox(); });
     SetMessageHandler(WM_GENEL_SKINCUSTOMIZE, [](vcl::TMessage& m) { SkinCustomize(qint64(m.WParam)); });
     if (!DefaultInstance()) DefaultInstance() = this;
+    RegisterGridServices();
 }
 
 TRyGenelCmp::~TRyGenelCmp() {

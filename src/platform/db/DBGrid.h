@@ -244,7 +244,7 @@ public:
     ~TDBGrid() override;
 
     TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* value);
+    virtual void SetDataSource(TDataSource* value);
     // The data source's data set; nullptr without one.
     TDataSet* DataSet() const;
     TDBGridColumns& Columns() { return *m_columns; }

@@ -1,0 +1,748 @@
+#include "data/RYRXDBGrid.h"
+
+#include "data/RySummaryFooter.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/TextFile.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Messages.h"
+
+#include <QContextMenuEvent>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <exception>
+
+using namespace db;
+
+namespace {
+
+constexpr vcl::TColor kAlternateColor = 0xFFE9D2;
+
+QString ColorText(vcl::TColor c) {
+    return vcl::ColorToString(c);
+}
+
+vcl::TColor ReadColor(const rtl::TCustomIniFile& ini, const QString& section, const QString& key,
+                      vcl::TColor fallback) {
+    vcl::TColor c = fallback;
+    if (!vcl::TryStringToColor(ini.ReadString(section, key, vcl::ColorToString(fallback)), c)) c = fallback;
+    return c;
+}
+
+QString ReplaceEnding(const QString& name, const QString& from, const QString& to) {
+    if (name.endsWith(from, Qt::CaseInsensitive)) return name.left(name.size() - from.size()) + to;
+    return name;
+}
+
+// Little-endian readers over one record of the old binary layout.
+struct RecordReader {
+    const QByteArray& b;
+    quint8 u8(int off) const { return quint8(b[off]); }
+    quint16 u16(int off) const { return quint16(u8(off) | (u8(off + 1) << 8)); }
+    qint32 i32(int off) const {
+        return qint32(quint32(u8(off)) | (quint32(u8(off + 1)) << 8) | (quint32(u8(off + 2)) << 16) |
+                      (quint32(u8(off + 3)) << 24));
+    }
+    // A short string of at most `max` characters in the system code page.
+    QString str(int off, int max) const {
+        const int len = std::min<int>(u8(off), max);
+        return rtl::AnsiToUnicode(b.mid(off + 1, len));
+    }
+};
+
+void ApplyStyle(QFont& f, quint8 bits) {
+    f.setBold(bits & 1);
+    f.setItalic(bits & 2);
+    f.setUnderline(bits & 4);
+    f.setStrikeOut(bits & 8);
+}
+
+} // namespace
+
+constexpr int kGridFileRecordSize = 492;
+
+// ---- hooks kept in the data set's and the data source's events (recognised by their type) ----
+
+struct TRYRXDBGrid::BeforeCloseHook {
+    QPointer<TRYRXDBGrid> grid;
+    void operator()(TDataSet* ds) const {
+        if (grid) grid->DataSetBeforeClose(ds);
+    }
+};
+
+struct TRYRXDBGrid::DataChangeHook {
+    QPointer<TRYRXDBGrid> grid;
+    void operator()(TDataSource* sender, TField* field) const {
+        if (grid) grid->DataSourceDataChange(sender, field);
+    }
+};
+
+// ---- sorter ----
+
+TRyDBGridSorter::TRyDBGridSorter(TRYRXDBGrid* AOwner) : FOwner(AOwner) {}
+
+// ---- grid ----
+
+TRYRXDBGridServices& TRYRXDBGrid::Services() {
+    static TRYRXDBGridServices services;
+    return services;
+}
+
+TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
+    : TDBGrid(AOwner, parent), FDetailGrids(std::make_unique<TDetailGrids>(this)),
+      FBoolControlsList(std::make_unique<rtl::TStringList>()),
+      FTStampControlsList(std::make_unique<rtl::TStringList>()), FRy_ComboList(std::make_unique<rtl::TStringList>()),
+      FUserColVisible(std::make_unique<rtl::TStringList>()), FRy_Sorter(std::make_unique<TRyDBGridSorter>(this)),
+      FRySumColl(std::make_unique<TRy_SummaryFooterCollection>(this)) {
+    FRy_AlternateColor = kAlternateColor;
+    if (Services().SharedPopupMenu) {
+        FSharedMenu = Services().SharedPopupMenu();
+        FPopupMenu = FSharedMenu;
+    }
+    SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { WMOzelIslemler(m); });
+}
+
+TRYRXDBGrid::~TRYRXDBGrid() {
+    if (Services().GridDestroying) Services().GridDestroying(this);
+    UnhookDataSource();
+    if (FTimerDrawCell) FTimerDrawCell->SetEnabled(false);
+    delete FTimerDrawCell;
+    FTimerDrawCell = nullptr;
+    delete FSummaryFooter;
+    FSummaryFooter = nullptr;
+    Destroying();
+}
+
+vcl::TStatusBar* TRYRXDBGrid::StatusBar() const {
+    return qobject_cast<vcl::TStatusBar*>(FStatusBar.data());
+}
+
+void TRYRXDBGrid::SetStatusBar(vcl::TStatusBar* value) {
+    FStatusBar = value;
+    if (value) FreeNotification(value);
+}
+
+QObject* TRYRXDBGrid::StatusBarObject() const {
+    return FStatusBar.data();
+}
+
+void TRYRXDBGrid::SetStatusBarObject(QObject* value) {
+    SetStatusBar(qobject_cast<vcl::TStatusBar*>(value));
+}
+
+QObject* TRYRXDBGrid::RY_DetailGridObject() const {
+    return FDetailGrids.get();
+}
+
+QObject* TRYRXDBGrid::Ry_SummaryFooterMTObject() const {
+    return FRySumColl.get();
+}
+
+void TRYRXDBGrid::SetBoolControlsListItems(const QStringList& v) {
+    FBoolControlsList->Clear();
+    for (const QString& s : v)
+        FBoolControlsList->Add(s);
+}
+
+void TRYRXDBGrid::SetTStampControlsListItems(const QStringList& v) {
+    FTStampControlsList->Clear();
+    for (const QString& s : v)
+        FTStampControlsList->Add(s);
+}
+
+void TRYRXDBGrid::SetRy_ComboListItems(const QStringList& v) {
+    FRy_ComboList->Clear();
+    for (const QString& s : v)
+        FRy_ComboList->Add(s);
+}
+
+void TRYRXDBGrid::SetRY_IniEkParam(const QString& value) {
+    if (value == FRY_IniEkParam) return;
+    // The columns go back to the design before the new name's original layout is written from them.
+    Load(GetIniFileNameOrj());
+    FRY_IniEkParam = value;
+    RaporGridSakla2();
+}
+
+void TRYRXDBGrid::SetDefaultPopupMenu(bool value) {
+    FDefaultPopupMenu = value;
+    if (!value && FSharedMenu && FPopupMenu == FSharedMenu) FPopupMenu = nullptr;
+}
+
+void TRYRXDBGrid::SetHideScroll(bool value) {
+    FHideScroll = value;
+    const Qt::ScrollBarPolicy p = value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setVerticalScrollBarPolicy(p);
+    setHorizontalScrollBarPolicy(p);
+}
+
+void TRYRXDBGrid::SetFixedCols(int value) {
+    TDBGrid::SetFixedCols(value);
+    SetDrawingStyle(value <= 0 ? gdsThemed : gdsClassic);
+}
+
+void TRYRXDBGrid::SetRy_SummaryFooter(bool value) {
+    FSummaryFooterVisible = value;
+    if (!FSummaryFooter) {
+        FSummaryFooter = new TRySummaryFooter(this);
+        FSummaryFooter->Hide();
+    }
+    if (value) {
+        FSummaryFooter->HookDataSet();
+        FSummaryFooter->Show();
+        LayoutChanged();
+        FSummaryFooter->Calc();
+    } else {
+        FSummaryFooter->Hide();
+        updateGeometries();
+    }
+}
+
+vcl::TComponent* TRYRXDBGrid::RyGenel1() const {
+    return vcl::ComponentOf(FRyGenel.data());
+}
+
+QObject* TRYRXDBGrid::RyGenel1Object() const {
+    return FRyGenel.data();
+}
+
+void TRYRXDBGrid::SetRyGenel1Object(QObject* value) {
+    SetRyGenel1(vcl::ComponentOf(value));
+}
+
+void TRYRXDBGrid::SetRyGenel1(vcl::TComponent* value) {
+    FRyGenel = value ? value->AsObject() : nullptr;
+    LoadTabOrder();
+    RaporGridSakla2();
+    if (FSummaryFooter) {
+        for (int i = 0; i < FSummaryFooter->CalcEditCount(); ++i) {
+            TRyFooterCalcEdit* box = FSummaryFooter->CalcEdits(i);
+            box->SetHint(GridGenelTranslate(value, box->Hint()));
+        }
+    }
+}
+
+void TRYRXDBGrid::SetRy_AlternateColor(vcl::TColor value) {
+    FRy_AlternateColor = value;
+    Invalidate();
+}
+
+rtl::TStringList& TRYRXDBGrid::Ry_CustTabOrderList() {
+    if (!FRy_CustTabOrderList) FRy_CustTabOrderList = std::make_unique<rtl::TStringList>();
+    return *FRy_CustTabOrderList;
+}
+
+void TRYRXDBGrid::SetDataSource(TDataSource* value) {
+    if (value == DataSource()) return;
+    UnhookDataSource();
+    TDBGrid::SetDataSource(value);
+    if (LoadedComplated) HookDataSource();
+    if (FSummaryFooter && FSummaryFooterVisible) FSummaryFooter->HookDataSet();
+}
+
+// ---- after loading, hooks ----
+
+void TRYRXDBGrid::Loaded() {
+    TDBGrid::Loaded();
+    FOldGetCellParams = OnGetCellParams;
+    OnGetCellParams = [this](QObject* Sender, TField* Field, TGridFont& AFont, vcl::TColor& Background,
+                             bool Highlight) { GridGetCellParams(Sender, Field, AFont, Background, Highlight); };
+    HookDataSource();
+    LoadedComplated = true;
+    LayoutChanged();
+    if (FSummaryFooter && FSummaryFooterVisible) FSummaryFooter->HookDataSet();
+}
+
+void TRYRXDBGrid::HookDataSource() {
+    TDataSource* src = DataSource();
+    if (!src) return;
+    if (TDataSet* ds = src->DataSet(); ds && !ds->BeforeClose.target<BeforeCloseHook>()) {
+        FDatasetBeforeClose = ds->BeforeClose;
+        ds->BeforeClose = BeforeCloseHook{this};
+        FHookedDataSet = ds;
+    }
+    if (!src->OnDataChange.target<DataChangeHook>()) {
+        FOldDataChange = src->OnDataChange;
+        src->OnDataChange = DataChangeHook{this};
+        FHookedSource = src;
+    }
+}
+
+void TRYRXDBGrid::UnhookDataSource() {
+    if (FHookedDataSet) {
+        const auto* hook = FHookedDataSet->BeforeClose.target<BeforeCloseHook>();
+        if (hook && hook->grid == this) FHookedDataSet->BeforeClose = FDatasetBeforeClose;
+    }
+    if (FHookedSource) {
+        const auto* hook = FHookedSource->OnDataChange.target<DataChangeHook>();
+        if (hook && hook->grid == this) FHookedSource->OnDataChange = FOldDataChange;
+    }
+    FHookedDataSet = nullptr;
+    FHookedSource = nullptr;
+    FDatasetBeforeClose = nullptr;
+    FOldDataChange = nullptr;
+}
+
+void TRYRXDBGrid::DataSetBeforeClose(TDataSet* DataSet) {
+    SetSelectedFilterCode();
+    if (FDatasetBeforeClose) FDatasetBeforeClose(DataSet);
+    if (FSummaryFooter) FSummaryFooter->CloseDataSet();
+}
+
+void TRYRXDBGrid::DataSourceDataChange(TDataSource* Sender, TField* Field) {
+    if (!DataSource()) return;
+    if (FOldDataChange) FOldDataChange(Sender, Field);
+    try {
+        if (FSummaryFooter && FSummaryFooterVisible && FSummaryFooter->isVisible()) FSummaryFooter->Calc();
+    } catch (...) {
+        // A failed recalculation leaves the footer as it was; the host's handler has run.
+    }
+}
+
+void TRYRXDBGrid::GridGetCellParams(QObject* Sender, TField* Field, TGridFont& AFont, vcl::TColor& Background,
+                                    bool Highlight) {
+    TDataSet* ds = DataSet();
+    if (FRy_AlternateColor != vcl::clNone && ds && !FOldGetCellParams) {
+        if ((ds->RecNo() % 2) == 1 && (Background == vcl::clWhite || Background == vcl::clWindow))
+            Background = FRy_AlternateColor;
+    }
+    if (Highlight) {
+        Background = vcl::clHighlight;
+        AFont.Color = vcl::clHighlightText;
+    }
+    if (FOldGetCellParams) FOldGetCellParams(Sender, Field, AFont, Background, Highlight);
+}
+
+void TRYRXDBGrid::LayoutChanged() {
+    TDBGrid::LayoutChanged();
+    if (FSummaryFooter && FSummaryFooterVisible) FSummaryFooter->SetPositionRefresh();
+}
+
+void TRYRXDBGrid::WMOzelIslemler(vcl::TMessage& Message) {
+    if (!FSummaryFooter || !FSummaryFooterVisible) return;
+    if (qintptr(Message.WParam) == -1 && Message.LParam == -1) {
+        FSummaryFooter->SetPositionRefresh();
+        return;
+    }
+    Message.LParam -= FSummaryFooter->Height();
+}
+
+void TRYRXDBGrid::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    TDBGrid::Notification(AComponent, Operation);
+    if (IsDestroying() || Operation != vcl::opRemove || !AComponent) return;
+    QObject* obj = AComponent->AsObject();
+    if (obj && obj == FStatusBar.data())
+        FStatusBar = nullptr;
+    else if (obj) {
+        if (FRy_Sorter->FilterAction() == obj) FRy_Sorter->SetFilterAction(nullptr);
+        if (FRy_Sorter->SortCombo() == obj) FRy_Sorter->SetSortCombo(nullptr);
+        if (FRy_Sorter->DescCheck() == obj) FRy_Sorter->SetDescCheck(nullptr);
+    }
+    try {
+        for (int i = FDetailGrids->Count() - 1; i >= 0; --i) {
+            TDetailGrid* item = FDetailGrids->Items(i);
+            if (item->Grid() && item->Grid()->AsObject() == obj) item->SetGrid(nullptr);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TRYRXDBGrid::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_End && !FKeyVK_END) {
+        event->accept();
+        return;
+    }
+    if (ctrl && event->key() == Qt::Key_F && FKeyDownSearchEnabled) {
+        ExecuteFindDialog();
+        event->accept();
+        return;
+    }
+    TDBGrid::keyPressEvent(event);
+}
+
+void TRYRXDBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (FPopupMenu) {
+        FPopupMenu->popup(event->globalPos());
+        event->accept();
+        return;
+    }
+    TDBGrid::contextMenuEvent(event);
+}
+
+// ---- operations handed to the parts beside the grid ----
+
+void TRYRXDBGrid::RunCustomize() {
+    if (OnCustomize) OnCustomize(this);
+}
+
+void TRYRXDBGrid::Customize() {
+    if (DataSet() && DataSet()->Active() && Services().Customize) Services().Customize(this);
+}
+
+void TRYRXDBGrid::ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum,
+                             const QString& ExcelSifreStr) {
+    if (Services().ExcelAktar) Services().ExcelAktar(this, DosyaAdi, MMSize, DosyaDurum, ExcelSifreStr);
+}
+
+void TRYRXDBGrid::HTMLAktar(const QString& DosyaAdi) {
+    if (Services().HTMLAktar) Services().HTMLAktar(this, DosyaAdi);
+}
+
+QString TRYRXDBGrid::MailHTMLAktar() {
+    return Services().MailHTMLAktar ? Services().MailHTMLAktar(this) : QString();
+}
+
+void TRYRXDBGrid::ExportToXML(const QString& DosyaAdi) {
+    if (Services().ExportToXML) Services().ExportToXML(this, DosyaAdi);
+}
+
+void TRYRXDBGrid::SeciliCikti() {
+    if (DataSource() && Services().SeciliCikti) Services().SeciliCikti(this);
+}
+
+void TRYRXDBGrid::ExecuteFindDialog() {
+    if (Services().ExecuteFindDialog) Services().ExecuteFindDialog(this);
+}
+
+void TRYRXDBGrid::ExecuteTabOrderDialog() {
+    if (Services().ExecuteTabOrderDialog) Services().ExecuteTabOrderDialog(this);
+}
+
+QString TRYRXDBGrid::GetSelectedFilterCode(const QString& FilterGroup) const {
+    return !FilterGroup.isEmpty() && FilterGroup.compare(FFilterGroup, Qt::CaseInsensitive) == 0 ? LastFilterCode
+                                                                                                 : QString();
+}
+
+void TRYRXDBGrid::SetSelectedFilterCode() {
+    // The condition over the marked rows is built by the grid's interaction handlers; none is built here.
+}
+
+// ---- footer lookups ----
+
+TRyFooterCalcEdit* TRYRXDBGrid::GetSummaryFooterCalcEdit(const QString& AFieldName) const {
+    if (!FSummaryFooter || AFieldName.trimmed().isEmpty()) return nullptr;
+    for (int i = 0; i < FSummaryFooter->CalcEditCount(); ++i) {
+        TRyFooterCalcEdit* box = FSummaryFooter->CalcEdits(i);
+        if (box->Field() && box->Field()->FieldName() == AFieldName) return box;
+    }
+    return nullptr;
+}
+
+TRyFooterCalcEdit* TRYRXDBGrid::GetCalcEdit(const QString& AFieldName) const {
+    if (!FSummaryFooter) return nullptr;
+    const QString upper = AFieldName.toUpper();
+    for (int i = 0; i < FSummaryFooter->CalcEditCount(); ++i) {
+        TRyFooterCalcEdit* box = FSummaryFooter->CalcEdits(i);
+        if (box->Field() && box->Field()->FieldName() == upper) return box;
+    }
+    return nullptr;
+}
+
+double TRYRXDBGrid::GetSummaryFooterValue(const QString& AFieldName) const {
+    TRyFooterCalcEdit* box = GetSummaryFooterCalcEdit(AFieldName);
+    return box ? double(box->Value()) : 0.0;
+}
+
+vcl::TTimer* TRYRXDBGrid::GetTimerDrawCell() {
+    if (!FTimerDrawCell) {
+        FTimerDrawCell = new vcl::TTimer(nullptr);
+        FTimerDrawCell->SetEnabled(false);
+        FTimerDrawCell->SetInterval(2000);
+        FTimerDrawCell->OnTimer = [this](QObject*) {
+            FTimerDrawBlink = !FTimerDrawBlink;
+            Invalidate();
+        };
+    }
+    return FTimerDrawCell;
+}
+
+// ---- layout files ----
+
+QString TRYRXDBGrid::OwnerClassName() const {
+    return Owner() ? PlainClassName(Owner()->AsObject()) : QString();
+}
+
+QWidget* TRYRXDBGrid::ParentFormWidget() const {
+    return vcl::ParentForm(const_cast<TRYRXDBGrid*>(this));
+}
+
+QString TRYRXDBGrid::LayoutFileName(const QString& digest, const QString& suffix) const {
+    const QString dir = GridGenelFolder(RyGenel1(), TGridFolder::Grid);
+    if (dir.isEmpty()) return QString();
+    QString name = OwnerClassName() + QLatin1Char('_');
+    if (!digest.isEmpty()) name += digest + QLatin1Char('_');
+    name += Name() + FRY_IniEkParam + suffix;
+    // The extra part comes from the host; a name that would leave the folder is not used.
+    if (!IsPlainFileName(name)) return QString();
+    return dir + name;
+}
+
+QString TRYRXDBGrid::GetIniFileNameUser() const {
+    return LayoutFileName(QString(), QStringLiteral(".ini"));
+}
+
+QString TRYRXDBGrid::GetIniFileNameOrj() const {
+    return LayoutFileName(QString(), QStringLiteral("_o.ini"));
+}
+
+QString TRYRXDBGrid::GetColumnsMD5() const {
+    QString joined;
+    for (const TColumn* c : Columns())
+        joined += c->FieldName();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(rtl::UnicodeToCp1254(joined), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+void TRYRXDBGrid::Save(const QString& FileName) {
+    if (FileName.trimmed().isEmpty()) return;
+    if (FileName.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) QFile::remove(FileName);
+    const QString agr = ReplaceEnding(FileName, QStringLiteral(".ini"), QStringLiteral(".agr"));
+    try {
+        rtl::TMemIniFile ini(agr, rtl::TextEncoding::UTF8);
+        try {
+            for (const TColumn* c : Columns()) {
+                const QString s = c->FieldName();
+                if (s.trimmed().isEmpty()) continue;
+                ini.EraseSection(s);
+                const TGridFont& f = c->Font();
+                ini.WriteInteger(s, QStringLiteral("INDEX"), c->Index());
+                ini.WriteString(s, QStringLiteral("COLOR"), ColorText(c->Color()));
+                ini.WriteBool(s, QStringLiteral("VISIBLE"), c->Visible());
+                ini.WriteInteger(s, QStringLiteral("WIDTH"), c->Width());
+                ini.WriteString(s, QStringLiteral("FONT_NAME"), f.Font.family());
+                ini.WriteString(s, QStringLiteral("FONT_COLOR"), ColorText(f.Color));
+                ini.WriteInteger(s, QStringLiteral("FONT_SIZE"), f.Font.pointSize());
+                ini.WriteBool(s, QStringLiteral("FONT_BOLD"), f.Font.bold());
+                ini.WriteBool(s, QStringLiteral("FONT_ITALIC"), f.Font.italic());
+                ini.WriteBool(s, QStringLiteral("FONT_UNDERLINE"), f.Font.underline());
+                ini.WriteBool(s, QStringLiteral("FONT_STRIKEOUT"), f.Font.strikeOut());
+            }
+            ini.EraseSection(QStringLiteral("SELFGRID"));
+            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("FIXEDCOLS"), FixedCols());
+            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("ROWSHEIGHT"), RowsHeight());
+        } catch (const std::exception&) {
+        }
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        // A layout that cannot be written leaves the file as it was.
+    }
+}
+
+void TRYRXDBGrid::ApplyBinaryLayout(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const qint64 size = f.size();
+    const int count = Columns().Count();
+    if (size % kGridFileRecordSize != 0 || size / kGridFileRecordSize != count) {
+        f.close();
+        QFile::remove(FileName);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    if (bytes.size() != size) return;
+    Columns().BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray rec = bytes.mid(i * kGridFileRecordSize, kGridFileRecordSize);
+        const RecordReader r{rec};
+        TColumn* c = Columns().Items(i);
+        TGridFont tf = c->Title().Font();
+        tf.Font.setFamily(r.str(0, 50));
+        if (r.u16(52) > 0) tf.Font.setPointSize(r.u16(52));
+        ApplyStyle(tf.Font, r.u8(54));
+        tf.Color = vcl::TColor(r.i32(56));
+        c->Title().SetFont(tf);
+        c->Title().SetColor(vcl::TColor(r.i32(60)));
+        c->Title().SetCaption(r.str(64, 50));
+        TGridFont cf = c->Font();
+        cf.Font.setFamily(r.str(115, 50));
+        if (r.u16(166) > 0) cf.Font.setPointSize(r.u16(166));
+        ApplyStyle(cf.Font, r.u8(172));
+        cf.Color = vcl::TColor(r.i32(168));
+        c->SetFont(cf);
+        const vcl::TColor color = vcl::TColor(r.i32(176));
+        c->SetColor(color == 0 ? vcl::clWindow : color);
+        c->SetWidth(r.i32(180));
+        c->SetFieldName(r.str(185, 50));
+        c->SetVisible(r.u8(184) != 0);
+        c->SetReadOnly(r.u8(236) != 0);
+        const quint8 bs = r.u8(237);
+        c->SetButtonStyle(bs == 1 ? cbsEllipsis : bs == 2 ? cbsNone : cbsAuto);
+    }
+    Columns().EndUpdate();
+}
+
+void TRYRXDBGrid::Load(const QString& FileName) {
+    QString name = FileName.trimmed().isEmpty() ? GetIniFileNameUser() : FileName;
+    if (name.isEmpty()) return;
+    if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) && QFile::exists(name)) {
+        ApplyBinaryLayout(name);
+        Save(name);
+    }
+    name = ReplaceEnding(name, QStringLiteral(".ini"), QStringLiteral(".agr"));
+    const bool user = !name.contains(QLatin1String("_o.agr"));
+    Columns().BeginUpdate();
+    try {
+        rtl::TMemIniFile ini(name);
+        if (user) FUserColVisible->Clear();
+        rtl::TStringList sections;
+        ini.ReadSections(sections);
+        for (int i = 0; i < sections.Count(); ++i) {
+            const QString s = sections[i];
+            TColumn* c = nullptr;
+            for (TColumn* col : Columns())
+                if (col->FieldName() == s) {
+                    c = col;
+                    break;
+                }
+            if (!c) continue;
+            const int index = ini.ReadInteger(s, QStringLiteral("INDEX"), i);
+            if (index != c->Index()) Columns().Move(c->Index(), std::min(index, Columns().Count() - 1));
+            vcl::TColor color = ReadColor(ini, s, QStringLiteral("COLOR"), vcl::clWindow);
+            c->SetColor(color == vcl::clBlack ? vcl::clWindow : color);
+            c->SetVisible(ini.ReadBool(s, QStringLiteral("VISIBLE"), true));
+            c->SetWidth(ini.ReadInteger(s, QStringLiteral("WIDTH"), c->Width()));
+            TGridFont f = c->Font();
+            f.Font.setFamily(ini.ReadString(s, QStringLiteral("FONT_NAME"), QStringLiteral("MS Sans Serif")));
+            // A section without a font colour keeps the column's own (the window colour would hide the text).
+            f.Color = ReadColor(ini, s, QStringLiteral("FONT_COLOR"), f.Color);
+            const int size = ini.ReadInteger(s, QStringLiteral("FONT_SIZE"), 8);
+            if (size > 0) f.Font.setPointSize(size);
+            f.Font.setBold(ini.ReadInteger(s, QStringLiteral("FONT_BOLD"), 0) == 1);
+            f.Font.setItalic(ini.ReadInteger(s, QStringLiteral("FONT_ITALIC"), 0) == 1);
+            f.Font.setUnderline(ini.ReadInteger(s, QStringLiteral("FONT_UNDERLINE"), 0) == 1);
+            f.Font.setStrikeOut(ini.ReadInteger(s, QStringLiteral("FONT_STRIKEOUT"), 0) == 1);
+            c->SetFont(f);
+            if (user) FUserColVisible->Add(s + QLatin1Char('=') + (c->Visible() ? QLatin1Char('1') : QLatin1Char('0')));
+        }
+        if (ini.SectionExists(QStringLiteral("SELFGRID"))) {
+            SetFixedCols(ini.ReadInteger(QStringLiteral("SELFGRID"), QStringLiteral("FIXEDCOLS"), 0));
+            const int rh = ini.ReadInteger(QStringLiteral("SELFGRID"), QStringLiteral("ROWSHEIGHT"), 0);
+            if (rh > 0 && rh != RowsHeight()) {
+                SetAutoSizeRows(false);
+                SetRowsHeight(rh);
+            }
+        }
+    } catch (const std::exception&) {
+        // A damaged file leaves the columns as they were read so far.
+    }
+    Columns().EndUpdate();
+}
+
+void TRYRXDBGrid::LoadMD5() {
+    Load(LayoutFileName(GetColumnsMD5(), QStringLiteral(".ini")));
+    RunCustomize();
+}
+
+void TRYRXDBGrid::RaporGridSakla2() {
+    Save(GetIniFileNameOrj());
+    Load(GetIniFileNameUser());
+    RunCustomize();
+}
+
+QString TRYRXDBGrid::GetTabOrderFileName() const {
+    return LayoutFileName(QString(), QStringLiteral("_TabOrder.ini"));
+}
+
+void TRYRXDBGrid::LoadTabOrder() {
+    rtl::TStringList& list = Ry_CustTabOrderList();
+    list.Clear();
+    FIsCustomTabOrder = false;
+    const QString name = GetTabOrderFileName();
+    if (name.isEmpty() || !QFile::exists(name)) return;
+    try {
+        list.LoadFromFile(name, rtl::TextEncoding::UTF8);
+    } catch (const std::exception&) {
+        list.Clear();
+        return;
+    }
+    if (list.Count() > 0) {
+        FIsCustomTabOrder = list[0] == QLatin1String("1");
+        list.Delete(0);
+    }
+}
+
+void TRYRXDBGrid::SaveTabOrder() {
+    const QString name = GetTabOrderFileName();
+    if (name.isEmpty()) return;
+    Ry_CustTabOrderList().SaveToFile(name, rtl::TextEncoding::UTF8);
+    LoadTabOrder();
+}
+
+namespace {
+
+QString MemoPanelFile(const TRYRXDBGrid* grid, const QString& FieldName) {
+    const QString dir = GridGenelFolder(grid->RyGenel1(), TGridFolder::Ini);
+    if (dir.isEmpty()) return QString();
+    QString owner;
+    if (grid->DataSource() && grid->DataSource()->Owner()) owner = grid->DataSource()->Owner()->Name();
+    const QString name =
+        owner + QLatin1Char('_') + grid->Name() + QLatin1Char('_') + FieldName + QStringLiteral(".ini");
+    return IsPlainFileName(name) ? dir + name : QString();
+}
+
+} // namespace
+
+bool TRYRXDBGrid::LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const {
+    const QString name = MemoPanelFile(this, FieldName);
+    if (name.isEmpty() || !QFile::exists(name)) return false;
+    rtl::TStringList lines;
+    try {
+        lines.LoadFromFile(name, rtl::TextEncoding::Ansi);
+    } catch (const std::exception&) {
+        return false;
+    }
+    bool ok = false;
+    const int w = lines.Values(QStringLiteral("PANELBLOB_W")).trimmed().toInt(&ok);
+    if (ok) Width = w;
+    const int h = lines.Values(QStringLiteral("PANELBLOB_H")).trimmed().toInt(&ok);
+    if (ok) Height = h;
+    return true;
+}
+
+void TRYRXDBGrid::SaveMemoPanelSize(const QString& FieldName, int Width, int Height) const {
+    const QString name = MemoPanelFile(this, FieldName);
+    if (name.isEmpty()) return;
+    rtl::TStringList lines;
+    try {
+        if (QFile::exists(name)) lines.LoadFromFile(name, rtl::TextEncoding::Ansi);
+        lines.SetValues(QStringLiteral("PANELBLOB_W"), QString::number(Width));
+        lines.SetValues(QStringLiteral("PANELBLOB_H"), QString::number(Height));
+        lines.SaveToFile(name, rtl::TextEncoding::Ansi);
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- detail grids ----
+
+int TDetailGrid::Index() const {
+    return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+QString TDetailGrid::DisplayName() const {
+    if (!FName.isEmpty()) return FName;
+    if (FGrid && !FGrid->Name().isEmpty()) return FGrid->Name();
+    return QStringLiteral("Item %1").arg(Index());
+}
+
+TDetailGrids::~TDetailGrids() = default;
+
+TDetailGrid* TDetailGrids::Add() {
+    return FItems.Add(std::unique_ptr<TDetailGrid>(new TDetailGrid(this)));
+}
+
+TDetailGrid* TDetailGrids::Insert(int Index) {
+    return FItems.Insert(Index, std::unique_ptr<TDetailGrid>(new TDetailGrid(this)));
+}
+
+void TDetailGrids::Clear() {
+    FItems.Clear();
+}
+
+int TDetailGrids::IndexOf(const TDetailGrid* item) const {
+    return FItems.IndexOf(item);
+}

@@ -1,0 +1,358 @@
+#pragma once
+// TRYRXDBGrid: the family's data grid. Over the framework's grid it keeps per-user column layouts in files,
+// shows a summary footer under the rows, paints odd rows in an alternate colour, and offers the places where
+// the shared menu, the dialogs, the exports and the in-place editors attach (see TRYRXDBGridServices).
+
+#include "data/RyGridGenel.h"
+#include "platform/db/DBGrid.h"
+#include "platform/rtl/StringList.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class TRYRXDBGrid;
+class TRySummaryFooter;
+class TRyFooterCalcEdit;
+class TRy_SummaryFooterCollection;
+class TDetailGrids;
+class TRyDBGridSorter;
+// In-place editors; the grid keeps their places until they are built.
+class TRyDGDateEdit;
+class TRyDGTimeEdit;
+class TRyDGCheckBox;
+class TRyDGComboBox;
+
+namespace vcl {
+class TStatusBar;
+class TTimer;
+} // namespace vcl
+
+// What the parts beside the grid supply: the shared menu, the dialogs, the exports and the summary type list.
+// An empty service leaves its operation without effect (the summary type list then opens a plain list).
+struct TRYRXDBGridServices {
+    // The menu of the shared popup component, attached to every grid created while one exists.
+    std::function<QMenu*()> SharedPopupMenu;
+    std::function<void(TRYRXDBGrid* Grid)> Customize;
+    std::function<void(TRYRXDBGrid* Grid)> SeciliCikti;
+    std::function<void(TRYRXDBGrid* Grid)> ExecuteFindDialog;
+    std::function<void(TRYRXDBGrid* Grid)> ExecuteTabOrderDialog;
+    // A grid being destroyed: the find dialog closes when it is showing for that grid.
+    std::function<void(TRYRXDBGrid* Grid)> GridDestroying;
+    std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum,
+                       const QString& ExcelSifreStr)>
+        ExcelAktar;
+    std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi)> HTMLAktar;
+    std::function<QString(TRYRXDBGrid* Grid)> MailHTMLAktar;
+    std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi)> ExportToXML;
+    // Opens the summary type list for a footer box; a choice sets the box's type and recalculates the footer.
+    std::function<void(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box)> ShowSummaryTypeList;
+};
+
+// Links to the sort controls of the host form (not owned).
+class TRyDBGridSorter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* FilterAction READ FilterAction WRITE SetFilterAction)
+    Q_PROPERTY(QObject* SortCombo READ SortCombo WRITE SetSortCombo)
+    Q_PROPERTY(QObject* DescCheck READ DescCheck WRITE SetDescCheck)
+public:
+    explicit TRyDBGridSorter(TRYRXDBGrid* AOwner);
+    TRYRXDBGrid* Owner() const { return FOwner; }
+    QObject* FilterAction() const { return FFilterAction; }
+    void SetFilterAction(QObject* value) { FFilterAction = value; }
+    QObject* SortCombo() const { return FSortCombo; }
+    void SetSortCombo(QObject* value) { FSortCombo = value; }
+    QObject* DescCheck() const { return FDescCheck; }
+    void SetDescCheck(QObject* value) { FDescCheck = value; }
+
+private:
+    TRYRXDBGrid* FOwner;
+    QPointer<QObject> FFilterAction, FSortCombo, FDescCheck;
+};
+
+class TRYRXDBGrid : public db::TDBGrid {
+    Q_OBJECT
+    Q_PROPERTY(QString About READ About WRITE SetAbout)
+    Q_PROPERTY(QObject* StatusBar READ StatusBarObject WRITE SetStatusBarObject)
+    Q_PROPERTY(bool KeyVK_END READ KeyVK_END WRITE SetKeyVK_END)
+    Q_PROPERTY(QString RY_IniEkParam READ RY_IniEkParam WRITE SetRY_IniEkParam)
+    Q_PROPERTY(QObject* RY_DetailGrid READ RY_DetailGridObject)
+    Q_PROPERTY(bool DefaultPopupMenu READ DefaultPopupMenu WRITE SetDefaultPopupMenu)
+    Q_PROPERTY(bool GridSaveMD5 READ GridSaveMD5 WRITE SetGridSaveMD5)
+    Q_PROPERTY(QStringList BoolControlsList READ BoolControlsListItems WRITE SetBoolControlsListItems)
+    Q_PROPERTY(QStringList TStampControlsList READ TStampControlsListItems WRITE SetTStampControlsListItems)
+    Q_PROPERTY(QString F_FieldOrigin READ F_FieldOrigin WRITE SetF_FieldOrigin)
+    Q_PROPERTY(QString F_FilterGroup READ F_FilterGroup WRITE SetF_FilterGroup)
+    Q_PROPERTY(TRyGridPopupMenuType Ry_PopupMenuType READ Ry_PopupMenuType WRITE SetRy_PopupMenuType)
+    Q_PROPERTY(bool HideScroll READ HideScroll WRITE SetHideScroll)
+    Q_PROPERTY(QStringList Ry_ComboList READ Ry_ComboListItems WRITE SetRy_ComboListItems)
+    Q_PROPERTY(bool Ry_CustomTabOrder READ Ry_CustomTabOrder WRITE SetRy_CustomTabOrder)
+    Q_PROPERTY(QObject* Ry_Sorter READ Ry_SorterObject)
+    Q_PROPERTY(int Ry_Options READ Ry_Options WRITE SetRy_Options)
+    Q_PROPERTY(bool Ry_SummaryFooter READ Ry_SummaryFooter WRITE SetRy_SummaryFooter)
+    Q_PROPERTY(bool Ry_SummaryFooterEnabled READ Ry_SummaryFooterEnabled WRITE SetRy_SummaryFooterEnabled)
+    Q_PROPERTY(bool Ry_KeyDownSearchEnabled READ Ry_KeyDownSearchEnabled WRITE SetRy_KeyDownSearchEnabled)
+    Q_PROPERTY(QObject* Ry_SummaryFooterMT READ Ry_SummaryFooterMTObject)
+    Q_PROPERTY(QObject* RyGenel1 READ RyGenel1Object WRITE SetRyGenel1Object)
+    Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered)
+public:
+    enum TRYDBGridDGType { dgtDetail, dgtSubTotal, dgtHeader };
+    Q_ENUM(TRYDBGridDGType)
+    enum TRyOption { Export_Graphics = 0x1 };
+    Q_ENUM(TRyOption)
+    enum TRyGridPopupMenuType { gptFullMenu, gptExcel };
+    Q_ENUM(TRyGridPopupMenuType)
+
+    explicit TRYRXDBGrid(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRYRXDBGrid() override;
+
+    static TRYRXDBGridServices& Services();
+
+    // ---- published properties ----
+    QString About() const { return QStringLiteral("s1.09"); }
+    void SetAbout(const QString&) {}
+    vcl::TStatusBar* StatusBar() const;
+    void SetStatusBar(vcl::TStatusBar* value);
+    bool KeyVK_END() const { return FKeyVK_END; }
+    void SetKeyVK_END(bool value) { FKeyVK_END = value; }
+    QString RY_IniEkParam() const { return FRY_IniEkParam; }
+    // A different value first loads the original layout of the current name, then keeps the new value and
+    // writes the original layout and loads the user layout of the new name.
+    void SetRY_IniEkParam(const QString& value);
+    TDetailGrids& RY_DetailGrid() { return *FDetailGrids; }
+    bool DefaultPopupMenu() const { return FDefaultPopupMenu; }
+    void SetDefaultPopupMenu(bool value);
+    bool GridSaveMD5() const { return FGridSaveMD5; }
+    void SetGridSaveMD5(bool value) { FGridSaveMD5 = value; }
+    rtl::TStringList& BoolControlsList() { return *FBoolControlsList; }
+    void SetBoolControlsList(const rtl::TStrings& value) { FBoolControlsList->Assign(value); }
+    rtl::TStringList& TStampControlsList() { return *FTStampControlsList; }
+    void SetTStampControlsList(const rtl::TStrings& value) { FTStampControlsList->Assign(value); }
+    QString F_FieldOrigin() const { return FFieldOrigin; }
+    void SetF_FieldOrigin(const QString& value) { FFieldOrigin = value; }
+    QString F_FilterGroup() const { return FFilterGroup; }
+    void SetF_FilterGroup(const QString& value) { FFilterGroup = value; }
+    TRyGridPopupMenuType Ry_PopupMenuType() const { return FPopupMenuType; }
+    void SetRy_PopupMenuType(TRyGridPopupMenuType value) { FPopupMenuType = value; }
+    bool HideScroll() const { return FHideScroll; }
+    void SetHideScroll(bool value);
+    rtl::TStringList& Ry_ComboList() { return *FRy_ComboList; }
+    void SetRy_ComboList(const rtl::TStrings& value) { FRy_ComboList->Assign(value); }
+    bool Ry_CustomTabOrder() const { return FRy_CustomTabOrder; }
+    void SetRy_CustomTabOrder(bool value) { FRy_CustomTabOrder = value; }
+    TRyDBGridSorter* Ry_Sorter() const { return FRy_Sorter.get(); }
+    int Ry_Options() const { return FOptions; }
+    void SetRy_Options(int value) { FOptions = value; }
+    void SetFixedCols(int value) override;
+    bool Ry_SummaryFooter() const { return FSummaryFooterVisible; }
+    void SetRy_SummaryFooter(bool value);
+    bool Ry_SummaryFooterEnabled() const { return FSummaryFooterEnabled; }
+    void SetRy_SummaryFooterEnabled(bool value) { FSummaryFooterEnabled = value; }
+    bool Ry_KeyDownSearchEnabled() const { return FKeyDownSearchEnabled; }
+    void SetRy_KeyDownSearchEnabled(bool value) { FKeyDownSearchEnabled = value; }
+    TRy_SummaryFooterCollection& Ry_SummaryFooterMT() { return *FRySumColl; }
+    // Double buffering stays off (the view paints through its own buffer).
+    bool DoubleBuffered() const { return false; }
+    void SetDoubleBuffered(bool) { CMDoubleBufferedChanged(); }
+
+    // ---- public ----
+    vcl::TComponent* RyGenel1() const;
+    // Reads the Enter order, writes the original layout, loads the user layout and translates the footer's hints.
+    void SetRyGenel1(vcl::TComponent* value);
+    vcl::TNotifyEvent OnCustomize;
+    vcl::TNotifyEvent OnCustomizePanel;
+    // The popup menu of the grid (the shared one by default); right clicks open it.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+    // The alternate colour of odd rows (clNone switches it off).
+    vcl::TColor Ry_AlternateColor() const { return FRy_AlternateColor; }
+    void SetRy_AlternateColor(vcl::TColor value);
+    rtl::TStringList& UserColVisible() { return *FUserColVisible; }
+    rtl::TStringList& Ry_CustTabOrderList();
+    bool IsLoadedComplated() const { return LoadedComplated; }
+    TRySummaryFooter* SummaryFooter() const { return FSummaryFooter; }
+    void SetDataSource(db::TDataSource* value) override;
+
+    // ---- published operations ----
+    Q_INVOKABLE void Customize();
+    Q_INVOKABLE void Load(const QString& FileName);
+    Q_INVOKABLE void Save(const QString& FileName);
+    Q_INVOKABLE void LoadMD5();
+    Q_INVOKABLE QString GetIniFileNameOrj() const;
+    Q_INVOKABLE QString GetIniFileNameUser() const;
+    Q_INVOKABLE QString GetColumnsMD5() const;
+    Q_INVOKABLE void RaporGridSakla() {}
+    Q_INVOKABLE void RaporGridSakla2();
+    void ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum, const QString& ExcelSifreStr);
+    Q_INVOKABLE void HTMLAktar(const QString& DosyaAdi);
+    Q_INVOKABLE QString MailHTMLAktar();
+    Q_INVOKABLE void ExportToXML(const QString& DosyaAdi);
+    Q_INVOKABLE void SeciliCikti();
+    Q_INVOKABLE void ExecuteFindDialog();
+    Q_INVOKABLE void ExecuteTabOrderDialog();
+    Q_INVOKABLE bool GetIsCustomTabOrder() const { return FIsCustomTabOrder && FRy_CustomTabOrder; }
+    Q_INVOKABLE QString GetSelectedFilterCode(const QString& FilterGroup) const;
+    Q_INVOKABLE void SetSelectedFilterCode();
+    TRyFooterCalcEdit* GetSummaryFooterCalcEdit(const QString& AFieldName) const;
+    TRyFooterCalcEdit* GetCalcEdit(const QString& AFieldName) const;
+    Q_INVOKABLE double GetSummaryFooterValue(const QString& AFieldName) const;
+    Q_INVOKABLE bool GetUserColVisible(const QString&) const { return true; }
+    TRyDGCheckBox* DGCheckBox() const { return FDGCheckBox; }
+    // The blink timer (2000 ms, created disabled on the first call); each tick inverts the blink phase and
+    // repaints the grid.
+    vcl::TTimer* GetTimerDrawCell();
+    Q_INVOKABLE bool DrawCellIsBlink() const { return FTimerDrawBlink; }
+    // Handler of message 5142 (see the grid's layout duty).
+    void WMOzelIslemler(vcl::TMessage& Message);
+    void CMDoubleBufferedChanged() {}
+
+    // ---- layout file parts ----
+    QString GetTabOrderFileName() const;
+    void LoadTabOrder();
+    void SaveTabOrder();
+    // The memo panel's size file of a field: read (false when the file is not there) and written back.
+    bool LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const;
+    void SaveMemoPanelSize(const QString& FieldName, int Width, int Height) const;
+    // Class name of the grid's Owner (without a namespace), the first part of the layout file names.
+    QString OwnerClassName() const;
+    // The form holding the grid (its window), used for the footer's and the full-screen view's files.
+    QWidget* ParentFormWidget() const;
+
+protected:
+    void Loaded() override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+    void LayoutChanged() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct BeforeCloseHook;
+    struct DataChangeHook;
+    void HookDataSource();
+    void UnhookDataSource();
+    void DataSetBeforeClose(db::TDataSet* DataSet);
+    void DataSourceDataChange(db::TDataSource* Sender, db::TField* Field);
+    void GridGetCellParams(QObject* Sender, db::TField* Field, db::TGridFont& AFont, vcl::TColor& Background,
+                           bool Highlight);
+    // Layout file names: GridDizini + C + "_" [+ digest + "_"] + N + E + suffix; empty without a general
+    // component or when the name would not be one file name.
+    QString LayoutFileName(const QString& digest, const QString& suffix) const;
+    void ApplyBinaryLayout(const QString& FileName);
+    void RunCustomize();
+
+    QObject* StatusBarObject() const;
+    void SetStatusBarObject(QObject* value);
+    QObject* RY_DetailGridObject() const;
+    QStringList BoolControlsListItems() const { return FBoolControlsList->ToQStringList(); }
+    void SetBoolControlsListItems(const QStringList& v);
+    QStringList TStampControlsListItems() const { return FTStampControlsList->ToQStringList(); }
+    void SetTStampControlsListItems(const QStringList& v);
+    QStringList Ry_ComboListItems() const { return FRy_ComboList->ToQStringList(); }
+    void SetRy_ComboListItems(const QStringList& v);
+    QObject* Ry_SorterObject() const { return FRy_Sorter.get(); }
+    QObject* Ry_SummaryFooterMTObject() const;
+    QObject* RyGenel1Object() const;
+    void SetRyGenel1Object(QObject* value);
+
+    // Fields, in the order of the family's grid.
+    QPointer<QObject> FStatusBar;
+    bool FKeyVK_END = true;
+    TRyDGDateEdit* FDGDateEdit = nullptr;
+    TRyDGTimeEdit* FDGTimeEdit = nullptr;
+    TRyDGCheckBox* FDGCheckBox = nullptr;
+    QString FRY_IniEkParam;
+    std::unique_ptr<TDetailGrids> FDetailGrids;
+    bool FDefaultPopupMenu = true;
+    bool FGridSaveMD5 = false;
+    std::unique_ptr<rtl::TStringList> FBoolControlsList;
+    std::unique_ptr<rtl::TStringList> FTStampControlsList;
+    TRyGridPopupMenuType FPopupMenuType = gptFullMenu;
+    QString FFieldOrigin;
+    QString FFilterGroup;
+    vcl::TColor FRy_AlternateColor = vcl::clNone;
+    db::TGetCellParamsEvent FOldGetCellParams;
+    bool FHideScroll = false;
+    std::unique_ptr<rtl::TStringList> FRy_ComboList;
+    QPointer<QObject> FRyGenel;
+    std::unique_ptr<rtl::TStringList> FUserColVisible;
+    std::unique_ptr<rtl::TStringList> FRy_CustTabOrderList;
+    bool FIsCustomTabOrder = false;
+    bool FRy_CustomTabOrder = false;
+    vcl::TTimer* FTimerDrawCell = nullptr;
+    bool FTimerDrawBlink = false;
+    db::TDataSetNotifyEvent FDatasetBeforeClose;
+    std::unique_ptr<TRyDBGridSorter> FRy_Sorter;
+    int FOptions = 0;
+    bool FSummaryFooterVisible = false;
+    bool LoadedComplated = false;
+    std::function<void(db::TDataSource* Sender, db::TField* Field)> FOldDataChange;
+    std::unique_ptr<TRy_SummaryFooterCollection> FRySumColl;
+    bool FSummaryFooterEnabled = true;
+    bool FKeyDownSearchEnabled = true;
+    QString LastFilterCode;
+    TRyDGComboBox* FDGComboBox = nullptr;
+    bool ColVisibleBtnState = false;
+    TRySummaryFooter* FSummaryFooter = nullptr;
+    QPointer<QMenu> FPopupMenu;
+    QPointer<QMenu> FSharedMenu;
+    // Where the grid's handlers are hooked in.
+    QPointer<db::TDataSet> FHookedDataSet;
+    QPointer<db::TDataSource> FHookedSource;
+};
+
+using TRYDBGridDGType = TRYRXDBGrid::TRYDBGridDGType;
+using TRyOption = TRYRXDBGrid::TRyOption;
+using TRyOptions = int;
+using TRyGridPopupMenuType = TRYRXDBGrid::TRyGridPopupMenuType;
+using enum TRYRXDBGrid::TRYDBGridDGType;
+using enum TRYRXDBGrid::TRyOption;
+using enum TRYRXDBGrid::TRyGridPopupMenuType;
+
+// A grid exported together with its master by the formatted export.
+class TDetailGrid : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Grid READ GridObject WRITE SetGridObject)
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(TRYRXDBGrid::TRYDBGridDGType GridType READ GridType WRITE SetGridType)
+public:
+    TDetailGrids* Collection() const { return FCollection; }
+    int Index() const;
+    TRYRXDBGrid* Grid() const { return FGrid; }
+    void SetGrid(TRYRXDBGrid* value) { FGrid = value; }
+    QString Name() const { return FName; }
+    void SetName(const QString& value) { FName = value; }
+    TRYDBGridDGType GridType() const { return FGridType; }
+    void SetGridType(TRYDBGridDGType value) { FGridType = value; }
+    // The name, else the grid's Name, else "Item <index>".
+    QString DisplayName() const;
+
+private:
+    friend class TDetailGrids;
+    explicit TDetailGrid(TDetailGrids* collection) : FCollection(collection) {}
+    QObject* GridObject() const { return FGrid; }
+    void SetGridObject(QObject* value) { FGrid = qobject_cast<TRYRXDBGrid*>(value); }
+    TDetailGrids* FCollection;
+    QPointer<TRYRXDBGrid> FGrid;
+    QString FName;
+    TRYDBGridDGType FGridType = dgtDetail;
+};
+
+class TDetailGrids : public QObject {
+    Q_OBJECT
+public:
+    explicit TDetailGrids(TRYRXDBGrid* owner) : FOwner(owner) {}
+    ~TDetailGrids() override;
+    TRYRXDBGrid* Owner() const { return FOwner; }
+    int Count() const { return FItems.Count(); }
+    TDetailGrid* Items(int index) const { return FItems.At(index); }
+    TDetailGrid* Add();
+    TDetailGrid* Insert(int Index);
+    // Deletes the items from the front until none is left.
+    void Clear();
+    int IndexOf(const TDetailGrid* item) const;
+
+private:
+    TRYRXDBGrid* FOwner;
+    TOwnedItems<TDetailGrid> FItems;
+};

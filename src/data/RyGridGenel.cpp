@@ -1,0 +1,47 @@
+#include "data/RyGridGenel.h"
+
+#include <QObject>
+#include <exception>
+
+namespace {
+
+TGridGenelServices& Services() {
+    static TGridGenelServices services;
+    return services;
+}
+
+} // namespace
+
+void SetGridGenelServices(TGridGenelServices services) {
+    Services() = std::move(services);
+}
+
+vcl::TComponent* GridDefaultGenel() {
+    return Services().Default ? Services().Default() : nullptr;
+}
+
+QString GridGenelFolder(vcl::TComponent* genel, TGridFolder folder) {
+    if (!genel || !Services().Folder) return QString();
+    try {
+        return Services().Folder(genel, folder);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+QString GridGenelTranslate(vcl::TComponent* genel, const QString& text) {
+    if (!genel || !Services().Translate) return text;
+    return Services().Translate(genel, text);
+}
+
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString PlainClassName(const QObject* object) {
+    if (!object) return QString();
+    const QString name = QString::fromLatin1(object->metaObject()->className());
+    const int sep = name.lastIndexOf(QLatin1String("::"));
+    return sep >= 0 ? name.mid(sep + 2) : name;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The general component as the data grid reaches it. The data layer does not link the general component:
+// the general component hands over these services when the first instance is created, and until then the grid
+// works without folders and translations (its files are not used, its texts stay untranslated).
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vcl {
+class TComponent;
+}
+
+enum class TGridFolder { Grid, Ini, Temp, Program };
+
+struct TGridGenelServices {
+    // The unit-wide default general component; null when none.
+    std::function<vcl::TComponent*()> Default;
+    // A folder of a general component, created when missing, with its trailing separator.
+    std::function<QString(vcl::TComponent* genel, TGridFolder folder)> Folder;
+    // The component's translation of a text.
+    std::function<QString(vcl::TComponent* genel, const QString& text)> Translate;
+};
+
+void SetGridGenelServices(TGridGenelServices services);
+
+// The default general component; null when none exists or none was ever created.
+vcl::TComponent* GridDefaultGenel();
+// A folder of `genel`; empty without a component, or when the folder cannot be had (bad user name, no rights).
+QString GridGenelFolder(vcl::TComponent* genel, TGridFolder folder);
+// `text` translated by `genel`; the text itself without a component.
+QString GridGenelTranslate(vcl::TComponent* genel, const QString& text);
+
+// True when `name` is one file-name component: not empty, no separator, no "." or "..", no NUL.
+bool IsPlainFileName(const QString& name);
+
+class QObject;
+// The class name of an object without its namespace (the first part of the grid's file names); empty for none.
+QString PlainClassName(const QObject* object);
+
+// The items of an owned collection, in order.
+template <class T> class TOwnedItems {
+public:
+    int Count() const { return int(m_items.size()); }
+    T* At(int index) const { return m_items.at(size_t(index)).get(); }
+    T* Insert(int index, std::unique_ptr<T> item) {
+        index = index < 0 ? 0 : index > Count() ? Count() : index;
+        return m_items.insert(m_items.begin() + index, std::move(item))->get();
+    }
+    T* Add(std::unique_ptr<T> item) { return Insert(Count(), std::move(item)); }
+    int IndexOf(const T* item) const {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i].get() == item) return int(i);
+        return -1;
+    }
+    // Deletes the items from the front until none is left.
+    void Clear() {
+        while (!m_items.empty())
+            m_items.erase(m_items.begin());
+    }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    auto rbegin() const { return m_items.rbegin(); }
+    auto rend() const { return m_items.rend(); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_items;
+};
