@@ -1121,7 +1121,10 @@ void TDBGrid::updateGeometries() {
     hsb->setRange(0, hmax);
     hsb->setPageStep(std::max(1, hh->count() - hh->hiddenSectionCount() - hmax));
     hsb->setSingleStep(1);
-    if (hmax == 0) hh->setOffset(0);
+    if (hmax == 0)
+        hh->setOffset(0);
+    else
+        AlignLeftColumn();
     m_rowsAreaHeight = h;
     m_inGeometries = false;
     RefreshWindow(false);
@@ -1146,6 +1149,25 @@ void TDBGrid::SendTopLeftChanged() {
     QCoreApplication::sendEvent(this, &message);
 }
 
+void TDBGrid::AlignLeftColumn() {
+    // The view scrolls by whole columns: the first shown scrollable column starts at the left edge, also at the
+    // end of the range (where the item view would align the last column to the right edge instead).
+    QHeaderView* h = horizontalHeader();
+    int skip = horizontalScrollBar()->value(), offset = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical)) continue;
+        if (skip-- == 0) {
+            offset = h->sectionPosition(logical);
+            break;
+        }
+    }
+    if (h->offset() != offset) {
+        h->setOffset(offset);
+        viewport()->update();
+    }
+}
+
 void TDBGrid::scrollContentsBy(int dx, int dy) {
     if (dy != 0 && !m_settingScroll) {
         if (state() == QAbstractItemView::EditingState) {
@@ -1156,7 +1178,10 @@ void TDBGrid::scrollContentsBy(int dx, int dy) {
         m_top = verticalScrollBar()->value();
         RefreshWindow(false);
     }
-    if (dx != 0) QTableView::scrollContentsBy(dx, 0);
+    if (dx != 0) {
+        QTableView::scrollContentsBy(dx, 0);
+        AlignLeftColumn();
+    }
     // The message goes out once the view has moved, so that what it places follows the new first column.
     if ((dx != 0 || dy != 0) && !m_settingScroll) SendTopLeftChanged();
 }

@@ -364,6 +364,7 @@ private:
     bool SetCellText(int row, int column, const QString& text);
     void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected, bool focused);
     void SendTopLeftChanged();
+    void AlignLeftColumn();
     int HorizontalRangeMax(int width) const;
 
     std::unique_ptr<Link> m_link;

@@ -198,3 +198,30 @@ TEST(DBGrid, EditingWritesTheFieldAndPostsOnMove) {
     g.SetReadOnly(true);
     EXPECT_FALSE(g.model()->flags(idx) & Qt::ItemIsEditable);
 }
+
+TEST(DBGrid, ScrollingSidewaysStartsTheViewAtAWholeColumn) {
+    // Wide columns, a narrow grid: every scroll position, the last one included, shows its first column whole
+    // at the left edge of the scrollable part.
+    for (int fixed : {0, 1}) {
+        SCOPED_TRACE(fixed);
+        Table t(5);
+        TDBGrid g;
+        g.SetDataSource(&t.src);
+        g.Columns()[0]->SetWidth(90);
+        g.Columns()[1]->SetWidth(220);
+        g.Columns()[2]->SetWidth(80);
+        showGrid(g, 300, 200);
+        g.SetFixedCols(fixed);
+        QCoreApplication::processEvents();
+        QScrollBar* sb = g.horizontalScrollBar();
+        ASSERT_GT(sb->maximum(), 0);
+        for (int v = 0; v <= sb->maximum(); ++v) {
+            sb->setValue(v);
+            const int first = g.LeftCol() - g.IndicatorOffset();
+            EXPECT_EQ(g.horizontalHeader()->sectionViewportPosition(first), 0) << v;
+            int x = 0;
+            ASSERT_TRUE(g.ColumnSpan(first, &x, nullptr));
+            EXPECT_EQ(x, g.RowsRect().left()) << v;
+        }
+    }
+}
