@@ -717,6 +717,45 @@ void TRYRXDBGrid::SaveMemoPanelSize(const QString& FieldName, int Width, int Hei
     }
 }
 
+// ---- grid menu settings ----
+
+namespace {
+
+QString GlobalSettingsFile(vcl::TComponent* genel) {
+    const QString dir = GridGenelFolder(genel, TGridFolder::Ini);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("GlbGridSettings.ini");
+}
+
+} // namespace
+
+TRyGridGlobalSettings ReadGridGlobalSettings(vcl::TComponent* genel) {
+    TRyGridGlobalSettings s;
+    const QString name = GlobalSettingsFile(genel);
+    if (name.isEmpty()) return s;
+    try {
+        const rtl::TIniFile ini(name);
+        s.ExceldenAktarimTuru = ini.ReadInteger(QString(), QStringLiteral("EXCELDEN_AKTARIM_TURU"), 0);
+        s.ExceldenAktarimBaslikDurumu = ini.ReadBool(QString(), QStringLiteral("EXCELDEN_AKTARIM_BASLIK_DURUMU"), true);
+    } catch (const std::exception&) {
+        return TRyGridGlobalSettings();
+    }
+    return s;
+}
+
+bool WriteGridGlobalSettings(vcl::TComponent* genel, const TRyGridGlobalSettings& settings) {
+    const QString name = GlobalSettingsFile(genel);
+    if (name.isEmpty()) return false;
+    try {
+        rtl::TIniFile ini(name);
+        ini.WriteInteger(QString(), QStringLiteral("EXCELDEN_AKTARIM_TURU"), settings.ExceldenAktarimTuru);
+        ini.WriteBool(QString(), QStringLiteral("EXCELDEN_AKTARIM_BASLIK_DURUMU"),
+                      settings.ExceldenAktarimBaslikDurumu);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 // ---- detail grids ----
 
 int TDetailGrid::Index() const {

@@ -301,6 +301,17 @@ private:
     QPointer<db::TDataSource> FHookedSource;
 };
 
+// The grid menu's settings of the user, kept in "GlbGridSettings.ini" of the settings folder: how a spreadsheet
+// is imported (0 Microsoft Excel, 1 OpenOffice) and whether its first row holds titles.
+struct TRyGridGlobalSettings {
+    int ExceldenAktarimTuru = 0;
+    bool ExceldenAktarimBaslikDurumu = true;
+};
+// The settings of `genel`'s user; the defaults without a general component or file.
+TRyGridGlobalSettings ReadGridGlobalSettings(vcl::TComponent* genel);
+// Stores them; false when there is no general component or the file cannot be written.
+bool WriteGridGlobalSettings(vcl::TComponent* genel, const TRyGridGlobalSettings& settings);
+
 using TRYDBGridDGType = TRYRXDBGrid::TRYDBGridDGType;
 using TRyOption = TRYRXDBGrid::TRyOption;
 using TRyOptions = int;

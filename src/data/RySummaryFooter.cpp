@@ -114,7 +114,7 @@ void TRyFooterCalcEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     const int side = std::max(0, height() - 2);
     FButton->setGeometry(width() - side - 1, 1, side, side);
-    setTextMargins(0, 0, FButton->isVisible() ? side : 0, 0);
+    setTextMargins(0, 0, FButton->isHidden() ? 0 : side, 0);
 }
 
 QObject* TRyFooterCalcEdit::FieldObject() const {

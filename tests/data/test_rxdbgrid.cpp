@@ -395,6 +395,31 @@ TEST(GridLayout, ExtraPartSetToItsValueTouchesNoFileAndTabOrderRoundTrips) {
     EXPECT_EQ(f.grid->Ry_CustTabOrderList().ToQStringList(), QStringList({"AD"}));
 }
 
+TEST(GridLayout, MemoPanelSizeAndMenuSettingsFiles) {
+    Table t({1});
+    Genel g;
+    EXPECT_EQ(ReadGridGlobalSettings(nullptr).ExceldenAktarimTuru, 0);
+    EXPECT_TRUE(ReadGridGlobalSettings(&g.component).ExceldenAktarimBaslikDurumu);
+    EXPECT_FALSE(WriteGridGlobalSettings(nullptr, {}));
+    ASSERT_TRUE(WriteGridGlobalSettings(&g.component, {1, false}));
+    EXPECT_EQ(bytesOf(g.ini("GlbGridSettings.ini")),
+              QByteArray("[]\r\nEXCELDEN_AKTARIM_TURU=1\r\nEXCELDEN_AKTARIM_BASLIK_DURUMU=0\r\n"));
+    const TRyGridGlobalSettings back = ReadGridGlobalSettings(&g.component);
+    EXPECT_EQ(back.ExceldenAktarimTuru, 1);
+    EXPECT_FALSE(back.ExceldenAktarimBaslikDurumu);
+
+    GridForm f(&t.src);
+    f.grid->SetRyGenel1(&g.component);
+    int w = 300, h = 200;
+    EXPECT_FALSE(f.grid->LoadMemoPanelSize("AD", w, h));
+    write(g.ini("_G_AD.ini"), "ONCE=1\r\nPANELBLOB_W=abc\r\nPANELBLOB_H=150\r\n");
+    EXPECT_TRUE(f.grid->LoadMemoPanelSize("AD", w, h));
+    EXPECT_EQ(w, 300); // not a number: the current size stays
+    EXPECT_EQ(h, 150);
+    f.grid->SaveMemoPanelSize("AD", 320, 240);
+    EXPECT_EQ(bytesOf(g.ini("_G_AD.ini")), QByteArray("ONCE=1\r\nPANELBLOB_W=320\r\nPANELBLOB_H=240\r\n"));
+}
+
 // ---- footer ----
 
 namespace {
