@@ -83,6 +83,7 @@ struct OpenQuery {
 };
 
 OpenQuery& query(int rows) {
+    benchDb(); // made first, so that it is removed after the queries over it are closed
     static std::map<int, std::unique_ptr<OpenQuery>> open;
     auto& q = open[rows];
     if (!q) q = std::make_unique<OpenQuery>(rows);

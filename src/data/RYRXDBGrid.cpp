@@ -633,9 +633,18 @@ void TRYRXDBGrid::Load(const QString& FileName) {
     Columns().EndUpdate();
 }
 
+QString TRYRXDBGrid::GetIniFileNameMD5() const {
+    return LayoutFileName(GetColumnsMD5(), QStringLiteral(".ini"));
+}
+
 void TRYRXDBGrid::LoadMD5() {
-    Load(LayoutFileName(GetColumnsMD5(), QStringLiteral(".ini")));
+    const QString name = GetIniFileNameMD5();
+    if (!name.isEmpty()) Load(name);
     RunCustomize();
+}
+
+void TRYRXDBGrid::SaveUserLayout() {
+    Save(FGridSaveMD5 ? GetIniFileNameMD5() : GetIniFileNameUser());
 }
 
 void TRYRXDBGrid::RaporGridSakla2() {

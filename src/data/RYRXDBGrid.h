@@ -179,6 +179,10 @@ public:
     Q_INVOKABLE void Load(const QString& FileName);
     Q_INVOKABLE void Save(const QString& FileName);
     Q_INVOKABLE void LoadMD5();
+    // The name of the layout file of this list of column field names (the digest in the name).
+    Q_INVOKABLE QString GetIniFileNameMD5() const;
+    // The menu's save command: the user layout, under the digest name when GridSaveMD5 is on.
+    Q_INVOKABLE void SaveUserLayout();
     Q_INVOKABLE QString GetIniFileNameOrj() const;
     Q_INVOKABLE QString GetIniFileNameUser() const;
     Q_INVOKABLE QString GetColumnsMD5() const;

@@ -369,9 +369,10 @@ void TRySummaryFooter::Calc() {
             if (count > 0) {
                 // Each record is read in place: the current record, its edits and the scroll events stay as
                 // they are.
+                // Boxes that show nothing are not computed (a later choice of kind computes them again).
                 std::vector<std::pair<TRyFooterCalcEdit*, TField*>> boxes;
                 for (TRyFooterCalcEdit* box : CalcEditList)
-                    if (box->Field()) boxes.emplace_back(box, box->Field());
+                    if (box->Field() && box->MathType() != mtnone) boxes.emplace_back(box, box->Field());
                 for (int i = 0; i < count; ++i) {
                     DataSet->ReadRecord(i, [&] {
                         for (auto& [box, field] : boxes) {

@@ -163,6 +163,16 @@ TEST(GridLayout, NamesFollowFormGridAndExtraPartAndAreEmptyWithoutGeneralCompone
     EXPECT_EQ(f.grid->GetColumnsMD5(), "BED85CAD31B39A841824A65C0B883974");
     f.grid->Columns().Items(1)->SetFieldName("ÜNVAN");
     EXPECT_EQ(f.grid->GetColumnsMD5(), "71CEB2744C52C970413EAC725DF0BB6C"); // "Ü" as one cp1254 byte
+    EXPECT_EQ(f.grid->GetIniFileNameMD5(), g.grid("TForm_71CEB2744C52C970413EAC725DF0BB6C_G.ini"));
+    // With the digest on, the menu's save writes the digest file and LoadMD5 reads it back.
+    f.grid->SetGridSaveMD5(true);
+    f.grid->Columns().Items(3)->SetWidth(77);
+    f.grid->SaveUserLayout();
+    EXPECT_TRUE(QFile::exists(g.grid("TForm_71CEB2744C52C970413EAC725DF0BB6C_G.agr")));
+    EXPECT_FALSE(QFile::exists(g.grid("TForm_G.agr")));
+    f.grid->Columns().Items(3)->SetWidth(50);
+    f.grid->LoadMD5();
+    EXPECT_EQ(f.grid->Columns().Items(3)->Width(), 77);
     const QString d1 = f.grid->GetColumnsMD5();
     f.grid->Columns().Move(0, 3);
     EXPECT_NE(f.grid->GetColumnsMD5(), d1); // another order, another file
