@@ -23,8 +23,9 @@ QApplication& app() {
     static char name[] = "bench_grid";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // Never freed: an application object destroyed with the program's statics outlives Qt's own.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 struct BenchDb {
