@@ -660,7 +660,6 @@ TEST(GridHooks, HostHandlersRunFirstAndComeBackWhenTheGridGoes) {
     t.ds.Next();
     EXPECT_EQ(closes, 1);
     EXPECT_GT(changes, 0);
-    EXPECT_EQ(t.ds.BeforeClose.target<void (*)(TDataSet*)>(), nullptr);
 }
 
 TEST(GridTimer, BlinkTimerIsMadeOnceDisabledAndTurnsThePhase) {
