@@ -1,4 +1,3 @@
-// modules: data db
 // The family's grid over a Firebird query of 10,000 and of 1,000,000 rows: opening the grid and painting the
 // first screen, scrolling to the last row, and a sum footer over every row, each beside the bare walk of the
 // same data set (First/Next reading the same field). Opening and painting must not grow with the rows; the
