@@ -1,8 +1,8 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSet_Internal.h"
 
 #include "platform/rtl/StrCase.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,67 +14,6 @@ void DatabaseError(const QString& message, const vcl::TComponent* component) {
     if (component && !component->Name().isEmpty())
         throw rtl::EDatabaseError(component->Name() + QStringLiteral(": ") + message);
     throw rtl::EDatabaseError(message);
-}
-
-// ---- data links and sources ----
-
-TDataLink::~TDataLink() {
-    SetDataSource(nullptr);
-}
-
-void TDataLink::SetDataSource(TDataSource* source) {
-    if (source == m_source) return;
-    if (m_source) {
-        auto& v = m_source->m_links;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    }
-    m_source = source;
-    if (m_source) m_source->m_links.push_back(this);
-}
-
-TDataSet* TDataLink::DataSet() const {
-    return m_source ? m_source->DataSet() : nullptr;
-}
-
-TDataSource::TDataSource(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
-
-TDataSource::~TDataSource() {
-    SetDataSet(nullptr);
-    for (TDataLink* l : m_links)
-        l->m_source = nullptr;
-    Destroying();
-}
-
-void TDataSource::SetDataSet(TDataSet* ds) {
-    if (ds == m_dataSet) return;
-    if (m_dataSet) {
-        auto& v = m_dataSet->m_sources;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    }
-    m_dataSet = ds;
-    if (m_dataSet) m_dataSet->m_sources.push_back(this);
-    Send(deDataSetChange, 0);
-}
-
-TDataSetState TDataSource::State() const {
-    return m_dataSet ? m_dataSet->State() : dsInactive;
-}
-
-void TDataSource::SetEnabled(bool v) {
-    if (m_enabled == v) return;
-    m_enabled = v;
-    Send(deDataSetChange, 0);
-}
-
-void TDataSource::Send(TDataEvent event, qintptr info) {
-    if (!m_enabled) return;
-    const std::vector<TDataLink*> links = m_links;
-    for (TDataLink* l : links)
-        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end()) l->DataEvent(event, info);
-    if (event == deUpdateState && OnStateChange) OnStateChange(this);
-    if ((event == deDataSetChange || event == deDataSetScroll || event == deRecordChange || event == deFieldChange) &&
-        OnDataChange)
-        OnDataChange(this, event == deFieldChange ? reinterpret_cast<TField*>(info) : nullptr);
 }
 
 // ---- fields list ----
@@ -95,187 +34,6 @@ int TFields::IndexOf(const TField* f) const {
     const auto it = std::find(m_list.begin(), m_list.end(), f);
     return it == m_list.end() ? -1 : int(it - m_list.begin());
 }
-
-// ---- filter expressions ----
-
-struct TDataSet::FilterExpr {
-    enum Kind { Or, And, Not, Cmp, IsNull, Field, Const } kind = Const;
-    QString op;
-    QString name;
-    QVariant value;
-    std::vector<std::shared_ptr<FilterExpr>> kids;
-};
-
-namespace {
-
-using Expr = std::shared_ptr<TDataSet::FilterExpr>;
-
-class FilterParser {
-public:
-    explicit FilterParser(const QString& s) : m_s(s) {}
-    Expr parse() {
-        Expr e = parseOr();
-        skip();
-        if (m_i < m_s.size()) fail();
-        return e;
-    }
-
-private:
-    [[noreturn]] void fail() const {
-        throw rtl::EDatabaseError(QStringLiteral("Invalid filter expression: %1").arg(m_s));
-    }
-    void skip() {
-        while (m_i < m_s.size() && m_s[m_i].isSpace())
-            ++m_i;
-    }
-    bool word(const char* w) {
-        skip();
-        const QLatin1String lw(w);
-        if (m_s.mid(m_i, lw.size()).compare(lw, Qt::CaseInsensitive) != 0) return false;
-        const int end = m_i + int(lw.size());
-        if (end < m_s.size() && (m_s[end].isLetterOrNumber() || m_s[end] == QLatin1Char('_'))) return false;
-        m_i = end;
-        return true;
-    }
-    Expr node(TDataSet::FilterExpr::Kind k) {
-        auto e = std::make_shared<TDataSet::FilterExpr>();
-        e->kind = k;
-        return e;
-    }
-    Expr parseOr() {
-        Expr l = parseAnd();
-        while (word("OR")) {
-            Expr e = node(TDataSet::FilterExpr::Or);
-            e->kids = {l, parseAnd()};
-            l = e;
-        }
-        return l;
-    }
-    Expr parseAnd() {
-        Expr l = parseNot();
-        while (word("AND")) {
-            Expr e = node(TDataSet::FilterExpr::And);
-            e->kids = {l, parseNot()};
-            l = e;
-        }
-        return l;
-    }
-    Expr parseNot() {
-        if (word("NOT")) {
-            Expr e = node(TDataSet::FilterExpr::Not);
-            e->kids = {parseNot()};
-            return e;
-        }
-        skip();
-        if (m_i < m_s.size() && m_s[m_i] == QLatin1Char('(')) {
-            ++m_i;
-            Expr e = parseOr();
-            skip();
-            if (m_i >= m_s.size() || m_s[m_i] != QLatin1Char(')')) fail();
-            ++m_i;
-            return e;
-        }
-        Expr l = operand();
-        if (word("IS")) {
-            const bool neg = word("NOT");
-            if (!word("NULL")) fail();
-            Expr e = node(TDataSet::FilterExpr::IsNull);
-            e->kids = {l};
-            if (!neg) return e;
-            Expr n = node(TDataSet::FilterExpr::Not);
-            n->kids = {e};
-            return n;
-        }
-        skip();
-        static const char* ops[] = {"<>", "<=", ">=", "=", "<", ">"};
-        for (const char* op : ops) {
-            if (m_s.mid(m_i, int(qstrlen(op))) == QLatin1String(op)) {
-                m_i += int(qstrlen(op));
-                Expr e = node(TDataSet::FilterExpr::Cmp);
-                e->op = QLatin1String(op);
-                e->kids = {l, operand()};
-                return e;
-            }
-        }
-        if (word("LIKE")) {
-            Expr e = node(TDataSet::FilterExpr::Cmp);
-            e->op = QStringLiteral("LIKE");
-            e->kids = {l, operand()};
-            return e;
-        }
-        fail();
-    }
-    Expr operand() {
-        skip();
-        if (m_i >= m_s.size()) fail();
-        const QChar c = m_s[m_i];
-        if (c == QLatin1Char('\'')) {
-            QString v;
-            ++m_i;
-            for (;;) {
-                if (m_i >= m_s.size()) fail();
-                if (m_s[m_i] == QLatin1Char('\'')) {
-                    if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
-                        v += QLatin1Char('\'');
-                        m_i += 2;
-                        continue;
-                    }
-                    ++m_i;
-                    break;
-                }
-                v += m_s[m_i++];
-            }
-            Expr e = node(TDataSet::FilterExpr::Const);
-            e->value = v;
-            return e;
-        }
-        if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')) {
-            int j = m_i + 1;
-            while (j < m_s.size() && (m_s[j].isDigit() || m_s[j] == QLatin1Char('.')))
-                ++j;
-            Expr e = node(TDataSet::FilterExpr::Const);
-            e->value = m_s.mid(m_i, j - m_i).toDouble();
-            m_i = j;
-            return e;
-        }
-        if (c == QLatin1Char('[')) {
-            const int j = m_s.indexOf(QLatin1Char(']'), m_i);
-            if (j < 0) fail();
-            Expr e = node(TDataSet::FilterExpr::Field);
-            e->name = m_s.mid(m_i + 1, j - m_i - 1);
-            m_i = j + 1;
-            return e;
-        }
-        int j = m_i;
-        while (j < m_s.size() &&
-               (m_s[j].isLetterOrNumber() || m_s[j] == QLatin1Char('_') || m_s[j] == QLatin1Char('.')))
-            ++j;
-        if (j == m_i) fail();
-        Expr e = node(TDataSet::FilterExpr::Field);
-        e->name = m_s.mid(m_i, j - m_i);
-        m_i = j;
-        return e;
-    }
-    const QString& m_s;
-    int m_i = 0;
-};
-
-bool likeMatch(const QString& text, const QString& pattern) {
-    QString re;
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            re += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
-            re += QLatin1Char('.');
-        else
-            re += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QLatin1Char('^') + re + QLatin1Char('$'), QRegularExpression::DotMatchesEverythingOption)
-        .match(text)
-        .hasMatch();
-}
-
-} // namespace
 
 // ---- data set ----
 
@@ -391,7 +149,7 @@ void TDataSet::OpenCursor() {
     ClearRows();
     InternalOpen();
     if (m_columns.empty() && (!m_fields.m_list.empty() || !m_fieldDefs.empty())) BindFields();
-    if (m_filtered && !m_filter.trimmed().isEmpty() && !m_filterExpr) m_filterExpr = FilterParser(m_filter).parse();
+    if (m_filtered && !m_filter.trimmed().isEmpty() && !m_filterExpr) m_filterExpr = ParseFilterExpr(m_filter);
     RebuildView();
 }
 
@@ -492,212 +250,6 @@ void TDataSet::BindFields() {
             break;
         }
     }
-}
-
-// ---- stored cells ----
-
-QString TDataSet::ColumnData::Text(size_t row) const {
-    if (text.empty()) return QString::fromUtf8(QByteArrayView("")); // empty, not null, as an empty cell
-    return QString::fromUtf8(text.data() + start[row], qsizetype(len[row]));
-}
-
-void TDataSet::ColumnData::SetText(size_t row, QByteArrayView utf8) {
-    const auto n = size_t(utf8.size());
-    if (n == len[row] && (n == 0 || std::memcmp(text.data() + start[row], utf8.data(), n) == 0)) return;
-    start[row] = AppendBytes(utf8);
-    len[row] = quint32(n);
-}
-
-quint32 TDataSet::ColumnData::AppendBytes(QByteArrayView utf8) {
-    const auto n = size_t(utf8.size());
-    if (text.size() + n > std::numeric_limits<quint32>::max())
-        throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
-    const auto at = quint32(text.size());
-    text.insert(text.end(), utf8.data(), utf8.data() + n);
-    return at;
-}
-
-void TDataSet::ColumnData::PushEmpty() {
-    null.push_back(true);
-    switch (kind) {
-    case StorageKind::Int:
-    case StorageKind::Decimal:
-        i.push_back(0);
-        break;
-    case StorageKind::Double:
-        d.push_back(0);
-        break;
-    case StorageKind::Text:
-        start.push_back(0);
-        len.push_back(0);
-        break;
-    case StorageKind::Bytes:
-        b.emplace_back();
-        break;
-    }
-}
-
-void TDataSet::ColumnData::Clear() {
-    i.clear();
-    d.clear();
-    text.clear();
-    start.clear();
-    len.clear();
-    b.clear();
-    null.clear();
-}
-
-void TDataSet::ClearRows() {
-    for (ColumnData& c : m_columns)
-        c.Clear();
-    m_rowCount = 0;
-    m_status.clear();
-    m_view.clear();
-    m_pos = -1;
-    m_bof = m_eof = true;
-    m_changeOrder.clear();
-    m_original.clear();
-    m_originalOf.clear();
-}
-
-void TDataSet::SetOriginalIndex(int row, int index) {
-    if (size_t(row) >= m_originalOf.size()) {
-        if (index < 0) return;
-        m_originalOf.resize(size_t(m_rowCount), -1);
-    }
-    m_originalOf[size_t(row)] = index;
-}
-
-void TDataSet::ReserveRows(int n) {
-    for (ColumnData& c : m_columns) {
-        c.null.reserve(size_t(n));
-        switch (c.kind) {
-        case StorageKind::Int:
-        case StorageKind::Decimal:
-            c.i.reserve(size_t(n));
-            break;
-        case StorageKind::Double:
-            c.d.reserve(size_t(n));
-            break;
-        case StorageKind::Text:
-            c.start.reserve(size_t(n));
-            c.len.reserve(size_t(n));
-            break;
-        case StorageKind::Bytes:
-            c.b.reserve(size_t(n));
-            break;
-        }
-    }
-    m_status.reserve(size_t(n));
-}
-
-int TDataSet::AppendRow() {
-    for (ColumnData& c : m_columns)
-        c.PushEmpty();
-    m_status.push_back(RowStatus::Unchanged);
-    return m_rowCount++;
-}
-
-void TDataSet::AppendFetchedRow(const Statement& st) {
-    QByteArray scratch;
-    int c = 0;
-    for (ColumnData& col : m_columns) {
-        if (col.fetch == FetchAs::None || st.isNull(c)) {
-            col.PushEmpty();
-            ++c;
-            continue;
-        }
-        col.null.push_back(false);
-        switch (col.fetch) {
-        case FetchAs::Int:
-        case FetchAs::Decimal:
-            col.i.push_back(st.getInt(c));
-            break;
-        case FetchAs::IntFromDouble:
-            col.i.push_back(qint64(std::llround(st.getDouble(c))));
-            break;
-        case FetchAs::DecimalFromDouble:
-            col.i.push_back(qint64(std::llround(st.getDouble(c) * col.fetchFactor)));
-            break;
-        case FetchAs::Double:
-            col.d.push_back(st.getDouble(c));
-            break;
-        case FetchAs::Text: {
-            const QByteArrayView v = st.getUtf8(c, scratch);
-            col.start.push_back(col.AppendBytes(v));
-            col.len.push_back(quint32(v.size()));
-            break;
-        }
-        case FetchAs::Bytes:
-            col.b.push_back(st.getBytes(c));
-            break;
-        case FetchAs::None:
-            break;
-        }
-        ++c;
-    }
-    m_status.push_back(RowStatus::Unchanged);
-    ++m_rowCount;
-}
-
-void TDataSet::StoreNull(int col, int row) {
-    m_columns[size_t(col)].null[size_t(row)] = true;
-}
-void TDataSet::StoreInt(int col, int row, qint64 v) {
-    m_columns[size_t(col)].null[size_t(row)] = false;
-    m_columns[size_t(col)].i[size_t(row)] = v;
-}
-void TDataSet::StoreDouble(int col, int row, double v) {
-    m_columns[size_t(col)].null[size_t(row)] = false;
-    m_columns[size_t(col)].d[size_t(row)] = v;
-}
-void TDataSet::StoreText(int col, int row, const QString& v) {
-    m_columns[size_t(col)].SetText(size_t(row), v.toUtf8());
-    m_columns[size_t(col)].null[size_t(row)] = false;
-}
-void TDataSet::StoreBytes(int col, int row, QByteArray v) {
-    m_columns[size_t(col)].null[size_t(row)] = false;
-    m_columns[size_t(col)].b[size_t(row)] = std::move(v);
-}
-
-QVariant TDataSet::StoredRaw(int col, int row) const {
-    const ColumnData& c = m_columns[size_t(col)];
-    if (c.null[size_t(row)]) return QVariant();
-    switch (c.kind) {
-    case StorageKind::Int:
-    case StorageKind::Decimal:
-        return c.i[size_t(row)];
-    case StorageKind::Double:
-        return c.d[size_t(row)];
-    case StorageKind::Text:
-        return c.Text(size_t(row));
-    case StorageKind::Bytes:
-        return c.b[size_t(row)];
-    }
-    return QVariant();
-}
-
-void TDataSet::SetStoredRaw(int col, int row, const QVariant& raw) {
-    if (!raw.isValid()) return StoreNull(col, row);
-    switch (m_columns[size_t(col)].kind) {
-    case StorageKind::Int:
-    case StorageKind::Decimal:
-        return StoreInt(col, row, raw.toLongLong());
-    case StorageKind::Double:
-        return StoreDouble(col, row, raw.toDouble());
-    case StorageKind::Text:
-        return StoreText(col, row, raw.toString());
-    case StorageKind::Bytes:
-        return StoreBytes(col, row, raw.toByteArray());
-    }
-}
-
-QVariant TDataSet::OriginalRaw(int col, int row) const {
-    if (row < 0) return QVariant();
-    if (m_applyOld && row == m_applyRow) return (*m_applyOld)[size_t(col)];
-    const int o = OriginalIndex(row);
-    if (o >= 0) return m_original[size_t(o)][size_t(col)];
-    return StoredRaw(col, row);
 }
 
 // ---- cells ----
@@ -1420,68 +972,6 @@ void TDataSet::SortView() {
     });
 }
 
-namespace {
-
-QVariant evalOperand(const TDataSet& ds, const TDataSet::FilterExpr& e) {
-    if (e.kind == TDataSet::FilterExpr::Field) return ds.FieldByName(e.name)->Value();
-    return e.value;
-}
-
-bool evalFilter(const TDataSet& ds, const TDataSet::FilterExpr& e) {
-    switch (e.kind) {
-    case TDataSet::FilterExpr::Or:
-        return evalFilter(ds, *e.kids[0]) || evalFilter(ds, *e.kids[1]);
-    case TDataSet::FilterExpr::And:
-        return evalFilter(ds, *e.kids[0]) && evalFilter(ds, *e.kids[1]);
-    case TDataSet::FilterExpr::Not:
-        return !evalFilter(ds, *e.kids[0]);
-    case TDataSet::FilterExpr::IsNull:
-        return !evalOperand(ds, *e.kids[0]).isValid();
-    case TDataSet::FilterExpr::Cmp: {
-        const QVariant a = evalOperand(ds, *e.kids[0]);
-        const QVariant b = evalOperand(ds, *e.kids[1]);
-        if (!a.isValid() || !b.isValid()) return false;
-        int r;
-        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
-            const QString sa = a.toString(), sb = b.toString();
-            if (e.op == QLatin1String("LIKE")) return likeMatch(sa, sb);
-            if (e.op == QLatin1String("=") && sb.endsWith(QLatin1Char('*')))
-                return sa.startsWith(sb.left(sb.size() - 1));
-            r = rtl::AnsiCompareStr(sa, sb);
-        } else {
-            const double da = a.toDouble(), db = b.toDouble();
-            r = da < db ? -1 : da > db ? 1 : 0;
-        }
-        if (e.op == QLatin1String("=")) return r == 0;
-        if (e.op == QLatin1String("<>")) return r != 0;
-        if (e.op == QLatin1String("<")) return r < 0;
-        if (e.op == QLatin1String(">")) return r > 0;
-        if (e.op == QLatin1String("<=")) return r <= 0;
-        if (e.op == QLatin1String(">=")) return r >= 0;
-        return false;
-    }
-    default:
-        return evalOperand(ds, e).toBool();
-    }
-}
-
-} // namespace
-
-bool TDataSet::FilterAccepts(int row) {
-    const int saved = m_peekRow;
-    m_peekRow = row;
-    bool accept = true;
-    try {
-        if (m_filterExpr) accept = evalFilter(*this, *m_filterExpr);
-        if (accept && OnFilterRecord) OnFilterRecord(this, accept);
-    } catch (...) {
-        m_peekRow = saved;
-        throw;
-    }
-    m_peekRow = saved;
-    return accept;
-}
-
 void TDataSet::RebuildView() {
     const int current = (m_pos >= 0 && m_pos < int(m_view.size())) ? m_view[size_t(m_pos)] : -1;
     m_view.clear();
@@ -1528,7 +1018,7 @@ void TDataSet::SetIndexName(const QString& name) {
 void TDataSet::SetFiltered(bool v) {
     if (v == m_filtered) return;
     m_filtered = v;
-    if (v && !m_filter.trimmed().isEmpty()) m_filterExpr = FilterParser(m_filter).parse();
+    if (v && !m_filter.trimmed().isEmpty()) m_filterExpr = ParseFilterExpr(m_filter);
     if (Active()) {
         CheckBrowseMode();
         RebuildView();
@@ -1539,7 +1029,7 @@ void TDataSet::SetFiltered(bool v) {
 void TDataSet::SetFilter(const QString& text) {
     if (text == m_filter) return;
     std::shared_ptr<FilterExpr> e;
-    if (!text.trimmed().isEmpty()) e = FilterParser(text).parse();
+    if (!text.trimmed().isEmpty()) e = ParseFilterExpr(text);
     m_filter = text;
     m_filterExpr = e;
     if (Active() && m_filtered) {
