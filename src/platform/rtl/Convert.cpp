@@ -1,4 +1,5 @@
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Convert_Internal.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -12,26 +13,31 @@
 
 namespace rtl {
 
+using namespace detail;
+
+[[noreturn]] void detail::convertError(const char* pattern, const QString& text) {
+    throw EConvertError(QString::fromLatin1(pattern).arg(text));
+}
+
+bool detail::isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString detail::hexText(quint64 v, int digits) {
+    QString s = QString::number(v, 16).toUpper();
+    if (s.size() < digits) s.prepend(QString(digits - s.size(), QLatin1Char('0')));
+    return s;
+}
+
 namespace {
 
 using i128 = __int128;
 
-// Significant digits of the text conversions.
-constexpr int kFloatPrecision = 15;
-constexpr int kCurrPrecision = 19;
 constexpr int kExpInfinity = 0x7FFF;
 constexpr int kExpNaN = 0x8000;
 
 const char* const kInvalidInteger = "'%1' is not a valid integer value";
 const char* const kInvalidFloat = "'%1' is not a valid floating point value";
-
-[[noreturn]] void convertError(const char* pattern, const QString& text) {
-    throw EConvertError(QString::fromLatin1(pattern).arg(text));
-}
-
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 // ---------------------------------------------------------------- integers (Delphi's Val)
 
@@ -88,12 +94,6 @@ bool valInteger(const QString& s, qint64& out, bool is32) {
     return true;
 }
 
-QString hexText(quint64 v, int digits) {
-    QString s = QString::number(v, 16).toUpper();
-    if (s.size() < digits) s.prepend(QString(digits - s.size(), QLatin1Char('0')));
-    return s;
-}
-
 // ---------------------------------------------------------------- decimal digits
 
 const locale_t& cLocale() {
@@ -130,7 +130,9 @@ TFloatRec roundDigits(const QByteArray& all, int exponent, bool negative, int co
     return r;
 }
 
-TFloatRec currencyToDecimal(qint64 raw, int precision, int decimals) {
+} // namespace
+
+TFloatRec detail::currencyToDecimal(qint64 raw, int precision, int decimals) {
     const bool neg = raw < 0;
     const quint64 mag = neg ? 0 - quint64(raw) : quint64(raw);
     if (mag == 0) return TFloatRec{};
@@ -139,19 +141,7 @@ TFloatRec currencyToDecimal(qint64 raw, int precision, int decimals) {
     return roundDigits(all, exponent, neg, qMin(precision, exponent + decimals));
 }
 
-// A number to be written: a float, or a Currency taken digit for digit.
-struct Number {
-    bool isCurrency = false;
-    long double f = 0;
-    qint64 raw = 0;
-
-    bool isNaN() const { return !isCurrency && std::isnan(f); }
-    bool negative() const { return isCurrency ? raw < 0 : std::signbit(f); }
-    int maxPrecision() const { return isCurrency ? kCurrPrecision : kFloatPrecision; }
-    TFloatRec decimal(int precision, int decimals) const {
-        return isCurrency ? currencyToDecimal(raw, precision, decimals) : FloatToDecimal(f, precision, decimals);
-    }
-};
+namespace {
 
 // ---------------------------------------------------------------- FloatToText
 
@@ -230,7 +220,10 @@ QString generalText(const Number& v, int precision, int expDigits, const TFormat
     return s;
 }
 
-QString floatToText(const Number& v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+} // namespace
+
+QString detail::floatToText(const Number& v, TFloatFormat format, int precision, int digits,
+                            const TFormatSettings& fs) {
     if (!v.isCurrency && !std::isfinite(v.f)) return specialText(v);
     precision = qBound(1, precision, v.maxPrecision());
     switch (format) {
@@ -264,6 +257,8 @@ QString floatToText(const Number& v, TFloatFormat format, int precision, int dig
     }
     return QString();
 }
+
+namespace {
 
 // ---------------------------------------------------------------- FormatFloat
 
@@ -542,490 +537,6 @@ bool textToCurrency(const QString& s, QChar decimalSep, Currency& value) {
     return true;
 }
 
-// ---------------------------------------------------------------- Format
-
-class Formatter {
-public:
-    Formatter(const QString& format, const TVarRec* args, qsizetype count, const TFormatSettings& fs)
-        : m_fmt(format), m_args(args), m_count(count), m_fs(fs) {}
-
-    QString run() {
-        QString out;
-        const qsizetype n = m_fmt.size();
-        qsizetype i = 0;
-        while (i < n) {
-            const QChar c = m_fmt[i];
-            if (c != QLatin1Char('%')) {
-                out += c;
-                ++i;
-                continue;
-            }
-            ++i;
-            if (i < n && m_fmt[i] == QLatin1Char('%')) {
-                out += QLatin1Char('%');
-                ++i;
-                continue;
-            }
-            int number = -1;
-            bool haveNumber = readNumber(i, number);
-            if (haveNumber && i < n && m_fmt[i] == QLatin1Char(':')) {
-                m_next = number;
-                ++i;
-                haveNumber = false;
-            }
-            bool left = false;
-            if (!haveNumber && i < n && m_fmt[i] == QLatin1Char('-')) {
-                left = true;
-                ++i;
-            }
-            int width = -1;
-            if (haveNumber)
-                width = number;
-            else
-                readNumber(i, width);
-            int prec = -1;
-            if (i < n && m_fmt[i] == QLatin1Char('.')) {
-                ++i;
-                if (!readNumber(i, prec)) prec = -1;
-            }
-            if (i >= n) invalid();
-            const QChar type = m_fmt[i++].toUpper();
-            QString text = convert(type, prec);
-            if (width > text.size()) {
-                const QString pad(width - text.size(), QLatin1Char(' '));
-                text = left ? text + pad : pad + text;
-            }
-            out += text;
-        }
-        return out;
-    }
-
-private:
-    [[noreturn]] void invalid() const { convertError("Format '%1' invalid or incompatible with argument", m_fmt); }
-
-    const TVarRec& nextArg() {
-        if (m_next < 0 || m_next >= m_count) convertError("No argument for format '%1'", m_fmt);
-        return m_args[m_next++];
-    }
-
-    // Digits or "*" (taken from the arguments).
-    bool readNumber(qsizetype& i, int& value) {
-        const qsizetype n = m_fmt.size();
-        if (i < n && m_fmt[i] == QLatin1Char('*')) {
-            ++i;
-            const TVarRec& a = nextArg();
-            if (a.kind() != TVarRec::vtInteger && a.kind() != TVarRec::vtInt64) invalid();
-            value = int(a.intValue());
-            return true;
-        }
-        if (i >= n || !isDigit(m_fmt[i])) return false;
-        qint64 v = 0;
-        while (i < n && isDigit(m_fmt[i])) {
-            v = qMin<qint64>(v * 10 + (m_fmt[i].unicode() - '0'), std::numeric_limits<int>::max());
-            ++i;
-        }
-        value = int(v);
-        return true;
-    }
-
-    QString convert(QChar type, int prec) {
-        const TVarRec& a = nextArg();
-        const bool isInt = a.kind() == TVarRec::vtInteger || a.kind() == TVarRec::vtInt64;
-        switch (type.unicode()) {
-        case 'D':
-        case 'U': {
-            if (!isInt) invalid();
-            QString digits;
-            bool neg = false;
-            if (type == QLatin1Char('U')) {
-                const quint64 u =
-                    a.kind() == TVarRec::vtInteger ? quint64(quint32(qint32(a.intValue()))) : quint64(a.intValue());
-                digits = QString::number(u);
-            } else {
-                neg = a.intValue() < 0;
-                digits = QString::number(neg ? 0 - quint64(a.intValue()) : quint64(a.intValue()));
-            }
-            if (prec > digits.size()) digits.prepend(QString(prec - digits.size(), QLatin1Char('0')));
-            return neg ? QLatin1Char('-') + digits : digits;
-        }
-        case 'X': {
-            if (!isInt) invalid();
-            const quint64 u =
-                a.kind() == TVarRec::vtInteger ? quint64(quint32(qint32(a.intValue()))) : quint64(a.intValue());
-            return hexText(u, prec);
-        }
-        case 'P': {
-            if (a.kind() != TVarRec::vtPointer) invalid();
-            return hexText(quint64(a.intValue()), int(sizeof(void*) * 2));
-        }
-        case 'S': {
-            if (a.kind() != TVarRec::vtString && a.kind() != TVarRec::vtChar) invalid();
-            return prec >= 0 ? a.stringValue().left(prec) : a.stringValue();
-        }
-        case 'E':
-        case 'F':
-        case 'G':
-        case 'N':
-        case 'M': {
-            Number v;
-            if (a.kind() == TVarRec::vtExtended) {
-                v.f = a.floatValue();
-            } else if (a.kind() == TVarRec::vtCurrency) {
-                v.isCurrency = true;
-                v.raw = a.intValue();
-            } else {
-                invalid();
-            }
-            switch (type.unicode()) {
-            case 'E':
-                return floatToText(v, ffExponent, prec < 0 ? kFloatPrecision : prec, 3, m_fs);
-            case 'G':
-                return floatToText(v, ffGeneral, prec < 0 ? kFloatPrecision : prec, 0, m_fs);
-            case 'F':
-                return floatToText(v, ffFixed, v.maxPrecision(), prec < 0 ? 2 : prec, m_fs);
-            case 'N':
-                return floatToText(v, ffNumber, v.maxPrecision(), prec < 0 ? 2 : prec, m_fs);
-            default:
-                return floatToText(v, ffCurrency, v.maxPrecision(), prec < 0 ? m_fs.CurrencyDecimals : prec, m_fs);
-            }
-        }
-        default:
-            invalid();
-        }
-    }
-
-    const QString& m_fmt;
-    const TVarRec* m_args;
-    qsizetype m_count;
-    const TFormatSettings& m_fs;
-    int m_next = 0;
-};
-
-// ---------------------------------------------------------------- dates
-
-QString padded(int value, int width) {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
-
-bool matchesAt(const QString& s, qsizetype i, const char* what) {
-    const QString w = QString::fromLatin1(what);
-    return s.mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0;
-}
-
-class DateFormatter {
-public:
-    DateFormatter(TDateTime value, const TFormatSettings& fs) : m_value(value), m_fs(fs) {
-        DecodeDateFully(value, m_year, m_month, m_day, m_dow);
-        DecodeTime(value, m_hour, m_min, m_sec, m_msec);
-    }
-
-    void append(const QString& f, int level) {
-        if (f.isEmpty() || level >= 2) return;
-        QChar lastToken = QLatin1Char(' ');
-        const qsizetype n = f.size();
-        qsizetype i = 0;
-        while (i < n) {
-            const QChar starter = f[i];
-            QChar token = starter.toUpper();
-            const bool letter = token >= QLatin1Char('A') && token <= QLatin1Char('Z');
-            if (letter) {
-                if (token == QLatin1Char('M') && lastToken == QLatin1Char('H')) token = QLatin1Char('N');
-                lastToken = token;
-            }
-            qsizetype count = 1;
-            while (i + count < n && f[i + count].toUpper() == starter.toUpper())
-                ++count;
-            switch (token.unicode()) {
-            case 'Y':
-                m_out += count <= 2 ? padded(m_year % 100, 2) : padded(m_year, 4);
-                i += count;
-                break;
-            case 'E':
-                m_out += count <= 1 ? QString::number(m_year) : padded(m_year, 2);
-                i += count;
-                break;
-            case 'G':
-                i += count; // no era names on the Gregorian calendar
-                break;
-            case 'M':
-                if (count <= 2)
-                    m_out += padded(m_month, int(count));
-                else if (count == 3)
-                    m_out += monthName(m_fs.ShortMonthNames);
-                else
-                    m_out += monthName(m_fs.LongMonthNames);
-                i += count;
-                break;
-            case 'D':
-                if (count <= 2)
-                    m_out += padded(m_day, int(count));
-                else if (count == 3)
-                    m_out += dayName(m_fs.ShortDayNames);
-                else if (count == 4)
-                    m_out += dayName(m_fs.LongDayNames);
-                else if (count == 5)
-                    append(m_fs.ShortDateFormat, level + 1);
-                else
-                    append(m_fs.LongDateFormat, level + 1);
-                i += count;
-                break;
-            case 'H': {
-                int h = m_hour;
-                if (twelveHourAhead(f, i + count)) {
-                    h %= 12;
-                    if (h == 0) h = 12;
-                }
-                m_out += padded(h, count >= 2 ? 2 : 1);
-                i += count;
-                break;
-            }
-            case 'N':
-                m_out += padded(m_min, count >= 2 ? 2 : 1);
-                i += count;
-                break;
-            case 'S':
-                m_out += padded(m_sec, count >= 2 ? 2 : 1);
-                i += count;
-                break;
-            case 'Z':
-                m_out += padded(m_msec, count >= 2 ? 3 : 1);
-                i += count;
-                break;
-            case 'T':
-                append(count == 1 ? m_fs.ShortTimeFormat : m_fs.LongTimeFormat, level + 1);
-                i += count;
-                break;
-            case 'C':
-                append(m_fs.ShortDateFormat, level + 1);
-                if (m_hour != 0 || m_min != 0 || m_sec != 0) {
-                    m_out += QLatin1Char(' ');
-                    append(m_fs.LongTimeFormat, level + 1);
-                }
-                i += count;
-                break;
-            case 'A':
-                i = ampm(f, i);
-                break;
-            case '/':
-                m_out += m_fs.DateSeparator;
-                ++i;
-                break;
-            case ':':
-                m_out += m_fs.TimeSeparator;
-                ++i;
-                break;
-            case '"':
-            case '\'': {
-                qsizetype end = f.indexOf(starter, i + 1);
-                if (end < 0) end = n;
-                m_out += f.mid(i + 1, end - i - 1);
-                i = end + 1;
-                break;
-            }
-            default:
-                m_out += starter;
-                ++i;
-                break;
-            }
-        }
-    }
-
-    const QString& result() const { return m_out; }
-
-private:
-    QString monthName(const std::array<QString, 12>& names) const {
-        return m_month >= 1 && m_month <= 12 ? names[m_month - 1] : QString();
-    }
-    QString dayName(const std::array<QString, 7>& names) const {
-        return m_dow >= 1 && m_dow <= 7 ? names[m_dow - 1] : QString();
-    }
-
-    // Whether an am/pm marker follows in the pattern (outside quotes).
-    static bool twelveHourAhead(const QString& f, qsizetype i) {
-        QChar quote;
-        for (; i < f.size(); ++i) {
-            const QChar c = f[i];
-            if (!quote.isNull()) {
-                if (c == quote) quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (matchesAt(f, i, "am/pm") || matchesAt(f, i, "a/p") || matchesAt(f, i, "ampm")) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    qsizetype ampm(const QString& f, qsizetype i) {
-        const bool pm = m_hour >= 12;
-        if (matchesAt(f, i, "am/pm")) {
-            m_out += pm ? f.mid(i + 3, 2) : f.mid(i, 2);
-            return i + 5;
-        }
-        if (matchesAt(f, i, "a/p")) {
-            m_out += pm ? f[i + 2] : f[i];
-            return i + 3;
-        }
-        if (matchesAt(f, i, "ampm")) {
-            m_out += pm ? m_fs.TimePMString : m_fs.TimeAMString;
-            return i + 4;
-        }
-        m_out += f[i];
-        return i + 1;
-    }
-
-    TDateTime m_value;
-    const TFormatSettings& m_fs;
-    int m_year = 0, m_month = 0, m_day = 0, m_dow = 0;
-    int m_hour = 0, m_min = 0, m_sec = 0, m_msec = 0;
-    QString m_out;
-};
-
-// Scanning of date and time texts.
-class Scanner {
-public:
-    Scanner(const QString& s, const TFormatSettings& fs) : m_s(s), m_fs(fs) {}
-
-    bool atEnd() const { return m_pos >= m_s.size(); }
-
-    void blanks() {
-        while (m_pos < m_s.size() && m_s[m_pos] == QLatin1Char(' '))
-            ++m_pos;
-    }
-
-    bool number(int& value, int& length) {
-        blanks();
-        qsizetype i = m_pos;
-        int v = 0;
-        while (i < m_s.size() && isDigit(m_s[i]) && v < 1000) {
-            v = v * 10 + (m_s[i].unicode() - '0');
-            ++i;
-        }
-        if (i == m_pos) return false;
-        length = int(i - m_pos);
-        m_pos = i;
-        value = v;
-        return true;
-    }
-
-    bool character(QChar c) {
-        blanks();
-        if (m_pos < m_s.size() && m_s[m_pos] == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-    bool symbol(const QString& text) {
-        if (text.isEmpty()) return false;
-        blanks();
-        if (m_s.mid(m_pos, text.size()).compare(text, Qt::CaseInsensitive) == 0) {
-            m_pos += text.size();
-            return true;
-        }
-        return false;
-    }
-
-    bool date(TDateTime& value) {
-        enum { MDY, DMY, YMD } order = MDY;
-        for (QChar c : m_fs.ShortDateFormat) {
-            const QChar u = c.toUpper();
-            if (u == QLatin1Char('E') || u == QLatin1Char('Y'))
-                order = YMD;
-            else if (u == QLatin1Char('M'))
-                order = MDY;
-            else if (u == QLatin1Char('D'))
-                order = DMY;
-            else
-                continue;
-            break;
-        }
-        int n1, n2, n3, l1, l2, l3;
-        if (!(number(n1, l1) && character(m_fs.DateSeparator) && number(n2, l2))) return false;
-        int y, m, d;
-        const int currentYear = YearOf(Now());
-        if (character(m_fs.DateSeparator)) {
-            if (!number(n3, l3)) return false;
-            int yearLength;
-            switch (order) {
-            case MDY:
-                y = n3, m = n1, d = n2, yearLength = l3;
-                break;
-            case DMY:
-                y = n3, m = n2, d = n1, yearLength = l3;
-                break;
-            default:
-                y = n1, m = n2, d = n3, yearLength = l1;
-                break;
-            }
-            if (yearLength <= 2) {
-                const int window = m_fs.TwoDigitYearCenturyWindow;
-                const int base = currentYear - window;
-                y += base / 100 * 100;
-                if (window > 0 && y < base) y += 100;
-            }
-        } else {
-            y = currentYear;
-            if (order == DMY)
-                d = n1, m = n2;
-            else
-                m = n1, d = n2;
-        }
-        character(m_fs.DateSeparator);
-        blanks();
-        return TryEncodeDate(y, m, d, value);
-    }
-
-    bool time(TDateTime& value) {
-        int base = -1;
-        if (symbol(m_fs.TimeAMString) || symbol(QStringLiteral("AM")))
-            base = 0;
-        else if (symbol(m_fs.TimePMString) || symbol(QStringLiteral("PM")))
-            base = 12;
-        if (base >= 0) blanks();
-        int hour, min = 0, sec = 0, msec = 0, len;
-        if (!number(hour, len)) return false;
-        if (character(m_fs.TimeSeparator)) {
-            if (!number(min, len)) return false;
-            if (character(m_fs.TimeSeparator)) {
-                if (!number(sec, len)) return false;
-                if (character(m_fs.DecimalSeparator) && !number(msec, len)) return false;
-            }
-        }
-        if (base < 0) {
-            if (symbol(m_fs.TimeAMString) || symbol(QStringLiteral("AM")))
-                base = 0;
-            else if (symbol(m_fs.TimePMString) || symbol(QStringLiteral("PM")))
-                base = 12;
-        }
-        if (base >= 0) {
-            if (hour == 0 || hour > 12) return false;
-            if (hour == 12) hour = 0;
-            hour += base;
-        }
-        blanks();
-        return TryEncodeTime(hour, min, sec, msec, value);
-    }
-
-private:
-    const QString& m_s;
-    const TFormatSettings& m_fs;
-    qsizetype m_pos = 0;
-};
-
-// The raising and defaulting twins of a Try routine.
-template <class T, class Try> T orRaise(const char* message, const QString& text, Try tryFn) {
-    T v{};
-    if (!tryFn(v)) convertError(message, text);
-    return v;
-}
-
-template <class T, class Try> T orDefault(T defaultValue, Try tryFn) {
-    T v{};
-    return tryFn(v) ? v : defaultValue;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- integers
@@ -1182,174 +693,6 @@ Currency StrToCurr(const QString& text, const TFormatSettings& fs) {
 
 Currency StrToCurrDef(const QString& text, Currency defaultValue, const TFormatSettings& fs) {
     return orDefault(defaultValue, [&](Currency& v) { return TryStrToCurr(text, v, fs); });
-}
-
-// ---------------------------------------------------------------- Format
-
-TVarRec TVarRec::FromVariant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return TVarRec(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return TVarRec(v.toInt());
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return TVarRec(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TVarRec(v.toDouble());
-    case QMetaType::QChar:
-        return TVarRec(v.toChar());
-    default:
-        return TVarRec(v.toString());
-    }
-}
-
-QString Format(const QString& format, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
-    return Formatter(format, args.begin(), qsizetype(args.size()), fs).run();
-}
-
-QString Format(const QString& format, const QList<TVarRec>& args, const TFormatSettings& fs) {
-    return Formatter(format, args.constData(), args.size(), fs).run();
-}
-
-// ---------------------------------------------------------------- dates
-
-QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs) {
-    DateFormatter f(value, fs);
-    f.append(format.isEmpty() ? QStringLiteral("c") : format, 0);
-    return f.result();
-}
-
-QString DateToStr(TDateTime value, const TFormatSettings& fs) {
-    return FormatDateTime(QStringLiteral("ddddd"), value, fs);
-}
-
-QString TimeToStr(TDateTime value, const TFormatSettings& fs) {
-    return FormatDateTime(QStringLiteral("tt"), value, fs);
-}
-
-QString DateTimeToStr(TDateTime value, const TFormatSettings& fs) {
-    return FormatDateTime(QStringLiteral("c"), value, fs);
-}
-
-bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& fs) {
-    Scanner sc(text, fs);
-    TDateTime d;
-    if (!sc.date(d) || !sc.atEnd()) return false;
-    value = d;
-    return true;
-}
-
-TDateTime StrToDate(const QString& text, const TFormatSettings& fs) {
-    return orRaise<TDateTime>("'%1' is not a valid date", text,
-                              [&](TDateTime& v) { return TryStrToDate(text, v, fs); });
-}
-
-TDateTime StrToDateDef(const QString& text, TDateTime defaultValue, const TFormatSettings& fs) {
-    return orDefault(defaultValue, [&](TDateTime& v) { return TryStrToDate(text, v, fs); });
-}
-
-bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& fs) {
-    Scanner sc(text, fs);
-    TDateTime t;
-    if (!sc.time(t) || !sc.atEnd()) return false;
-    value = t;
-    return true;
-}
-
-TDateTime StrToTime(const QString& text, const TFormatSettings& fs) {
-    return orRaise<TDateTime>("'%1' is not a valid time", text,
-                              [&](TDateTime& v) { return TryStrToTime(text, v, fs); });
-}
-
-TDateTime StrToTimeDef(const QString& text, TDateTime defaultValue, const TFormatSettings& fs) {
-    return orDefault(defaultValue, [&](TDateTime& v) { return TryStrToTime(text, v, fs); });
-}
-
-bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& fs) {
-    Scanner sc(text, fs);
-    TDateTime d, t = 0;
-    if (sc.date(d) && (sc.atEnd() || (sc.time(t) && sc.atEnd()))) {
-        value = d >= 0 ? d + t : d - t;
-        return true;
-    }
-    return TryStrToTime(text, value, fs);
-}
-
-TDateTime StrToDateTime(const QString& text, const TFormatSettings& fs) {
-    return orRaise<TDateTime>("'%1' is not a valid date and time", text,
-                              [&](TDateTime& v) { return TryStrToDateTime(text, v, fs); });
-}
-
-TDateTime StrToDateTimeDef(const QString& text, TDateTime defaultValue, const TFormatSettings& fs) {
-    return orDefault(defaultValue, [&](TDateTime& v) { return TryStrToDateTime(text, v, fs); });
-}
-
-// ---------------------------------------------------------------- System and Math
-
-qint64 Round(long double value) {
-    const long double r = std::nearbyintl(value);
-    if (!std::isfinite(r) || r >= 9223372036854775808.0L || r < -9223372036854775808.0L)
-        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    return qint64(r);
-}
-
-qint64 Trunc(long double value) {
-    const long double r = std::truncl(value);
-    if (!std::isfinite(r) || r >= 9223372036854775808.0L || r < -9223372036854775808.0L)
-        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    return qint64(r);
-}
-
-long double Int(long double value) {
-    return std::truncl(value);
-}
-long double Frac(long double value) {
-    return value - std::truncl(value);
-}
-
-long double IntPower(long double base, int exponent) {
-    long double result = 1;
-    long double b = base;
-    unsigned e = exponent < 0 ? 0u - unsigned(exponent) : unsigned(exponent);
-    while (e) {
-        if (e & 1u) result *= b;
-        b *= b;
-        e >>= 1;
-    }
-    return exponent < 0 ? 1 / result : result;
-}
-
-double Power(double base, double exponent) {
-    if (exponent == 0) return 1;
-    if (base == 0 && exponent > 0) return 0;
-    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= std::numeric_limits<int>::max())
-        return double(IntPower(base, int(exponent)));
-    return double(std::exp((long double)exponent * std::log((long double)base)));
-}
-
-double RoundTo(double value, int digit) {
-    if (digit < 0) {
-        // Scaling by an exact power of ten keeps decimal halves exact where the binary value allows.
-        const long double factor = IntPower(10, -digit);
-        return double((long double)Round((long double)value * factor) / factor);
-    }
-    const long double factor = IntPower(10, digit);
-    return double((long double)Round((long double)value / factor) * factor);
-}
-
-double SimpleRoundTo(double value, int digit) {
-    const long double factor = IntPower(10, digit);
-    const long double scaled = (long double)value / factor;
-    return double(std::truncl(value < 0 ? scaled - 0.5L : scaled + 0.5L) * factor);
 }
 
 } // namespace rtl
