@@ -1,8 +1,9 @@
 // Opening and walking 1,000,000 rows of a Firebird table: through TADQuery/TDataSet, and through the bare
 // driver statement over the C API, in one run; the ratio of the two (target: within 1.5) and the memory the
 // data set keeps per row.
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/Firebird.h"
-#include "platform/db/Query.h"
 
 #include <QDir>
 #include <QUuid>

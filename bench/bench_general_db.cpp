@@ -5,9 +5,9 @@
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "platform/db/ADConnection.h"
 #include "platform/db/Firebird.h"
 #include "platform/db/MemData.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QDir>

@@ -5,8 +5,9 @@
 // adds on top of it.
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/Firebird.h"
-#include "platform/db/Query.h"
 #include "platform/vcl/Forms.h"
 
 #include <QApplication>

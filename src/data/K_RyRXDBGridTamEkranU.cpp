@@ -1,7 +1,8 @@
 #include "data/K_RyRXDBGridTamEkranU.h"
 
 #include "data/RYRXDBGrid.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADQuery.h"
+#include "platform/db/Params.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
 

@@ -1,5 +1,6 @@
 #include "data/RyAdConnection.h"
 
+#include "platform/db/ADQuery.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Program.h"
 

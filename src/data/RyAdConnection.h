@@ -3,7 +3,7 @@
 // engine version, and carries a connection supervision that is off unless ConnSupply is set.
 
 #include "data/RyAdQuery_Dialect.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,8 @@
 // key parameter re-bound on refresh.
 
 #include "data/RyAdQuery_Dialect.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADQuery.h"
+#include "platform/db/Params.h"
 
 #include <QStringList>
 

@@ -2,7 +2,8 @@
 // The query of the InterBase components: before it opens, the house dialect's markers are stripped from
 // its statement, and the statement can be logged.
 
-#include "platform/db/Query.h"
+#include "platform/db/IBDatabase.h"
+#include "platform/db/IBQuery.h"
 
 #include <functional>
 

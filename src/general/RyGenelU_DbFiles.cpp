@@ -6,8 +6,9 @@
 
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbSeam.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"

@@ -1,7 +1,8 @@
 #include "general/RyGenelU_DbSeam.h"
 
 #include "data/RyAdQuery.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADTransaction.h"
 
 namespace general::dbseam {
 

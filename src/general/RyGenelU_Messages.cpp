@@ -4,7 +4,8 @@
 
 #include "core/AppPaths.h"
 #include "core/Cache.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"

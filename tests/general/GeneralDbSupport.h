@@ -4,7 +4,7 @@
 
 #include "GeneralTestSupport.h"
 #include "general/RyGenelU.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
 
 #include <QStringList>
 

@@ -6,8 +6,9 @@
 
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbFiles.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/MemData.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"

@@ -6,6 +6,7 @@
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "platform/db/Firebird.h"
+#include "platform/db/IBDatabase.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"

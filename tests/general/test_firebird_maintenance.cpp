@@ -6,9 +6,10 @@
 
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Firebird.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/FirebirdService.h"
 #include "platform/db/IBSQL.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"

@@ -3,7 +3,7 @@
 #include "GeneralTestSupport.h"
 #include "data/RyAdQuery_Dialect.h"
 #include "data/RyFormCreateTime.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
 #include "platform/vcl/Messages.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,8 @@
 #include "GeneralTestSupport.h"
 
 #include "general/RyGenelU.h"
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/firebird/FirebirdFixture.h"
 

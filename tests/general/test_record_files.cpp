@@ -5,8 +5,9 @@
 
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/MemData.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"

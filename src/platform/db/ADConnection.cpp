@@ -1,4 +1,5 @@
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The InterBase components' editable data set: a query whose statement is its select text.
 
-#include "platform/db/Query.h"
+#include "platform/db/IBQuery.h"
 
 namespace db {
 

@@ -2,7 +2,7 @@
 // The InterBase components' one-statement object: runs any statement on its database and transaction; a
 // statement with a result leaves its first row current, read through its fields.
 
-#include "platform/db/Query.h"
+#include "platform/db/IBQuery.h"
 
 namespace db {
 

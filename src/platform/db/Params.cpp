@@ -1,4 +1,4 @@
-#include "platform/db/Query.h"
+#include "platform/db/Params.h"
 
 #include "platform/rtl/StrCase.h"
 

@@ -1,5 +1,7 @@
 #include "platform/db/Script.h"
 
+#include "platform/db/DataSet.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 

@@ -2,7 +2,8 @@
 // The script component: a text of statements split at a terminator and run one after the other on a
 // connection's transaction, stopping at the first error.
 
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADTransaction.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,9 @@
 // The data-set import: data sets, fields and their classes, data sources, parameters, and the query and
 // connection components of our data-set model.
 
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
+#include "platform/db/Params.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 

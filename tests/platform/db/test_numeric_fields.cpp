@@ -1,6 +1,7 @@
 // Numeric field classes over numeric columns of other kinds: a field keeps its own scale whatever the column
 // stores, reading and writing, on SQLite files and on an embedded Firebird database.
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QTemporaryDir>

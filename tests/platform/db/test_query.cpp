@@ -1,5 +1,6 @@
 // Connection and query components on an embedded Firebird database and on SQLite files.
-#include "platform/db/Query.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QTemporaryDir>

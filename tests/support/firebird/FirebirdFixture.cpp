@@ -1,7 +1,7 @@
 #include "support/firebird/FirebirdFixture.h"
 
+#include "platform/db/ADConnection.h"
 #include "platform/db/Firebird.h"
-#include "platform/db/Query.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "platform/db/Query.h"
+#include "platform/db/ADQuery.h"
 
 #include "platform/rtl/StrCase.h"
 
@@ -340,16 +340,6 @@ bool TADQuery::DoUpdateError(rtl::Exception& e, TUpdateKind kind, int) {
         if (ra == raAbort) return false;
     }
     return action != eaExitFailure;
-}
-
-// ---- InterBase components ----
-
-TIBDatabase::TIBDatabase(vcl::TComponent* AOwner) : TADConnection(AOwner) {
-    SetDriverName(QStringLiteral("IB"));
-}
-
-TIBQuery::TIBQuery(vcl::TComponent* AOwner) : TADQuery(AOwner) {
-    m_autoCommit = false;
 }
 
 } // namespace db
