@@ -1,5 +1,6 @@
 #include "controls/K_DSA_MesajU.h"
 #include "controls/RyCustomDialogsU.h"
+#include "controls/RyFormDisplayKit.h"
 #include "core/RyDebugViewerLib.h"
 #include "core/SystemSettings.h"
 #include "data/RyFormCreateTime.h"
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
     // The general component's custom-button dialog and the message that can be switched off.
     general::SetOzelDiyalogFunc(&controls::ShowMessageDialog);
     general::SetDSAMesajFunc(&controls::ShowDSAMesaj);
+    // Form display's tab bars, style menu, form header and popup panel form.
+    controls::InstallFormDisplayServices();
 
     const std::unique_ptr<QTranslator> qtCevirileri = installer::QtCevirileriniYukle();
     installer::TAnaFormF AnaFormF;

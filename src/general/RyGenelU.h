@@ -17,6 +17,7 @@
 
 class QWidget;
 class QDomDocument;
+class QImage;
 
 namespace rtl {
 class TStrings;
@@ -29,6 +30,19 @@ class TControl;
 class TForm;
 class TTimer;
 class TJvBalloonHint;
+class TAction;
+class TActionList;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TTreeView;
+class TPanel;
+class TImage;
+class TPageControl;
+class TTabSheet;
+class TStatusBar;
+class TToolBar;
+class TToolButton;
 } // namespace vcl
 
 namespace db {
@@ -48,6 +62,9 @@ class TThreadStringList;
 } // namespace core
 
 using TJvBalloonHint = vcl::TJvBalloonHint;
+using TActionList = vcl::TActionList;
+using TAction = vcl::TAction;
+class QIODevice;
 
 // The family's data-access classes.
 class TRyAdConnection;
@@ -56,8 +73,6 @@ class TRyIBQuery;
 // Classes of parts built later; only pointers to them live here.
 class TsDBNavigator;
 class TRyAdQuery;
-class TActionList;
-class TAction;
 class TRyAdminUser;
 class TRYRXDBGrid;
 class TRyMemoryData;
@@ -65,6 +80,8 @@ class TRyMemoryData;
 namespace general {
 
 class TRyGenelCmp;
+struct TFormClass;
+struct TRyGraphic;
 
 // Window messages of the hidden window.
 constexpr unsigned WM_GENEL_CALLPROC = 5143;
@@ -699,6 +716,88 @@ public:
     void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction, QObject* aImageList,
                            int aDefaultIndex, int aRecordCount);
 
+    // ---- Forms: display, short cuts, base form, rights, panels and busy overlay, control operations, pictures
+    // (RyGenelU_Forms.h; RyGenelU_FormShow.cpp, RyGenelU_ShortCuts.cpp, RyGenelU_Panels.cpp,
+    // RyGenelU_ControlOps.cpp, RyGenelU_Pictures.cpp) ----
+    // Shows a form of FClass: an open instance is brought forward (5121), else one is created as an MDI child of
+    // the main form, translated, wired, registered with the tab bar and told it is ready (5120 sent, 5142
+    // posted). Form: in the known instance or null, out the instance shown (unchanged when refused).
+    void FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool Showing, bool MultiCreate,
+                    const TMirletFormYetkiKontrol& FormYetkiKontrol = {},
+                    const vcl::TNotifyEvent& AssignFormHeader = {}, QObject* RyTabMenu = nullptr,
+                    bool Performans_KSY = false, bool Performans_VKEND = false, vcl::TComponent* RyExtPopup = nullptr,
+                    qint16 MultiCreateDurumKodu = -1, bool SinirsizMultiForm = false,
+                    vcl::TComponent* FormOwner = nullptr, const TStepStateEvent& AStepState = {});
+    vcl::TForm* FindFormClass(const QMetaObject* FClass, int FormDurumKodu) const;
+    void FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized);
+    void FormBoyutlandirA(vcl::TForm* Form);
+    void FormMinimizeMaximize(QObject* Sender);
+    // Ctrl+Tab in a child form moves the page control of its active control to the next page; true when taken.
+    bool FormShortCut(int Key, Qt::KeyboardModifiers Shift);
+    bool FormClose_DsKontrol(db::TDataSet* Ds);
+    bool FormClose_DsKontrolArray(const QList<db::TDataSet*>& Ds);
+    bool ChildFormClose(vcl::TForm* AForm);
+    void ChildFormCloseB(vcl::TForm* AForm, const QStringList& ExceptClassNames);
+    // The "&" of tab-sheet captions: Used holds the letters taken so far on one form.
+    static QString TabSheetAccelCaption(const QString& Caption, QString& Used);
+
+    void KisayolAktarAnamenu(vcl::TMainMenu* MainMenu);
+    void KisayolAktarForm(TActionList* Action);
+    void KisayolAktarNavigator(TActionList* ActList);
+    // FsAyar: a named-value store with the invokable StoredValue1(name), SetStoredValue(name, value) and
+    // SaveValues() (the controls kit's TRyStorage).
+    void KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem, const QString& FieldName);
+    // RyPKF: any object whose invokable CloseForms() closes its forms (null: none).
+    void KisayolCubuguDegistir(QObject* FsAyar, QObject* RyPKF, vcl::TMenuItem* KisayolClickItem,
+                               vcl::TMenuItem* MenuDegistirItem, const QString& FieldName);
+    bool MenuItemParentKontrol(vcl::TMenuItem* MenuItem) const;
+    void MenuTreeViewAktar(vcl::TMainMenu* Menu, vcl::TTreeView* TreeView, int ImageIndex, int StateIndex);
+    int MenuItemChildVisibleCount(vcl::TMenuItem* AMenuItems, vcl::TMenuItem* AItem) const;
+    vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AMenuItem, const QString& ACaption, int AImageIndex);
+    Q_INVOKABLE QString AccellTemizle(const QString& MenuCaption) const;
+    void ActionListEnabled(TActionList* ActLst, bool Enabled);
+    void ActionVsbEnb(TAction* Act, bool Value);
+
+    Q_INVOKABLE bool YetkilimiFunc() const { return Yetkili || YetkiliDuzeyi; }
+    // Whether a named right is granted: an empty name is; with AllRightsIfYetkili an authorised user has every
+    // right; otherwise only a name in YetkiListesi. A name that is not listed is denied.
+    Q_INVOKABLE bool YetkiKontrol(const QString& YetkiAdi, bool AllRightsIfYetkili) const;
+    // The granted rights of a derived component (one name per line); a plain component grants none by name.
+    virtual QStringList YetkiListesi() const { return {}; }
+
+    int PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
+    void PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title, bool ShowTitle,
+                          bool ActivateForm);
+    void PanelBackground(const QList<vcl::TPanel*>& Panels);
+    void FFormFiltreBasla(vcl::TForm* Form, TActionList* ActList, const QString& Mesaj);
+    void FFormFiltreBitir(vcl::TForm* Form, TActionList* ActList);
+
+    void SetFocus(vcl::TControl* Comp);
+    void ControlsEnabled(vcl::TControl* ParentControl, bool Enabled);
+    void ThemeControlRefresh(vcl::TComponent* Control);
+    void TabSheetOnShow(QObject* Sender);
+    void PageControlChange(QObject* Sender, bool& AllowChange);
+    void PageControlHideAllTabs(vcl::TPageControl* PageCnt, vcl::TTabSheet* ActiveTab);
+    void ComboDropDown(QObject* Sender);
+    vcl::TComponent* FindComponent(vcl::TComponent* Control, const QString& ComponentName) const;
+    vcl::TComponent* ComponentParentBulClass(vcl::TComponent* ActiveComp, const QMetaObject* CompClass) const;
+    bool ComponentParentBulComp(vcl::TComponent* ActiveComp, vcl::TComponent* ParentComponent) const;
+    int GetTextWidth(vcl::TForm* Form, const QString& Str) const;
+    int ControlGetTopStart(vcl::TControl* Control) const;
+    void SetToolBarWidth(vcl::TToolBar* aToolBar);
+    void ShowPopupMenu(vcl::TPopupMenu* aPopup, vcl::TControl* aControl);
+
+    void FotoGoster(vcl::TImage* Image);
+    // Loads a picture file into JPG (any readable picture; the extension chooses which are accepted).
+    void ConvertToJPG(const QString& ResYolu, QImage& JPG);
+    void ConvertToJPG2(const QString& OrgFile, const QString& DestFile);
+    // OutputGraphic: a vcl::TImage that takes the scaled picture, or null; OutputPicture, when given, takes it too.
+    bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
+                         QObject* OutputGraphic, bool ShowException, QImage* OutputPicture = nullptr);
+    // The picture in the stream whatever its format (from its bytes); the unit keeps one object per format
+    // (reused by the next call); null when nothing reads it.
+    TRyGraphic* GraphicFromStream(QIODevice* Stream);
+
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
     // DBPassword and LoginUserPass are never logged or shown.
@@ -761,6 +860,8 @@ public:
     void SetOnMessageHook(TMesajHook hook) { FOnMessageHook = std::move(hook); }
 
 protected:
+    // Ctrl+Tab of the forms that FormGoster gave the page-control short cut.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The hook dispatcher: accepted and dialog result as the hook left them.
     bool CallMessageHook(TMesajHookType kind, const QString& text, int& dialogResult);
     // 5147: enlarges the message box on screen for touch screens.

@@ -8,6 +8,7 @@
 #include "data/RyAdQuery_Dialect.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -118,7 +119,7 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
     K_FiltreForm = AFiltreForm;
     if (!AOzelAlanQuery) OzelAlanQuery = nullptr;
     DBDateType = DBDateTypeA;
-    if (!MainActionListA) MainActionList = nullptr;
+    MainActionList = MainActionListA;
     if (!ARyAdminUser) RyAdminUser = nullptr;
 }
 

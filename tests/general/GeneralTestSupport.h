@@ -10,10 +10,12 @@
 #include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -30,6 +32,17 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path;
     f.write(bytes);
+}
+
+// A one-colour picture of that size in that format ("png", "jpeg", "bmp"...).
+inline QByteArray PictureBytes(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 // The bytes of a file; "<missing>" when it cannot be read.

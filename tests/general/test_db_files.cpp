@@ -47,16 +47,6 @@ QByteArray Noise(int size) {
     return out;
 }
 
-QByteArray Picture(int width, int height, const char* format) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 class AttachmentsTable : public fbtest::FirebirdSuite {
 protected:
     static void SetUpTestSuite() {
@@ -179,7 +169,7 @@ TEST_F(AttachmentsTable, LongNamesAreCutKeepingTheExtension) {
 
 TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
     query.Open();
-    const QString bmp = File(QStringLiteral("tarama.bmp"), Picture(40, 30, "BMP"));
+    const QString bmp = File(QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP"));
     genel.GDBAddEditFile(bmp, QString(), Blob(), true, 0, false, QString(), 0, true);
     Reread();
     EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("tarama.jpg"));
@@ -187,7 +177,7 @@ TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
     EXPECT_TRUE(jpeg.startsWith("\xFF\xD8")) << jpeg.left(4).toHex().constData();
     EXPECT_EQ(query.FieldByName("DOSYA_KAPASITE")->AsInteger(), jpeg.size());
 
-    const QString png = File(QStringLiteral("logo.png"), Picture(400, 200, "PNG"));
+    const QString png = File(QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG"));
     genel.GDBAddEditFile(png, QString(), Blob(), true, 0, true, QString(), 100, true);
     Reread();
     const QImage scaled = QImage::fromData(Inflate(Blob()->AsBytes()), "PNG");
@@ -248,8 +238,8 @@ TEST_F(AttachmentsTable, OpeningHandsTheFileOutUnderItsOwnNameOnly) {
                  rtl::EArgumentException);
 
     // A picture goes into the picture control.
-    genel.GDBAddEditFile(File(QStringLiteral("foto.png"), Picture(20, 10, "PNG")), QString(), Blob(), true, 0, true,
-                         QString(), 0, true);
+    genel.GDBAddEditFile(File(QStringLiteral("foto.png"), PictureBytes(20, 10, "PNG")), QString(), Blob(), true, 0,
+                         true, QString(), 0, true);
     vcl::TImage image;
     genel.GDBFileLoad(QStringLiteral("foto.png"), &image, Blob(), false, false, QString());
     EXPECT_EQ(image.Picture().size(), QSize(20, 10));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <algorithm>
 
 namespace vcl {
 
@@ -15,6 +16,42 @@ TAction::TAction(TComponent* AOwner) : TObjectComponent(AOwner), m_shortCutActio
 
 TAction::~TAction() {
     Destroying();
+    SetActionList(nullptr);
+}
+
+TActionList* TAction::ActionList() const {
+    return static_cast<TActionList*>(m_actionList.data());
+}
+
+void TAction::SetActionList(TActionList* value) {
+    if (TActionList* old = ActionList()) {
+        auto& v = old->m_actions;
+        v.erase(std::remove(v.begin(), v.end(), QPointer<TAction>(this)), v.end());
+    }
+    m_actionList = value;
+    if (value) value->m_actions.emplace_back(this);
+}
+
+TActionList::TActionList(TComponent* AOwner) : TObjectComponent(AOwner) {}
+
+TActionList::~TActionList() {
+    Destroying();
+    for (const QPointer<TAction>& a : m_actions)
+        if (a) a->m_actionList = nullptr;
+}
+
+void TActionList::Prune() const {
+    m_actions.erase(std::remove(m_actions.begin(), m_actions.end(), QPointer<TAction>()), m_actions.end());
+}
+
+int TActionList::ActionCount() const {
+    Prune();
+    return int(m_actions.size());
+}
+
+TAction* TActionList::Actions(int index) const {
+    Prune();
+    return index >= 0 && index < int(m_actions.size()) ? m_actions[size_t(index)].data() : nullptr;
 }
 
 void TAction::Change() {

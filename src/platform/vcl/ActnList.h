@@ -5,11 +5,15 @@
 #include "platform/vcl/Types.h"
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
+#include <vector>
 
 class QAction;
 
 namespace vcl {
+
+class TActionList;
 
 class TAction : public TObjectComponent {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
     // Runs OnExecute inside the guard with the action as Sender; false when disabled or without a handler.
     bool Execute();
 
+    // The list the action belongs to (the owner stays the form); setting it moves the action to that list.
+    TActionList* ActionList() const;
+    void SetActionList(TActionList* value);
+
     TNotifyEvent OnExecute;
 
 Q_SIGNALS:
@@ -47,6 +55,7 @@ Q_SIGNALS:
     void Changed();
 
 private:
+    friend class TActionList;
     void Change();
     QAction* m_shortCutAction;
     QString m_caption;
@@ -55,6 +64,23 @@ private:
     bool m_enabled = true;
     bool m_visible = true;
     int m_imageIndex = -1;
+    QPointer<QObject> m_actionList;
+};
+
+// A list of actions: the actions belong to it in the order they were added; their owner frees them.
+class TActionList : public TObjectComponent {
+    Q_OBJECT
+public:
+    explicit TActionList(TComponent* AOwner = nullptr);
+    ~TActionList() override;
+    // Freed actions drop out of the count.
+    int ActionCount() const;
+    TAction* Actions(int index) const;
+
+private:
+    friend class TAction;
+    void Prune() const;
+    mutable std::vector<QPointer<TAction>> m_actions;
 };
 
 } // namespace vcl

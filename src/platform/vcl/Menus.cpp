@@ -150,6 +150,83 @@ void TPopupMenu::Popup(int X, int Y) {
     menu->popup(QPoint(X, Y));
 }
 
+namespace {
+
+struct KeyCap {
+    int key;
+    const char* text;
+};
+
+constexpr KeyCap KeyCaps[] = {
+    {Qt::Key_Backspace, "BkSp"}, {Qt::Key_Tab, "Tab"},     {Qt::Key_Escape, "Esc"},    {Qt::Key_Return, "Enter"},
+    {Qt::Key_Space, "Space"},    {Qt::Key_PageUp, "PgUp"}, {Qt::Key_PageDown, "PgDn"}, {Qt::Key_End, "End"},
+    {Qt::Key_Home, "Home"},      {Qt::Key_Left, "Left"},   {Qt::Key_Up, "Up"},         {Qt::Key_Right, "Right"},
+    {Qt::Key_Down, "Down"},      {Qt::Key_Insert, "Ins"},  {Qt::Key_Delete, "Del"},
+};
+
+QString KeyName(int key) {
+    if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    for (const KeyCap& c : KeyCaps)
+        if (c.key == key) return QString::fromLatin1(c.text);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return QString(QChar(key));
+    if (key > Qt::Key_Space && key < 0x7f) return QString(QChar(key));
+    return {};
+}
+
+int KeyOfName(const QString& name) {
+    for (const KeyCap& c : KeyCaps)
+        if (name.compare(QLatin1String(c.text), Qt::CaseInsensitive) == 0) return c.key;
+    if (name.size() >= 2 && (name[0] == QLatin1Char('F') || name[0] == QLatin1Char('f'))) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 24 && name[1].isDigit()) return Qt::Key_F1 + n - 1;
+    }
+    if (name.size() == 1) {
+        const ushort u = name[0].toUpper().unicode();
+        if (u > 0x20 && u < 0x7f) return u;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString ShortCutToText(const QKeySequence& shortCut) {
+    if (shortCut.isEmpty()) return {};
+    const QKeyCombination k = shortCut[0];
+    const QString name = KeyName(k.key());
+    if (name.isEmpty()) return {};
+    QString text;
+    if (k.keyboardModifiers() & Qt::ShiftModifier) text += QStringLiteral("Shift+");
+    if (k.keyboardModifiers() & Qt::ControlModifier) text += QStringLiteral("Ctrl+");
+    if (k.keyboardModifiers() & Qt::AltModifier) text += QStringLiteral("Alt+");
+    return text + name;
+}
+
+QKeySequence TextToShortCut(const QString& text) {
+    static const struct {
+        const char* prefix;
+        Qt::KeyboardModifier modifier;
+    } prefixes[] = {{"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier}};
+    Qt::KeyboardModifiers modifiers;
+    QString rest = text;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& p : prefixes) {
+            const QLatin1String prefix(p.prefix);
+            // "Ctrl++" is the plus key with Ctrl: a prefix must leave a key name behind.
+            if (rest.size() > prefix.size() && rest.startsWith(prefix, Qt::CaseInsensitive)) {
+                modifiers |= p.modifier;
+                rest = rest.mid(prefix.size());
+                found = true;
+            }
+        }
+    }
+    const int key = KeyOfName(rest);
+    if (key == 0) return {};
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
 QKeySequence ShortCutOf(const QKeyEvent& event) {
     const int key = event.key();
     if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||

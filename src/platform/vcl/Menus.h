@@ -132,6 +132,13 @@ private:
     QPointer<QMenu> m_shown;
 };
 
+// The framework's short-cut texts: modifiers "Shift+", "Ctrl+", "Alt+" in that order, then the key's name
+// ("F5", "A", "0", "BkSp", "Tab", "Esc", "Enter", "Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right",
+// "Down", "Ins", "Del"). Reading ignores case and takes the modifiers in any order; an unknown text (or an empty
+// one) gives an empty short cut, which writes as "".
+QString ShortCutToText(const QKeySequence& shortCut);
+QKeySequence TextToShortCut(const QString& text);
+
 // The key of a key press as a short cut (key and modifiers); empty for a modifier key alone.
 QKeySequence ShortCutOf(const QKeyEvent& event);
 

@@ -1,0 +1,417 @@
+// Form display: FormGoster, finding open forms, sizing, the close checks and the keyboard short cut of forms.
+
+#include "general/RyFormBaseU.h"
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
+
+#include "core/FileSearch.h"
+#include "core/RyDebugViewerLib.h"
+#include "data/RYRXDBGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace general {
+
+TFormDisplayServices& FormDisplayServices() {
+    static TFormDisplayServices services;
+    return services;
+}
+
+namespace {
+
+bool HasProperty(const QObject* o, const char* name) {
+    return o && o->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// The MDI client of the component's main form.
+QMdiArea* MainClient(const TRyGenelCmp* g) {
+    return vcl::MDIClient(HostForm(g));
+}
+
+// The form header "RyFormHeader1" of a form (any case), as a control.
+vcl::TControl* FormHeaderOf(vcl::TForm* form) {
+    return dynamic_cast<vcl::TControl*>(form->FindComponent(QStringLiteral("RyFormHeader1")));
+}
+
+QString HeaderTitle(vcl::TControl* header) {
+    return header ? header->AsObject()->property("Title").toString() : QString();
+}
+
+// The components owned by `owner` in order, a frame's own components right after the frame.
+void VisitComponents(vcl::TComponent* owner, const std::function<void(vcl::TComponent*)>& visit) {
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        vcl::TComponent* c = owner->Components(i);
+        if (dynamic_cast<vcl::TFrame*>(c)) VisitComponents(c, visit);
+        visit(c);
+    }
+}
+
+bool IsTurkishExtra(QChar c) {
+    static const QString letters = QStringLiteral("ÇĞİÖŞÜçğıöşü");
+    return letters.contains(c);
+}
+
+} // namespace
+
+QString TRyGenelCmp::TabSheetAccelCaption(const QString& Caption, QString& Used) {
+    int pos = -1;
+    for (int i = 0; i < Caption.size(); ++i) {
+        const QChar c = Caption[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('A') || c == QLatin1Char('a') || IsTurkishExtra(c)) continue;
+        const bool last = i == Caption.size() - 1;
+        if (!Used.contains(c, Qt::CaseInsensitive) || last) {
+            pos = i;
+            break;
+        }
+    }
+    if (pos < 0) pos = int(Caption.size());
+    if (Caption.size() > 1 && pos < Caption.size()) Used += Caption[pos];
+    QString result = Caption;
+    result.insert(pos, QLatin1Char('&'));
+    return result;
+}
+
+vcl::TForm* TRyGenelCmp::FindFormClass(const QMetaObject* FClass, int FormDurumKodu) const {
+    if (!FClass) return nullptr;
+    for (QWidget* w : vcl::MDIChildren(MainClient(this))) {
+        auto* form = dynamic_cast<vcl::TForm*>(w);
+        if (!form || !form->metaObject()->inherits(FClass)) continue;
+        if (FormDurumKodu >= 0 &&
+            (!HasProperty(form, "FormDurumKodu") || form->property("FormDurumKodu").toInt() != FormDurumKodu))
+            continue;
+        return form;
+    }
+    return nullptr;
+}
+
+void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool Showing, bool MultiCreate,
+                             const TMirletFormYetkiKontrol& FormYetkiKontrol, const vcl::TNotifyEvent& AssignFormHeader,
+                             QObject* RyTabMenu, bool Performans_KSY, bool Performans_VKEND,
+                             vcl::TComponent* RyExtPopup, qint16 MultiCreateDurumKodu, bool SinirsizMultiForm,
+                             vcl::TComponent* FormOwner, const TStepStateEvent& AStepState) {
+    const QString className = FClass.ClassName();
+    core::DebugTrace(QStringLiteral("FormGoster-Before"), className);
+    QMdiArea* client = MainClient(this);
+    QPointer<QMdiSubWindow> activeChild = client ? client->activeSubWindow() : nullptr;
+    if (RyTabMenu) TabMenu = RyTabMenu;
+    if (FormYetkiKontrol && !FormYetkiKontrol(FClass.Meta, MultiCreateDurumKodu)) return;
+    if (MultiCreate && !SinirsizMultiForm && MultiCreateDurumKodu >= 0)
+        Form = FindFormClass(FClass.Meta, MultiCreateDurumKodu);
+    auto step = [&AStepState, &Form](TStepState s) {
+        if (AStepState) AStepState(Form, s);
+    };
+
+    if (!Form || (MultiCreate && MultiCreateDurumKodu == -1)) {
+        step(ssBeforeCreate);
+        FormCreateTimeStep(className, true);
+        Form = FClass.Create(FormOwner);
+        vcl::TForm* form = Form;
+        step(ssAfterCreate);
+        if (DBIsUnicode()) FieldToUnicode(form, false);
+        const TFormDisplayServices& services = FormDisplayServices();
+        if (services.AddStyleMenu) services.AddStyleMenu(form);
+        if (MultiCreateDurumKodu >= 0 && HasProperty(form, "FormDurumKodu"))
+            form->setProperty("FormDurumKodu", int(MultiCreateDurumKodu));
+        if (core::TFileSearch* fs = FileSearch()) fs->DilDosyasiYukle(form, false);
+        QString usedAccels;
+
+        vcl::TControl* header = FormHeaderOf(form);
+        if (header) {
+            if (AssignFormHeader) AssignFormHeader(header->AsObject());
+            header->OnDblClick = [this](QObject* Sender) { FormMinimizeMaximize(Sender); };
+        }
+        if (header && MultiCreate && MultiCreateDurumKodu == -1) {
+            int n = 1;
+            for (QWidget* w : vcl::MDIChildren(client))
+                if (w != form && w->metaObject() == FClass.Meta) ++n;
+            header->AsObject()->setProperty("Title", QString(HeaderTitle(header) + QStringLiteral(" (%1)").arg(n)));
+        }
+        form->SetCaption(HeaderTitle(header));
+        if (Showing && TabMenu && !VeritabaniDilIslemi && services.AddToTabBar) services.AddToTabBar(TabMenu, form);
+
+        vcl::TPageControl* pageControl = nullptr;
+        TActionList* actionKS = nullptr;
+        vcl::TStatusBar* statusBar = nullptr;
+        QList<vcl::TSpeedButton*> navButtons(4);
+        static const char* const navNames[] = {"BtnFirst", "BtnPrior", "BtnNext", "BtnLast"};
+        VisitComponents(form, [&](vcl::TComponent* c) {
+            QObject* o = c->AsObject();
+            if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) pageControl = pc;
+            if (auto* al = dynamic_cast<TActionList*>(c)) {
+                if (vcl::SameName(c->Name(), QStringLiteral("ActionKS"))) {
+                    actionKS = al;
+                    KisayolAktarForm(al);
+                } else if (vcl::SameName(c->Name(), QStringLiteral("ActionDS"))) {
+                    KisayolAktarNavigator(al);
+                }
+            }
+            if (auto* b = dynamic_cast<vcl::TSpeedButton*>(c)) {
+                for (int i = 0; i < 4; ++i)
+                    if (vcl::SameName(c->Name(), QLatin1String(navNames[i]))) navButtons[i] = b;
+            } else if (auto* a = dynamic_cast<TAction*>(c);
+                       a && vcl::SameName(c->Name(), QStringLiteral("KAYIT_SAYISI"))) {
+                a->SetVisible(!Performans_KSY);
+                a->SetEnabled(!Performans_KSY);
+            } else if (auto* grid = dynamic_cast<TRYRXDBGrid*>(c)) {
+                grid->SetKeyVK_END(Performans_VKEND);
+                grid->SetRyGenel1(this);
+                if (FormOwner) grid->RaporGridSakla();
+                if (form->Name().toLower().startsWith(QStringLiteral("f_")))
+                    grid->SetRy_Options(grid->Ry_Options() | TRYRXDBGrid::Export_Graphics);
+            } else if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
+                sheet->SetCaption(TabSheetAccelCaption(sheet->Caption(), usedAccels));
+                sheet->OnShow = [this](QObject* Sender) { TabSheetOnShow(Sender); };
+                if (vcl::TPageControl* pc = sheet->PageControl())
+                    pc->OnChanging = [this](QObject* Sender, bool& AllowChange) {
+                        PageControlChange(Sender, AllowChange);
+                    };
+            } else if (auto* sb = dynamic_cast<vcl::TStatusBar*>(c)) {
+                if (!statusBar) statusBar = sb;
+            } else if (auto* combo = dynamic_cast<vcl::TComboBox*>(c)) {
+                if (!combo->OnDropDown) combo->OnDropDown = [this](QObject* Sender) { ComboDropDown(Sender); };
+            } else if (HasProperty(o, "DatabaseKind")) {
+                // The filter edits: their database kind, and a date edit's date kind.
+                o->setProperty("DatabaseKind", int(DatabaseType));
+                if (HasProperty(o, "DateType")) o->setProperty("DateType", DBDateType);
+            }
+            if (dynamic_cast<vcl::TControl*>(c) && HasProperty(o, "F_Collate")) o->setProperty("F_Collate", DBCollate);
+            if (AfterFormComponentCreateTrigger)
+                vcl::CallEvent(AfterFormComponentCreateTrigger, static_cast<QObject*>(form));
+        });
+
+        // Navigation buttons: the template navigator's captions.
+        static const char* const navCaptions[] = {"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt"};
+        for (int i = 0; i < 4; ++i) {
+            if (!navButtons[i]) continue;
+            QFont f = navButtons[i]->Font();
+            f.setBold(false);
+            navButtons[i]->SetFont(f);
+            navButtons[i]->SetCaption(_(QString::fromUtf8(navCaptions[i])));
+        }
+
+        // Filter-options button on the status bar of list forms.
+        if (form->Name().toLower().startsWith(QStringLiteral("f_")) && statusBar && RyExtPopup) {
+            auto* btn = new vcl::TSpeedButton(form, statusBar);
+            btn->SetName(QStringLiteral("Button_FiltreKaydet"));
+            btn->SetCaption(_(QStringLiteral("Filtreleme Seçenekleri")));
+            btn->SetHint(btn->Caption() + QStringLiteral(" (Ctrl+G)"));
+            btn->SetShowHint(true);
+            btn->SetBounds(statusBar->Width() - 180 - 20, 3, 180, 17);
+            btn->setCursor(Qt::PointingHandCursor);
+            if (QObject* popup = RyExtPopup->AsObject()->property("PopupMenu").value<QObject*>())
+                btn->setProperty("DropdownMenu", QVariant::fromValue(popup));
+            if (actionKS) {
+                auto* act = new TAction(form);
+                act->SetShortCut(vcl::TextToShortCut(QStringLiteral("Ctrl+G")));
+                act->SetActionList(actionKS);
+                QPointer<vcl::TSpeedButton> guard(btn);
+                act->OnExecute = [guard](QObject*) {
+                    if (guard) guard->click();
+                };
+            }
+            FRyFFormExtPopup = RyExtPopup;
+        }
+
+        step(ssLoaded);
+        vcl::SendMessage(form, WM_FORM_HAZIR);
+        if (services.ApplyFormLayout) services.ApplyFormLayout(form);
+
+        if (Showing && client) {
+            if (activeChild && activeChild->isMaximized() &&
+                !form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+                activeChild->showNormal();
+            if (auto* base = dynamic_cast<TRyFormBaseF*>(form)) base->SetRyGenelB(this);
+            vcl::ShowMDIChild(client, form);
+        } else if (Showing) {
+            if (auto* base = dynamic_cast<TRyFormBaseF*>(form)) base->SetRyGenelB(this);
+            form->show();
+        }
+        vcl::PostMessage(form, WM_OZELISLEMLER, 0, 0);
+        FormCreateTimeStep(className, false);
+        if (pageControl && !form->property("ryFormShortCut").toBool()) {
+            form->setProperty("ryFormShortCut", true);
+            form->installEventFilter(this);
+        }
+        if (AfterFormCreateTrigger) vcl::CallEvent(AfterFormCreateTrigger, static_cast<QObject*>(form));
+    } else {
+        if (client && vcl::MDIChildWindow(Form))
+            vcl::PostMDIMessage(client, vcl::IsMDIChildMinimized(Form) ? vcl::WM_MDIRESTORE : vcl::WM_MDIACTIVATE,
+                                Form);
+        vcl::PostMessage(Form, WM_FORM_ONE_GETIR);
+    }
+    step(ssCompleted);
+    core::DebugTrace(QStringLiteral("FormGoster-After"), className);
+}
+
+bool TRyGenelCmp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched->property("ryFormShortCut").toBool() && key->key() == Qt::Key_Tab &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return false;
+            }
+            if (FormShortCut(key->key(), key->modifiers())) return true;
+        }
+    }
+    return vcl::TObjectComponent::eventFilter(watched, event);
+}
+
+bool TRyGenelCmp::FormShortCut(int Key, Qt::KeyboardModifiers Shift) {
+    if (Key != Qt::Key_Tab || !(Shift & Qt::ControlModifier)) return false;
+    QMdiArea* client = MainClient(this);
+    QMdiSubWindow* sub = client ? client->activeSubWindow() : nullptr;
+    QWidget* child = sub ? sub->widget() : nullptr;
+    if (!child) return false;
+    QWidget* focus = child->focusWidget();
+    vcl::TPageControl* pc = nullptr;
+    if (auto* own = dynamic_cast<vcl::TPageControl*>(focus)) pc = own;
+    for (QWidget* w = focus; w && !pc && w != child; w = w->parentWidget())
+        if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(w)) pc = sheet->PageControl();
+    if (!pc || pc->PageCount() == 0) return false;
+    // The next page whose tab shows, wrapping round.
+    const int n = pc->PageCount();
+    for (int step = 1; step <= n; ++step) {
+        const int i = (pc->ActivePageIndex() + step) % n;
+        if (pc->isTabVisible(i)) {
+            pc->setCurrentIndex(i);
+            break;
+        }
+    }
+    return true;
+}
+
+void TRyGenelCmp::FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized) {
+    if (!Form) return;
+    QMdiSubWindow* sub = vcl::MDIChildWindow(Form);
+    QWidget* window = sub ? static_cast<QWidget*>(sub) : Form;
+    window->move(0, 0);
+    if (OnFormBoyutlandir) OnFormBoyutlandir(Form, FormDurum, Maximized);
+    int reserved = 28;
+    if (auto* bar = qobject_cast<QWidget*>(TabMenu.data())) reserved = bar->height() + 5;
+    vcl::TForm* main = HostForm(this);
+    QWidget* area = MainClient(this) ? static_cast<QWidget*>(MainClient(this)->viewport()) : main;
+    const int cw = area ? area->width() : Form->width();
+    const int ch = area ? area->height() : Form->height();
+    auto fit = [&](int widthLess, int heightLess) {
+        const int w = cw - widthLess;
+        window->resize(w, window->height());
+        if (window->width() < cw && window->height() < ch) window->resize(window->width(), ch - heightLess);
+    };
+    switch (FormDurum) {
+    case rfgtSigdirBaslikGizle:
+        window->setWindowFlags((window->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
+                               Qt::CustomizeWindowHint);
+        fit(5, reserved);
+        break;
+    case rfgtSigdir:
+        window->setWindowFlags(window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+        fit(5, reserved);
+        if (Maximized) window->showMaximized();
+        break;
+    case rfgtOrjBoyut: {
+        window->setMinimumSize(window->size());
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint);
+        const int sbw = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        fit(sbw + 5, sbw + 20);
+        break;
+    }
+    case rfgtNull:
+        break;
+    }
+    if (sub && !sub->isVisible() && Form->isVisible()) sub->show();
+}
+
+void TRyGenelCmp::FormBoyutlandirA(vcl::TForm* Form) {
+    FormBoyutlandir(Form, FormGosterimTipi, FormMaximized);
+}
+
+void TRyGenelCmp::FormMinimizeMaximize(QObject* Sender) {
+    vcl::TComponent* c = vcl::ComponentOf(Sender);
+    auto* form = c ? dynamic_cast<vcl::TForm*>(c->Owner()) : nullptr;
+    if (!form) return;
+    QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+    QWidget* window = sub ? static_cast<QWidget*>(sub) : form;
+    if (window->isMaximized())
+        window->showNormal();
+    else if (window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) || sub)
+        window->showMaximized();
+}
+
+bool TRyGenelCmp::FormClose_DsKontrol(db::TDataSet* Ds) {
+    if (!Ds || !DsKontrol(Ds, dksEditInsert)) return true;
+    Cevap = MesajGosterONAY(mtFormClose, 256);
+    if (Cevap == vcl::mrNo)
+        Ds->Cancel();
+    else if (Cevap == vcl::mrYes)
+        Ds->Post();
+    else
+        throw rtl::EAbort();
+    return true;
+}
+
+bool TRyGenelCmp::FormClose_DsKontrolArray(const QList<db::TDataSet*>& Ds) {
+    for (db::TDataSet* d : Ds)
+        if (d) FormClose_DsKontrol(d);
+    return true;
+}
+
+bool TRyGenelCmp::ChildFormClose(vcl::TForm* AForm) {
+    QMdiArea* client = vcl::MDIClient(AForm);
+    if (!client) return true;
+    auto current = [client]() -> QMdiSubWindow* {
+        QMdiSubWindow* sub = client->currentSubWindow();
+        if (sub && sub->isVisible()) return sub;
+        for (QMdiSubWindow* s : client->subWindowList())
+            if (s->isVisible()) return s;
+        return nullptr;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (QMdiSubWindow* sub = current()) {
+        if (auto* form = dynamic_cast<vcl::TForm*>(sub->widget())) {
+            form->Close();
+            vcl::SendMessage(form, vcl::CM_EXIT);
+        } else if (sub->widget()) {
+            sub->widget()->close();
+        }
+        AForm->nextInFocusChain()->setFocus();
+        vcl::ProcessMessages();
+        if (timer.elapsed() > 20000) break;
+    }
+    return current() == nullptr;
+}
+
+void TRyGenelCmp::ChildFormCloseB(vcl::TForm* AForm, const QStringList& ExceptClassNames) {
+    const QList<QWidget*> children = vcl::MDIChildren(vcl::MDIClient(AForm));
+    QList<QPointer<QWidget>> toClose;
+    for (QWidget* w : children)
+        if (!ExceptClassNames.contains(QString::fromLatin1(w->metaObject()->className()))) toClose << w;
+    for (const QPointer<QWidget>& w : toClose) {
+        if (!w) continue;
+        if (auto* form = dynamic_cast<vcl::TForm*>(w.data()))
+            form->Close();
+        else
+            w->close();
+    }
+}
+
+} // namespace general
