@@ -132,4 +132,55 @@ QString FirebirdServiceName() {
     return FromEnv("MIRLET_FB_SERVICE", QStringLiteral("firebird3.0"));
 }
 
+int MailTimeoutMs() {
+    return MsFromEnv("MIRLET_MAIL_TIMEOUT_MS", 60000);
+}
+
+QString KobikomDomain() {
+    return FromEnv("MIRLET_KOBIKOM_DOMAIN", QStringLiteral("kobikom.com.tr"));
+}
+
+QString DataServiceDevCode() {
+    return FromEnv("MIRLET_SDK_DEV_CODE", QStringLiteral("QX73958"));
+}
+
+QString DataServiceDevPass(int mode) {
+    switch (mode) {
+    case 0:
+        return FromEnv("MIRLET_SDK_DEV_PASS0", QStringLiteral("C7B0D"));
+    case 1:
+        return FromEnv("MIRLET_SDK_DEV_PASS1", QStringLiteral("E2A6C"));
+    default:
+        return FromEnv("MIRLET_SDK_DEV_PASS2", QStringLiteral("B5D8A"));
+    }
+}
+
+int DataServiceDevMode() {
+    bool ok = false;
+    const int mode = rtl::GetEnvironmentVariable("MIRLET_SDK_DEV_MODE").trimmed().toInt(&ok);
+    return ok ? mode : 0;
+}
+
+QString VersionServicePage() {
+    return FromEnv("MIRLET_VERSION_SERVICE",
+                   WebSite() + QStringLiteral("/musteri/tolvanixinterface/versiyonkontrol.php"));
+}
+
+QString VersionServiceTestPage() {
+    return FromEnv("MIRLET_VERSION_SERVICE_TEST",
+                   QStringLiteral("http://192.168.1.10/musteri/tolvanixinterface/versiyonkontrol.php"));
+}
+
+QString NewsSite() {
+    return SiteFromEnv("MIRLET_NEWS_SITE", WebSite()) + QLatin1Char('/');
+}
+
+QString FtpHost() {
+    return FromEnv("MIRLET_FTP_HOST", QStringLiteral("ftp.mirlet.local"));
+}
+
+QString FtpPassword() {
+    return FromEnv("MIRLET_FTP_PASSWORD", QStringLiteral("kelvu"));
+}
+
 } // namespace core::settings

@@ -67,4 +67,22 @@ int FirebirdPort();
 QString ServiceCommand();
 QString FirebirdServiceName();
 
+// Mail, telephony, the accounting data service and the web version check.
+// Waits of the SMTP client for the connection and for each answer of the server.
+int MailTimeoutMs();
+// The domain of the virtual PBX provider whose calls are posted with an API key header.
+QString KobikomDomain();
+// Developer code and password that the data-service login sends; the password by the developer mode (0, 1,
+// any other), whose value is a setting too.
+QString DataServiceDevCode();
+QString DataServiceDevPass(int mode);
+int DataServiceDevMode();
+// The version-check service page, its stand-in on the local network while the test marker is present, the
+// programme-news page (ending in "/"), and the maker's FTP host and password.
+QString VersionServicePage();
+QString VersionServiceTestPage();
+QString NewsSite();
+QString FtpHost();
+QString FtpPassword();
+
 } // namespace core::settings

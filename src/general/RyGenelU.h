@@ -797,6 +797,101 @@ public:
     // The picture in the stream whatever its format (from its bytes); the unit keeps one object per format
     // (reused by the next call); null when nothing reads it.
     TRyGraphic* GraphicFromStream(QIODevice* Stream);
+    // ---- Mail, SMS and telephony (RyGenelU_Mail.cpp) ----
+    // One e-mail over SMTP (SSL: TLS from the first byte on port 465, else STARTTLS, required). Empty on
+    // success, else "Hata : <time> <reason>".
+    QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
+                          const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
+                          const QString& Konu, const QString& Mesaj, int Port, bool SSL,
+                          const rtl::TStrings* AAttachments);
+    Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
+                                      const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
+                                      const QString& Konu, const QString& Mesaj, int Port, bool SSL,
+                                      const QStringList& AAttachments);
+    // One SMS through the sender program in SMSAppFolder (its exchange folder "SMS"); empty on success.
+    Q_INVOKABLE QString OtomatikSMSGonder(const QString& SMSAppFolder, const QString& Alici, const QString& Mesaj);
+    Q_INVOKABLE bool UzunSmsAktif();
+    Q_INVOKABLE QString SmsMemoLabelCaption(const QString& SmsMesaji, bool IzinLinkiGonder);
+    // Fills "<Start>TABLE.FIELD<End>" placeholders from the data set of that table name (the n-th name, the
+    // n-th data set). ARaise: unknown tables and fields raise rtl::Exception instead of giving "".
+    QString MakeMailSMSSablon(const QString& ASablon, const QStringList& ATableNames,
+                              const QList<db::TDataSet*>& ADataSets, bool ARaise, QChar AStart, QChar AEnd);
+    // Starts a call through a virtual PBX web API; the call's identifier, or "".
+    Q_INVOKABLE QString SanalSantralCagri(const QString& ApiUrl, const QString& Numara, QObject* HintCtrl);
+    // The waits of the SMS poll, in milliseconds (tests put their own in place). Blocks the thread.
+    std::function<void(int)> SmsSleep;
+
+    // ---- HTTP requests and the accounting data service (RyGenelU_DataService.cpp) ----
+    enum TMessageType { HTTP_POST, HTTP_GET };
+    Q_ENUM(TMessageType)
+    // IdHttp: the caller's QNetworkAccessManager (any other object or null: one for the call). Each gives
+    // the decoded reply, "" when the request fails.
+    Q_INVOKABLE QString SDK_Login(QObject* IdHttp);
+    Q_INVOKABLE QString SDK_Logout(QObject* IdHttp, const QString& ATrsfPass);
+    Q_INVOKABLE QString SDK_FaturaKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                         const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_FaturaIptal(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                        const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_SiparisKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                          const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_StokKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                       const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_IrsaliyeKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                           const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_IrsaliyeIptal(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                          const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_CariKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                       const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_CariHrKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                         const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_CariHrkIptal(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                         const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_TeklifKaydet(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,
+                                         const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString SDK_CariBakiyeleri(QObject* IdHttp, const QString& ATrsfPass, const QString& AAktifSirketKodu,
+                                           const QString& AAktifCalismaYili, const QString& AEkSart,
+                                           const QString& AField);
+    // Sends one message (base64 of the UTF-8 text) and answers the decoded reply; "" on any failure.
+    Q_INVOKABLE QString _SDK_HttpMessage(QObject* IdHttp, const QString& AData, TMessageType AMessageType,
+                                         int ATimeOut);
+    Q_INVOKABLE QString _SDK_GetLinkOrj(TMessageType AMessageType);
+    // The command texts. A value is placed as it is, except that "%", "&" and "=" in it are written as
+    // "%25", "%26" and "%3D", so that it stays one value.
+    Q_INVOKABLE QString _SDK_GetLoginUrl();
+    Q_INVOKABLE QString _SDK_GetLogoutUrl(const QString& ATrsfPass);
+    Q_INVOKABLE QString _SDK_GetFaturaUrl(const QString& ATrsfPass, const QString& AXML,
+                                          const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_GetFaturaIptalUrl(const QString& ATrsfPass, const QString& AXML,
+                                               const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_GetSiparisUrl(const QString& ATrsfPass, const QString& AXML,
+                                           const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_StokUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                     const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_GetIrsaliyeUrl(const QString& ATrsfPass, const QString& AXML,
+                                            const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_GetIrsaliyeIptalUrl(const QString& ATrsfPass, const QString& AXML,
+                                                 const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_CariUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                     const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_CariHrUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                       const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_CariHrIptalUrl(const QString& ATrsfPass, const QString& AXML,
+                                            const QString& AAktifSirketKodu, const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_TeklifUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
+                                       const QString& AAktifCalismaYili);
+    Q_INVOKABLE QString _SDK_CariBakiyeUrl(const QString& ATrsfPass, const QString& AAktifSirketKodu,
+                                           const QString& AAktifCalismaYili, const QString& AEkSart,
+                                           const QString& AField);
+    // ATimeOut in milliseconds; raise rtl::Exception on any failure.
+    Q_INVOKABLE QString HTTPPostData(const QString& AUrl, const QString& ABody, bool ASSL, int ATimeOut);
+    Q_INVOKABLE QString HTTPGetData(const QString& AUrl, bool ASSL, int ATimeOut);
+    // Entries "name=value"; a name containing "file_" sends the file named by the value. A failure gives
+    // "CONNECTIONERROR" and the reason.
+    Q_INVOKABLE QString PostDataToServer(const QString& AUrl, const QStringList& AFields, bool ASSL);
+    Q_INVOKABLE QString EDevletEntegratorStr(int AIntegratorIndex);
+    Q_INVOKABLE int GetMirletVersion();
+    // The web version check: true when an update is due (RYSurumKontrol.cpp).
+    Q_INVOKABLE bool WebdeSurumKontrol(const QString& aProgKodu, const QString& aProgAdi, const QString& aVersiyon);
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
@@ -903,6 +998,8 @@ using enum TRyGenelCmp::TSQLFilterTypeA;
 using enum TRyGenelCmp::TDsKontrolStateA;
 using TWindowsVersion = TRyGenelCmp::TWindowsVersion;
 using TRyFileHeader = TRyGenelCmp::TRyFileHeader;
+using TMessageType = TRyGenelCmp::TMessageType;
+using enum TRyGenelCmp::TMessageType;
 using enum TRyGenelCmp::TWindowsVersion;
 using enum TRyGenelCmp::TRyFileHeader;
 

@@ -112,6 +112,13 @@ bool RyIn(const QString& Value, const QStringList& InValue) {
     return InValue.contains(Value);
 }
 
+QString LineBreaksToBlanks(QString Text) {
+    Text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    Text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    Text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return Text;
+}
+
 QString RyUpperCase(const QString& Value) {
     return Value.isEmpty() ? Value : rtl::AnsiUpperCase(Value);
 }

@@ -91,6 +91,8 @@ QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr);
 QString JsonValue(const QString& AJsonValue, const QString& AName);
 // Flat "name=value" lines of a one-level JSON object.
 std::unique_ptr<rtl::TStringList> ParseSimpleJson(const QString& JsonStr);
+// Every CR LF, CR and LF of the text turned into one blank.
+QString LineBreaksToBlanks(QString Text);
 // Waits MSec milliseconds while the event loop runs.
 void RyDelay(int MSec);
 

@@ -3,9 +3,14 @@
 #include "platform/win/DriveMap.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
+#include <QThread>
+#include <cerrno>
+#include <signal.h>
 
 namespace win {
 
@@ -155,6 +160,32 @@ ProcessResult StartNoWait(const QString& program, const QStringList& args, const
     ProcessResult r;
     r.Started = true;
     return r;
+}
+
+ProcessResult StartDetached(const QString& program, const QStringList& args, qint64& processId,
+                            const QString& workDir) {
+    processId = 0;
+    QProcess starter;
+    Prepare(starter, program, args, workDir);
+    if (!starter.startDetached(&processId)) return FailedStart(starter);
+    ProcessResult r;
+    r.Started = true;
+    return r;
+}
+
+bool EndProgram(qint64 processId, int waitMs) {
+    if (processId <= 0) return false;
+    // A program that has ended but is not reaped yet has no executable any more.
+    const auto gone = [processId] {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(processId)).symLinkTarget().isEmpty();
+    };
+    if (::kill(pid_t(processId), SIGTERM) != 0 && errno == ESRCH) return true;
+    const QDeadlineTimer deadline(waitMs);
+    while (!gone()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 QStringList SplitParameters(const QString& parameters) {

@@ -26,6 +26,13 @@ ProcessResult StartAndWait(const QString& program, const QStringList& args, cons
 ProcessResult StartNoWait(const QString& program, const QStringList& args, const QString& workDir = QString(),
                           std::function<void(const ProcessResult&)> onFinished = {});
 
+// Starts without waiting, like StartNoWait without `onFinished`; `processId` gets the program's id.
+ProcessResult StartDetached(const QString& program, const QStringList& args, qint64& processId,
+                            const QString& workDir = QString());
+// Asks the program with this id (one that we started) to end and waits up to `waitMs` for it to go; true
+// when it is gone.
+bool EndProgram(qint64 processId, int waitMs);
+
 // Splits the parameters of a Windows command line into arguments by the rules of the Microsoft C
 // run-time: blanks and tabs separate outside quotes; 2n backslashes before a quote give n backslashes and
 // the quote opens or closes a quoted part, 2n+1 give n and a literal quote; other backslashes stay; inside
