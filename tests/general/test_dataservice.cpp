@@ -1,0 +1,235 @@
+// The accounting data service's client against a fake service on 127.0.0.1 (login, postings, balances,
+// logout), its command texts and wire form, and the general HTTP requests.
+
+#include "GeneralTestSupport.h"
+
+#include "core/HelperRy.h"
+#include "core/MirletSabitler.h"
+#include "general/RyGenelU.h"
+#include "platform/rtl/SysUtils.h"
+#include "support/http/HttpTestServer.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace general;
+using testhttp::Reply;
+using testhttp::Request;
+
+namespace {
+
+// A command text read the way a query string is: pairs split at "&", each at its first "=", values
+// percent-decoded.
+QMap<QString, QString> Pairs(const QString& command) {
+    QMap<QString, QString> pairs;
+    for (const QString& item : command.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        pairs.insert(item.left(eq), QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8()));
+    }
+    return pairs;
+}
+
+Reply Encoded(const QString& text) {
+    return Reply::Ok(text.toUtf8().toBase64(), "text/plain");
+}
+
+// The data service: one session password, postings kept by command.
+class FakeDataService {
+public:
+    FakeDataService() {
+        server.SetHandler([this](const Request& r) { return Answer(r); });
+    }
+    QMap<QString, QString> Last(const QString& command) const {
+        QMutexLocker lock(&mutex);
+        return received.value(command);
+    }
+    QStringList Commands() const {
+        QMutexLocker lock(&mutex);
+        return order;
+    }
+    testhttp::HttpTestServer server;
+
+private:
+    Reply Answer(const Request& r) {
+        QString command;
+        if (r.method == "POST" && r.path == "/" && r.body.startsWith("DATA="))
+            command = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromPercentEncoding(r.body.mid(5))));
+        else if (r.method == "GET" && r.path.startsWith("/getdata.html?"))
+            command = QString::fromUtf8(QByteArray::fromBase64(r.path.mid(14)));
+        else
+            return Reply::Status(400);
+        const QMap<QString, QString> pairs = Pairs(command);
+        const QString name = pairs.value(QStringLiteral("command"));
+        {
+            QMutexLocker lock(&mutex);
+            received.insert(name, pairs);
+            order << name;
+        }
+        if (name == QLatin1String("wlogin"))
+            return pairs.value(QStringLiteral("username")) == QStringLiteral("AYŞE")
+                       ? Encoded(QStringLiteral("1|OTURUM&42"))
+                       : Encoded(QStringLiteral("0Hatalı"));
+        if (pairs.value(QStringLiteral("tpwd"), pairs.value(QStringLiteral("tPwd"))) != QLatin1String("OTURUM&42"))
+            return Encoded(QStringLiteral("0Oturum yok"));
+        if (name == QLatin1String("get_caribakiyeler")) return Encoded(QStringLiteral("1<BAKIYELER>ğüş</BAKIYELER>"));
+        return Encoded(QStringLiteral("1Tamam"));
+    }
+    mutable QMutex mutex;
+    QMap<QString, QMap<QString, QString>> received;
+    QStringList order;
+};
+
+class DataServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cmp.DBServer = QStringLiteral("127.0.0.1\\SQLEXPRESS");
+        cmp.Server_UpdatePort = QString::number(service.server.Port());
+        cmp.LoginUserName = QStringLiteral("AYŞE");
+        cmp.LoginUserPass = QStringLiteral("parola");
+    }
+    TempProgramFolder home;
+    FakeDataService service;
+    TRyGenelCmp cmp{nullptr};
+    QNetworkAccessManager client;
+};
+
+} // namespace
+
+TEST_F(DataServiceTest, LoginPostBalanceLogoutRoad) {
+    const QString session = cmp.SDK_Login(&client);
+    ASSERT_EQ(session, QStringLiteral("OTURUM&42"));
+    const QMap<QString, QString> login = service.Last(QStringLiteral("wlogin"));
+    EXPECT_EQ(login.value("password"), core::TUtils::MD5(QStringLiteral("parola")));
+    EXPECT_EQ(login.value("devCode"), QStringLiteral("QX73958"));
+    EXPECT_EQ(login.value("devPass"), QStringLiteral("C7B0D"));
+
+    // Text with "&", "=" and Turkish letters stays the one value it was.
+    const QString xml = QStringLiteral("<FATURA NO=\"A&B=1\">\r\n<UNVAN>Şahin & Oğulları</UNVAN>\r\n</FATURA>");
+    const QString company = QStringLiteral("01&command=wlogout");
+    EXPECT_EQ(cmp.SDK_FaturaKaydet(&client, session, xml, company, QStringLiteral("2026")), QStringLiteral("1Tamam"));
+    const QMap<QString, QString> posted = service.Last(QStringLiteral("postxml_fatura"));
+    EXPECT_EQ(posted.value("xmlValue"), QString(xml).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+    EXPECT_EQ(posted.value("sirketKodu"), company);
+    EXPECT_EQ(posted.value("calismaYili"), QStringLiteral("2026"));
+    EXPECT_EQ(posted.size(), 5);
+
+    EXPECT_EQ(cmp.SDK_CariBakiyeleri(&client, session, QStringLiteral("01"), QStringLiteral("2026"),
+                                     QStringLiteral("KOD LIKE '12%'"), QStringLiteral("KOD,UNVAN")),
+              QStringLiteral("1<BAKIYELER>ğüş</BAKIYELER>"));
+    EXPECT_EQ(service.Last(QStringLiteral("get_caribakiyeler")).value("ekSart"), QStringLiteral("KOD LIKE '12%'"));
+    EXPECT_EQ(cmp.SDK_Logout(nullptr, session), QStringLiteral("1Tamam"));
+    EXPECT_EQ(service.Commands(), (QStringList{"wlogin", "postxml_fatura", "get_caribakiyeler", "wlogout"}));
+}
+
+TEST_F(DataServiceTest, FailedLoginsAndRequestsGiveEmptyText) {
+    cmp.LoginUserName = QStringLiteral("BAŞKASI");
+    EXPECT_EQ(cmp.SDK_Login(&client), QString());
+    // A password of 32 characters is a digest already and goes unchanged.
+    cmp.LoginUserPass = QString(32, QLatin1Char('a'));
+    EXPECT_EQ(cmp.SDK_Login(&client), QString());
+    EXPECT_EQ(service.Last(QStringLiteral("wlogin")).value("password"), QString(32, QLatin1Char('a')));
+
+    cmp.Server_UpdatePort = QString::number(testhttp::ClosedPort());
+    EXPECT_EQ(cmp.SDK_Login(&client), QString());
+    EXPECT_EQ(cmp.SDK_StokKaydet(&client, "x", "<a/>", "01", "2026"), QString());
+}
+
+TEST_F(DataServiceTest, GetMessagesCarryTheTextInTheAddress) {
+    EXPECT_EQ(cmp._SDK_GetLinkOrj(HTTP_POST), QStringLiteral("http://127.0.0.1:%1/").arg(cmp.Server_UpdatePort));
+    EXPECT_EQ(cmp._SDK_GetLinkOrj(HTTP_GET),
+              QStringLiteral("http://127.0.0.1:%1/getdata.html?").arg(cmp.Server_UpdatePort));
+    EXPECT_EQ(cmp._SDK_HttpMessage(&client, QStringLiteral("command=wlogin&username=AYŞE"), HTTP_GET, 5),
+              QStringLiteral("1|OTURUM&42"));
+    EXPECT_EQ(service.Last(QStringLiteral("wlogin")).value("username"), QStringLiteral("AYŞE"));
+}
+
+TEST(DataServiceCommands, EveryBuilderGivesItsText) {
+    TRyGenelCmp cmp{nullptr};
+    using Builder = QString (TRyGenelCmp::*)(const QString&, const QString&, const QString&, const QString&);
+    struct Case {
+        Builder builder;
+        const char* command;
+    } cases[] = {
+        {&TRyGenelCmp::_SDK_GetFaturaUrl, "postxml_fatura"},
+        {&TRyGenelCmp::_SDK_GetFaturaIptalUrl, "postxml_faturaiptal"},
+        {&TRyGenelCmp::_SDK_GetSiparisUrl, "postxml_siparis"},
+        {&TRyGenelCmp::_SDK_StokUrl, "postxml_stok"},
+        {&TRyGenelCmp::_SDK_GetIrsaliyeUrl, "postxml_irsaliye"},
+        {&TRyGenelCmp::_SDK_GetIrsaliyeIptalUrl, "postxml_irsaliyeiptal"},
+        {&TRyGenelCmp::_SDK_CariUrl, "postxml_cari"},
+        {&TRyGenelCmp::_SDK_CariHrUrl, "postxml_carihrk"},
+        {&TRyGenelCmp::_SDK_CariHrIptalUrl, "postxml_carihrkiptal"},
+        {&TRyGenelCmp::_SDK_TeklifUrl, "postxml_teklif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((cmp.*c.builder)("P1", "<a>\r\n<b/></a>", "01", "2026"),
+                  QStringLiteral("&tpwd=P1&command=%1&sirketKodu=01&calismaYili=2026&xmlValue=<a> <b/></a>&")
+                      .arg(QLatin1String(c.command)));
+    EXPECT_EQ(cmp._SDK_CariBakiyeUrl("P1", "01", "2026", "A>1", "KOD"),
+              QStringLiteral("&tpwd=P1&command=get_caribakiyeler&sirketKodu=01&calismaYili=2026&ekSart=A>1&"
+                             "fieldList=KOD&XMLCData=1&"));
+    EXPECT_EQ(cmp._SDK_GetLogoutUrl("P%1"), QStringLiteral("command=wlogout&tPwd=P%251"));
+
+    cmp.LoginUserName = QStringLiteral("ali+veli");
+    cmp.LoginUserPass = QString(32, QLatin1Char('F'));
+    EXPECT_EQ(cmp._SDK_GetLoginUrl(), QStringLiteral("command=wlogin&username=ali%2Bveli&password=%1&devCode=QX73958&"
+                                                     "devPass=C7B0D")
+                                          .arg(QString(32, QLatin1Char('F'))));
+    struct Mode {
+        const char* mode;
+        const char* pass;
+    } modes[] = {{"1", "E2A6C"}, {"7", "B5D8A"}};
+    for (const Mode& m : modes) {
+        ScopedEnv env("MIRLET_SDK_DEV_MODE", QString::fromLatin1(m.mode));
+        EXPECT_TRUE(cmp._SDK_GetLoginUrl().endsWith(QLatin1String("&devPass=") + QLatin1String(m.pass)));
+    }
+}
+
+TEST(DataServiceLookups, IntegratorNamesAndFamilyVersion) {
+    TRyGenelCmp cmp{nullptr};
+    const char* names[] = {"", "DTP", "EDM", "IZIBIZ", "QNB", "SUPER", ""};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(cmp.EDevletEntegratorStr(i), QString::fromLatin1(names[i]));
+    EXPECT_EQ(cmp.EDevletEntegratorStr(-1), QString());
+    new core::TSabitler(QStringLiteral("ABC"), QStringLiteral("s9.02.04"), 9);
+    EXPECT_EQ(cmp.GetMirletVersion(), 9);
+    core::ReleaseSabitler();
+}
+
+TEST(HttpRequests, GetPostAndMultipartForms) {
+    TRyGenelCmp cmp{nullptr};
+    testhttp::HttpTestServer server;
+    server.SetHandler([](const Request& r) {
+        if (r.path == "/form") return Reply::Ok("ilk<br>ikinci " + QByteArray::number(r.body.size()));
+        if (r.path == "/yok") return Reply::Status(404);
+        return Reply::Ok(r.method + " " + r.headers.value("pragma") + " " + r.headers.value("cache-control") + " " +
+                         r.body);
+    });
+    EXPECT_EQ(cmp.HTTPGetData(server.Url("/a"), false, 5000), QStringLiteral("GET no-cache no-cache "));
+    EXPECT_EQ(cmp.HTTPPostData(server.Url("/a"), QStringLiteral("gövde"), false, 5000),
+              QStringLiteral("POST no-cache no-cache gövde"));
+    EXPECT_THROW(cmp.HTTPGetData(server.Url("/yok"), false, 5000), rtl::Exception);
+    EXPECT_THROW(cmp.HTTPGetData(QStringLiteral("http://127.0.0.1:%1/").arg(testhttp::ClosedPort()), false, 5000),
+                 rtl::Exception);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ek.bin"));
+    WriteFile(file, QByteArray(1000, 'z'));
+    EXPECT_EQ(cmp.PostDataToServer(server.Url("/form"),
+                                   {QStringLiteral("ad=Çınar"), QStringLiteral("file_ek=") + file,
+                                    QStringLiteral("file_yok=") + dir.filePath(QStringLiteral("yok.bin"))},
+                                   false)
+                  .left(12),
+              QStringLiteral("ilk\r\nikinci "));
+    const Request sent = server.Requests().last();
+    EXPECT_TRUE(sent.headers.value("content-type").startsWith("multipart/form-data"));
+    EXPECT_TRUE(sent.body.contains(QByteArray(QByteArray("name=\"ad\"\r\n\r\n") + QStringLiteral("Çınar").toUtf8())));
+    EXPECT_TRUE(sent.body.contains("name=\"file_ek\"; filename=\"ek.bin\""));
+    EXPECT_TRUE(sent.body.contains(QByteArray(1000, 'z')));
+    EXPECT_FALSE(sent.body.contains("file_yok"));
+    EXPECT_TRUE(cmp.PostDataToServer(QStringLiteral("http://127.0.0.1:%1/").arg(testhttp::ClosedPort()), {}, false)
+                    .startsWith(QLatin1String("CONNECTIONERROR")));
+}
