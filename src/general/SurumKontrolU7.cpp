@@ -101,6 +101,7 @@ TSurumKontrolF::TSurumKontrolF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     LabelDurum->SetAutoSize(false);
     LabelDurum->setGeometry(140, 12 + 4 * 27, FormWidth - 150, 34);
     LabelDurum->SetWordWrap(true);
+    LabelDurum->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     PanelOtoKontrol = new vcl::TPanel(this, this);
     PanelOtoKontrol->SetName(QStringLiteral("PanelOtoKontrol"));
