@@ -8,6 +8,7 @@
 #include "platform/net/Smtp.h"
 #include "platform/rtl/DateTime.h"
 #include "support/http/HttpTestServer.h"
+#include "support/http/TestCa.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,12 +25,14 @@ namespace {
 // aiosmtpd on a free port of 127.0.0.1, writing what it accepts into a temporary folder.
 class SmtpServer {
 public:
-    SmtpServer() {
+    // With a TLS identity the server requires STARTTLS.
+    explicit SmtpServer(const testhttp::TlsIdentity& tls = {}) {
         m_port = testhttp::ClosedPort();
         // The Debian interpreter, which has the packaged aiosmtpd.
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(
-            {QStringLiteral(MIRLET_TEST_DATA "/smtp_server.py"), QString::number(m_port), m_dir.path()});
+        QStringList args{QStringLiteral(MIRLET_TEST_DATA "/smtp_server.py"), QString::number(m_port), m_dir.path()};
+        if (!tls.certFile.isEmpty()) args << tls.certFile << tls.keyFile;
+        m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         m_ready = m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000) &&
@@ -201,4 +204,33 @@ TEST(MailHeaders, RecipientListsGiveTheirAddresses) {
     EXPECT_EQ(net::MailAddresses(QStringLiteral("\"Soyad, Ad\" <a@b.com>; c@d.com , Ali <e@f.com>,")),
               (QStringList{"a@b.com", "c@d.com", "e@f.com"}));
     EXPECT_EQ(net::MailAddresses(QStringLiteral("x@y.com\r\nBcc: z@w.com")), (QStringList{"x@y.com Bcc: z@w.com"}));
+}
+
+TEST(MailTls, StartTlsTrustsOnlyVerifiedServers) {
+    TempProgramFolder home;
+    rtl::SetClock([] { return rtl::EncodeDateTime(2026, 12, 16, 10, 30, 15, 0); });
+    const testhttp::TestCertificates& certs = testhttp::SharedTestCertificates(QStringLiteral("smtp"));
+    ASSERT_TRUE(certs.ok());
+    SmtpServer server(certs.server);
+    ASSERT_TRUE(server.Ready());
+    TRyGenelCmp cmp{nullptr};
+    const auto send = [&](bool ssl) {
+        return cmp.OtmMailGonder(QStringLiteral("127.0.0.1"), QString(), QStringLiteral("gonderen@ornek.com"),
+                                 QStringLiteral("ali"), QStringLiteral("gizli"), QStringLiteral("alici@ornek.com"),
+                                 QStringLiteral("Konu"), QStringLiteral("Gövde"), server.Port(), ssl, QStringList());
+    };
+    {
+        // A certificate that no trusted CA signed is refused before the login.
+        ScopedEnv ca("MIRLET_CA_FILE", std::nullopt);
+        EXPECT_TRUE(send(true).startsWith(QStringLiteral("Hata : 16.12.2026:10:30 ")));
+    }
+    ScopedEnv ca("MIRLET_CA_FILE", certs.caFile);
+    // Without SSL the server that requires STARTTLS refuses the mail.
+    EXPECT_FALSE(send(false).isEmpty());
+    EXPECT_EQ(server.Count(), 0);
+    EXPECT_EQ(send(true), QString());
+    ASSERT_EQ(server.Count(), 1);
+    EXPECT_EQ(server.Summary(1)["login"].toString(), QStringLiteral("ali"));
+    EXPECT_EQ(server.Summary(1)["plain"].toString(), QStringLiteral("Gövde"));
+    rtl::ResetClock();
 }

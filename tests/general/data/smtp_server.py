@@ -1,6 +1,7 @@
 """The mail server of the tests: aiosmtpd on 127.0.0.1:<port>, started by the test.
 
-Usage: smtp_server.py PORT FOLDER. Logins: user "ali", password "gizli". The recipient "ret@ornek.com"
+Usage: smtp_server.py PORT FOLDER [CERT KEY]. With a certificate and key the server requires STARTTLS before
+anything else. Logins: user "ali", password "gizli". The recipient "ret@ornek.com"
 is refused. Every accepted message is written to FOLDER as msg-N.eml (the data as received) and msg-N.json
 (the envelope, the login and the message read back by Python's email package). Prints READY once it listens
 and stops when its standard input closes.
@@ -10,6 +11,7 @@ import email
 import email.policy
 import json
 import os
+import ssl
 import sys
 
 from aiosmtpd.controller import Controller
@@ -73,8 +75,13 @@ def authenticate(server, session, envelope, mechanism, auth_data):
 
 def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
+    tls = {}
+    if len(sys.argv) > 4:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        tls = {"tls_context": context, "require_starttls": True}
     controller = Controller(Handler(folder), hostname="127.0.0.1", port=port, authenticator=authenticate,
-                            auth_require_tls=False)
+                            auth_require_tls=bool(tls), **tls)
     controller.start()
     print("READY", flush=True)
     sys.stdin.read()
