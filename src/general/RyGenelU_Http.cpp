@@ -1,5 +1,6 @@
 #include "general/RyGenelU_Http.h"
 
+#include "core/SystemSettings.h"
 #include "platform/net/Tls.h"
 
 #include <QEventLoop>
@@ -34,6 +35,11 @@ Answer Refused(const QNetworkRequest& request) {
     return answer;
 }
 
+// A request never waits without end: no time-out given is the HTTP time-out setting.
+int TimeoutOrDefault(int timeoutMs) {
+    return timeoutMs > 0 ? timeoutMs : core::settings::HttpTextTimeoutMs();
+}
+
 bool Supported(const QNetworkRequest& request) {
     const QString scheme = request.url().scheme().toLower();
     return request.url().isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -54,7 +60,7 @@ template <typename Start> Answer Run(QNetworkAccessManager* manager, Start start
 Answer Send(QNetworkAccessManager* manager, QNetworkRequest request, const QByteArray& verb, const QByteArray& body,
             int timeoutMs) {
     if (!Supported(request)) return Refused(request);
-    net::PrepareRequest(request, timeoutMs);
+    net::PrepareRequest(request, TimeoutOrDefault(timeoutMs));
     return Run(manager, [&](QNetworkAccessManager& m) {
         return verb == "GET" ? m.get(request) : m.sendCustomRequest(request, verb, body);
     });
@@ -63,7 +69,7 @@ Answer Send(QNetworkAccessManager* manager, QNetworkRequest request, const QByte
 Answer SendMultipart(QNetworkAccessManager* manager, QNetworkRequest request, QHttpMultiPart* form, int timeoutMs) {
     std::unique_ptr<QHttpMultiPart> owned(form);
     if (!Supported(request)) return Refused(request);
-    net::PrepareRequest(request, timeoutMs);
+    net::PrepareRequest(request, TimeoutOrDefault(timeoutMs));
     return Run(manager, [&](QNetworkAccessManager& m) {
         QNetworkReply* reply = m.post(request, form);
         owned.release()->setParent(reply);

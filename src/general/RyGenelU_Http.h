@@ -18,7 +18,8 @@ struct Answer {
     QString error; // why it failed
 };
 
-// `manager` null: one for the request. `timeoutMs`: the request ends after so long without data moving.
+// `manager` null: one for the request. `timeoutMs`: the request ends after so long without data moving (0 or
+// less: the HTTP time-out setting).
 Answer Send(QNetworkAccessManager* manager, QNetworkRequest request, const QByteArray& verb, const QByteArray& body,
             int timeoutMs);
 // POST of a multipart form (taken over and freed).
