@@ -37,19 +37,6 @@ QVariantList unwrapHandles(QVariantList args) {
     return args;
 }
 
-// Calls what an event reference (or any other object, by an empty name) names on `obj`.
-QVariant callNamed(QObject* obj, const QString& name, const QVariantList& args) {
-    if (!obj) return QVariant();
-    if (const rtti::TRttiEvent* ev = rtti::FindEvent(obj, name)) {
-        ev->get(obj).Invoke(args);
-        return QVariant();
-    }
-    if (rtti::FindProperty(obj->metaObject(), name).isValid()) return QVariant();
-    const QMetaMethod m = rtti::FindMethod(obj->metaObject(), name, int(args.size()));
-    if (!m.isValid()) return QVariant();
-    return rtti::Invoke(obj, m, args);
-}
-
 // The value of a call text as a Variant: integers as Int64, texts as strings, floating numbers as doubles,
 // everything else unassigned.
 QVariant callResult(const QVariant& v) {
@@ -139,6 +126,18 @@ QVariant evaluateSegment(QObject* o, QString t) {
 }
 
 } // namespace
+
+QVariant CallNamed(QObject* obj, const QString& name, const QVariantList& args) {
+    if (!obj) return QVariant();
+    if (const rtti::TRttiEvent* ev = rtti::FindEvent(obj, name)) {
+        ev->get(obj).Invoke(args);
+        return QVariant();
+    }
+    if (rtti::FindProperty(obj->metaObject(), name).isValid()) return QVariant();
+    const QMetaMethod m = rtti::FindMethod(obj->metaObject(), name, int(args.size()));
+    if (!m.isValid()) return QVariant();
+    return rtti::Invoke(obj, m, args);
+}
 
 // ---- TToIntClass ----
 
@@ -288,9 +287,9 @@ QVariant THelperValue::Exec(const QVariantList& params) {
         if (ref && ref->HType == vtMethod) {
             if (ref->Obj) result = rtti::Invoke(ref->Obj, ref->MethodInfo, args);
         } else if (ref) {
-            result = callNamed(ref->Obj, ref->MName, args);
+            result = CallNamed(ref->Obj, ref->MName, args);
         } else {
-            result = callNamed(rtti::AsObject(target), QString(), args);
+            result = CallNamed(rtti::AsObject(target), QString(), args);
         }
     } catch (const std::exception&) {
         // errors while calling are dropped; the result holds what was stored before

@@ -97,6 +97,9 @@ QVariant CallcPascal(QObject* o, const QString& text);
 
 } // namespace THelper
 
+// Calls the named event handler or method of an object (nothing for a property of another type, or for nil).
+QVariant CallNamed(QObject* obj, const QString& name, const QVariantList& args);
+
 // An argument of a call text: Int64 or double for digits and ".", Boolean for TRUE/FALSE, else the text without
 // one pair of surrounding apostrophes and one pair of double quotes.
 QVariant ParseCallArgument(const QString& text);

@@ -1,0 +1,536 @@
+// The script host: construction, compile with its registrations, host variables, debug mode, the live hosts, the
+// global store, script messages and the host window (message 5142).
+
+#include "scripting/RyPascalScriptU.h"
+
+#include "general/RyGenelU.h"
+#include "platform/pascal/PsDll.h"
+#include "platform/pascal/PsHostObjects.h"
+#include "platform/pascal_imports/ImportSupport.h"
+#include "platform/pascal_imports/StandardImports.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/Messages.h"
+#include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU_Host.h"
+#include "scripting/RyPsHelperU.h"
+#include "scripting/uPSC_dateutils.h"
+#include "scripting/uPSI_JSON.h"
+#include "scripting/uPSR_dateutils.h"
+
+#include <QFileInfo>
+
+namespace scripting {
+
+using pascal::Value;
+
+namespace {
+
+std::vector<TRyPascalScript*>& liveHosts() {
+    static std::vector<TRyPascalScript*> hosts;
+    return hosts;
+}
+
+std::unique_ptr<std::vector<std::unique_ptr<TGlobalStore>>>& globalStore() {
+    static std::unique_ptr<std::vector<std::unique_ptr<TGlobalStore>>> store;
+    return store;
+}
+
+// The form UniqueID and receiver names are compared in: ANSI text with a to z in capitals.
+QString ansiUpper(const QString& s) {
+    QByteArray bytes = rtl::UnicodeToAnsi(s);
+    for (char& ch : bytes)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    return rtl::AnsiToUnicode(bytes);
+}
+
+const char* pointerTypeName(quint8 code) {
+    switch (code) {
+    case 1:
+        return "Boolean";
+    case 4:
+        return "SmallInt";
+    case 6:
+        return "Integer";
+    case 7:
+        return "Single";
+    case 8:
+        return "Double";
+    case 9:
+        return "Extended";
+    case 10:
+        return "String";
+    case 13:
+        return "Pointer";
+    case 16:
+        return "Variant";
+    case 17:
+        return "Int64";
+    case 19:
+        return "WideString";
+    default:
+        return nullptr;
+    }
+}
+
+bool skippedVariable(const QString& name) {
+    const QString n = name.toUpper();
+    return n == QLatin1String("DSEDIT") || n == QLatin1String("DSINSERT") || n == QLatin1String("DSBROWSE");
+}
+
+QString typeName(const pascal::Type* t) {
+    return t ? t->displayName() : QString();
+}
+
+} // namespace
+
+QList<TMyTimer*> TMyTimer::Pending() {
+    QList<TMyTimer*> out;
+    for (TRyPascalScript* h : liveHosts())
+        for (TMyTimer* t : h->findChildren<TMyTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            out << t;
+    return out;
+}
+
+// ---- construction ----
+
+TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
+    : vcl::TObjectComponent(AOwner), FPSScript(std::make_unique<pascal::TPSScript>()) {
+    FPSScript->UsePreProcessor = true;
+    FPSScript->OnCompImport = [this](pascal::TPSScript& s, pascal::TPSPascalCompiler& x) { CompImport(s, x); };
+    FPSScript->OnExecImport = [this](pascal::TPSScript& s, pascal::TPSExec& se) { ExecImport(s, se); };
+    FPSScript->OnCompile = [this](pascal::TPSScript& s) { OnCompileHandler(s); };
+    FPSScript->OnExecute = [this](pascal::TPSScript& s) { OnExecuteHandler(s); };
+    FPSScript->Exec()->FOnExceptionRy = [this](const QString& text) {
+        if (OnException) OnException(text);
+    };
+    if (!globalStore()) globalStore() = std::make_unique<std::vector<std::unique_ptr<TGlobalStore>>>();
+    liveHosts().push_back(this);
+    SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { HandleWindowMessage(m); });
+}
+
+TRyPascalScript::~TRyPascalScript() {
+    Destroying();
+    auto& hosts = liveHosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+    FRyFormVariableList.clear();
+    FOperationList.clear();
+    FDefVariableList.clear();
+    FVariableList.clear();
+    FPSScript.reset();
+}
+
+std::vector<std::unique_ptr<TGlobalStore>>& TRyPascalScript::GlobalStore() {
+    if (!globalStore()) globalStore() = std::make_unique<std::vector<std::unique_ptr<TGlobalStore>>>();
+    return *globalStore();
+}
+
+const std::vector<TRyPascalScript*>& TRyPascalScript::LiveHosts() {
+    return liveHosts();
+}
+
+void TRyPascalScript::RaiseStaleHandle(qint64 handle) {
+    throw rtl::Exception(QStringLiteral("Geçersiz ya da serbest bırakılmış tutamaç: %1").arg(handle));
+}
+
+int TRyPascalScript::FHWnd() const {
+    return rtti::HandleOf(const_cast<TRyPascalScript*>(this));
+}
+
+void TRyPascalScript::SetComponent(general::TRyGenelCmp* ARyGenel, vcl::TComponent* ABaseComponent) {
+    FRyGenel = ARyGenel;
+    FBaseComponent = ABaseComponent;
+    FBaseObject = ABaseComponent ? ABaseComponent->AsObject() : nullptr;
+}
+
+void TRyPascalScript::SetUniqueID(const QString& value) {
+    FUniqueID = ansiUpper(value);
+}
+
+// ---- host variables ----
+
+TVariable* TRyPascalScript::AddVariable(const QString& AName, TVType AType, const QVariant& ADefValue) {
+    auto v = std::make_unique<TVariable>();
+    v->Name = AName;
+    v->VariableType = AType;
+    v->DefValue = ADefValue;
+    FVariableList.push_back(std::move(v));
+    return FVariableList.back().get();
+}
+
+TVariable* TRyPascalScript::AddVariableObject(const QString& AName, const QString& AObjectClassName,
+                                              QObject* ADefValue) {
+    TVariable* v = AddVariable(AName, VtObject, QVariant());
+    v->ObjectClassName = AObjectClassName;
+    v->DefValueObject = ADefValue;
+    return v;
+}
+
+TVariable* TRyPascalScript::AddVariablePointer(const QString& AName, void* AData, quint8 APointerDataType) {
+    TVariable* v = AddVariable(AName, VtPointer, QVariant());
+    v->Data = AData;
+    v->PointerDataType = APointerDataType;
+    return v;
+}
+
+void TRyPascalScript::ClearVariable() {
+    FVariableList.clear();
+}
+
+void TRyPascalScript::DefaultVaraibleYukle() {
+    FDefVariableList.clear();
+}
+
+template <class F> void TRyPascalScript::ForEachVariable(F&& f) {
+    for (auto* list : {&FVariableList, &FDefVariableList})
+        for (const auto& v : *list)
+            if (!skippedVariable(v->Name)) f(*v);
+}
+
+// ---- compile ----
+
+void TRyPascalScript::RunPreprocessor() {
+    const QString folder = FRyGenel ? FRyGenel->ProgramDizini() : QString();
+    FScriptText = ReplaceFilePath(FScriptText, folder);
+    FScriptText = ReplaceFileExists(FScriptText, [](const QString& path) {
+        return !path.isEmpty() && QFileInfo(psimports::LocalFileName(path)).isFile();
+    });
+    try {
+        ReplaceCompFinder(FScriptText, FRyFormVariableList);
+    } catch (const std::exception&) {
+        FRyFormVariableList.clear();
+        if (FRyGenel) FRyGenel->MesajBilgi(FRyGenel->_(QStringLiteral("RyForm variable kullanım hatası.")), 1, nullptr);
+    }
+}
+
+TCompileResult TRyPascalScript::Compile(const QString& AScript) {
+    TCompileResult r;
+    if (FRyGenel && QFileInfo(FRyGenel->ProgramDizini() + QStringLiteral("notcompile.txt")).isFile()) return r;
+    FDefVariableList.clear();
+    FScriptText = AScript;
+    RunPreprocessor();
+    QStringList lines = FScriptText.split(u'\n');
+    lines << QStringLiteral("BEGIN") << QStringLiteral("END.");
+    FPSScript->Script = lines;
+    ScriptMessage = pascal::TPSProcHandle();
+
+    const bool compiled = FPSScript->Compile(FDebugMode, FDebugMode ? &FAllClassListHash : nullptr);
+    if (!compiled) {
+        for (int i = 0; i < FPSScript->CompilerMessageCount(); ++i) {
+            const auto& m = FPSScript->CompilerMessages(i);
+            if (!dynamic_cast<const pascal::TPSPascalCompilerError*>(&m)) continue;
+            if (!r.HataMsg.isEmpty()) r.HataMsg += QStringLiteral("\r\n");
+            r.HataMsg += m.MessageToString();
+            r.Pos = quint32(m.Pos);
+            r.Row = quint32(m.Row);
+            r.Col = quint32(m.Col);
+        }
+        return r;
+    }
+    if (!FPSScript->Execute()) {
+        r.HataMsg = FPSScript->ExecErrorToString();
+        return r;
+    }
+    r.Compile = true;
+    if (FDebugMode) RewriteClassListHash();
+    ScriptMessage = FPSScript->GetProcMethod(QStringLiteral("ScriptMessage"));
+    return r;
+}
+
+void TRyPascalScript::RewriteClassListHash() {
+    for (qsizetype i = FAllClassListHash.size() - 1; i >= 0; --i) {
+        const qint32 hash = NameHash(ansiUpper(FAllClassListHash[i].trimmed()));
+        if (FindRyClassByHash(hash))
+            FAllClassListHash[i] = QString::number(hash);
+        else
+            FAllClassListHash.removeAt(i);
+    }
+}
+
+void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCompiler& x) {
+    const QStringList hashes = FAllClassListHash;
+    RegisterDateTimeLibrary_C(x);
+    psimports::ImportGraphicsTypes(x);
+    if (FRegisterAllClass) CompRegisterClasses(x, hashes, FDebugMode);
+    for (const char* name : {"TDateTime", "TDate", "TTime"})
+        if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
+    psimports::ImportClasses(x);
+    psimports::ImportGraphics(x);
+    psimports::ImportControls(x);
+    psimports::ImportStdCtrls(x);
+    psimports::ImportComObj(x);
+    psimports::ImportDialogs(x);
+    psimports::ImportDB(x);
+    psimports::ImportSysUtils(x);
+    SIRegister_JSON(x);
+    for (const QMetaObject* c : RegisterClassList)
+        CompRegisterClass(x, c, false);
+    if (FRegisterAllClass) {
+        CompRegisterDataTypes(x);
+        CompRegisterHostTypes(x);
+    }
+    DeclareHostRoutines(x);
+    pascal::RegisterDllImports(x);
+    if (OnScriptCompImport) OnScriptCompImport(sender, x);
+}
+
+void TRyPascalScript::ExecImport(pascal::TPSScript& sender, pascal::TPSExec& se) {
+    if (FRegisterAllClass) ExecRegisterClasses(se, FAllClassListHash, FDebugMode);
+    psimports::BindComObj(se);
+    RegisterDateTimeLibrary_R(se);
+    psimports::BindDialogs(se);
+    psimports::BindSysUtils(se);
+    RIRegister_JSON(se);
+    for (const QMetaObject* c : RegisterClassList)
+        ExecRegisterClass(se, c, false);
+    BindHostRoutines(se);
+    if (OnScriptExecImport) OnScriptExecImport(sender, se);
+}
+
+void TRyPascalScript::OnCompileHandler(pascal::TPSScript& sender) {
+    pascal::TPSPascalCompiler& x = *sender.Comp();
+    ForEachVariable([&x](const TVariable& v) {
+        switch (v.VariableType) {
+        case VtString:
+            x.AddRegisteredVariable(v.Name, QStringLiteral("String"));
+            break;
+        case VtInteger:
+            x.AddRegisteredVariable(v.Name, QStringLiteral("Integer"));
+            break;
+        case VtInt64:
+            x.AddRegisteredVariable(v.Name, QStringLiteral("Int64"));
+            break;
+        case VtExtended:
+            x.AddRegisteredVariable(v.Name, QStringLiteral("Extended"));
+            break;
+        case VtPointer:
+            x.AddRegisteredPTRVariable(v.Name, QString::fromLatin1(pointerTypeName(v.PointerDataType)));
+            break;
+        case VtObject:
+            if (x.FindType(v.ObjectClassName)) x.AddRegisteredVariable(v.Name, v.ObjectClassName);
+            break;
+        }
+    });
+    if (FDebugMode) FillOperationList(x);
+}
+
+void TRyPascalScript::FillOperationList(pascal::TPSPascalCompiler& x) {
+    FOperationList.clear();
+    std::vector<std::unique_ptr<TPSOperation>> routines, consts, vars, types;
+    const auto& symbols = x.globalSymbols();
+    for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it) {
+        const pascal::Symbol& s = it.value();
+        auto op = std::make_unique<TPSOperation>();
+        switch (s.kind) {
+        case pascal::Symbol::Native: {
+            const auto& sig = *s.native->sig;
+            op->OpType = sig.result ? opFunction : opProcedure;
+            op->ResultType = typeName(sig.result);
+            op->MethodName = s.native->name;
+            QStringList params;
+            for (const auto& p : sig.params)
+                params << (p.type ? QStringLiteral("%1: %2").arg(p.name, typeName(p.type)) : p.name);
+            op->MethodParams = params.join(QStringLiteral("; "));
+            routines.push_back(std::move(op));
+            break;
+        }
+        case pascal::Symbol::Const:
+            op->OpType = opConst;
+            op->ConstName = it.key();
+            op->ConstType = typeName(s.type);
+            consts.push_back(std::move(op));
+            break;
+        case pascal::Symbol::Var:
+            op->OpType = opVar;
+            op->VarName = it.key();
+            op->VarType = typeName(s.type);
+            vars.push_back(std::move(op));
+            break;
+        case pascal::Symbol::TypeSym:
+            op->OpType = opType;
+            op->FClassName = typeName(s.type).isEmpty() ? it.key() : typeName(s.type);
+            types.push_back(std::move(op));
+            break;
+        default:
+            break;
+        }
+    }
+    for (auto* group : {&routines, &consts, &vars, &types})
+        for (auto& op : *group)
+            FOperationList.push_back(std::move(op));
+}
+
+void TRyPascalScript::OnExecuteHandler(pascal::TPSScript& sender) {
+    ForEachVariable([&sender](const TVariable& v) {
+        pascal::TPSExec& x = *sender.Exec();
+        switch (v.VariableType) {
+        case VtObject:
+            sender.SetVariable(v.Name, pascal::WrapQObject(x, v.DefValueObject.data()));
+            break;
+        case VtString:
+            sender.SetVariable(v.Name, Value::fromStr(v.DefValue.toString()));
+            break;
+        case VtInteger:
+            sender.SetVariable(v.Name, Value::fromInt(qint32(v.DefValue.toLongLong())));
+            break;
+        case VtInt64:
+            sender.SetVariable(v.Name, Value::fromInt(v.DefValue.toLongLong()));
+            break;
+        case VtExtended:
+            sender.SetVariable(v.Name, Value::fromFloat(v.DefValue.toDouble()));
+            break;
+        case VtPointer:
+            sender.SetPointerToData(v.Name, v.Data, pascal::BaseType(v.PointerDataType));
+            break;
+        }
+    });
+}
+
+// ---- script messages ----
+
+int TRyPascalScript::SendScriptMessage(const QString& AReceiverClassName, const QString& AMessage, int AParam,
+                                       QObject* AObject) {
+    const QString receiver = AReceiverClassName.trimmed().isEmpty() ? QString() : ansiUpper(AReceiverClassName);
+    // a receiver may free hosts; walk a guarded copy
+    std::vector<QPointer<TRyPascalScript>> hosts;
+    for (TRyPascalScript* h : liveHosts())
+        hosts.emplace_back(h);
+    int count = 0;
+    for (const auto& h : hosts) {
+        if (!h || h == this || !h->ScriptMessage) continue;
+        if (!receiver.isEmpty() && h->FUniqueID != receiver) continue;
+        pascal::TPSExec& x = *h->FPSScript->Exec();
+        h->ScriptMessage({Value::fromStr(FUniqueID), Value::fromStr(AMessage), Value::fromInt(AParam),
+                          pascal::WrapQObject(x, AObject)});
+        ++count;
+    }
+    return count;
+}
+
+// ---- global store ----
+
+namespace {
+
+qsizetype storeIndex(const QVariant& key) {
+    const auto& store = TRyPascalScript::GlobalStore();
+    for (size_t i = 0; i < store.size(); ++i)
+        if (store[i]->StoreKey == key) return qsizetype(i);
+    return -1;
+}
+
+} // namespace
+
+int TRyPascalScript::GlobalStoreAdd(const QVariant& AKey, const QVariant& AValue, QObject* AObject) {
+    auto& store = GlobalStore();
+    qsizetype i = storeIndex(AKey);
+    if (i < 0) {
+        store.push_back(std::make_unique<TGlobalStore>());
+        i = qsizetype(store.size()) - 1;
+    }
+    store[size_t(i)]->StoreKey = AKey;
+    store[size_t(i)]->StoreValue = AValue;
+    store[size_t(i)]->StoreObject = AObject;
+    return int(i);
+}
+
+bool TRyPascalScript::GlobalStoreExists(const QVariant& AKey) const {
+    return storeIndex(AKey) >= 0;
+}
+
+QVariant TRyPascalScript::GlobalStoreGetValue(const QVariant& AKey) const {
+    const qsizetype i = storeIndex(AKey);
+    return i < 0 ? QVariant() : GlobalStore()[size_t(i)]->StoreValue;
+}
+
+QObject* TRyPascalScript::GlobalStoreGetObject(const QVariant& AKey) const {
+    const qsizetype i = storeIndex(AKey);
+    return i < 0 ? nullptr : GlobalStore()[size_t(i)]->StoreObject.data();
+}
+
+bool TRyPascalScript::GlobalStoreDelete(const QVariant& AKey) {
+    const qsizetype i = storeIndex(AKey);
+    if (i < 0) return false;
+    GlobalStore().erase(GlobalStore().begin() + i);
+    return true;
+}
+
+void TRyPascalScript::GlobalStoreClear() {
+    auto& store = GlobalStore();
+    while (!store.empty())
+        store.pop_back();
+}
+
+// ---- the host window ----
+
+void TRyPascalScript::FreeMessageBaseComponent() {
+    vcl::PostMessage(this, WM_OZELISLEMLER, WM_OZELISLEMLER, 1);
+}
+
+void TRyPascalScript::PostMessageCalcEvent(const QString& AEventName, QObject* ASender) {
+    if (AEventName.trimmed().isEmpty()) return;
+    try {
+        pascal::TPSProcHandle proc = FPSScript->GetProcMethod(AEventName.trimmed());
+        if (!proc) return;
+        const int handle = rtti::NewHandle();
+        FCallRecords.insert(handle, TCallRecord{proc, ASender});
+        vcl::PostMessage(this, WM_OZELISLEMLER, vcl::WPARAM(handle), 2);
+    } catch (const std::exception&) {
+    }
+}
+
+void TRyPascalScript::HandleWindowMessage(vcl::TMessage& m) {
+    if (m.LParam == 3) {
+        if (WMessage) WMessage(int(m.WParam));
+    } else if (m.LParam == 1) {
+        // freed once control is back in the message loop: the base component may own this host
+        QObject* base = FBaseObject.data();
+        FBaseComponent = nullptr;
+        FBaseObject = nullptr;
+        if (base) base->deleteLater();
+    } else if (m.LParam == 2) {
+        const auto it = FCallRecords.constFind(int(m.WParam));
+        if (it == FCallRecords.constEnd()) return;
+        const TCallRecord record = *it;
+        FCallRecords.erase(it);
+        if (record.proc) record.proc({pascal::WrapQObject(*FPSScript->Exec(), record.sender.data())});
+    }
+}
+
+// ---- strings in host memory ----
+
+int TRyPascalScript::StrToPString(int AMemAdress, const QString& AValue) {
+    int handle = AMemAdress;
+    if (AMemAdress < 1)
+        handle = rtti::NewHandle();
+    else if (!FStringCells.contains(AMemAdress))
+        RaiseStaleHandle(AMemAdress);
+    FStringCells.insert(handle, AValue);
+    return handle;
+}
+
+QString TRyPascalScript::PStringToStr(int AValue) const {
+    const auto it = FStringCells.constFind(AValue);
+    if (it == FStringCells.constEnd()) RaiseStaleHandle(AValue);
+    return *it;
+}
+
+void TRyPascalScript::PDispose(int AValue) {
+    if (!FStringCells.remove(AValue)) RaiseStaleHandle(AValue);
+}
+
+} // namespace scripting
+
+namespace scripting {
+
+std::vector<TScriptLogLine>& ScriptLogLines() {
+    static std::vector<TScriptLogLine> lines;
+    return lines;
+}
+
+void TRyPascalScript::AddLogScr(const QString& ALogType, const QString& ALogMsg) {
+    auto& lines = ScriptLogLines();
+    lines.push_back({qint64(lines.size()) + 1, rtl::Time(), ALogType, ALogMsg});
+}
+
+} // namespace scripting

@@ -1,0 +1,307 @@
+// Script procedures bound to component events, handlers and methods called by name, delayed calls, and the small
+// platform pieces the host routines need (clipboard, folders, forms, windows).
+
+#include "platform/pascal/PsHostObjects.h"
+#include "platform/pascal_imports/ImportSupport.h"
+#include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Types.h"
+#include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU_Host.h"
+#include "scripting/RyPsHelperU.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace scripting {
+
+using pascal::NativeCall;
+using pascal::Value;
+
+namespace {
+
+constexpr int tkBooleanKind = 22; // the script's TTypeKind value beyond the framework's
+
+// Handlers of the event types scripts bind, each calling the script procedure; the first whose type the event
+// accepts is kept.
+std::vector<rtti::TMethod> ScriptHandlers(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
+    pascal::TPSExec* x = script.Exec();
+    std::weak_ptr<pascal::TPSExec* const> alive = x->Alive();
+    auto wrap = [alive](QObject* o) {
+        auto a = alive.lock();
+        return a ? pascal::WrapQObject(**a, o) : Value();
+    };
+    return {
+        rtti::TMethod(vcl::TNotifyEvent([proc, wrap](QObject* sender) { proc({wrap(sender)}); })),
+        rtti::TMethod(vcl::TCloseEvent([proc, wrap](QObject* sender, vcl::TCloseAction& action) {
+            Value a = Value::fromInt(int(action));
+            proc({wrap(sender), Value::fromRef(&a)});
+            action = vcl::TCloseAction(a.i());
+        })),
+        rtti::TMethod(vcl::TCloseQueryEvent([proc, wrap](QObject* sender, bool& flag) {
+            Value a = Value::fromBool(flag);
+            proc({wrap(sender), Value::fromRef(&a)});
+            flag = a.b();
+        })),
+    };
+}
+
+// Arguments from Variants; an integer that is the handle of a live carrier becomes its object (the carrier goes).
+std::vector<Value> ConvertArgs(NativeCall& c, const std::vector<Value>& params) {
+    std::vector<Value> out;
+    for (const Value& v : params) {
+        if (v.kind() == Value::Int && TToIntClass::Find(v.i())) {
+            std::unique_ptr<TToIntClass> w = TToIntClass::Take(v.i());
+            out.push_back(w->DataType == rchDTObject ? pascal::WrapQObject(*c.exec, w->ObjectData.data()) : Value());
+            continue;
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+QVariantList ToQVariants(const std::vector<Value>& args) {
+    QVariantList out;
+    for (const Value& v : args)
+        out << pascal::ToQVariant(v);
+    return out;
+}
+
+TRyCalcHelperEvent* EventOf(const Value& v) {
+    if (!v.obj() || v.obj()->cls->name != QLatin1String("TRyCalcHelperEvent")) return nullptr;
+    return static_cast<TRyCalcHelperEvent*>(pascal::HostPtr(v));
+}
+
+} // namespace
+
+void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName, const QString& AMethod) {
+    if (!AObject || AEventName.trimmed().isEmpty() || AMethod.trimmed().isEmpty()) return;
+    try {
+        const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(AMethod.trimmed());
+        const rtti::TRttiEvent* e = rtti::FindEvent(AObject, AEventName.trimmed());
+        if (!proc || !e) return;
+        for (const rtti::TMethod& m : ScriptHandlers(*FPSScript, proc)) {
+            try {
+                e->set(AObject, m);
+                return;
+            } catch (const rtti::EInvalidCast&) {
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+bool TRyPascalScript::ExecNotifyEvent(QObject* AObject, const QString& AMethodName) {
+    const rtti::TRttiEvent* e = AObject ? rtti::FindEvent(AObject, AMethodName) : nullptr;
+    if (!e) return false;
+    const rtti::TMethod m = e->get(AObject);
+    if (!m.IsEmpty()) m.Invoke({QVariant::fromValue<QObject*>(this)});
+    return true;
+}
+
+QObject* TRyPascalScript::ToolButtonAdd(QObject* AToolBar, const QString& AOnClickMethodName, const QString& ACaption) {
+    auto* bar = qobject_cast<vcl::TToolBar*>(AToolBar);
+    if (!bar) return nullptr;
+    auto* button = new vcl::TToolButton(bar, bar);
+    button->SetCaption(ACaption);
+    if (!AOnClickMethodName.trimmed().isEmpty()) SetEventMethod(button, QStringLiteral("OnClick"), AOnClickMethodName);
+    return button;
+}
+
+void TRyPascalScript::ExecTimerEvent(int AInterval, const QString& AEventName) {
+    // the host keeps the timers it made: a timer still pending when the host goes is freed with it
+    auto* timer = new TMyTimer(nullptr);
+    timer->setParent(this);
+    timer->EventName = AEventName;
+    timer->SetEnabled(false);
+    timer->SetInterval(AInterval);
+    QPointer<TMyTimer> guard(timer);
+    timer->OnTimer = [this, guard](QObject*) {
+        if (!guard) return;
+        guard->SetEnabled(false);
+        const QString name = guard->EventName;
+        guard->deleteLater();
+        try {
+            if (const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(name)) proc();
+        } catch (const std::exception&) {
+        }
+    };
+    timer->SetEnabled(true);
+}
+
+Value ExecEventCall(TRyPascalScript& host, NativeCall& c, const Value& object, const QString& name,
+                    const std::vector<Value>& params, int returnKind) {
+    Value result;
+    try {
+        const std::vector<Value> args = ConvertArgs(c, params);
+        if (TRyCalcHelperEvent* ev = EventOf(object)) {
+            if (ev->HType == vtMethod && ev->MethodInfo.isValid() && ev->Obj)
+                result = pascal::FromQVariant(*c.exec, rtti::Invoke(ev->Obj, ev->MethodInfo, ToQVariants(args)));
+            else if (ev->HType == vtMethod || !ev->Method.IsEmpty())
+                ev->Method.Invoke(ToQVariants(args));
+            else if (ev->Obj)
+                result = pascal::FromQVariant(*c.exec, CallNamed(ev->Obj, ev->MName, ToQVariants(args)));
+        } else if (QObject* o = pascal::QObjectOf(object)) {
+            result = pascal::FromQVariant(*c.exec, CallNamed(o, name, ToQVariants(args)));
+        } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
+            result = proc(args);
+            if (returnKind == tkBooleanKind) result = Value::fromBool(result.kind() != Value::Empty && result.b());
+        }
+    } catch (const std::exception&) {
+    }
+    return result;
+}
+
+Value GetEventObject(TRyPascalScript& host, NativeCall& c, QObject* object, const QString& name) {
+    rtti::TMethod method;
+    if (object) {
+        const rtti::TRttiEvent* e = rtti::FindEvent(object, name);
+        if (!e) {
+            if (rtti::FindProperty(object->metaObject(), name).isValid()) throw rtti::EInvalidCast();
+            return Value();
+        }
+        method = e->get(object);
+    } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
+        method = ScriptHandlers(host.PSScript(), proc).front();
+    }
+    if (method.IsEmpty()) return Value();
+    auto* ev = new TRyCalcHelperEvent;
+    ev->Method = method;
+    ev->HType = vtMethod;
+    ev->Obj = object;
+    ev->MName = name;
+    return pascal::WrapHost(c.exec->classByName(QStringLiteral("TRyCalcHelperEvent")),
+                            std::make_unique<pascal::OwnedHost<TRyCalcHelperEvent>>(ev), ev);
+}
+
+void RestoreEventObject(NativeCall&, const Value& event) {
+    TRyCalcHelperEvent* ev = EventOf(event);
+    if (!ev || !ev->Obj) return;
+    if (const rtti::TRttiEvent* e = rtti::FindEvent(ev->Obj, ev->MName)) e->set(ev->Obj, ev->Method);
+}
+
+// ---- clipboard ----
+
+TClipboard* TClipboard::Instance() {
+    static QPointer<TClipboard> instance;
+    if (!instance) instance = new TClipboard(qApp);
+    return instance;
+}
+
+QString TClipboard::AsText() const {
+    return QGuiApplication::clipboard()->text();
+}
+
+void TClipboard::SetAsText(const QString& value) {
+    QGuiApplication::clipboard()->setText(value);
+}
+
+void TClipboard::Clear() {
+    QGuiApplication::clipboard()->clear();
+}
+
+bool TClipboard::HasFormat(int Format) const {
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    return d && (Format == 1 || Format == 13) && d->hasText();
+}
+
+void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
+    if (!x.FindClass(QStringLiteral("THelper"))) RegisterHelperClasses(x);
+    if (!x.FindType(QStringLiteral("TPoint")))
+        x.AddTypeS(QStringLiteral("TPoint"), QStringLiteral("record X, Y: Integer; end"));
+    if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
+    if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
+        x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    CompRegisterClass(x, &TClipboard::staticMetaObject, false);
+}
+
+// ---- folders ----
+
+bool CopyDirectoryTree(const QString& from, const QString& to) {
+    const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
+    if (!QFileInfo(src).isDir() || !QDir().mkpath(dst)) return false;
+    bool ok = true;
+    QDirIterator it(src, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = dst + u'/' + QDir(src).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            ok = QDir().mkpath(target) && ok;
+        else
+            ok = (QFile::exists(target) || QFile::copy(path, target)) && ok;
+    }
+    return ok;
+}
+
+bool MoveDirectoryTree(const QString& from, const QString& to) {
+    const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
+    if (QDir().rename(src, dst)) return true;
+    return CopyDirectoryTree(from, to) && QDir(src).removeRecursively();
+}
+
+bool DeleteDirectoryTree(const QString& dir) {
+    const QString path = psimports::LocalFileName(dir);
+    return QFileInfo(path).isDir() && QDir(path).removeRecursively();
+}
+
+namespace {
+QStringList PathParts(const QString& path) {
+    QString p = path;
+    p.replace(u'/', u'\\');
+    return p.split(u'\\', Qt::SkipEmptyParts);
+}
+} // namespace
+
+QString PathExtractPathDepth(const QString& path, int depth) {
+    const QStringList parts = PathParts(path);
+    if (depth <= 0) return QString();
+    return parts.mid(0, depth).join(u'\\');
+}
+
+int PathGetDepth(const QString& path) {
+    return int(PathParts(path).size());
+}
+
+// ---- forms and windows ----
+
+QObject* FindOpenForm(const QString& className, int formDurumKodu) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<vcl::TForm*>(w);
+        if (!form || form->IsDestroying()) continue;
+        if (pascal::ScriptClassNameOf(form->metaObject()).compare(className, Qt::CaseInsensitive) != 0) continue;
+        if (formDurumKodu >= 0) {
+            const QMetaProperty p = rtti::FindProperty(form->metaObject(), QStringLiteral("FormDurumKodu"));
+            if (!p.isValid() || rtti::GetProperty(form, p).toInt() != formDurumKodu) continue;
+        }
+        return form;
+    }
+    return nullptr;
+}
+
+Value ComponentsOfClass(NativeCall& c, QObject* owner, const QString& className) {
+    pascal::ClassInfo* want = c.exec->classByName(className);
+    if (!want) throw rtl::Exception(QStringLiteral("Class %1 not found").arg(className));
+    auto* list = new std::vector<Value>;
+    if (auto* comp = dynamic_cast<vcl::TComponent*>(owner))
+        for (int i = 0; i < comp->ComponentCount(); ++i) {
+            Value v = pascal::WrapQObject(*c.exec, comp->Components(i)->AsObject());
+            if (v.obj() && v.obj()->cls->inheritsFrom(want)) list->push_back(v);
+        }
+    return pascal::WrapHost(c.exec->classByName(QStringLiteral("TList")),
+                            std::make_unique<pascal::OwnedHost<std::vector<Value>>>(list), list);
+}
+
+QObject* FindMessageWindow(const QString& title) {
+    if (title.trimmed().isEmpty()) return QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isWindow() && w->windowTitle() == title && qobject_cast<QDialog*>(w)) return w;
+    return nullptr;
+}
+
+} // namespace scripting

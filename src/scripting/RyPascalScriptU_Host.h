@@ -1,0 +1,64 @@
+#pragma once
+// Pieces of the script host shared by its source files.
+
+#include "platform/pascal/PsEngine.h"
+#include "scripting/RyPascalScriptU.h"
+
+#include <QObject>
+
+namespace scripting {
+
+// The clipboard as scripts see it.
+class TClipboard : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString AsText READ AsText WRITE SetAsText)
+public:
+    static TClipboard* Instance();
+    QString AsText() const;
+    void SetAsText(const QString& value);
+    Q_INVOKABLE void Clear();
+    Q_INVOKABLE bool HasFormat(int Format) const;
+
+private:
+    using QObject::QObject;
+};
+
+// Types the host routines name that neither the engine's imports nor the recorder declare (TPoint, HWND, the
+// connection class's script name, the clipboard and helper classes).
+void CompRegisterHostTypes(pascal::TPSPascalCompiler& x);
+
+// Folders as the file utilities treat them (drive paths through the drive map).
+bool CopyDirectoryTree(const QString& from, const QString& to);
+bool MoveDirectoryTree(const QString& from, const QString& to);
+bool DeleteDirectoryTree(const QString& dir);
+QString PathExtractPathDepth(const QString& path, int depth);
+int PathGetDepth(const QString& path);
+
+// The first open form of the class (and state code when code >= 0); nullptr when none.
+QObject* FindOpenForm(const QString& className, int formDurumKodu);
+// A new list of the owned components of the class (or a descendant), as a script TList the caller frees.
+pascal::Value ComponentsOfClass(pascal::NativeCall& c, QObject* owner, const QString& className);
+// The window a title names (a dialog of this process), or the active window for an empty title.
+QObject* FindMessageWindow(const QString& title);
+
+// Events called by name (the host routines ExecEvent, ExecEvent1, GetEvent, RestoreEvent).
+pascal::Value ExecEventCall(TRyPascalScript& host, pascal::NativeCall& c, const pascal::Value& object,
+                            const QString& name, const std::vector<pascal::Value>& params, int returnKind);
+pascal::Value GetEventObject(TRyPascalScript& host, pascal::NativeCall& c, QObject* object, const QString& name);
+void RestoreEventObject(pascal::NativeCall& c, const pascal::Value& event);
+
+} // namespace scripting
+
+namespace scripting {
+
+// One line of the script log.
+struct TScriptLogLine {
+    qint64 BLKODU = 0;
+    double LOG_TIME = 0;
+    QString LOG_TYPE;
+    QString LOG_MSG;
+};
+// The lines of the process's script log since it was opened or cleared.
+std::vector<TScriptLogLine>& ScriptLogLines();
+
+} // namespace scripting

@@ -1,0 +1,810 @@
+// The host routines: the declaration each script receives and what it runs. Most forward to the general
+// component; the rest are the host's own (objects, strings in host memory, shell, data sets, forms).
+
+#include "data/RyAdQuery.h"
+#include "general/RyGenelU.h"
+#include "platform/db/Fields.h"
+#include "platform/db/Query.h"
+#include "platform/pascal/PsHostObjects.h"
+#include "platform/pascal_imports/ImportSupport.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
+#include "platform/win/Process.h"
+#include "platform/win/Shell.h"
+#include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU.h"
+#include "scripting/RyPascalScriptU_Host.h"
+#include "scripting/RyPsHelperU.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <cmath>
+
+namespace scripting {
+
+using pascal::NativeCall;
+using pascal::Value;
+
+namespace {
+
+using HostFn = std::function<Value(TRyPascalScript&, NativeCall&)>;
+
+struct TRoutineDef {
+    const char* name;
+    const char* declaration;
+    bool openArray;
+    HostFn fn;
+};
+
+general::TRyGenelCmp& G(TRyPascalScript& h) {
+    if (!h.RyGenel()) throw rtl::Exception(QStringLiteral("Script sunucusuna genel bileşen verilmedi."));
+    return *h.RyGenel();
+}
+
+QString S(NativeCall& c, int i) {
+    return c[i].kind() == Value::Str ? c[i].s() : QString();
+}
+qint64 I(NativeCall& c, int i) {
+    return c[i].i();
+}
+bool B(NativeCall& c, int i) {
+    return c[i].b();
+}
+double X(NativeCall& c, int i) {
+    return psimports::Num(c[i]);
+}
+QObject* O(NativeCall& c, int i) {
+    return pascal::QObjectOf(c[i]);
+}
+template <class T> T* OA(NativeCall& c, int i) {
+    return dynamic_cast<T*>(pascal::QObjectOf(c[i]));
+}
+Value Str(const QString& s) {
+    return Value::fromStr(s);
+}
+Value Int(qint64 v) {
+    return Value::fromInt(v);
+}
+Value Bool(bool v) {
+    return Value::fromBool(v);
+}
+Value Flt(double v) {
+    return Value::fromFloat(v);
+}
+Value Obj(NativeCall& c, QObject* o) {
+    return pascal::WrapQObject(*c.exec, o);
+}
+Value None() {
+    return Value();
+}
+Value FromQV(NativeCall& c, const QVariant& v) {
+    return pascal::FromQVariant(*c.exec, v);
+}
+
+const std::vector<Value>& Items(NativeCall& c, int i) {
+    static const std::vector<Value> empty;
+    const Value& v = c[i];
+    return v.kind() == Value::Agg ? v.agg()->items : empty;
+}
+QStringList StrItems(NativeCall& c, int i) {
+    QStringList out;
+    for (const Value& v : Items(c, i))
+        out << (v.kind() == Value::Str ? v.s() : pascal::ToQVariant(v).toString());
+    return out;
+}
+template <class T> QList<T*> ObjItems(NativeCall& c, int i) {
+    QList<T*> out;
+    for (const Value& v : Items(c, i))
+        out << dynamic_cast<T*>(pascal::QObjectOf(v));
+    return out;
+}
+rtl::TStringList* StringListArg(NativeCall& c, int i) {
+    if (c[i].kind() != Value::Obj) return nullptr;
+    return dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, c[i]));
+}
+QList<rtl::TStringList*> StringListItems(NativeCall& c, int i) {
+    QList<rtl::TStringList*> out;
+    for (const Value& v : Items(c, i))
+        if (v.kind() == Value::Obj) out << dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, v));
+    return out;
+}
+db::TADConnection* Conn(NativeCall& c, int i) {
+    return OA<db::TADConnection>(c, i);
+}
+
+// A handle the host table does not know raises; 0 is nil.
+QObject* ObjectOfHandleChecked(qint64 handle) {
+    if (handle == 0) return nullptr;
+    QObject* o = rtti::ObjectOfHandle(handle);
+    if (!o) TRyPascalScript::RaiseStaleHandle(handle);
+    return o;
+}
+
+int ShortCutKey(const QString& key) {
+    static const QHash<QString, int> named{
+        {QStringLiteral("BKSP"), 8},  {QStringLiteral("TAB"), 9},    {QStringLiteral("ENTER"), 13},
+        {QStringLiteral("ESC"), 27},  {QStringLiteral("SPACE"), 32}, {QStringLiteral("PGUP"), 33},
+        {QStringLiteral("PGDN"), 34}, {QStringLiteral("END"), 35},   {QStringLiteral("HOME"), 36},
+        {QStringLiteral("LEFT"), 37}, {QStringLiteral("UP"), 38},    {QStringLiteral("RIGHT"), 39},
+        {QStringLiteral("DOWN"), 40}, {QStringLiteral("INS"), 45},   {QStringLiteral("DEL"), 46},
+    };
+    const QString k = key.toUpper();
+    if (named.contains(k)) return named.value(k);
+    if (k.size() == 1 && (k[0].isDigit() || (k[0] >= u'A' && k[0] <= u'Z'))) return k[0].unicode();
+    if (k.size() >= 2 && k[0] == u'F') {
+        bool ok = false;
+        const int n = k.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 24) return 0x6F + n;
+    }
+    return 0;
+}
+
+// The framework's shortcut code of a menu text ("Ctrl+Shift+S"): modifiers 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
+int TextToShortCutCode(const QString& text) {
+    int mods = 0;
+    QString rest = text.trimmed();
+    for (;;) {
+        const qsizetype plus = rest.indexOf(u'+', 1);
+        if (plus < 0) break;
+        const QString m = rest.left(plus).trimmed().toUpper();
+        if (m == QLatin1String("SHIFT"))
+            mods |= 0x2000;
+        else if (m == QLatin1String("CTRL"))
+            mods |= 0x4000;
+        else if (m == QLatin1String("ALT"))
+            mods |= 0x8000;
+        else
+            return 0;
+        rest = rest.mid(plus + 1);
+    }
+    const int key = ShortCutKey(rest.trimmed());
+    return key ? key | mods : 0;
+}
+
+QWidget* ParentForm(QObject* control, bool topForm) {
+    auto* w = qobject_cast<QWidget*>(control);
+    vcl::TForm* found = nullptr;
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<vcl::TForm*>(w)) {
+            found = f;
+            if (!topForm) break;
+        }
+    return found;
+}
+
+Value ShellStart(NativeCall& c, bool wait) {
+    const QString file = psimports::LocalFileName(S(c, 0));
+    const QStringList args = win::SplitParameters(S(c, 1));
+    const win::ProcessResult r = wait ? win::StartAndWait(file, args) : win::StartNoWait(file, args);
+    return Bool(r.Started);
+}
+
+const std::vector<TRoutineDef>& Defs() {
+    static const std::vector<TRoutineDef> defs = {
+        // numbers, choices, dates and times
+        {"Min", "function Min(const A, B:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(X(c, 0) < X(c, 1) ? X(c, 0) : X(c, 1)); }},
+        {"Max", "function Max(const A, B:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(X(c, 0) > X(c, 1) ? X(c, 0) : X(c, 1)); }},
+        {"Ceil", "function Ceil(const X:Extended):Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(qint64(std::ceil(X(c, 0)))); }},
+        {"Floor", "function Floor(const X:Extended):Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(qint64(std::floor(X(c, 0)))); }},
+        {"Frac", "function Frac(const X:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(X(c, 0) - std::trunc(X(c, 0))); }},
+        {"Exp", "function Exp(const X:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(std::exp(X(c, 0))); }},
+        {"Int", "function Int(const X:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(std::trunc(X(c, 0))); }},
+        {"Power", "function Power(const Base, Exponent:Extended):Extended; overload;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(std::pow(X(c, 0), X(c, 1))); }},
+        {"Sqrt", "function Sqrt(const X:Extended):Extended;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Flt(std::sqrt(X(c, 0))); }},
+        {"IfThen", "function IfThen(AValue:Boolean; const ATrue:Integer; const AFalse:Integer):Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(B(c, 0) ? I(c, 1) : I(c, 2)); }},
+        {"IfThenStr", "function IfThenStr(AValue: Boolean; const ATrue: string;  AFalse: string): string;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Str(B(c, 0) ? S(c, 1) : S(c, 2)); }},
+        {"SayiYuvarla", "function SayiYuvarla(GelSayi, Hassasiyet:Extended; YuvarlamaTuru:Integer):Extended;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Flt(G(h).SayiYuvarla(X(c, 0), X(c, 1), general::TRyGenelCmp::TSayiYuvarlaDrmA(I(c, 2))));
+         }},
+        {"RyFrac", "Function RyFrac(Value:Extended):Extended;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Flt(G(h).RyFrac(X(c, 0))); }},
+        {"IsNumeric", "Function IsNumeric(aValue:String):Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(G(h).IsNumeric(S(c, 0))); }},
+        {"KesisenSureInt", "Function KesisenSureInt(Baslangic1, Bitis1, Baslangic2, Bitis2:TDateTime):Integer;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Int(G(h).KesisenSureInt(X(c, 0), X(c, 1), X(c, 2), X(c, 3)));
+         }},
+        {"KesisenSureExt", "Function KesisenSureExt(Baslangic1, Bitis1, Baslangic2, Bitis2:Extended):Extended;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Flt(G(h).KesisenSureExt(X(c, 0), X(c, 1), X(c, 2), X(c, 3)));
+         }},
+        {"RyIfThenV", "Function RyIfThenV(AValue:Boolean; Const ATrue,AFalse:Variant):Variant;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return FromQV(c, G(h).RyIfThenV(B(c, 0), pascal::ToQVariant(c[1]), pascal::ToQVariant(c[2])));
+         }},
+        {"Random", "function Random(const ARange:Integer):Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             return Int(I(c, 0) > 0 ? QRandomGenerator::global()->bounded(qint64(I(c, 0))) : 0);
+         }},
+        {"RandomRange", "function RandomRange(const AFrom,ATo:Integer):Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             const qint64 lo = std::min(I(c, 0), I(c, 1)), hi = std::max(I(c, 0), I(c, 1));
+             return Int(lo == hi ? lo : QRandomGenerator::global()->bounded(lo, hi));
+         }},
+        {"Randomize", "procedure Randomize;", false, [](TRyPascalScript&, NativeCall&) { return None(); }},
+        {"RyIn", "function RyIn(Value: String; InValue: Array Of String): Boolean;", true,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(G(h).RyIn(S(c, 0), StrItems(c, 1))); }},
+        {"YearOf", "function YearOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::YearOf(X(c, 0))); }},
+        {"MonthOf", "function MonthOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::MonthOf(X(c, 0))); }},
+        {"WeekOf", "function WeekOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::WeekOf(X(c, 0))); }},
+        {"DayOf", "function DayOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::DayOf(X(c, 0))); }},
+        {"HourOf", "function HourOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::HourOf(X(c, 0))); }},
+        {"MinuteOf", "function MinuteOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::MinuteOf(X(c, 0))); }},
+        {"SecondOf", "function SecondOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::SecondOf(X(c, 0))); }},
+        {"MilliSecondOf", "function MilliSecondOf(const AValue: TDateTime): Word;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtl::MilliSecondOf(X(c, 0))); }},
+        {"GetTickCount", "function GetTickCount: Cardinal;", false,
+         [](TRyPascalScript&, NativeCall&) { return Int(general::SystemTickCount()); }},
+
+        // texts and conversions
+        {"NumaraUret", "Function NumaraUret(Numara:Extended;BasSay:Integer):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).NumaraUret(X(c, 0), int(I(c, 1)))); }},
+        {"AnalizGunBul", "function AnalizGunBul(Analiz:Integer; Tarih, YilSira:TDateTime):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             double yilSira = double(rtl::DateOf(X(c, 2)));
+             return Str(G(h).AnalizGunBul(int(I(c, 0)), double(rtl::DateOf(X(c, 1))), yilSira));
+         }},
+        {"FUPEng", "Function FUPEng(AStr:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).FUPEng(S(c, 0))); }},
+        {"SayiyiYaziyaCevir",
+         "Function SayiyiYaziyaCevir(Sayi:Extended; ParaOran:Integer; ParaSimge, KurusSimge:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Str(G(h).SayiyiYaziyaCevir(X(c, 0), int(I(c, 1)), S(c, 2), S(c, 3)));
+         }},
+        {"SayiyiYaziyaCevirEng",
+         "Function SayiyiYaziyaCevirEng(Sayi:Extended; ParaOran:Integer;ParaSimge,KurusSimge:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Str(G(h).SayiyiYaziyaCevirEng(X(c, 0), int(I(c, 1)), S(c, 2), S(c, 3)));
+         }},
+        {"SureyiYaziyaCevir", "Function SureyiYaziyaCevir(aSaniye:Integer):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).SureyiYaziyaCevir(int(I(c, 0)))); }},
+        {"AnalizGunBulDB", "Function AnalizGunBulDB(Value:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).AnalizGunBulDB(S(c, 0))); }},
+        {"RyUpperCase", "Function RyUpperCase(Value:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).RyUpperCase(S(c, 0))); }},
+        {"MadSifrele", "Function MadSifrele(DataStr:AnsiString;PasswordStr:AnsiString):AnsiString;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).MadSifrele(S(c, 0), S(c, 1))); }},
+        {"MadSifreCoz", "Function MadSifreCoz(DataStr:AnsiString;PasswordStr:AnsiString):AnsiString;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).MadSifreCoz(S(c, 0), S(c, 1))); }},
+        {"_", "Function _(Value:String):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h)._(S(c, 0))); }},
+        {"AdSoyadAyir", "Function AdSoyadAyir(Str:String; DonusTipi:SmallInt):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).AdSoyadAyir(S(c, 0), int(I(c, 1)))); }},
+        {"CheckTCNoA", "Function CheckTCNoA(TCNo:String):Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(G(h).CheckTCNoA(S(c, 0))); }},
+        {"CepTelKontrol", "Function CepTelKontrol(CepTel: String): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).CepTelKontrol(S(c, 0))); }},
+        {"CepTelHarfDuzelt", "Function CepTelHarfDuzelt(AStr: String): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).CepTelHarfDuzelt(S(c, 0))); }},
+        {"GetValueItems", "function GetValueItems(AValue: String; ItemIndex: Integer; AAyrac: String): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).GetValueItems(S(c, 0), int(I(c, 1)), S(c, 2))); }},
+        {"Base64Decode", "function Base64Decode(const Input : AnsiString) : AnsiString;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QByteArray in = S(c, 0).toLatin1();
+             in.replace('\r', QByteArray()).replace('\n', QByteArray());
+             return Str(QString::fromUtf8(QByteArray::fromBase64(in)));
+         }},
+        {"Base64Encode", "function Base64Encode(const Input : AnsiString) : AnsiString;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Str(QString::fromLatin1(S(c, 0).toUtf8().toBase64())); }},
+        {"StringToLineText", "function StringToLineText(AValue: Array of String): String;", true,
+         [](TRyPascalScript&, NativeCall& c) { return Str(StrItems(c, 0).join(QStringLiteral("\r\n"))); }},
+        {"OrdToChar", "function OrdToChar(AKeyVal: Integer): Char;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(I(c, 0) & 0xFFFF); }},
+
+        // folders of the general component
+        {"ProgramDizini", "Function ProgramDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).ProgramDizini()); }},
+        {"DataDizini", "Function DataDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).DataDizini()); }},
+        {"WindowsTempDizini", "Function WindowsTempDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).WindowsTempDizini()); }},
+        {"TempDizini", "Function TempDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).TempDizini()); }},
+        {"TempFileDizini", "Function TempFileDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).TempFileDizini()); }},
+        {"IniDizini", "Function IniDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).IniDizini()); }},
+        {"UtilsDizini", "Function UtilsDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).UtilsDizini()); }},
+        {"FormAyarDizini", "Function FormAyarDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).FormAyarDizini()); }},
+        {"KisayolDizini", "Function KisayolDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).KisayolDizini()); }},
+        {"RaporDizini", "Function RaporDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).RaporDizini()); }},
+        {"GridDizini", "Function GridDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).GridDizini()); }},
+        {"RaporIniDizini", "Function RaporIniDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).RaporIniDizini()); }},
+        {"DefDizaynDizini", "Function DefDizaynDizini:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).DefDizaynDizini()); }},
+
+        // files and folders
+        {"StringSaveToFileUTF8", "Procedure StringSaveToFileUTF8(Str, FileName:String);", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             rtl::TStringList lines;
+             lines.SetText(S(c, 0));
+             lines.SaveToFile(psimports::LocalFileName(S(c, 1)), rtl::TextEncoding::UTF8);
+             return None();
+         }},
+        {"CopyDirectory", "function CopyDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Bool(CopyDirectoryTree(S(c, 0), S(c, 1))); }},
+        {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Bool(MoveDirectoryTree(S(c, 0), S(c, 1))); }},
+        {"DeleteDirectory", "function DeleteDirectory(const DirectoryName: string; MoveToRecycleBin: Boolean): Boolean;",
+         false, [](TRyPascalScript&, NativeCall& c) { return Bool(DeleteDirectoryTree(S(c, 0))); }},
+        {"PathExtractPathDepth", "function PathExtractPathDepth(const Path: string; Depth: Integer): string;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Str(PathExtractPathDepth(S(c, 0), int(I(c, 1)))); }},
+        {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(PathGetDepth(S(c, 0))); }},
+        {"FileCopy",
+         "function FileCopy(const ExistingFileName, NewFileName: string; ReplaceExisting: Boolean): Boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             const QString from = psimports::LocalFileName(S(c, 0)), to = psimports::LocalFileName(S(c, 1));
+             if (QFile::exists(to)) {
+                 if (!B(c, 2)) return Bool(false);
+                 QFile::remove(to);
+             }
+             return Bool(QFile::copy(from, to));
+         }},
+
+        // shell
+        {"ShellExec2", "function ShellExec2(filename, params: string;ShowCommand: Integer): boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             // a document or address with no parameters opens with the desktop's handler
+             if (S(c, 1).trimmed().isEmpty() && !QFileInfo(psimports::LocalFileName(S(c, 0))).isExecutable())
+                 return Bool(win::ShellOpen(S(c, 0)));
+             return ShellStart(c, false);
+         }},
+        {"ShellExecAndWait", "Function ShellExecAndWait(FileName,Params:String):Boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
+        {"ShellExecAndWait2", "function ShellExecAndWait2(filename, params: string;ShowCommand: Integer): boolean;",
+         false, [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
+
+        // messages, dialogs and the script log
+        {"Abort", "procedure Abort;", false, [](TRyPascalScript&, NativeCall&) -> Value { rtl::Abort(); }},
+        {"MesajBilgi", "Procedure MesajBilgi(Mesaj : String; Control: TControl);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).MesajBilgi(S(c, 0), G(h).MesajTipi, O(c, 1));
+             return None();
+         }},
+        {"MesajBilgiExit", "Procedure MesajBilgiExit(Sart : Boolean; Mesaj : String; Control: TControl);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).MesajBilgiExit(B(c, 0), S(c, 1), G(h).MesajTipi, O(c, 2));
+             return None();
+         }},
+        {"MesajYESNO", "Function MesajYESNO(Mesaj:String; Pos:Integer; Iconx:Integer): Integer;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Int(G(h).MesajYESNO(S(c, 0), I(c, 1) <= 0 ? 256 : int(I(c, 1)), I(c, 2) <= 0 ? 32 : int(I(c, 2))));
+         }},
+        {"MessageBox", "Function MessageBox(const Text, Caption: String; Flags: Longint): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(vcl::MessageBox(S(c, 0), S(c, 1), unsigned(I(c, 2)))); }},
+        {"AddLogScr", "procedure AddLogScr(Const ALogType, ALogMsg: String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.AddLogScr(S(c, 0), S(c, 1));
+             return None();
+         }},
+
+        // SQL, data sets, fields and transactions
+        {"QueryCreate", "function QueryCreate(Connection:TObject; Sql:String):TDataSet;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Obj(c, G(h).QueryCreate(Conn(c, 0), S(c, 1), false, nullptr));
+         }},
+        {"SQLCalistir1", "Function SQLCalistir1(Connection:TObject; SQLStr:String; DefaultValue:Variant):Variant;",
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return FromQV(c, G(h).SQLCalistir1(Conn(c, 0), S(c, 1), pascal::ToQVariant(c[2]), true, false));
+         }},
+        {"StringsVeriAktar",
+         "procedure StringsVeriAktar(Connection:TObject; SqlStr:String; Strings:TStrings; BosSatir:Boolean);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), {&psimports::StringsOf(c, c[2])},
+                                   B(c, 3));
+             return None();
+         }},
+        {"GetServerDate", "Function GetServerDate(Connection:TObject):TDateTime;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Flt(G(h).GetServerDate(OA<vcl::TObjectComponent>(c, 0))); }},
+        {"SQLCalistirScr",
+         "function SQLCalistirScr(Connection:TObject; List:TStringList; Commit:Boolean; CommandEndChar:String; "
+         "CursorChange:Boolean):Boolean;",
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             QList<rtl::TStringList*> lists;
+             if (rtl::TStringList* l = StringListArg(c, 1)) lists << l;
+             return Bool(G(h).SQLCalistirScr(Conn(c, 0), lists, B(c, 2), S(c, 3), B(c, 4)));
+         }},
+        {"TrsCommitA",
+         "procedure TrsCommitA(Connection:TObject; Query:TDataSet; SQLList:TStringList; CursorChange, "
+         "Commit:Boolean);",
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             QList<rtl::TStringList*> lists;
+             if (rtl::TStringList* l = StringListArg(c, 2)) lists << l;
+             G(h).TrsCommitA(Conn(c, 0), {OA<TRyAdQuery>(c, 1)}, lists, B(c, 3), B(c, 4));
+             return None();
+         }},
+        {"ExecProc", "procedure ExecProc(Query:TDataSet);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).ExecProc(OA<TRyAdQuery>(c, 0));
+             return None();
+         }},
+        {"SQLSayiCevir", "Function SQLSayiCevir(Value:Extended):String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).SQLSayiCevir(X(c, 0))); }},
+        {"NewKodu", "function NewKodu(Connection: TObject;  GeneratorName: String; Step: Integer): LargeInt;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Int(G(h).NewKodu(Conn(c, 0), S(c, 1), int(I(c, 2)))); }},
+        {"CreateField",
+         "function CreateField(ADataSet: TDataSet; AFielTypeName, AFieldName: String; ASize: Integer; ACalcField: "
+         "Boolean): TField;",
+         false,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto* ds = OA<db::TDataSet>(c, 0);
+             const db::TFieldClass cls = general::TRyGenelCmp::StrToFieldClass(S(c, 1));
+             if (!ds || !cls) throw rtl::Exception(QStringLiteral("Alan sınıfı bulunamadı: %1").arg(S(c, 1)));
+             db::TField* f = db::TField::Create(cls, ds->Owner());
+             f->SetFieldName(S(c, 2));
+             if (!db::FieldClassInherits(cls, db::FieldClassOf<db::TNumericField>())) f->SetSize(int(I(c, 3)));
+             if (B(c, 4)) f->SetFieldKind(db::fkCalculated);
+             f->SetDataSet(ds);
+             return Obj(c, f);
+         }},
+        {"TrsCommitB",
+         "Procedure TrsCommitB(Connection:TObject;  Query: Array Of TDataSet; SQLList: Array Of TStringList; "
+         "MhConnection : TObject; MhList : TStringList);",
+         true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).TrsCommitB(Conn(c, 0), ObjItems<TRyAdQuery>(c, 1), StringListItems(c, 2), Conn(c, 3),
+                             StringListArg(c, 4));
+             return None();
+         }},
+        {"TrsCommitScr", "procedure TrsCommitScr(Query: array of TDataSet);", true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             const QList<TRyAdQuery*> queries = ObjItems<TRyAdQuery>(c, 0);
+             db::TADConnection* conn = nullptr;
+             for (TRyAdQuery* q : queries)
+                 if (q && (conn = q->Connection())) break;
+             G(h).TrsCommitB(conn, queries, {}, nullptr, nullptr);
+             return None();
+         }},
+        {"TrsRollbackA", "Procedure TrsRollbackA(Query: Array Of TDataSet);", true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).TrsRollbackA(ObjItems<TRyAdQuery>(c, 0));
+             return None();
+         }},
+        {"NewKoduField",
+         "procedure NewKoduField(Connection: TAdCustomConnection; Field: TField; GeneratorName: String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).NewKoduField(Conn(c, 0), OA<db::TField>(c, 1), S(c, 2));
+             return None();
+         }},
+        {"DataSetAcInt", "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;", true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             QVariantList values;
+             for (const Value& v : Items(c, 1))
+                 values << pascal::ToQVariant(v);
+             return Bool(G(h).DataSetAcInt(OA<db::TDataSet>(c, 0), values));
+         }},
+        {"FieldHassAyarla",
+         "procedure FieldHassAyarla(Field: array of TField;DisplayFormat, EditFormat: String);", true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).FieldHassAyarla(ObjItems<db::TField>(c, 0), S(c, 1), S(c, 2));
+             return None();
+         }},
+        {"FieldHassAyarla1",
+         "procedure FieldHassAyarla1(ADataSet: TDataSet; AFields: array of String; DisplayFormat, EditFormat: "
+         "String);",
+         true,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto* ds = OA<db::TDataSet>(c, 0);
+             if (!ds) return None();
+             for (const QString& name : StrItems(c, 1)) {
+                 db::TField* f = ds->FindField(name);
+                 if (!f || !rtti::FindProperty(f->metaObject(), QStringLiteral("DisplayFormat")).isValid()) continue;
+                 f->setProperty("DisplayFormat", S(c, 2));
+                 f->setProperty("EditFormat", S(c, 3));
+             }
+             return None();
+         }},
+        {"ExecSQL", "procedure ExecSQL(Connection:TObject; ASqlStr:String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             std::unique_ptr<TRyAdQuery> q(G(h).QueryCreate(Conn(c, 0), QString(), false, nullptr));
+             q->SQL().SetText(S(c, 1));
+             q->ExecSQL();
+             G(h).TrsCommit(Conn(c, 0));
+             return None();
+         }},
+        {"DataSetClone",
+         "function DataSetClone(ASourceDS, ATargetDS: TDataSet; AllRecord, AutoPost: Boolean; ANotFields: Array of "
+         "String): TDataSet;",
+         true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Obj(c, G(h).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 2), B(c, 3),
+                                             StrItems(c, 4)));
+         }},
+
+        // forms, grids, controls and rights
+        {"GetParentForm", "function GetParentForm(Control: TControl; TopForm: Boolean): TCustomForm;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Obj(c, ParentForm(O(c, 0), B(c, 1))); }},
+        {"YetkiKontrol", "function YetkiKontrol(YetkiAdi: String; YetkiliyiDahilEt : Boolean): Boolean;", false,
+         [](TRyPascalScript&, NativeCall&) { return Bool(true); }},
+        {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", false,
+         [](TRyPascalScript&, NativeCall&) {
+             const QList<QScreen*> screens = QGuiApplication::screens();
+             QScreen* at = QGuiApplication::screenAt(QCursor::pos());
+             return Int(std::max<qsizetype>(0, screens.indexOf(at ? at : QGuiApplication::primaryScreen())));
+         }},
+        {"ComponentToGlobalVariable",
+         "function ComponentToGlobalVariable(AComponent: TComponent; ACompName: String): TComponent;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.ComponentToGlobalVariable(O(c, 0), S(c, 1))); }},
+        {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(TextToShortCutCode(S(c, 0))); }},
+        {"GetFindForm", "function GetFindForm(aClassName: String; aFormDurumKodu: Integer): TForm;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Obj(c, FindOpenForm(S(c, 0), int(I(c, 1)))); }},
+        {"FindClassToCompList", "function FindClassToCompList(AComponent: TComponent; AClassName: String): TList;",
+         false, [](TRyPascalScript&, NativeCall& c) { return ComponentsOfClass(c, O(c, 0), S(c, 1)); }},
+
+        // objects, properties, events and timers
+        {"SetPropValue", "procedure SetPropValue(Instance:TObject; const PropName:string; const Value:Variant);",
+         false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QObject* o = O(c, 0);
+             const QMetaProperty p = o ? rtti::FindProperty(o->metaObject(), S(c, 1)) : QMetaProperty();
+             if (!p.isValid()) throw rtl::Exception(QStringLiteral("Property %1 does not exist").arg(S(c, 1)));
+             rtti::SetProperty(o, p, pascal::ToQVariant(c[2]));
+             return None();
+         }},
+        {"GetPropValue", "function GetPropValue(Instance:TObject; const PropName:string; PreferStrings:Boolean):Variant;",
+         false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QObject* o = O(c, 0);
+             const QMetaProperty p = o ? rtti::FindProperty(o->metaObject(), S(c, 1)) : QMetaProperty();
+             if (!p.isValid()) throw rtl::Exception(QStringLiteral("Property %1 does not exist").arg(S(c, 1)));
+             const QVariant v = rtti::GetProperty(o, p);
+             if (B(c, 2) && p.isEnumType()) return Str(QString::fromLatin1(p.enumerator().valueToKey(v.toInt())));
+             return FromQV(c, v);
+         }},
+        {"SetEventMethod", "procedure SetEventMethod(AObject:TObject; AEventName, AMethod:String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.SetEventMethod(O(c, 0), S(c, 1), S(c, 2));
+             return None();
+         }},
+        {"ToolButtonAdd", "function ToolButtonAdd(AToolBar: TObject; AOnClickMethodName: string; ACaption: String): TObject;",
+         false, [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.ToolButtonAdd(O(c, 0), S(c, 1), S(c, 2))); }},
+        {"ExecNotifyEvent", "function ExecNotifyEvent(AObject: TObject; AMethodName: string): Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.ExecNotifyEvent(O(c, 0), S(c, 1))); }},
+        {"ExecEvent", "function ExecEvent(AObject: TObject; AMethodName: string; AParams: Array of Variant): Variant;",
+         true, [](TRyPascalScript& h, NativeCall& c) { return ExecEventCall(h, c, c[0], S(c, 1), Items(c, 2), tkVariant); }},
+        {"ExecEvent1",
+         "function ExecEvent1(AObject: TObject; AMethodName: string;  AParams: array of Variant; AReturnTypeKind: "
+         "TTypeKind): Variant;",
+         true,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return ExecEventCall(h, c, c[0], S(c, 1), Items(c, 2), int(I(c, 3)));
+         }},
+        {"GetEvent", "function GetEvent(AObject: TObject; AMethodName: string): TObject;", true,
+         [](TRyPascalScript& h, NativeCall& c) { return GetEventObject(h, c, O(c, 0), S(c, 1)); }},
+        {"_Pobject", "function _Pobject(AObject: TObject): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto w = std::make_unique<TToIntClass>();
+             w->DataType = rchDTObject;
+             w->ObjectData = O(c, 0);
+             return Int(TToIntClass::Register(std::move(w)));
+         }},
+        {"_PobjectToObj", "function _PobjectToObj(AValue: Integer): TObject;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             if (I(c, 0) == 0) return Obj(c, nullptr);
+             TToIntClass* w = TToIntClass::Find(I(c, 0));
+             if (!w) TRyPascalScript::RaiseStaleHandle(I(c, 0));
+             return Obj(c, w->ObjectData.data());
+         }},
+        {"_PobjectFree", "procedure _PobjectFree(AValue: Integer);", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             if (I(c, 0) != 0 && !TToIntClass::Take(I(c, 0))) TRyPascalScript::RaiseStaleHandle(I(c, 0));
+             return None();
+         }},
+        {"_Integer", "function _Integer(AObject: TObject): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Int(rtti::HandleOf(O(c, 0))); }},
+        {"_IntegerToObject", "function _IntegerToObject(AValue: Integer): TObject;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Obj(c, ObjectOfHandleChecked(I(c, 0))); }},
+        {"Clipboard", "function Clipboard: TClipboard;", false,
+         [](TRyPascalScript&, NativeCall& c) { return Obj(c, TClipboard::Instance()); }},
+        {"CollItem", "function CollItem(ACollList: TObject; AIndex: Integer): TObject;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             if (auto* items = psimports::NativeOf<std::vector<Value>>(c[0])) {
+                 if (I(c, 1) < 0 || I(c, 1) >= qint64(items->size()))
+                     throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(I(c, 1)));
+                 return (*items)[size_t(I(c, 1))];
+             }
+             QObject* list = O(c, 0);
+             if (!list) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("CollItem"));
+             if (I(c, 1) < 0 || I(c, 1) >= THelper::Count(list))
+                 throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(I(c, 1)));
+             return Obj(c, THelper::Items(list, int(I(c, 1))));
+         }},
+        {"Helper", "function Helper(AObject: TObject): THelper;", false,
+         [](TRyPascalScript&, NativeCall& c) { return c[0]; }},
+        {"FreeAndNil", "procedure FreeAndNil(Obj: TObject);", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             if (pascal::HostObject* ho = pascal::HostOf(c[0])) ho->release();
+             return None();
+         }},
+        {"VarArrayOf", "function VarArrayOf(const Values: array of Variant): Variant;", true,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto* a = new pascal::ArrayData;
+             a->dynamic = true;
+             a->items = Items(c, 0);
+             return Value::fromAgg(a);
+         }},
+        {"ExecTimerEvent", "procedure ExecTimerEvent(AInterval: Integer; AEventName: String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.ExecTimerEvent(int(I(c, 0)), S(c, 1));
+             return None();
+         }},
+        {"RestoreEvent", "procedure RestoreEvent(ARyCalcHelperEvent: TObject);", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             RestoreEventObject(c, c[0]);
+             return None();
+         }},
+        {"Point", "function Point(AX, AY: Integer): TPoint;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto* a = new pascal::ArrayData;
+             a->items = {Int(I(c, 0)), Int(I(c, 1))};
+             return Value::fromAgg(a);
+         }},
+
+        // strings in host memory
+        {"PCharToStr", "function PCharToStr(AValue: Integer): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             const QString s = h.PStringToStr(int(I(c, 0)));
+             const qsizetype nul = s.indexOf(QChar(0));
+             return Str(nul < 0 ? s : s.left(nul));
+         }},
+        {"PStringToStr", "function PStringToStr(AValue: Integer): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.PStringToStr(int(I(c, 0)))); }},
+        {"PStringToStrAndDispose", "function PStringToStrAndDispose(AValue: Integer): String;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             const QString s = h.PStringToStr(int(I(c, 0)));
+             h.PDispose(int(I(c, 0)));
+             return Str(s);
+         }},
+        {"PDispose", "procedure PDispose(AValue: Integer);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.PDispose(int(I(c, 0)));
+             return None();
+         }},
+        {"StrToPString", "function StrToPString(AMemAdress: Integer; AValue: String): Integer;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Int(h.StrToPString(int(I(c, 0)), S(c, 1))); }},
+
+        // messages between scripts and windows, global store
+        {"SendScriptMessage",
+         "function SendScriptMessage(AReceiverClassName: String; AMessage: String; AParam:Integer; AObject: "
+         "TObject): Integer;",
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Int(h.SendScriptMessage(S(c, 0), S(c, 1), int(I(c, 2)), O(c, 3)));
+         }},
+        {"SendMessage", "function SendMessage(hWnd: HWND; Msg: Cardinal;  wParam, lParam: Integer): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QObject* target = ObjectOfHandleChecked(I(c, 0));
+             return Int(qint32(vcl::SendMessage(target, unsigned(I(c, 1)), vcl::WPARAM(I(c, 2)), I(c, 3))));
+         }},
+        {"PostMessage", "function PostMessage(hWnd: HWND; Msg: Cardinal;  wParam, lParam: Integer): Integer;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QObject* target = ObjectOfHandleChecked(I(c, 0));
+             return Int(vcl::PostMessage(target, unsigned(I(c, 1)), vcl::WPARAM(I(c, 2)), I(c, 3)) ? 1 : 0);
+         }},
+        {"GlobalStoreExists", "function GlobalStoreExists(AKey: Variant): Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.GlobalStoreExists(pascal::ToQVariant(c[0]))); }},
+        {"GlobalStoreGetValue", "function GlobalStoreGetValue(AKey: Variant): Variant;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return FromQV(c, h.GlobalStoreGetValue(pascal::ToQVariant(c[0]))); }},
+        {"GlobalStoreGetObject", "function GlobalStoreGetObject(AKey: Variant): TObject;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.GlobalStoreGetObject(pascal::ToQVariant(c[0]))); }},
+        {"GlobalStoreDelete", "function GlobalStoreDelete(AKey: Variant): Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.GlobalStoreDelete(pascal::ToQVariant(c[0]))); }},
+        {"GlobalStoreAdd", "function GlobalStoreAdd(AKey: Variant; AValue: Variant; AObject: TObject): Integer;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Int(h.GlobalStoreAdd(pascal::ToQVariant(c[0]), pascal::ToQVariant(c[1]), O(c, 2)));
+         }},
+        {"GlobalStoreClear", "procedure GlobalStoreClear;", false,
+         [](TRyPascalScript& h, NativeCall&) {
+             h.GlobalStoreClear();
+             return None();
+         }},
+        {"FreeMessageBaseComponent", "procedure FreeMessageBaseComponent;", false,
+         [](TRyPascalScript& h, NativeCall&) {
+             h.FreeMessageBaseComponent();
+             return None();
+         }},
+        {"PostMessageCalcEvent", "procedure PostMessageCalcEvent(AEventName: String; ASender: TObject);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.PostMessageCalcEvent(S(c, 0), O(c, 1));
+             return None();
+         }},
+        {"FindWindowMessage", "function FindWindowMessage(AWindowTitle: String; AMsg: Cardinal): Boolean;", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             QObject* target = FindMessageWindow(S(c, 0));
+             return Bool(target && vcl::PostMessage(target, unsigned(I(c, 1)), 0, 0));
+         }},
+        {"Handle", "function Handle: Integer;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Int(h.FHWnd()); }},
+    };
+    return defs;
+}
+
+} // namespace
+
+const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
+    static const char* const kNoGeneral = "the general component has no such operation yet";
+    static const char* const kNoGrid = "the family's data grid has not landed yet";
+    static const std::vector<std::pair<const char*, const char*>> out = {
+        {"GetMachine", kNoGeneral},
+        {"StringSaveToFile", kNoGeneral},
+        {"WebTo", kNoGeneral},
+        {"MailTo", kNoGeneral},
+        {"ShellExec", kNoGeneral},
+        {"OtomatikSMSGonder", kNoGeneral},
+        {"SetFocus", kNoGeneral},
+        {"PanelFormGoster", kNoGeneral},
+        {"YetkilimiFunc", kNoGeneral},
+        {"FFormTemizle", kNoGeneral},
+        {"FFormSQLKodAktar", kNoGeneral},
+        {"FFormFiltreBasla", kNoGeneral},
+        {"FFormFiltreBitir", kNoGeneral},
+        {"GriddeAlanBulCol", kNoGeneral},
+        {"GridColumnsCreate", kNoGrid},
+        {"GridColumnAdd", kNoGrid},
+        {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
+    };
+    return out;
+}
+
+const std::vector<THostRoutine>& HostRoutineDeclarations() {
+    static const std::vector<THostRoutine> list = [] {
+        std::vector<THostRoutine> out;
+        for (const TRoutineDef& d : Defs())
+            out.push_back({d.name, d.declaration, d.openArray});
+        return out;
+    }();
+    return list;
+}
+
+void TRyPascalScript::DeclareHostRoutines(pascal::TPSPascalCompiler& x) {
+    for (const TRoutineDef& d : Defs())
+        x.AddFunction(QString::fromUtf8(d.declaration));
+}
+
+void TRyPascalScript::BindHostRoutines(pascal::TPSExec& x) {
+    for (const TRoutineDef& d : Defs()) {
+        const HostFn fn = d.fn;
+        x.RegisterDelphiFunction(QString::fromLatin1(d.name), [this, fn](NativeCall& c) { return fn(*this, c); });
+    }
+}
+
+} // namespace scripting
