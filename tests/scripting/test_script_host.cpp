@@ -209,3 +209,123 @@ TEST(ScriptDirectives, AShortFormDirectiveShowsTheMessageAndCompilesOn) {
     EXPECT_EQ(h.boxes.boxes[0].text, QStringLiteral("RyForm variable kullanım hatası."));
     EXPECT_TRUE(h.host.FRyFormVariableList.empty());
 }
+
+// ---- events, messages and the store ----
+
+TEST(ScriptEvents, AScriptBindsAClickCallsTheOldHandlerAndRestoresIt) {
+    Host h;
+    vcl::TForm form;
+    auto* button = new vcl::TButton(&form, &form);
+    button->OnClick = [&h](QObject*) { h.out << QStringLiteral("old"); };
+    h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
+    ASSERT_TRUE(h.compile(QStringLiteral("var Old: TObject;\n"
+                                         "procedure Yeni(Sender: TObject);\n"
+                                         "begin\n"
+                                         "  Print('new');\n"
+                                         "  ExecEvent(Old, '', [Sender]);\n"
+                                         "end;\n"
+                                         "procedure Bagla; begin Old := GetEvent(Btn, 'OnClick'); "
+                                         "SetEventMethod(Btn, 'OnClick', 'Yeni'); end;\n"
+                                         "procedure Coz; begin RestoreEvent(Old); Old.Free; end;\n"))
+                    .Compile);
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Bagla"));
+    button->Click();
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
+    h.out.clear();
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Coz"));
+    button->Click();
+    EXPECT_EQ(h.out, QStringList{QStringLiteral("old")});
+}
+
+TEST(ScriptEvents, AScriptFreesItsOwnFormFromOneOfItsEvents) {
+    TempProgramFolder folder;
+    general::TRyGenelCmp genel;
+    QPointer<vcl::TForm> form = new vcl::TForm;
+    auto* button = new vcl::TButton(form, form);
+    QPointer<TRyPascalScript> host = new TRyPascalScript(form);
+    host->SetComponent(&genel, form);
+    host->FRegisterAllClass = true;
+    host->AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
+    ASSERT_TRUE(host->Compile(QStringLiteral("procedure Kapat(Sender: TObject); begin FreeMessageBaseComponent; "
+                                             "Btn.Caption := 'kapanıyor'; end;\n"
+                                             "procedure Bagla; begin SetEventMethod(Btn, 'OnClick', 'Kapat'); end;\n"))
+                    .Compile);
+    host->PSScript().ExecuteFunction({}, QStringLiteral("Bagla"));
+    button->Click();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(button->Caption(), QStringLiteral("kapanıyor"));
+    for (int i = 0; i < 3 && form; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(form);
+    EXPECT_FALSE(host);
+}
+
+TEST(ScriptMessages, HostsReachEachOtherByNameAndShareTheStore) {
+    TempProgramFolder folder;
+    general::TRyGenelCmp genel;
+    QStringList got;
+    auto make = [&](const QString& id, bool listens) {
+        auto host = std::make_unique<TRyPascalScript>();
+        host->SetComponent(&genel, nullptr);
+        host->FRegisterAllClass = true;
+        host->SetUniqueID(id);
+        host->PSScript().AddFunction(QStringLiteral("procedure Got(const S: string);"), [&got](pascal::NativeCall& c) {
+            got << c[0].s();
+            return pascal::Value();
+        });
+        const QString receiver =
+            listens ? QStringLiteral("procedure ScriptMessage(ASenderClassName, AMessage: string; AParam: Int64; "
+                                     "AObject: TObject);\nbegin\n  Got('%1<' + ASenderClassName + ':' + AMessage + "
+                                     "':' + IntToStr(AParam) + ':' + VarToStr(GlobalStoreGetValue('ortak')));\nend;\n")
+                          .arg(id)
+                    : QString();
+        EXPECT_TRUE(host->Compile(receiver + QStringLiteral("function Gonder(R, M: string): Integer; begin Result := "
+                                                            "SendScriptMessage(R, M, 7, nil); end;\n"))
+                        .Compile);
+        return host;
+    };
+    auto a = make(QStringLiteral("a"), true);
+    auto b = make(QStringLiteral("B"), true);
+    auto c = make(QStringLiteral("C"), false);
+    a->GlobalStoreAdd(QStringLiteral("ortak"), QStringLiteral("değer"), nullptr);
+    auto send = [](TRyPascalScript& from, const QString& to, const QString& msg) {
+        return from.PSScript()
+            .ExecuteFunction({pascal::Value::fromStr(to), pascal::Value::fromStr(msg)}, QStringLiteral("Gonder"))
+            .i();
+    };
+    EXPECT_EQ(send(*a, QStringLiteral("b"), QStringLiteral("x")), 1);
+    EXPECT_EQ(send(*a, QString(), QStringLiteral("y")), 1);
+    EXPECT_EQ(send(*c, QStringLiteral(" "), QStringLiteral("z")), 2);
+    EXPECT_EQ(send(*b, QStringLiteral("C"), QStringLiteral("w")), 0);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("B<A:x:7:değer"), QStringLiteral("B<A:y:7:değer"),
+                                QStringLiteral("a<C:z:7:değer"), QStringLiteral("B<C:z:7:değer")}));
+    a->GlobalStoreClear();
+}
+
+TEST(ScriptMessages, TheStoreKeepsItsObjectsAndAnswersByKey) {
+    TRyPascalScript host;
+    QObject kept;
+    const int first = host.GlobalStoreAdd(1, QStringLiteral("bir"), &kept);
+    EXPECT_EQ(host.GlobalStoreAdd(1, QStringLiteral("iki"), &kept), first);
+    EXPECT_EQ(host.GlobalStoreGetValue(1), QVariant(QStringLiteral("iki")));
+    EXPECT_FALSE(host.GlobalStoreGetValue(2).isValid());
+    EXPECT_FALSE(host.GlobalStoreDelete(2));
+    host.GlobalStoreClear();
+    EXPECT_FALSE(host.GlobalStoreExists(1));
+    EXPECT_EQ(kept.objectName(), QString()); // still alive: the store never frees its objects
+}
+
+TEST(ScriptHandles, AStaleHandleIsAScriptErrorNotAMemoryAccess) {
+    Host h;
+    const QStringList out =
+        h.run(QStringLiteral("var H: Integer;"),
+              QStringLiteral("H := StrToPString(0, 'x'); PDispose(H);\n"
+                             "try PStringToStr(H); except on E: Exception do Print(E.Message); end;\n"
+                             "H := _Pobject(nil); _PobjectFree(H); _PobjectToObj(H);"));
+    ASSERT_EQ(out.size(), 2) << out.join(u'|').toStdString();
+    EXPECT_TRUE(out[0].contains(QStringLiteral("Geçersiz ya da serbest bırakılmış tutamaç"))) << out[0].toStdString();
+    EXPECT_TRUE(out[1].startsWith(QStringLiteral("!run "))) << out[1].toStdString();
+    EXPECT_TRUE(out[1].contains(QStringLiteral("tutamaç"))) << out[1].toStdString();
+}
