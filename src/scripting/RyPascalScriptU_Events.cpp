@@ -1,6 +1,7 @@
 // Script procedures bound to component events, handlers and methods called by name, delayed calls, and the small
 // platform pieces the host routines need (clipboard, folders, forms, windows).
 
+#include "platform/db/DBGrid.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtti/RttiMembers.h"
@@ -219,6 +220,8 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
     CompRegisterClass(x, &TClipboard::staticMetaObject, false);
+    CompRegisterClass(x, &db::TDBGrid::staticMetaObject, false);
+    CompRegisterClass(x, &db::TColumn::staticMetaObject, false);
 }
 
 // ---- folders ----
@@ -243,11 +246,6 @@ bool MoveDirectoryTree(const QString& from, const QString& to) {
     const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
     if (QDir().rename(src, dst)) return true;
     return CopyDirectoryTree(from, to) && QDir(src).removeRecursively();
-}
-
-bool DeleteDirectoryTree(const QString& dir) {
-    const QString path = psimports::LocalFileName(dir);
-    return QFileInfo(path).isDir() && QDir(path).removeRecursively();
 }
 
 namespace {

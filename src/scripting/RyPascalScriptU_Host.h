@@ -30,7 +30,6 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x);
 // Folders as the file utilities treat them (drive paths through the drive map).
 bool CopyDirectoryTree(const QString& from, const QString& to);
 bool MoveDirectoryTree(const QString& from, const QString& to);
-bool DeleteDirectoryTree(const QString& dir);
 QString PathExtractPathDepth(const QString& path, int depth);
 int PathGetDepth(const QString& path);
 

@@ -3,6 +3,7 @@
 
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DBGrid.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Query.h"
 #include "platform/pascal/PsHostObjects.h"
@@ -13,8 +14,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/win/FileOps.h"
 #include "platform/win/Process.h"
-#include "platform/win/Shell.h"
+#include "platform/win/ShellAssoc.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU.h"
 #include "scripting/RyPascalScriptU_Host.h"
@@ -181,6 +183,20 @@ QWidget* ParentForm(QObject* control, bool topForm) {
     return found;
 }
 
+db::TDBGrid* GridArg(NativeCall& c, int i) {
+    auto* grid = OA<db::TDBGrid>(c, i);
+    if (!grid) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("TDBGrid"));
+    return grid;
+}
+
+db::TColumn* AddGridColumn(db::TDBGrid* grid, const QString& field, const QString& caption, int width) {
+    db::TColumn* column = grid->Columns().Add();
+    column->SetFieldName(field);
+    column->Title().SetCaption(caption);
+    column->SetWidth(width);
+    return column;
+}
+
 Value ShellStart(NativeCall& c, bool wait) {
     const QString file = psimports::LocalFileName(S(c, 0));
     const QStringList args = win::SplitParameters(S(c, 1));
@@ -265,6 +281,8 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript&, NativeCall&) { return Int(general::SystemTickCount()); }},
 
         // texts and conversions
+        {"GetMachine", "Function GetMachine:String;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Str(G(h).GetMachine()); }},
         {"NumaraUret", "Function NumaraUret(Numara:Extended;BasSay:Integer):String;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).NumaraUret(X(c, 0), int(I(c, 1)))); }},
         {"AnalizGunBul", "function AnalizGunBul(Analiz:Integer; Tarih, YilSira:TDateTime):String;", false,
@@ -348,6 +366,11 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript& h, NativeCall&) { return Str(G(h).DefDizaynDizini()); }},
 
         // files and folders
+        {"StringSaveToFile", "Procedure StringSaveToFile(Str, FileName:String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).StringSaveToFile(S(c, 0), S(c, 1));
+             return None();
+         }},
         {"StringSaveToFileUTF8", "Procedure StringSaveToFileUTF8(Str, FileName:String);", false,
          [](TRyPascalScript&, NativeCall& c) {
              rtl::TStringList lines;
@@ -360,7 +383,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
          [](TRyPascalScript&, NativeCall& c) { return Bool(MoveDirectoryTree(S(c, 0), S(c, 1))); }},
         {"DeleteDirectory", "function DeleteDirectory(const DirectoryName: string; MoveToRecycleBin: Boolean): Boolean;",
-         false, [](TRyPascalScript&, NativeCall& c) { return Bool(DeleteDirectoryTree(S(c, 0))); }},
+         false, [](TRyPascalScript&, NativeCall& c) { return Bool(win::DeleteFolderTree(S(c, 0), {})); }},
         {"PathExtractPathDepth", "function PathExtractPathDepth(const Path: string; Depth: Integer): string;", false,
          [](TRyPascalScript&, NativeCall& c) { return Str(PathExtractPathDepth(S(c, 0), int(I(c, 1)))); }},
         {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", false,
@@ -376,13 +399,22 @@ const std::vector<TRoutineDef>& Defs() {
              return Bool(QFile::copy(from, to));
          }},
 
-        // shell
+        // shell, web and SMS
+        {"WebTo", "Procedure WebTo(Adress:String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).WebTo(S(c, 0));
+             return None();
+         }},
+        {"MailTo", "Procedure MailTo(Adress:String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).MailTo(S(c, 0));
+             return None();
+         }},
+        {"ShellExec", "Function ShellExec(FileName,Params:String):Boolean;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(G(h).ShellExec(S(c, 0), S(c, 1))); }},
         {"ShellExec2", "function ShellExec2(filename, params: string;ShowCommand: Integer): boolean;", false,
          [](TRyPascalScript&, NativeCall& c) {
-             // a document or address with no parameters opens with the desktop's handler
-             if (S(c, 1).trimmed().isEmpty() && !QFileInfo(psimports::LocalFileName(S(c, 0))).isExecutable())
-                 return Bool(win::ShellOpen(S(c, 0)));
-             return ShellStart(c, false);
+             return Bool(win::ShellExecute(S(c, 0), S(c, 1)));
          }},
         {"ShellExecAndWait", "Function ShellExecAndWait(FileName,Params:String):Boolean;", false,
          [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
@@ -560,11 +592,32 @@ const std::vector<TRoutineDef>& Defs() {
              QScreen* at = QGuiApplication::screenAt(QCursor::pos());
              return Int(std::max<qsizetype>(0, screens.indexOf(at ? at : QGuiApplication::primaryScreen())));
          }},
+        {"GridColumnsCreate",
+         "procedure GridColumnsCreate(AGrid: TObject; AFieldName: Array of String; ACaption: Array of String; "
+         "AWidth: Array of Integer);",
+         true,
+         [](TRyPascalScript&, NativeCall& c) {
+             db::TDBGrid* grid = GridArg(c, 0);
+             const QStringList fields = StrItems(c, 1), captions = StrItems(c, 2);
+             const std::vector<Value>& widths = Items(c, 3);
+             if (captions.size() < fields.size() || qsizetype(widths.size()) < fields.size())
+                 throw rtl::Exception(QStringLiteral("GridColumnsCreate: başlık ve genişlik sayısı alan sayısından az."));
+             grid->Columns().Clear();
+             for (qsizetype i = 0; i < fields.size(); ++i)
+                 AddGridColumn(grid, fields[i], captions[i], int(widths[size_t(i)].i()));
+             return None();
+         }},
         {"ComponentToGlobalVariable",
          "function ComponentToGlobalVariable(AComponent: TComponent; ACompName: String): TComponent;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.ComponentToGlobalVariable(O(c, 0), S(c, 1))); }},
         {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", false,
          [](TRyPascalScript&, NativeCall& c) { return Int(TextToShortCutCode(S(c, 0))); }},
+        {"GridColumnAdd",
+         "function GridColumnAdd(AGrid: TObject; AFieldName: String;  ACaption: String; AWidth: Integer): TColumn;",
+         false,
+         [](TRyPascalScript&, NativeCall& c) {
+             return Obj(c, AddGridColumn(GridArg(c, 0), S(c, 1), S(c, 2), int(I(c, 3))));
+         }},
         {"GetFindForm", "function GetFindForm(aClassName: String; aFormDurumKodu: Integer): TForm;", false,
          [](TRyPascalScript&, NativeCall& c) { return Obj(c, FindOpenForm(S(c, 0), int(I(c, 1)))); }},
         {"FindClassToCompList", "function FindClassToCompList(AComponent: TComponent; AClassName: String): TList;",
@@ -762,25 +815,12 @@ const std::vector<TRoutineDef>& Defs() {
 
 const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
     static const char* const kNoGeneral = "the general component has no such operation yet";
-    static const char* const kNoGrid = "the family's data grid has not landed yet";
     static const std::vector<std::pair<const char*, const char*>> out = {
-        {"GetMachine", kNoGeneral},
-        {"StringSaveToFile", kNoGeneral},
-        {"WebTo", kNoGeneral},
-        {"MailTo", kNoGeneral},
-        {"ShellExec", kNoGeneral},
-        {"OtomatikSMSGonder", kNoGeneral},
-        {"SetFocus", kNoGeneral},
-        {"PanelFormGoster", kNoGeneral},
-        {"YetkilimiFunc", kNoGeneral},
-        {"FFormTemizle", kNoGeneral},
-        {"FFormSQLKodAktar", kNoGeneral},
-        {"FFormFiltreBasla", kNoGeneral},
-        {"FFormFiltreBitir", kNoGeneral},
-        {"GriddeAlanBulCol", kNoGeneral},
-        {"GridColumnsCreate", kNoGrid},
-        {"GridColumnAdd", kNoGrid},
-        {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
+        {"OtomatikSMSGonder", kNoGeneral}, {"SetFocus", kNoGeneral},
+        {"PanelFormGoster", kNoGeneral},   {"YetkilimiFunc", kNoGeneral},
+        {"FFormTemizle", kNoGeneral},      {"FFormSQLKodAktar", kNoGeneral},
+        {"FFormFiltreBasla", kNoGeneral},  {"FFormFiltreBitir", kNoGeneral},
+        {"GriddeAlanBulCol", kNoGeneral},  {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
     };
     return out;
 }

@@ -5,15 +5,18 @@
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DBGrid.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Shell.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU.h"
 #include "scripting/RyPascalScriptU_Host.h"
 #include "support/BoxRecorder.h"
+#include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -39,6 +42,12 @@ struct Env {
     vcl::TButton* button;
     vcl::TEdit* edit;
     vcl::TToolBar* bar;
+    db::TDBGrid* grid;
+    QStringList opened;
+    ScopedSeam<win::ShellOpenHandler> shell{win::SetShellOpenHandler, [this](const QUrl& url) {
+                                                opened << url.toString();
+                                                return true;
+                                            }};
     QPointer<vcl::TObjectComponent> base = new vcl::TObjectComponent;
     TRyPascalScript host;
     QStringList out;
@@ -53,6 +62,7 @@ struct Env {
         edit = new vcl::TEdit(&form, &form);
         edit->SetName(QStringLiteral("Edit1"));
         bar = new vcl::TToolBar(&form, &form);
+        grid = new db::TDBGrid(&form, &form);
         conn.SetDriverName("IB");
         conn.Params().SetValues("Database", fbtest::FirebirdSuite::database().path());
         conn.Params().SetValues("User_Name", "SYSDBA");
@@ -77,6 +87,7 @@ struct Env {
         host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &form);
         host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
         host.AddVariableObject(QStringLiteral("Bar"), QStringLiteral("TObject"), bar);
+        host.AddVariableObject(QStringLiteral("Grid"), QStringLiteral("TObject"), grid);
         host.AddVariableObject(QStringLiteral("Conn"), QStringLiteral("TObject"), &conn);
         host.AddVariable(QStringLiteral("Tmp"), VtString, QString(folder.dir.path() + u'/'));
     }
@@ -146,6 +157,7 @@ const std::vector<Case>& Cases() {
         {"GetTickCount", "var T: Cardinal;", "T := GetTickCount; Print(BoolToStr(GetTickCount >= T, True));", "True"},
 
         // texts and conversions
+        {"GetMachine", "", "Print(GetMachine);", nullptr, [](Env& e) { return e.genel.GetMachine(); }},
         {"NumaraUret", "", "Print(NumaraUret(42, 5));", "00042"},
         {"AnalizGunBul", "",
          "Print(BoolToStr(AnalizGunBul(3, EncodeDate(2024, 5, 17) + 0.75, 0) = AnalizGunBul(3, EncodeDate(2024, 5, "
@@ -218,6 +230,10 @@ const std::vector<Case>& Cases() {
          [](Env& e) { return G(e, &general::TRyGenelCmp::DefDizaynDizini); }},
 
         // files and folders
+        {"StringSaveToFile", kHandlers,
+         "StringSaveToFile('bir' + #13#10 + 'iki', Tmp + 's.txt'); L := TStringList.Create; "
+         "L.LoadFromFile(Tmp + 's.txt'); Print(L.CommaText); L.Free;",
+         "bir,iki"},
         {"StringSaveToFileUTF8",
          "",
          "StringSaveToFileUTF8('a' + #13#10 + 'ş', Tmp + 'u.txt');",
@@ -253,6 +269,19 @@ const std::vector<Case>& Cases() {
          "FalseTrueTrue"},
 
         // shell: programs start with an argument list, never through a shell line
+        {"WebTo",
+         "",
+         "WebTo('https://example.com/a');",
+         "",
+         {},
+         [](Env& e) { EXPECT_EQ(e.opened, QStringList{QStringLiteral("https://example.com/a")}); }},
+        {"MailTo",
+         "",
+         "MailTo('ali@example.com');",
+         "",
+         {},
+         [](Env& e) { EXPECT_EQ(e.opened, QStringList{QStringLiteral("mailto:ali@example.com")}); }},
+        {"ShellExec", "", "Print(BoolToStr(ShellExec('/bin/true', 'a b'), True));", "True"},
         {"ShellExec2", "", "Print(BoolToStr(ShellExec2('/bin/true', 'x y', 1), True));", "True"},
         {"ShellExecAndWait",
          "",
@@ -396,12 +425,34 @@ const std::vector<Case>& Cases() {
          "Form1 Form1"},
         {"YetkiKontrol", "", "Print(BoolToStr(YetkiKontrol('SIL', True), True));", "True"},
         {"GetActiveMonitorNumber", "", "Print(BoolToStr(GetActiveMonitorNumber >= 0, True));", "True"},
+        {"GridColumnsCreate",
+         "",
+         "GridColumnAdd(Grid, 'ESKI', 'Eski', 10); GridColumnsCreate(Grid, ['KODU', 'ADI'], ['Kod', 'Ad', 'Fazla'], "
+         "[40, 120]);\n"
+         "try GridColumnsCreate(Grid, ['A', 'B'], ['a'], [1, 2]); except Print('short'); end;",
+         "short",
+         {},
+         [](Env& e) {
+             ASSERT_EQ(e.grid->Columns().Count(), 2);
+             EXPECT_EQ(e.grid->Columns()[1]->FieldName(), QStringLiteral("ADI"));
+             EXPECT_EQ(e.grid->Columns()[1]->Title().Caption(), QStringLiteral("Ad"));
+             EXPECT_EQ(e.grid->Columns()[1]->Width(), 120);
+         }},
         {"ComponentToGlobalVariable", "var\n{$CompFinder form1, button1, TButton}\n",
          "Print(BoolToStr(ComponentToGlobalVariable(Form, '') = Form, True) + ' ' + button1.Caption);", "True Düğme"},
         {"TextToShortCut", "",
          "Print(IntToStr(TextToShortCut('Ctrl+S')) + ' ' + IntToStr(TextToShortCut('Shift+F5')) + ' ' + "
          "IntToStr(TextToShortCut('Ctrl+Alt+Del')));",
          "16467 8308 49198"},
+        {"GridColumnAdd",
+         "var C: TColumn;",
+         "C := GridColumnAdd(Grid, 'TUTAR', 'Tutar', 80); Print(C.FieldName + ' ' + IntToStr(C.Width));",
+         "TUTAR 80",
+         {},
+         [](Env& e) {
+             ASSERT_EQ(e.grid->Columns().Count(), 1);
+             EXPECT_EQ(e.grid->Columns()[0]->Title().Caption(), QStringLiteral("Tutar"));
+         }},
         {"GetFindForm", "",
          "Print(BoolToStr(GetFindForm('tform', -1) <> nil, True) + BoolToStr(GetFindForm('TForm', 3) = nil, True) + "
          "BoolToStr(GetFindForm('TYok', -1) = nil, True));",
