@@ -9,7 +9,6 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtti/ObjectHandles.h"
 #include "platform/vcl/Messages.h"
 #include "scripting/RyPSClassRecorderU.h"
@@ -517,20 +516,6 @@ QString TRyPascalScript::PStringToStr(int AValue) const {
 
 void TRyPascalScript::PDispose(int AValue) {
     if (!FStringCells.remove(AValue)) RaiseStaleHandle(AValue);
-}
-
-} // namespace scripting
-
-namespace scripting {
-
-std::vector<TScriptLogLine>& ScriptLogLines() {
-    static std::vector<TScriptLogLine> lines;
-    return lines;
-}
-
-void TRyPascalScript::AddLogScr(const QString& ALogType, const QString& ALogMsg) {
-    auto& lines = ScriptLogLines();
-    lines.push_back({qint64(lines.size()) + 1, rtl::Time(), ALogType, ALogMsg});
 }
 
 } // namespace scripting

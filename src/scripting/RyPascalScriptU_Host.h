@@ -47,17 +47,3 @@ pascal::Value GetEventObject(TRyPascalScript& host, pascal::NativeCall& c, QObje
 void RestoreEventObject(pascal::NativeCall& c, const pascal::Value& event);
 
 } // namespace scripting
-
-namespace scripting {
-
-// One line of the script log.
-struct TScriptLogLine {
-    qint64 BLKODU = 0;
-    double LOG_TIME = 0;
-    QString LOG_TYPE;
-    QString LOG_MSG;
-};
-// The lines of the process's script log since it was opened or cleared.
-std::vector<TScriptLogLine>& ScriptLogLines();
-
-} // namespace scripting

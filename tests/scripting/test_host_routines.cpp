@@ -6,12 +6,15 @@
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Shell.h"
+#include "scripting/F_LogScrU.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU.h"
 #include "scripting/RyPascalScriptU_Host.h"
@@ -338,9 +341,12 @@ const std::vector<Case>& Cases() {
          "",
          {},
          [](Env&) {
-             ASSERT_FALSE(ScriptLogLines().empty());
-             EXPECT_EQ(ScriptLogLines().back().LOG_TYPE, QStringLiteral("Bilgi"));
-             EXPECT_EQ(ScriptLogLines().back().LOG_MSG, QStringLiteral("satır"));
+             TF_LogScrF* log = TF_LogScrF::Instance();
+             ASSERT_TRUE(log);
+             log->Log_M->Last();
+             EXPECT_EQ(log->Log_MLOG_TYPE->AsString(), QStringLiteral("Bilgi"));
+             EXPECT_EQ(log->Log_MLOG_MSG->AsString(), QStringLiteral("satır"));
+             delete log;
          }},
 
         // SQL, data sets, fields and transactions
