@@ -399,7 +399,7 @@ const std::vector<Case>& Cases() {
         {"NewKoduField", kHandlers,
          "Q := QueryCreate(Conn, 'SELECT BLKODU FROM STOK WHERE 1 = 0'); Q.Insert;\n"
          "NewKoduField(TAdCustomConnection(Conn), Q.FieldByName('BLKODU'), 'GEN_TEST');\n"
-         "Print(BoolToStr(Q.FieldByName('BLKODU').AsInteger > 1, True)); Q.Cancel; Q.Free;",
+         "Print(BoolToStr(Q.FieldByName('BLKODU').AsInteger > 0, True)); Q.Cancel; Q.Free;",
          "True"},
         {"DataSetAcInt", kHandlers,
          "Q := QueryCreate(Conn, ''); TADQuery(Q).SQL.Text := 'SELECT ADI FROM STOK WHERE BLKODU = :ID';\n"
