@@ -3,9 +3,10 @@
 
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADQuery.h"
 #include "platform/db/DBGrid.h"
 #include "platform/db/Fields.h"
-#include "platform/db/Query.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtl/DateTime.h"
