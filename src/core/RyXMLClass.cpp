@@ -229,6 +229,12 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
     case ntProcessingInstr:
         lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, n->NodeValue);
         return;
+    case ntCData: // a section among other children; an element holding only one has the element's name
+        if (n->NodeName == QLatin1String("#cdata-section")) {
+            lines << QStringLiteral("<![CDATA[%1]]>").arg(CData(n->NodeValue));
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -71,6 +71,22 @@ TEST(RyXMLClass, WriterEscapesTextAndSplitsCDataEnd) {
     EXPECT_EQ(back.documentElement().firstChildElement(QStringLiteral("t")).text(), QStringLiteral("x]]>y"));
 }
 
+// Text, comments, instructions and CDATA sections among other children keep their own form.
+TEST(RyXMLClass, MixedContentIsWrittenAsValidXml) {
+    TRyXMLClass c;
+    c.LoadFromText(QStringLiteral("<r><x><![CDATA[a<b]]>t<!--c--><?p i?><y/></x></r>"));
+    const QString text = c.XMLText();
+    EXPECT_EQ(text,
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<x>\r\n<![CDATA[a<b]]>\r\nt\r\n"
+                             "<!--c-->\r\n<?p i?>\r\n<y/>\r\n</x>\r\n</r>\r\n"));
+    TRyXMLClass back;
+    ASSERT_NO_THROW(back.LoadFromText(text));
+    const TRyXMLNode* x = back.RootNode()->GetChildNode(0);
+    ASSERT_EQ(x->ChildNodes.size(), 5u);
+    EXPECT_EQ(x->GetChildNode(0)->NodeType, ntCData);
+    EXPECT_EQ(x->GetChildNode(0)->NodeValue, QStringLiteral("a<b"));
+}
+
 TEST(RyXMLClass, ReadingAndFinding) {
     TRyXMLClass c;
     c.LoadFromText(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?><Doc><![CDATA[ham <veri>]]></Doc>"));
