@@ -56,6 +56,10 @@ public:
     // `params` alternates member names and simple values.
     static std::optional<QJsonObject> MirletApiV1(QJsonObject& json);
     static std::optional<QJsonObject> MirletApiV1(QJsonObject& json, const QVariantList& params);
+    // The reply body of a customer web-service call: decrypted with `password`, a JSON object whose
+    // "request_id" must be `requestId` for a successful reply; nothing when it does not read.
+    static std::optional<QJsonObject> DecodeApiReply(const QByteArray& body, const QString& password,
+                                                     const QString& requestId);
     // The command VERSIYON_LISTESI; "data" of the reply is the array of products.
     static std::optional<QJsonObject> MirletApiAppVersiyonlar();
 

@@ -103,7 +103,16 @@ std::optional<QJsonObject> TUtils::MirletApiV1(QJsonObject& json, const QVariant
                                     AES128Encrypt(CompactEscaped(json), password).toLatin1() + QByteArrayLiteral("\"}");
         const HttpAnswer answer = PostAndWait(url, envelope);
         if (!answer.ok || answer.status != 200) return std::nullopt;
-        const QString text = QString::fromUtf8(answer.body).trimmed();
+        return DecodeApiReply(answer.body, password, requestId);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QJsonObject> TUtils::DecodeApiReply(const QByteArray& body, const QString& password,
+                                                  const QString& requestId) {
+    try {
+        const QString text = QString::fromUtf8(body).trimmed();
         if (text.startsWith(QLatin1String("<!DOCTYPE"))) return std::nullopt;
 
         const QJsonDocument document = QJsonDocument::fromJson(AES128Decrypt(text, password).toUtf8());
