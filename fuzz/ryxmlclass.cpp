@@ -1,0 +1,48 @@
+// The family's own XML tree: any text loads or raises EXMLDocError; what it writes loads to the same tree.
+// The writer puts every node on a line of its own, so text among other children comes back with line
+// breaks around it: texts compare trimmed, and blank ones are left out.
+
+#include "FuzzSupport.h"
+
+#include "core/RyXML.h"
+#include "core/RyXMLClass.h"
+
+namespace {
+
+QString Signature(const core::TRyXMLNode* n) {
+    const bool text = n->NodeType == core::ntText;
+    QString s = QString::number(int(n->NodeType)) + u'|' + n->NodePrefix + u':' + n->NodeName + u'=' +
+                (text ? n->NodeValue.trimmed() : n->NodeValue);
+    for (const core::TRyXMLNode* a : n->Attributes)
+        s += u" @" + a->NodePrefix + u':' + a->NodeName + u'=' + a->NodeValue;
+    s += u'{';
+    for (const core::TRyXMLNode* c : n->ChildNodes)
+        if (c->NodeType != core::ntText || !c->NodeValue.trimmed().isEmpty()) s += Signature(c) + u',';
+    return s + u'}';
+}
+
+void Walk(core::TRyXMLNode* node, int depth) {
+    if (!node || depth > 64) return;
+    node->FindNode(node->NodeName);
+    node->FindNodeAttributes(node->NodeName);
+    for (core::TRyXMLNode* child : node->ChildNodes)
+        Walk(child, depth + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::EnsureApp();
+    const QString text = fuzz::Text(data, size);
+    core::TRyXMLClass xml;
+    if (!fuzz::OnlyRaises<core::EXMLDocError>([&] { xml.LoadFromText(text); })) return 0;
+    const QString written = xml.XMLText();
+    core::TRyXMLClass again;
+    fuzz::Check(fuzz::OnlyRaises<core::EXMLDocError>([&] { again.LoadFromText(written); }), "written XML does not load",
+                written);
+    fuzz::Check(Signature(again.RootNode()) == Signature(xml.RootNode()), "XML tree changed by writing and loading",
+                written);
+    Walk(xml.RootNode(), 0);
+    if (xml.RootNode()) xml.RootNode()->FindNodeAll(QStringLiteral("x"));
+    return 0;
+}
