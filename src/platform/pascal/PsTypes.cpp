@@ -4,6 +4,8 @@
 
 namespace pascal {
 
+ArrayData::~ArrayData() = default;
+
 ObjectData::~ObjectData() {
     if (destroy && native) destroy(native);
 }

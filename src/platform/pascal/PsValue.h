@@ -32,6 +32,7 @@ inline void heapRelease(HeapObj* h) noexcept {
 struct ArrayData : HeapObj {
     std::vector<Value> items;
     bool dynamic = false;
+    ~ArrayData() override; // out of line: Value is not complete here
 };
 
 // A set of up to 256 ordinals; immutable once built.
