@@ -22,7 +22,7 @@ JOBS="${MIRLET_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 if [ ! -f "$DIR/build.ninja" ]; then
     # clang's warnings differ from gcc's, which the normal build keeps clean.
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRLET_FUZZ=ON \
-        -DBUILD_TESTING=OFF -DMIRLET_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+        -DBUILD_TESTING=OFF -DMIRLET_BENCH=OFF --compile-no-warning-as-error
 fi
 cmake --build "$DIR" -j "$JOBS" --target "fuzz_$TARGET"
 
@@ -34,5 +34,7 @@ cp -n "$ROOT/fuzz/corpus/$TARGET/"* "$CORPUS/" 2>/dev/null || true
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+# The targets that write files do it in a scratch folder; in memory, saving a file costs no disk sync.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 exec "$DIR/fuzz/fuzz_$TARGET" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2560 \
     -artifact_prefix="$FINDINGS/" -print_final_stats=1 "$@" "$CORPUS"
