@@ -8,6 +8,8 @@ namespace pascal {
 
 namespace {
 
+constexpr int kMaxIncludes = 256; // include directives followed in one compile
+
 const QHash<QString, Tok>& keywords() {
     static const QHash<QString, Tok> k = {
         {"AND", Tok::KwAnd},
@@ -443,6 +445,11 @@ bool Lexer::directive(const QString& body, const SrcPos& at, std::vector<Token>&
         QString file = arg;
         if (file.size() >= 2 && file.startsWith(u'\'') && file.endsWith(u'\'')) file = file.mid(1, file.size() - 2);
         QString content;
+        // A file included twice by itself would otherwise multiply the text up to the depth limit.
+        if (int(m_files.size()) > kMaxIncludes) {
+            m_errors.push_back({at, QStringLiteral("Too many included files")});
+            return false;
+        }
         if (file.isEmpty() || !m_reader || depth >= 16 || !m_reader(file, content)) {
             m_errors.push_back({at, QStringLiteral("Unable to read file '%1'").arg(file)});
             return false;

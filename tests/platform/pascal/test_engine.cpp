@@ -430,6 +430,22 @@ TEST(Compile, DeepNestingIsACompileErrorWithItsPosition) {
     }
 }
 
+// A file that includes itself more than once would be read again at every level, exponentially often.
+TEST(Compile, IncludesStopAtALimitOfFiles) {
+    TPSScript ps;
+    ps.Script = QStringList{QStringLiteral("{$I self.inc}{$I self.inc}{$I self.inc}"), QStringLiteral("begin end.")};
+    int reads = 0;
+    ps.OnNeedFile = [&](const QString&, QString& text) {
+        ++reads;
+        text = QStringLiteral("{$I self.inc}{$I self.inc}{$I self.inc}");
+        return true;
+    };
+    EXPECT_FALSE(ps.Compile());
+    EXPECT_LE(reads, 256);
+    ASSERT_GT(ps.CompilerMessageCount(), 0);
+    EXPECT_EQ(ps.CompilerMessages(0).Text, QStringLiteral("Too many included files"));
+}
+
 TEST(Stop, ARequestFromNativeCodeEndsTheHandlerQuietlyAndTheNextRunStartsAfresh) {
     Host h;
     int calls = 0;
