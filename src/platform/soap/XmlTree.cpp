@@ -23,7 +23,18 @@ bool IsXmlChar(char32_t c) {
 
 const QString kRedacted = QStringLiteral("***");
 
+// The writer puts namespace names into their declarations unescaped: one that would need escaping would make
+// the text unreadable, or read back as another name.
+void CheckNamespace(const QString& ns) {
+    for (QChar c : ns)
+        if (c == u'"' || c == u'&' || c == u'<' || c == u'\t' || c == u'\n' || c == u'\r')
+            Refuse(QStringLiteral("Namespace name that cannot be written"));
+}
+
 void WriteNode(QXmlStreamWriter& w, const TXmlNode& node, bool redact) {
+    CheckNamespace(node.Ns);
+    for (const TXmlAttribute& a : node.Attributes)
+        CheckNamespace(a.Ns);
     w.writeStartElement(node.Ns, node.Name);
     const bool hide = redact && rtl::IsSecretName(node.Name);
     for (const TXmlAttribute& a : node.Attributes)

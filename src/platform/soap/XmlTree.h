@@ -46,7 +46,8 @@ void WriteXmlText(QXmlStreamWriter& w, const QString& text);
 void WriteXmlAttribute(QXmlStreamWriter& w, const QString& ns, const QString& name, const QString& value);
 void CheckXmlChars(const QString& text);
 
-// The element as XML text (namespace declarations included where used).
+// The element as XML text (namespace declarations included where used). Raises ESOAPDomConvertError for a
+// namespace name holding a quote, "&", "<" or a line break or tab, which its declaration cannot carry.
 QString NodeToXml(const TXmlNode& node);
 
 // The document with the values of elements and attributes with secret names (rtl::IsSecretName) replaced by

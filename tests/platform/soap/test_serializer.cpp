@@ -208,6 +208,30 @@ TEST_F(SoapSerializer, TextThatXmlCannotCarryIsRefused) {
     EXPECT_THROW(Write(&order), ESOAPDomConvertError);
 }
 
+// An element read from a peer is written back as readable XML with the same names, or refused.
+TEST_F(SoapSerializer, ElementsReadAreWrittenBackOrRefused) {
+    const struct {
+        const char* xml;
+        bool writes;
+    } rows[] = {
+        {"<a xmlns='urn:x' xmlns:p='urn:p' p:k='&quot;v&quot;'><b>t&amp;&#13;</b></a>", true},
+        {"<a xmlns='urn:&quot;q'/>", false},
+        {"<a xmlns='urn:&amp;'/>", false},
+        {"<a xmlns:p='urn:&lt;' p:k='v'/>", false},
+        {"<a xmlns='urn:&#10;x'/>", false},
+    };
+    for (const auto& r : rows) {
+        const auto root = ParseXml(r.xml);
+        if (!r.writes) {
+            EXPECT_THROW(NodeToXml(*root), ESOAPDomConvertError) << r.xml;
+            EXPECT_TRUE(RedactXml(r.xml).startsWith("<unreadable XML")) << r.xml;
+            continue;
+        }
+        const QString text = NodeToXml(*root);
+        EXPECT_EQ(NodeToXml(*ParseXml(text.toUtf8())), text) << r.xml;
+    }
+}
+
 TEST_F(SoapSerializer, CredentialsStayOutOfDumpsAndLogs) {
     OrderResult result;
     result.SetAccepted(true);
