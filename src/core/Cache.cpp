@@ -105,12 +105,13 @@ QVariant NumberToVariant(const QString& lexeme) {
     return QVariant::fromValue(lexeme.toDouble());
 }
 
-void Flatten(TCacheBase& cache, const JsonValue& obj, const QString& prefix) {
-    const QString pre = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
+// `pre` is the dotted path of `obj` with its closing dot, empty at the top: a member named "" below the
+// top still adds its dot, so that keys such as ".a" or "a..b" come back as they were saved.
+void Flatten(TCacheBase& cache, const JsonValue& obj, const QString& pre) {
     for (const auto& [name, v] : obj.members) {
         switch (v.kind) {
         case JsonValue::Object:
-            Flatten(cache, v, pre + name);
+            Flatten(cache, v, pre + name + QLatin1Char('.'));
             break;
         case JsonValue::Bool:
             cache.Add(pre + name, v.boolean);

@@ -93,6 +93,21 @@ TEST_F(CacheFile, RoundTripKeepsKindsAndDropsArraysAndNulls) {
     EXPECT_EQ(again->Get(QStringLiteral("x")), QVariant(false));
 }
 
+// Keys with empty parts between their dots nest under members named "" and come back unchanged.
+TEST_F(CacheFile, KeysWithEmptyPartsSurviveARewrite) {
+    const QStringList keys = {QStringLiteral(".lead"), QStringLiteral("a..b"), QStringLiteral("trail."),
+                              QStringLiteral("plain"), QStringLiteral("x.y")};
+    auto c = Make();
+    for (const QString& k : keys)
+        c->Add(k, k);
+    c->SaveFile();
+    auto again = Make();
+    ASSERT_TRUE(again->LoadFile());
+    EXPECT_EQ(again->Dic().keys(), c->Dic().keys());
+    for (const QString& k : keys)
+        EXPECT_EQ(again->Get(k), QVariant(k)) << k.toStdString();
+}
+
 TEST_F(CacheFile, NumbersBeyondDoubleRangeSurviveARewrite) {
     Write("{\"huge\":1E400,\"tiny\":-1e400}");
     auto c = Make();
