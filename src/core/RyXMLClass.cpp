@@ -285,7 +285,8 @@ void TRyXMLClass::ReadDocument(const QString& text) {
     const QDomElement root = doc.documentElement();
     Fill(m_root, root);
     ReadChildren(m_root, root, ReadAttributeOrder(text));
-    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml([^?]*)\\?>"));
+    // the declaration only, not an instruction whose target merely starts with "xml"
+    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml(\\s[^?]*)\\?>"));
     const auto m = decl.match(text);
     if (m.hasMatch()) {
         static const QRegularExpression attr(QStringLiteral("(version|encoding)\\s*=\\s*[\"']([^\"']*)[\"']"));

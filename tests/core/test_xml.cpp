@@ -87,6 +87,16 @@ TEST(RyXMLClass, MixedContentIsWrittenAsValidXml) {
     EXPECT_EQ(x->GetChildNode(0)->NodeValue, QStringLiteral("a<b"));
 }
 
+// Version and encoding come from the declaration, never from an instruction whose name starts with "xml".
+TEST(RyXMLClass, OnlyTheDeclarationGivesVersionAndEncoding) {
+    TRyXMLClass c;
+    c.LoadFromText(QStringLiteral("<?xmlx version=\"9\" encoding=\"UTF=\"?><r/>"));
+    EXPECT_EQ(c.Version(), QStringLiteral("1.0"));
+    EXPECT_EQ(c.Encoding(), QStringLiteral("UTF-8"));
+    TRyXMLClass back;
+    EXPECT_NO_THROW(back.LoadFromText(c.XMLText()));
+}
+
 TEST(RyXMLClass, ReadingAndFinding) {
     TRyXMLClass c;
     c.LoadFromText(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?><Doc><![CDATA[ham <veri>]]></Doc>"));
