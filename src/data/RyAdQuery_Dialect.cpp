@@ -381,29 +381,29 @@ QString mssqlSubstring(QString sql) {
         from = open + 1; // nested calls are rewritten too
         const qsizetype close = matchParen(sql, code, open);
         if (close < 0) break;
-        // the last FROM at the call's own level
-        qsizetype kwFrom = -1;
+        // every FROM and FOR at the call's own level (one of each in a well-formed call, so that a second
+        // rewrite finds none left)
+        std::vector<std::pair<qsizetype, qsizetype>> keywords; // position, length
+        bool hasFrom = false;
         int depth = 0;
         for (qsizetype i = open + 1; i < close; ++i) {
             if (code[i] && sql[i] == u'(') ++depth;
             if (code[i] && sql[i] == u')') --depth;
-            if (depth == 0 && keywordAt(sql, code, i, u"FROM")) kwFrom = i;
+            if (depth != 0) continue;
+            if (keywordAt(sql, code, i, u"FROM")) {
+                keywords.emplace_back(i, 4);
+                hasFrom = true;
+            } else if (keywordAt(sql, code, i, u"FOR")) {
+                keywords.emplace_back(i, 3);
+            }
         }
-        if (kwFrom < 0) continue;
-        qsizetype kwFor = -1;
-        depth = 0;
-        for (qsizetype i = kwFrom + 4; i < close && kwFor < 0; ++i) {
-            if (code[i] && sql[i] == u'(') ++depth;
-            if (code[i] && sql[i] == u')') --depth;
-            if (depth == 0 && keywordAt(sql, code, i, u"FOR")) kwFor = i;
+        if (!hasFrom) continue;
+        // the keyword and one blank after it become a comma; the later ones first, so positions hold
+        for (auto k = keywords.rbegin(); k != keywords.rend(); ++k) {
+            qsizetype len = k->second;
+            if (k->first + len < sql.size() && isBlank(sql[k->first + len])) ++len;
+            sql.replace(k->first, len, QStringLiteral(","));
         }
-        // the keyword and one blank after it become a comma; the later one first, so positions hold
-        auto toComma = [&](qsizetype at, qsizetype len) {
-            if (at + len < sql.size() && isBlank(sql[at + len])) ++len;
-            sql.replace(at, len, QStringLiteral(","));
-        };
-        if (kwFor >= 0) toComma(kwFor, 3);
-        toComma(kwFrom, 4);
     }
     return sql;
 }
