@@ -16,17 +16,23 @@ struct JsonValue {
     std::vector<JsonValue> items;
     std::vector<std::pair<QString, JsonValue>> members; // in document order
 
-    static JsonValue MakeObject() {
-        JsonValue v;
-        v.kind = Object;
-        return v;
-    }
+    JsonValue();
+    static JsonValue MakeObject();
     // Member by name (the last one when a name repeats), or nullptr.
     const JsonValue* Member(const QString& name) const;
     JsonValue* Member(const QString& name);
     // Sets a member, replacing an existing one of that name in place.
     JsonValue& SetMember(const QString& name, JsonValue value);
 };
+
+// Defined once the type is complete: its member lists hold values of the type itself.
+inline JsonValue::JsonValue() = default;
+
+inline JsonValue JsonValue::MakeObject() {
+    JsonValue v;
+    v.kind = Object;
+    return v;
+}
 
 // Parses one JSON document (surrounding white space allowed). Returns false on any syntax error.
 bool ParseJson(const QString& text, JsonValue& out, int maxDepth = 512);
