@@ -1,4 +1,6 @@
-// The scripts' JSON tree: any text parses or raises the run-time's exception; what it writes reads back the same.
+// The scripts' JSON tree: any text parses or raises the run-time's exception, and so does the text it writes.
+// The reader is lenient and the writer keeps strings as they stood, so the written text need not read back
+// to the same tree.
 
 #include "FuzzSupport.h"
 
@@ -11,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::OnlyRaises<rtl::Exception>([&] {
         scripting::TJSON node;
         node.SetCode(text);
-        const QString written = node.getJSON();
         scripting::TJSON again;
-        again.SetCode(written);
-        fuzz::Check(again.getJSON() == written, "JSON tree changed by writing and reading", written);
+        again.SetCode(node.getJSON());
         for (int i = 0; i < node.Count() && i < 8; ++i) {
             node.Key(i);
             if (const scripting::TJSONPtr child = node.Value(i)) {

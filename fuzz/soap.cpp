@@ -66,16 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body = fuzz::Bytes(data + 1, size - 1);
 
     std::unique_ptr<soap::TXmlNode> tree;
-    if (fuzz::OnlyRaises<soap::ESOAPDomConvertError>([&] { tree = soap::ParseXml(body); })) {
-        QString written;
-        fuzz::Check(fuzz::OnlyRaises<soap::ESOAPDomConvertError>([&] { written = soap::NodeToXml(*tree); }),
-                    "parsed tree cannot be written");
+    QString written;
+    // Writing refuses a namespace name that its declaration cannot carry.
+    if (fuzz::OnlyRaises<soap::ESOAPDomConvertError>([&] { tree = soap::ParseXml(body); }) &&
+        fuzz::OnlyRaises<soap::ESOAPDomConvertError>([&] { written = soap::NodeToXml(*tree); })) {
         std::unique_ptr<soap::TXmlNode> again;
         fuzz::Check(fuzz::OnlyRaises<soap::ESOAPDomConvertError>([&] { again = soap::ParseXml(written.toUtf8()); }),
                     "written tree does not parse", written);
         fuzz::Check(soap::NodeToXml(*again) == written, "tree changed by writing and parsing", written);
-        soap::RedactXml(body);
     }
+    soap::RedactXml(body);
     fuzz::OnlyRaises<rtl::Exception>([&] { ReadAnswer(data[0] % 6, body); });
     return 0;
 }

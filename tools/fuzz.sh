@@ -20,9 +20,8 @@ JOBS="${MIRLET_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ -f "$ROOT/fuzz/$TARGET.cpp" ] || { echo "no fuzz target $TARGET (fuzz/$TARGET.cpp)" >&2; exit 2; }
 
 if [ ! -f "$DIR/build.ninja" ]; then
-    # clang's warnings differ from gcc's, which the normal build keeps clean.
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRLET_FUZZ=ON \
-        -DBUILD_TESTING=OFF -DMIRLET_BENCH=OFF --compile-no-warning-as-error
+        -DBUILD_TESTING=OFF -DMIRLET_BENCH=OFF
 fi
 cmake --build "$DIR" -j "$JOBS" --target "fuzz_$TARGET"
 
