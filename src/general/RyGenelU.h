@@ -77,6 +77,17 @@ class TRyAdminUser;
 class TRYRXDBGrid;
 class TRyMemoryData;
 
+// Grid and combo box operations.
+namespace vcl {
+class TComboBox;
+class TAction;
+} // namespace vcl
+namespace db {
+class TColumn;
+class TDBGrid;
+} // namespace db
+class QPoint;
+
 namespace general {
 
 class TRyGenelCmp;
@@ -892,6 +903,46 @@ public:
     Q_INVOKABLE int GetMirletVersion();
     // The web version check: true when an update is due (RYSurumKontrol.cpp).
     Q_INVOKABLE bool WebdeSurumKontrol(const QString& aProgKodu, const QString& aProgAdi, const QString& aVersiyon);
+    // ---- Grid and combo box operations (RyGenelU_GridOps.cpp) ----
+    // Columns are matched by their field name, exactly.
+    db::TColumn* GriddeAlanBulCol(TRYRXDBGrid* Grid, const QString& FieldName) const;
+    // -1 when none (with VisibleControl: no visible one).
+    int GriddeAlanBulIndex(TRYRXDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
+    void GriddeAlanSakla(TRYRXDBGrid* Grid, const QString& Alan, bool Vsb) const;
+    void GriddeAlanSaklaA(TRYRXDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
+    // Frees every column of the fields, from the last column to the first.
+    void GriddeAlanSil(TRYRXDBGrid* Grid, const QStringList& Alan) const;
+    // Spreadsheet letters of a 1-based column number (1 "A", 27 "AA"); empty below 1.
+    Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
+    // Sizes the grid, or its parent, to show every row (capped by MaxHeight when above 0).
+    void GridParentYukseklikAyarla(TRYRXDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
+    // The point just below the current cell, on the screen or in the grid's parent.
+    QPoint GridXY(db::TDBGrid* Grid, bool ScreenPosition) const;
+    // Starts editing the focused grid cell of the form and opens its drop-down list.
+    void GridPickListAutoPopup(vcl::TForm* Form) const;
+    // Shows the grid in the full-screen view, modally.
+    void GridTamEkran(TRYRXDBGrid* Grid);
+    // Combo: a combo box with a "FieldList" property (the origins of its items); Filtrele: the search action.
+    void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field, vcl::TAction* Filtrele) const;
+    // Fills the combo boxes from the rest of the data set (first field; the second into Values) and closes it.
+    void ComboVeriAktarBase(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combo, bool BosSatir,
+                            rtl::TStrings* Values) const;
+    void ComboVeriAktar(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
+                        bool BosSatir, rtl::TStrings* Values);
+    void ComboVeriAktarIB(db::TIBDatabase* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
+                          bool BosSatir, rtl::TStrings* Values);
+    // Value combo boxes: combo boxes with a "Values" property (the parallel values of the items).
+    void ComboVeriAktarB(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo);
+    void ComboVeriAktarC(vcl::TComponent* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
+                         bool BosSatir);
+    void PickListVeriAktar(db::TADConnection* Connection, const QString& SQLStr, db::TColumn* Column);
+    void PickListVeriAktarIB(db::TIBDatabase* Connection, const QString& SQLStr, db::TColumn* Column);
+    // The user pickers get the server's user list (skinned ones a blank first) and the own user at position 1.
+    void PersonelComboYukle(const QList<vcl::TComboBox*>& Combo) const;
+    // The drop-down list as wide as the widest item plus 40 (0: the combo box's own width).
+    void ComboBoxAutoDropDownWidht(QObject* Sender) const;
+    // Edits with "DecimalPlaces" and "DisplayFormat" properties get both.
+    void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat, int DecimalPlaces) const;
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;
