@@ -1,5 +1,6 @@
 #include "controls/RyFiltreEdit.h"
 
+#include "data/RyAdQuery_Dialect.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
@@ -43,14 +44,6 @@ bool IsLikeKind(TFilterType t) {
     return t == ftLike1 || t == ftNotLike1 || t == ftLike2 || t == ftNotLike2;
 }
 
-// The inside of a literal: apostrophes doubled; "#00" and "!00" (the dialect's markers and named pieces) are
-// cut by a concatenation, so the rewriting never sees them.
-QString LiteralBody(const QString& text) {
-    QString out = QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
-    static const QRegularExpression marker(QStringLiteral("([#!]0)(?=0)"));
-    return out.replace(marker, QStringLiteral("\\1'||'"));
-}
-
 // A code template with "%v" put in its place: inside the template's quotes as the inside of a literal, outside
 // them as a checked number or a whole literal.
 QString FillValueTemplate(const QString& code, const QString& text) {
@@ -59,7 +52,7 @@ QString FillValueTemplate(const QString& code, const QString& text) {
     for (int i = 0; i < code.size(); ++i) {
         const QChar ch = code[i];
         if (ch == QLatin1Char('%') && i + 1 < code.size() && code[i + 1].toLower() == QLatin1Char('v')) {
-            out += inQuotes                       ? LiteralBody(text)
+            out += inQuotes                       ? DialectLiteralBody(text)
                    : TextIsNumber(text.trimmed()) ? text.trimmed()
                                                   : FilterTextLiteral(text);
             ++i;
@@ -105,7 +98,7 @@ QString PieceCondition(const QString& field, const QString& piece, TRyFFieldType
     s.replace(QLatin1String("[|v3|]"), QString());
     s.replace(QLatin1String("[|v4|]"),
               upperType == sutSART || upperType == sutVTSART ? QStringLiteral(" ") : QString());
-    return s.replace(QLatin1String("[|v2|]"), LiteralBody(AdjustPiece(piece, filterType, databaseType)));
+    return s.replace(QLatin1String("[|v2|]"), DialectLiteralBody(AdjustPiece(piece, filterType, databaseType)));
 }
 
 QString DateOperator(TDateFilterType t) {
@@ -148,7 +141,7 @@ bool TextIsNumber(const QString& Text) {
 }
 
 QString FilterTextLiteral(const QString& Text) {
-    return QLatin1Char('\'') + LiteralBody(Text) + QLatin1Char('\'');
+    return DialectLiteral(Text);
 }
 
 QString FilterDateLiteral(double Date) {

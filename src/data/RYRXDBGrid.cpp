@@ -103,10 +103,12 @@ TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
         FPopupMenu = FSharedMenu;
     }
     SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { WMOzelIslemler(m); });
+    if (Services().CreateEditors) FEditors = Services().CreateEditors(this);
 }
 
 TRYRXDBGrid::~TRYRXDBGrid() {
     if (Services().GridDestroying) Services().GridDestroying(this);
+    FEditors.reset();
     UnhookDataSource();
     if (FTimerDrawCell) FTimerDrawCell->SetEnabled(false);
     delete FTimerDrawCell;
@@ -288,6 +290,7 @@ void TRYRXDBGrid::UnhookDataSource() {
 
 void TRYRXDBGrid::DataSetBeforeClose(TDataSet* DataSet) {
     SetSelectedFilterCode();
+    if (FEditors) FEditors->DataSetClosing();
     if (FDatasetBeforeClose) FDatasetBeforeClose(DataSet);
     if (FSummaryFooter) FSummaryFooter->CloseDataSet();
 }
@@ -361,6 +364,10 @@ void TRYRXDBGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (InteractionKey(event)) {
+        event->accept();
+        return;
+    }
     TDBGrid::keyPressEvent(event);
 }
 
@@ -410,15 +417,6 @@ void TRYRXDBGrid::ExecuteFindDialog() {
 
 void TRYRXDBGrid::ExecuteTabOrderDialog() {
     if (Services().ExecuteTabOrderDialog) Services().ExecuteTabOrderDialog(this);
-}
-
-QString TRYRXDBGrid::GetSelectedFilterCode(const QString& FilterGroup) const {
-    return !FilterGroup.isEmpty() && FilterGroup.compare(FFilterGroup, Qt::CaseInsensitive) == 0 ? LastFilterCode
-                                                                                                 : QString();
-}
-
-void TRYRXDBGrid::SetSelectedFilterCode() {
-    // The condition over the marked rows is built by the grid's interaction handlers; none is built here.
 }
 
 // ---- footer lookups ----

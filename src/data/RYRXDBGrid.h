@@ -23,6 +23,7 @@ class TRyDGDateEdit;
 class TRyDGTimeEdit;
 class TRyDGCheckBox;
 class TRyDGComboBox;
+class IRyGridEditors;
 
 namespace vcl {
 class TStatusBar;
@@ -48,6 +49,26 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi)> ExportToXML;
     // Opens the summary type list for a footer box; a choice sets the box's type and recalculates the footer.
     std::function<void(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box)> ShowSummaryTypeList;
+    // The menu form's memo panel over a memo or blob field (double click).
+    std::function<void(TRYRXDBGrid* Grid, db::TField* Field)> ShowMemoPanel;
+    // The in-place editors of a grid, made at its creation.
+    std::function<std::unique_ptr<IRyGridEditors>(TRYRXDBGrid* Grid)> CreateEditors;
+};
+
+// The in-place editors laid over the focused cell, as the grid calls them.
+class IRyGridEditors {
+public:
+    virtual ~IRyGridEditors() = default;
+    // After a data cell was painted.
+    virtual void CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGridDrawState State) = 0;
+    // A key reached the grid; true when an editor took it.
+    virtual bool KeyDown(QKeyEvent* Event) = 0;
+    // The column was left or the grid lost the focus: the editors hide.
+    virtual void ColumnLeft() = 0;
+    // The data set is about to close: the editors let go of it.
+    virtual void DataSetClosing() = 0;
+    // Asked before the grid's own editor opens on a field.
+    virtual void EditingField(db::TField* Field) = 0;
 };
 
 // Links to the sort controls of the host form (not owned).
@@ -223,7 +244,26 @@ public:
     // The form holding the grid (its window), used for the footer's and the full-screen view's files.
     QWidget* ParentFormWidget() const;
 
+    // ---- interaction ----
+    // The sorter's action, combo and descending box are linked and the grid has a data set.
+    bool IsSorterReady() const;
+    // Each column as wide as its widest text over at most 100 records around the current one.
+    void AutoFitColumns();
+    // Enter with the custom Enter order: the next listed field, else the next cell.
+    void MoveToNextTabField();
+    IRyGridEditors* Editors() const { return FEditors.get(); }
+
 protected:
+    void TitleClick(int ACol, db::TField* AField) override;
+    void LinkActive(bool Value) override;
+    bool CanEditCell(db::TField* Field) override;
+    void ColExit() override;
+    void DrawColumnCell(QPainter* Canvas, const QRect& Rect, int DataCol, db::TColumn* Column,
+                        db::TGridDrawState State) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // The grid's own keys; true when the key goes no further.
+    bool InteractionKey(QKeyEvent* event);
     void Loaded() override;
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
     void LayoutChanged() override;
@@ -303,6 +343,7 @@ private:
     // Where the grid's handlers are hooked in.
     QPointer<db::TDataSet> FHookedDataSet;
     QPointer<db::TDataSource> FHookedSource;
+    std::unique_ptr<IRyGridEditors> FEditors;
 };
 
 // The grid menu's settings of the user, kept in "GlbGridSettings.ini" of the settings folder: how a spreadsheet

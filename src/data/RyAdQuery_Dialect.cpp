@@ -631,3 +631,13 @@ QString IBStripDialectMarkers(const QString& SQL) {
     }
     return sql;
 }
+
+QString DialectLiteralBody(const QString& Text) {
+    QString out = QString(Text).replace(QLatin1Char('\''), QLatin1String("''"));
+    static const QRegularExpression marker(QStringLiteral("([#!]0)(?=0)"));
+    return out.replace(marker, QStringLiteral("\\1'||'"));
+}
+
+QString DialectLiteral(const QString& Text) {
+    return QLatin1Char('\'') + DialectLiteralBody(Text) + QLatin1Char('\'');
+}

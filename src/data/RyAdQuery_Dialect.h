@@ -30,3 +30,10 @@ QString ConvertQuerySQLDialect(IDialectConnection* Connection, const QString& SQ
 // Reduced form for the InterBase query class (Firebird only): the markers "#001" to "#004" are removed
 // together with the text they enclose; everything else stays.
 QString IBStripDialectMarkers(const QString& SQL);
+
+// The inside of a string literal that the rewriting leaves as it is: apostrophes doubled, and the sequences
+// that start markers or named pieces ("#00", "!00") cut by a concatenation ("#0'||'0"), which both servers
+// join again. Only for text placed between single quotes.
+QString DialectLiteralBody(const QString& Text);
+// The same in single quotes.
+QString DialectLiteral(const QString& Text);

@@ -34,6 +34,10 @@ QString GridGenelTranslate(vcl::TComponent* genel, const QString& text) {
     return Services().Translate(genel, text);
 }
 
+bool GridGenelShellExec(vcl::TComponent* genel, const QString& file) {
+    return genel && Services().ShellExec && Services().ShellExec(genel, file);
+}
+
 bool IsPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));

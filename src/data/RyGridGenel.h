@@ -21,6 +21,8 @@ struct TGridGenelServices {
     std::function<QString(vcl::TComponent* genel, TGridFolder folder)> Folder;
     // The component's translation of a text.
     std::function<QString(vcl::TComponent* genel, const QString& text)> Translate;
+    // Opens a file with the program the desktop assigns to it.
+    std::function<bool(vcl::TComponent* genel, const QString& file)> ShellExec;
 };
 
 void SetGridGenelServices(TGridGenelServices services);
@@ -31,6 +33,9 @@ vcl::TComponent* GridDefaultGenel();
 QString GridGenelFolder(vcl::TComponent* genel, TGridFolder folder);
 // `text` translated by `genel`; the text itself without a component.
 QString GridGenelTranslate(vcl::TComponent* genel, const QString& text);
+
+// Opens `file` through `genel`; false without a component.
+bool GridGenelShellExec(vcl::TComponent* genel, const QString& file);
 
 // True when `name` is one file-name component: not empty, no separator, no "." or "..", no NUL.
 bool IsPlainFileName(const QString& name);

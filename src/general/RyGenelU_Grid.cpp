@@ -33,6 +33,10 @@ void RegisterGridServices() {
         auto* g = dynamic_cast<TRyGenelCmp*>(genel);
         return g ? g->_(text) : text;
     };
+    s.ShellExec = [](vcl::TComponent* genel, const QString& file) {
+        auto* g = dynamic_cast<TRyGenelCmp*>(genel);
+        return g && g->ShellExec(file, QString());
+    };
     SetGridGenelServices(std::move(s));
 }
 
