@@ -159,10 +159,7 @@ QString FilterTimeLiteral(double Time, int DatabaseType) {
 }
 
 QString FilterNumberLiteral(double Value) {
-    rtl::TFormatSettings fs = rtl::DefaultFormatSettings();
-    fs.DecimalSeparator = QLatin1Char('.');
-    fs.ThousandSeparator = QLatin1Char(',');
-    return rtl::FloatToStr(Value, fs);
+    return DialectNumberLiteral(Value);
 }
 
 QString FiltreKodOlustur(const QString& Field, const QString& Text, QChar Ayirac, TRyFFieldType FieldType,

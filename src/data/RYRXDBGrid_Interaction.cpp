@@ -34,36 +34,17 @@ int ComboIndex(QObject* combo) {
     return combo ? combo->property("ItemIndex").toInt() : -1;
 }
 
-bool IsNumber(TFieldType t) {
-    switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
+bool IsNumber(const TField* f) {
+    return dynamic_cast<const db::TNumericField*>(f) != nullptr;
 }
 
 // The field's value as an SQL literal of its type; empty for a null value.
 QString FieldLiteral(const TField* f) {
     if (f->IsNull()) return QString();
     const TFieldType t = f->DataType();
-    if (t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftWord ||
-        t == TFieldType::ftAutoInc || t == TFieldType::ftLargeint)
+    if (dynamic_cast<const db::TIntegerField*>(f) || dynamic_cast<const db::TLargeintField*>(f))
         return QString::number(f->AsLargeInt());
-    if (IsNumber(t)) {
-        rtl::TFormatSettings fs = rtl::DefaultFormatSettings();
-        fs.DecimalSeparator = QLatin1Char('.');
-        fs.ThousandSeparator = QLatin1Char(',');
-        return rtl::FloatToStr(f->AsFloat(), fs);
-    }
+    if (IsNumber(f)) return DialectNumberLiteral(f->AsFloat());
     if (t == TFieldType::ftDate || t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp ||
         t == TFieldType::ftTime)
         return rtl::QuotedStr(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), f->AsDateTime()));
@@ -267,7 +248,7 @@ void TRYRXDBGrid::SetSelectedFilterCode() {
     if (!field) return;
     // The -1 that keeps the list from being empty is quoted for a field that is no number: the server would
     // otherwise compare every text with a number and fail.
-    QStringList values{IsNumber(field->DataType()) ? QStringLiteral("-1") : QStringLiteral("'-1'")};
+    QStringList values{IsNumber(field) ? QStringLiteral("-1") : QStringLiteral("'-1'")};
     for (int i = 0; i < SelectedRows().Count(); ++i) {
         const db::TBookmark bm = SelectedRows().Items(i);
         if (!ds->BookmarkValid(bm)) continue;

@@ -1,5 +1,6 @@
 #include "data/RyAdQuery_Dialect.h"
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
@@ -640,4 +641,11 @@ QString DialectLiteralBody(const QString& Text) {
 
 QString DialectLiteral(const QString& Text) {
     return QLatin1Char('\'') + DialectLiteralBody(Text) + QLatin1Char('\'');
+}
+
+QString DialectNumberLiteral(double Value) {
+    rtl::TFormatSettings fs = rtl::DefaultFormatSettings();
+    fs.DecimalSeparator = QLatin1Char('.');
+    fs.ThousandSeparator = QLatin1Char(',');
+    return rtl::FloatToStr(Value, fs);
 }

@@ -37,3 +37,5 @@ QString IBStripDialectMarkers(const QString& SQL);
 QString DialectLiteralBody(const QString& Text);
 // The same in single quotes.
 QString DialectLiteral(const QString& Text);
+// A number in general form (up to 15 significant digits) with "." as the decimal separator.
+QString DialectNumberLiteral(double Value);
