@@ -1,0 +1,165 @@
+// The grid's in-place editors driven with key events: the date editor over the focused cell commits with
+// Enter and cancels with Escape, the check box and the drop-down list store their values, and float cells take
+// arithmetic evaluated under the Turkish number format, refusing what does not evaluate.
+
+#include "controls/RyDGEditors.h"
+#include "general/RyGenelU.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace db;
+using namespace controls;
+
+namespace {
+
+struct EditorGrid {
+    general::TRyGenelCmp g;
+    TMemoryData ds;
+    TDataSource src;
+    TDateField* tarih;
+    TIntegerField* aktif;
+    TStringField* durum;
+    TFloatField* tutar;
+    std::unique_ptr<TRYRXDBGrid> grid;
+    QStringList messages;
+    EditorGrid() {
+        RegisterGridParts();
+        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
+            messages << text;
+            accept = true;
+        });
+        auto add = [this](auto* f, const char* name) {
+            f->SetFieldName(name);
+            f->SetDataSet(&ds);
+            return f;
+        };
+        tarih = add(new TDateField(&ds), "TARIH");
+        aktif = add(new TIntegerField(&ds), "AKTIF");
+        durum = add(new TStringField(&ds), "DURUM");
+        tutar = add(new TFloatField(&ds), "TUTAR");
+        ds.Open();
+        for (int i = 0; i < 3; ++i) {
+            ds.Append();
+            tarih->SetAsDateTime(rtl::EncodeDate(2023, 12, 1 + i));
+            aktif->SetAsInteger(0);
+            durum->SetAsString("A");
+            tutar->SetAsFloat(1.5);
+            ds.Post();
+        }
+        ds.First();
+        src.SetDataSet(&ds);
+        grid = std::make_unique<TRYRXDBGrid>();
+        grid->SetRyGenel1(&g);
+        grid->BoolControlsList().Add("AKTIF");
+        grid->Ry_ComboList().Add("DURUM=Açık|A|Kapalı|K");
+        grid->SetDataSource(&src);
+        grid->resize(600, 200);
+        grid->show();
+        grid->setFocus();
+    }
+    TRyGridEditors& editors() { return *static_cast<TRyGridEditors*>(grid->Editors()); }
+    // Selects a column and lets the grid paint, which places the editor.
+    void select(int column) {
+        grid->SetSelectedIndex(column);
+        grid->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    void keys(const QString& text) {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    // The grid's own cell editor commits on a queued call.
+    void key(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+};
+
+TEST(GridEditors, DateEditorOverTheFocusedCellCommitsAndCancels) {
+    EditorGrid e;
+    e.select(0);
+    auto* date = e.editors().DateEdit();
+    ASSERT_TRUE(date->isVisible());
+    EXPECT_EQ(date->DataField(), "TARIH");
+    EXPECT_EQ(date->parentWidget(), e.grid->viewport());
+
+    // Typing on the grid starts the edit in the editor with that character.
+    QTest::keyClick(e.grid.get(), Qt::Key_0);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    e.keys("5012024"); // the sections move on as they fill
+    e.key(Qt::Key_Return);
+    EXPECT_EQ(e.tarih->AsDateTime(), rtl::EncodeDate(2024, 1, 5));
+    EXPECT_EQ(e.grid->SelectedIndex(), 1); // Enter moves on like Tab
+    EXPECT_TRUE(e.grid->hasFocus());
+
+    e.ds.Post();
+    e.select(0);
+    QTest::keyClick(e.grid.get(), Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    e.keys("07072020");
+    e.key(Qt::Key_Escape);
+    EXPECT_EQ(e.tarih->AsDateTime(), rtl::EncodeDate(2024, 1, 5));
+    EXPECT_EQ(e.ds.State(), dsBrowse);
+
+    // Leaving the column hides the editors.
+    e.select(2);
+    EXPECT_FALSE(date->isVisible());
+}
+
+TEST(GridEditors, CheckBoxAndDropDownStoreTheirValues) {
+    EditorGrid e;
+    e.select(1);
+    auto* check = e.editors().CheckBox();
+    ASSERT_TRUE(check->isVisible());
+    QTest::keyClick(e.grid.get(), Qt::Key_Space);
+    EXPECT_EQ(e.aktif->AsString(), "1"); // an integer flag stores 1 and 0
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_EQ(e.aktif->AsString(), "0");
+    e.ds.Post();
+
+    e.select(2);
+    auto* combo = e.editors().ComboBox();
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->Items(), QStringList({"Açık", "Kapalı"}));
+    EXPECT_EQ(combo->Values(), QStringList({"A", "K"}));
+    EXPECT_EQ(combo->ItemIndex(), 0);
+
+    e.grid->SetReadOnly(true); // a read-only grid shows no editor
+    e.select(0);
+    EXPECT_FALSE(e.editors().DateEdit()->isVisible());
+}
+
+TEST(GridEditors, FloatCellsTakeArithmeticAndRefuseWhatDoesNotEvaluate) {
+    EditorGrid e;
+    e.select(3);
+    QTest::keyClick(e.grid.get(), Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->clear();
+    e.keys("12,5*2");
+    e.key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 25);
+    EXPECT_EQ(e.editors().OldFloatField(), e.tutar);
+    e.ds.Post();
+
+    QTest::keyClick(e.grid.get(), Qt::Key_F2);
+    cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->clear();
+    e.keys("12,5*");
+    e.key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 25); // the record is left as it was
+    EXPECT_EQ(e.messages, QStringList{"Hatalı işlem girişi."});
+
+    // Leaving the column gives the field its own handler back.
+    e.select(0);
+    EXPECT_EQ(e.editors().OldFloatField(), nullptr);
+    EXPECT_FALSE(bool(e.tutar->OnSetText));
+}
+
+} // namespace
