@@ -1,5 +1,6 @@
 #include "controls/RyDGEditors.h"
 
+#include "controls/DBGCustomize.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
@@ -391,6 +392,12 @@ void RegisterGridParts() {
     done = true;
     TRYRXDBGrid::Services().CreateEditors = [](TRYRXDBGrid* grid) -> std::unique_ptr<IRyGridEditors> {
         return std::make_unique<TRyGridEditors>(grid);
+    };
+    TRYRXDBGrid::Services().Customize = [](TRYRXDBGrid* grid) { ShowCustomizeDialog(grid); };
+    TRYRXDBGrid::Services().ExecuteFindDialog = [](TRYRXDBGrid* grid) { ShowFindDialog(grid); };
+    TRYRXDBGrid::Services().GridDestroying = [](TRYRXDBGrid* grid) {
+        TRYDG_FindDialogF* form = TRYDG_FindDialogF::Existing();
+        if (form && form->isVisible() && form->DBGrid == grid) form->close();
     };
 }
 

@@ -1,0 +1,126 @@
+// The grid's column chooser and text search, driven as a user would.
+
+#include "ControlsTestSupport.h"
+
+#include "controls/DBGCustomize.h"
+#include "controls/RyDGEditors.h"
+#include "general/RyGenelU.h"
+#include "platform/db/MemData.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace db;
+using namespace controls;
+
+namespace {
+
+// KODU (integer), AD and SEHIR (texts).
+struct Grid {
+    general::TRyGenelCmp g;
+    QStringList messages;
+    TMemoryData ds;
+    TDataSource src;
+    TRYRXDBGrid grid;
+    Grid() {
+        RegisterGridParts();
+        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
+            messages << text;
+            accept = true;
+        });
+        auto* kodu = new TIntegerField(&ds);
+        kodu->SetFieldName("KODU");
+        kodu->SetDataSet(&ds);
+        for (const char* name : {"AD", "SEHIR"}) {
+            auto* f = new TStringField(&ds);
+            f->SetFieldName(name);
+            f->SetDataSet(&ds);
+        }
+        ds.Open();
+        const char* rows[][2] = {{"Ali", "Ankara"}, {"Veli 12", "İzmir"}, {"Ayşe", "Ankara"}};
+        int i = 0;
+        for (const auto& r : rows) {
+            ds.Append();
+            kodu->SetAsInteger(12 + i++);
+            ds.FieldByName("AD")->SetAsString(r[0]);
+            ds.FieldByName("SEHIR")->SetAsString(r[1]);
+            ds.Post();
+        }
+        ds.First();
+        src.SetDataSet(&ds);
+        grid.SetRyGenel1(&g);
+        grid.SetDataSource(&src);
+    }
+};
+
+TEST(GridDialogs, ColumnChooserRefusesToHideAllAndAppliesOrderAndVisibility) {
+    Grid t;
+    QStringList boxes;
+    const vcl::TMessageBoxFunc oldBox =
+        vcl::SetMessageBoxFunc([&](const QString& text, const QString& caption, unsigned) {
+            boxes << caption + ": " + text;
+            return vcl::IDOK;
+        });
+    int customized = 0;
+    t.grid.OnCustomize = [&](QObject*) { ++customized; };
+    ScopedModal modal([&](vcl::TForm* form) {
+        auto* f = qobject_cast<TCustomizeForm*>(form);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->CheckListBox1->count(), 3);
+        EXPECT_EQ(f->CheckListBox1->item(1)->text(), "AD-AD");
+        f->CheckBox1->click(); // untick all
+        EXPECT_EQ(f->CheckBox1->Caption(), "Hepsini İşaretle");
+        f->BitBtn1->click();
+        EXPECT_EQ(f->ModalResult(), vcl::mrNone); // stays open
+        f->CheckListBox1->SetChecked(1, true);
+        f->CheckListBox1->SetChecked(2, true);
+        f->CheckListBox1->setCurrentRow(2);
+        f->BitBtn3->click(); // SEHIR one place up
+        f->RxCalcEdit1->setValue(1);
+        f->BitBtn1->click();
+    });
+    t.grid.Customize();
+    vcl::SetMessageBoxFunc(oldBox);
+    EXPECT_EQ(boxes, QStringList{"Bilgi: En az bir tane alan seçmelisiniz"});
+    ASSERT_EQ(t.grid.Columns().Count(), 3);
+    EXPECT_EQ(t.grid.Columns()[0]->FieldName(), "KODU");
+    EXPECT_FALSE(t.grid.Columns()[0]->Visible());
+    EXPECT_EQ(t.grid.Columns()[1]->FieldName(), "SEHIR");
+    EXPECT_EQ(t.grid.Columns()[2]->FieldName(), "AD");
+    EXPECT_TRUE(t.grid.Columns()[2]->Visible());
+    EXPECT_EQ(t.grid.FixedCols(), 1);
+    EXPECT_EQ(customized, 1);
+}
+
+TEST(GridDialogs, SearchGoesThroughTextColumnsRecordByRecord) {
+    Grid t;
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    t.grid.ExecuteFindDialog();
+    ASSERT_EQ(find->DBGrid, &t.grid);
+    t.grid.SetSelectedIndex(0);
+    find->EditFIND->setText("an");
+    EXPECT_TRUE(find->FindNextExecute(true)); // Ankara in the first record
+    EXPECT_EQ(t.ds.RecNo(), 1);
+    EXPECT_EQ(t.grid.SelectedIndex(), 2);
+    EXPECT_TRUE(find->FindNextExecute(true)); // goes on after the found column: the third record
+    EXPECT_EQ(t.ds.RecNo(), 3);
+    EXPECT_TRUE(find->FindNextExecute(false)); // backwards: nothing before SEHIR here nor in record 2
+    EXPECT_EQ(t.ds.RecNo(), 1);
+
+    // Digits of the integer column are not searched; a miss leaves the data set where it was.
+    t.ds.SetRecNo(2);
+    find->EditFIND->setText("13");
+    EXPECT_FALSE(find->FindNextExecute(true));
+    EXPECT_EQ(t.ds.RecNo(), 2);
+    EXPECT_EQ(find->LastFoundIndex, -1);
+    EXPECT_EQ(t.messages, QStringList{"Aranan kelime bulunamadı."});
+    find->EditFIND->setText("12");
+    EXPECT_TRUE(find->FindNextExecute(true)); // "Veli 12" is text
+    EXPECT_EQ(t.ds.RecNo(), 2);
+    find->close();
+}
+
+} // namespace
