@@ -270,7 +270,8 @@ void TRyGridEditors::CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGrid
     if (f && !ro &&
         (t == db::TFieldType::ftDate ||
          ((t == db::TFieldType::ftDateTime || t == db::TFieldType::ftTimeStamp) && !stamp && !marked99))) {
-        if (FDate->DataField() != name || !FDate->isVisible()) FDate->Bind(source, name);
+        // The painted record is the current one: the editor shows it until the user types into it.
+        if (!FDate->hasFocus()) FDate->Bind(source, name);
         Place(FDate, Rect, Column);
         return;
     }
