@@ -271,6 +271,7 @@ void TRyGridEditors::CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGrid
         (t == db::TFieldType::ftDate ||
          ((t == db::TFieldType::ftDateTime || t == db::TFieldType::ftTimeStamp) && !stamp && !marked99))) {
         // The painted record is the current one: the editor shows it until the user types into it.
+        // The painted record is the current one: the editor shows it until the user types into it.
         if (!FDate->hasFocus()) FDate->Bind(source, name);
         Place(FDate, Rect, Column);
         return;

@@ -20,6 +20,7 @@ namespace {
 
 // KODU (integer), AD and SEHIR (texts).
 struct Grid {
+    TempHome home; // the grid's layout files
     general::TRyGenelCmp g;
     QStringList messages;
     TMemoryData ds;

@@ -2,6 +2,8 @@
 // Enter and cancels with Escape, the check box and the drop-down list store their values, and float cells take
 // arithmetic evaluated under the Turkish number format, refusing what does not evaluate.
 
+#include "ControlsTestSupport.h"
+
 #include "controls/RyDGEditors.h"
 #include "general/RyGenelU.h"
 #include "platform/db/MemData.h"
@@ -18,6 +20,7 @@ using namespace controls;
 namespace {
 
 struct EditorGrid {
+    TempHome home; // the grid's layout files
     general::TRyGenelCmp g;
     TMemoryData ds;
     TDataSource src;
@@ -60,6 +63,8 @@ struct EditorGrid {
         grid->SetDataSource(&src);
         grid->resize(600, 200);
         grid->show();
+        grid->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid.get()));
         grid->setFocus();
     }
     TRyGridEditors& editors() { return *static_cast<TRyGridEditors*>(grid->Editors()); }
@@ -95,7 +100,7 @@ TEST(GridEditors, DateEditorOverTheFocusedCellCommitsAndCancels) {
     e.key(Qt::Key_Return);
     EXPECT_EQ(e.tarih->AsDateTime(), rtl::EncodeDate(2024, 1, 5));
     EXPECT_EQ(e.grid->SelectedIndex(), 1); // Enter moves on like Tab
-    EXPECT_TRUE(e.grid->hasFocus());
+    EXPECT_TRUE(e.grid->hasFocus()) << QApplication::focusWidget()->metaObject()->className();
 
     e.ds.Post();
     e.select(0);
