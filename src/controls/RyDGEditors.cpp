@@ -1,6 +1,7 @@
 #include "controls/RyDGEditors.h"
 
 #include "controls/DBGCustomize.h"
+#include "controls/RYDG_TabOrderU.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
@@ -397,6 +398,7 @@ void RegisterGridParts() {
     };
     TRYRXDBGrid::Services().Customize = [](TRYRXDBGrid* grid) { ShowCustomizeDialog(grid); };
     TRYRXDBGrid::Services().ExecuteFindDialog = [](TRYRXDBGrid* grid) { ShowFindDialog(grid); };
+    TRYRXDBGrid::Services().ExecuteTabOrderDialog = [](TRYRXDBGrid* grid) { ShowTabOrderDialog(grid); };
     TRYRXDBGrid::Services().GridDestroying = [](TRYRXDBGrid* grid) {
         TRYDG_FindDialogF* form = TRYDG_FindDialogF::Existing();
         if (form && form->isVisible() && form->DBGrid == grid) form->close();

@@ -3,6 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include "controls/DBGCustomize.h"
+#include "controls/RYDG_TabOrderU.h"
 #include "controls/RyDGEditors.h"
 #include "general/RyGenelU.h"
 #include "platform/db/MemData.h"
@@ -122,6 +123,36 @@ TEST(GridDialogs, SearchGoesThroughTextColumnsRecordByRecord) {
     EXPECT_TRUE(find->FindNextExecute(true)); // "Veli 12" is text
     EXPECT_EQ(t.ds.RecNo(), 2);
     find->close();
+}
+
+TEST(GridDialogs, EnterOrderListsTheVisibleColumnsAndWritesTheChosenOrder) {
+    Grid t;
+    t.grid.Columns()[1]->SetVisible(false);
+    t.grid.SetRy_CustomTabOrder(true);
+    ScopedModal modal([&](vcl::TForm* form) {
+        auto* f = qobject_cast<TRYDG_TabOrderF*>(form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->CheckCUST->isChecked()); // no custom order yet
+        EXPECT_EQ(f->ListKaynak->count(), 2);    // KODU and SEHIR, the visible ones
+        EXPECT_FALSE(f->IncAllBtn->isEnabled());
+        f->CheckCUST->click();
+        EXPECT_TRUE(f->IncAllBtn->isEnabled());
+        f->ListKaynak->item(1)->setSelected(true);
+        f->IncBtn->click();
+        f->IncAllBtn->click();
+        ASSERT_EQ(f->ListHedef->count(), 2);
+        EXPECT_EQ(f->ListHedef->item(0)->text(), "SEHIR");
+        f->ListHedef->setCurrentRow(1);
+        f->BtnMoveUp->click();
+        f->SetModalResult(vcl::mrOk);
+    });
+    ShowTabOrderDialog(&t.grid);
+    const QStringList order = t.grid.Ry_CustTabOrderList().ToQStringList();
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.mid(order.size() - 2), QStringList({"KODU", "SEHIR"}));
+    t.grid.SetReadOnly(true); // a read-only grid has no Enter order
+    ShowTabOrderDialog(&t.grid);
+    EXPECT_EQ(modal.shown, 1);
 }
 
 } // namespace
