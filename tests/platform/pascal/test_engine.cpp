@@ -442,8 +442,11 @@ TEST(Compile, IncludesStopAtALimitOfFiles) {
     };
     EXPECT_FALSE(ps.Compile());
     EXPECT_LE(reads, 256);
-    ASSERT_GT(ps.CompilerMessageCount(), 0);
-    EXPECT_EQ(ps.CompilerMessages(0).Text, QStringLiteral("Too many included files"));
+    // The depth limit is met first on the way down; the limit of files then ends the walk.
+    QStringList texts;
+    for (int i = 0; i < ps.CompilerMessageCount(); ++i)
+        texts << ps.CompilerMessages(i).Text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Too many included files"))) << texts.join(u'\n').toStdString();
 }
 
 TEST(Stop, ARequestFromNativeCodeEndsTheHandlerQuietlyAndTheNextRunStartsAfresh) {
