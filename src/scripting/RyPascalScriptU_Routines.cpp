@@ -1,6 +1,7 @@
 // The host routines: the declaration each script receives and what it runs. Most forward to the general
 // component; the rest are the host's own (objects, strings in host memory, shell, data sets, forms).
 
+#include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
@@ -12,7 +13,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ObjectHandles.h"
+#include "platform/vcl/Control.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/FileOps.h"
@@ -421,6 +424,8 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
         {"ShellExecAndWait2", "function ShellExecAndWait2(filename, params: string;ShowCommand: Integer): boolean;",
          false, [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
+        {"OtomatikSMSGonder", "Function OtomatikSMSGonder(SMSAppFolder, Alici, Mesaj : String) : String;", false,
+         [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).OtomatikSMSGonder(S(c, 0), S(c, 1), S(c, 2))); }},
 
         // messages, dialogs and the script log
         {"Abort", "procedure Abort;", false, [](TRyPascalScript&, NativeCall&) -> Value { rtl::Abort(); }},
@@ -585,8 +590,36 @@ const std::vector<TRoutineDef>& Defs() {
         // forms, grids, controls and rights
         {"GetParentForm", "function GetParentForm(Control: TControl; TopForm: Boolean): TCustomForm;", false,
          [](TRyPascalScript&, NativeCall& c) { return Obj(c, ParentForm(O(c, 0), B(c, 1))); }},
+        {"SetFocus", "Procedure SetFocus(Comp:TControl);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).SetFocus(OA<vcl::TControl>(c, 0));
+             return None();
+         }},
+        {"PanelFormGoster",
+         "function PanelFormGoster(Panel:TObject; Title:String; OldWH,FormHeaderVisible:Boolean):Integer;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Int(G(h).PanelFormGoster(OA<vcl::TPanel>(c, 0), S(c, 1), B(c, 2), B(c, 3), true));
+         }},
+        {"YetkilimiFunc", "Function YetkilimiFunc:Boolean;", false,
+         [](TRyPascalScript& h, NativeCall&) { return Bool(G(h).YetkilimiFunc()); }},
+        {"FFormFiltreBasla", "Procedure FFormFiltreBasla(Form: TForm; Mesaj: String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).FFormFiltreBasla(OA<vcl::TForm>(c, 0), nullptr, S(c, 1));
+             return None();
+         }},
+        {"FFormFiltreBitir", "Procedure FFormFiltreBitir(Form: TForm);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).FFormFiltreBitir(OA<vcl::TForm>(c, 0), nullptr);
+             return None();
+         }},
         {"YetkiKontrol", "function YetkiKontrol(YetkiAdi: String; YetkiliyiDahilEt : Boolean): Boolean;", false,
          [](TRyPascalScript&, NativeCall&) { return Bool(true); }},
+        {"GriddeAlanBulCol", "Function GriddeAlanBulCol(Grid: TDBGrid; FieldName: String): TColumn;", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             auto* grid = OA<TRYRXDBGrid>(c, 0);
+             if (!grid) throw rtl::Exception(QStringLiteral("GriddeAlanBulCol: verilen nesne bir TRYRXDBGrid değil."));
+             return Obj(c, G(h).GriddeAlanBulCol(grid, S(c, 1)));
+         }},
         {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", false,
          [](TRyPascalScript&, NativeCall&) {
              const QList<QScreen*> screens = QGuiApplication::screens();
@@ -815,13 +848,11 @@ const std::vector<TRoutineDef>& Defs() {
 } // namespace
 
 const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
-    static const char* const kNoGeneral = "the general component has no such operation yet";
+    static const char* const kNoFilterForm = "the general component has no filter form operations yet";
     static const std::vector<std::pair<const char*, const char*>> out = {
-        {"OtomatikSMSGonder", kNoGeneral}, {"SetFocus", kNoGeneral},
-        {"PanelFormGoster", kNoGeneral},   {"YetkilimiFunc", kNoGeneral},
-        {"FFormTemizle", kNoGeneral},      {"FFormSQLKodAktar", kNoGeneral},
-        {"FFormFiltreBasla", kNoGeneral},  {"FFormFiltreBitir", kNoGeneral},
-        {"GriddeAlanBulCol", kNoGeneral},  {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
+        {"FFormTemizle", kNoFilterForm},
+        {"FFormSQLKodAktar", kNoFilterForm},
+        {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
     };
     return out;
 }

@@ -2,15 +2,19 @@
 // without a case fails the suite, so none is forgotten. Forwarded routines are checked against the general
 // component's own answer; the SQL routines run on an embedded Firebird database.
 
+#include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/db/DBGrid.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Shell.h"
@@ -24,10 +28,12 @@
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -35,7 +41,8 @@ using namespace scripting;
 namespace {
 
 // What each case finds: a form with a button, an edit and a tool bar, a connection to the suite's database, a
-// temporary folder, and a base component the host may free.
+// temporary folder, and a base component the host may free. A modal form ends at once: `modal` acts in it, else
+// it is cancelled.
 struct Env {
     TempProgramFolder folder;
     BoxRecorder boxes;
@@ -51,6 +58,13 @@ struct Env {
                                                 opened << url.toString();
                                                 return true;
                                             }};
+    std::function<void(vcl::TForm*)> modal;
+    ScopedSeam<vcl::TShowModalFunc> modalSeam{vcl::SetShowModalFunc, [this](vcl::TForm* f) {
+                                                  if (modal)
+                                                      modal(f);
+                                                  else
+                                                      f->SetModalResult(vcl::mrCancel);
+                                              }};
     QPointer<vcl::TObjectComponent> base = new vcl::TObjectComponent;
     TRyPascalScript host;
     QStringList out;
@@ -94,7 +108,10 @@ struct Env {
         host.AddVariableObject(QStringLiteral("Conn"), QStringLiteral("TObject"), &conn);
         host.AddVariable(QStringLiteral("Tmp"), VtString, QString(folder.dir.path() + u'/'));
     }
-    ~Env() { delete base.data(); }
+    ~Env() {
+        delete base.data();
+        rtl::ResetClock();
+    }
     QString tmp(const QString& name) const { return folder.dir.path() + u'/' + name; }
 };
 
@@ -105,10 +122,66 @@ struct Case {
     const char* expect; // lines joined by "|"; nullptr: `native` gives them
     std::function<QString(Env&)> native = {};
     std::function<void(Env&)> check = {};
+    std::function<void(Env&)> setup = {}; // before the script is compiled
 };
 
 QString G(Env& e, QString (general::TRyGenelCmp::*fn)() const) {
     return (e.genel.*fn)();
+}
+
+// The SMS sender program of the tests under "<Tmp>SmsApp/"; each wait of the general component lasts until it has
+// ended.
+void InstallSmsSender(Env& e) {
+    const QString folder = e.tmp(QStringLiteral("SmsApp/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKESMS_PATH), folder + QStringLiteral("smsserver.exe")));
+    QFile(folder + QStringLiteral("smsserver.exe"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rtl::SetClock([] { return rtl::EncodeDateTime(2026, 12, 16, 10, 30, 15, 123); });
+    e.genel.SmsSleep = [&e](int) {
+        const QDeadlineTimer deadline(60000);
+        while (e.genel.CalisanProgramSay(QStringLiteral("smsserver.exe")) > 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+    };
+}
+
+// Edit2 on the second sheet of a page control that shows the first; the form is shown.
+void AddPages(Env& e) {
+    auto* pages = new vcl::TPageControl(&e.form, &e.form);
+    pages->SetName(QStringLiteral("Pages"));
+    auto* first = new vcl::TTabSheet(&e.form, pages);
+    auto* second = new vcl::TTabSheet(&e.form, pages);
+    auto* edit = new vcl::TEdit(&e.form, second);
+    edit->SetName(QStringLiteral("Edit2"));
+    e.form.show();
+    pages->SetActivePage(first);
+    e.host.AddVariableObject(QStringLiteral("Edit2"), QStringLiteral("TEdit"), edit);
+}
+
+// Panel1 on the form with an OK button.
+void AddPanel(Env& e) {
+    auto* panel = new vcl::TPanel(&e.form, &e.form);
+    panel->SetName(QStringLiteral("Panel1"));
+    panel->SetBounds(4, 5, 200, 100);
+    auto* ok = new vcl::TButton(&e.form, panel);
+    ok->SetName(QStringLiteral("Tamam"));
+    ok->SetModalResult(vcl::mrOk);
+    e.host.AddVariableObject(QStringLiteral("Pnl"), QStringLiteral("TObject"), panel);
+}
+
+// A family grid with the columns KODU (40) and ADI (120).
+void AddFamilyGrid(Env& e) {
+    auto* grid = new TRYRXDBGrid(&e.form, &e.form);
+    for (const auto& [field, width] : {std::pair{"KODU", 40}, std::pair{"ADI", 120}}) {
+        db::TColumn* c = grid->Columns().Add();
+        c->SetFieldName(QString::fromLatin1(field));
+        c->SetWidth(width);
+    }
+    e.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TDBGrid"), grid);
+}
+
+general::TPanelFiltreA* BusyPanel(Env& e) {
+    return dynamic_cast<general::TPanelFiltreA*>(e.form.FindComponent(QStringLiteral("PanelFILTRE")));
 }
 
 const char* const kHandlers =
@@ -294,6 +367,18 @@ const std::vector<Case>& Cases() {
          {},
          [](Env& e) { EXPECT_TRUE(QFile::exists(e.tmp(QStringLiteral("sh.txt")))); }},
         {"ShellExecAndWait2", "", "Print(BoolToStr(ShellExecAndWait2('/bin/true', '; rm -rf /', 0), True));", "True"},
+        {"OtomatikSMSGonder",
+         "",
+         "Print('[' + OtomatikSMSGonder(Tmp + 'SmsApp/', '0532 123 45 67', 'Sipariş hazır') + ']');\n"
+         "Print(OtomatikSMSGonder(Tmp + 'SmsApp/', '0532 123 45 67', 'HATA'));\n"
+         "Print(OtomatikSMSGonder(Tmp + 'SmsApp/', '12', 'metin'));",
+         "[]|Kontör yetersiz|Cep telefonu numarası girilmemiş veya hatalı - 12",
+         {},
+         [](Env& e) {
+             EXPECT_EQ(e.genel.CalisanProgramSay(QStringLiteral("smsserver.exe")), 0);
+             EXPECT_FALSE(QFile::exists(e.tmp(QStringLiteral("SmsApp/SMS/smserror.txt"))));
+         },
+         InstallSmsSender},
 
         // messages, dialogs and the script log
         {"Abort", "", "try Abort; Print('not here'); except Print('caught'); end;", "caught"},
@@ -429,7 +514,75 @@ const std::vector<Case>& Cases() {
         // forms, grids, controls and rights
         {"GetParentForm", "", "Print(GetParentForm(Btn, False).Name + ' ' + GetParentForm(Btn, True).Name);",
          "Form1 Form1"},
+        {"SetFocus",
+         "",
+         "SetFocus(Edit2); SetFocus(nil);",
+         "",
+         {},
+         [](Env& e) {
+             auto* pages = dynamic_cast<vcl::TPageControl*>(e.form.FindComponent(QStringLiteral("Pages")));
+             ASSERT_TRUE(pages);
+             EXPECT_EQ(pages->ActivePageIndex(), 1);
+             EXPECT_EQ(e.form.focusWidget(), dynamic_cast<QWidget*>(e.form.FindComponent(QStringLiteral("Edit2"))));
+         },
+         AddPages},
+        {"PanelFormGoster",
+         "",
+         "Print(IntToStr(PanelFormGoster(Pnl, 'Seçenekler', True, True)));",
+         "in a form of its own|1",
+         {},
+         [](Env& e) {
+             auto* panel = dynamic_cast<vcl::TPanel*>(e.form.FindComponent(QStringLiteral("Panel1")));
+             ASSERT_TRUE(panel);
+             EXPECT_EQ(panel->parentWidget(), &e.form);
+             EXPECT_FALSE(panel->Visible());
+             EXPECT_EQ(panel->geometry(), QRect(4, 5, 200, 100));
+         },
+         [](Env& e) {
+             AddPanel(e);
+             e.modal = [&e](vcl::TForm* f) {
+                 auto* panel = dynamic_cast<vcl::TPanel*>(e.form.FindComponent(QStringLiteral("Panel1")));
+                 if (panel && panel->window() == f && f != &e.form) e.out << QStringLiteral("in a form of its own");
+                 dynamic_cast<vcl::TButton*>(e.form.FindComponent(QStringLiteral("Tamam")))->Click();
+             };
+         }},
+        {"YetkilimiFunc",
+         "",
+         "Print(BoolToStr(YetkilimiFunc, True)); SetPropValue(Genel, 'YetkiliDuzeyi', True); "
+         "Print(BoolToStr(YetkilimiFunc, True));",
+         "False|True",
+         {},
+         {},
+         [](Env& e) { e.host.AddVariableObject(QStringLiteral("Genel"), QStringLiteral("TObject"), &e.genel); }},
+        {"FFormFiltreBasla",
+         "",
+         "FFormFiltreBasla(Form, 'Aranıyor'); FFormFiltreBasla(Form, 'Sıralanıyor');",
+         "",
+         {},
+         [](Env& e) {
+             EXPECT_FALSE(e.form.Enabled());
+             ASSERT_TRUE(BusyPanel(e));
+             EXPECT_EQ(BusyPanel(e)->Label1->Caption(), QStringLiteral("Sıralanıyor"));
+         }},
+        {"FFormFiltreBitir",
+         "",
+         "FFormFiltreBasla(Form, ''); FFormFiltreBitir(Form); FFormFiltreBitir(Form);",
+         "",
+         {},
+         [](Env& e) {
+             EXPECT_TRUE(e.form.Enabled());
+             EXPECT_FALSE(BusyPanel(e));
+         }},
         {"YetkiKontrol", "", "Print(BoolToStr(YetkiKontrol('SIL', True), True));", "True"},
+        {"GriddeAlanBulCol",
+         "var C: TColumn;",
+         "C := GriddeAlanBulCol(RxGrid, 'ADI'); Print(C.FieldName + ' ' + IntToStr(C.Width));\n"
+         "Print(BoolToStr(GriddeAlanBulCol(RxGrid, 'adi') = nil, True));\n"
+         "try GriddeAlanBulCol(TDBGrid(Grid), 'ADI'); Print('not here'); except Print('not a family grid'); end;",
+         "ADI 120|True|not a family grid",
+         {},
+         {},
+         AddFamilyGrid},
         {"GetActiveMonitorNumber", "", "Print(BoolToStr(GetActiveMonitorNumber >= 0, True));", "True"},
         {"GridColumnsCreate",
          "",
@@ -661,6 +814,7 @@ TEST(HostRoutineCases, EveryDeclaredRoutineHasACase) {
 TEST_P(HostRoutine, DoesWhatItsDeclarationSays) {
     const Case& c = Cases()[GetParam()];
     Env e;
+    if (c.setup) c.setup(e);
     const TCompileResult r = e.host.Compile(QString::fromUtf8(c.decls) + QStringLiteral("\nprocedure Run;\nbegin\n") +
                                             QString::fromUtf8(c.body) + QStringLiteral("\nend;\n"));
     ASSERT_TRUE(r.Compile) << c.routine << ": " << r.HataMsg.toStdString();
