@@ -10,6 +10,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "support/SmsSenderLock.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ protected:
     }
     QString Exchange(const QString& name) const { return folder + QStringLiteral("SMS/") + name; }
 
+    SmsSenderLock senderLock;
     TempProgramFolder home;
     TRyGenelCmp cmp{nullptr};
     QString folder;

@@ -24,6 +24,7 @@
 #include "scripting/RyPascalScriptU_Host.h"
 #include "support/BoxRecorder.h"
 #include "support/ScopedSeam.h"
+#include "support/SmsSenderLock.h"
 #include "support/TempProgramFolder.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -132,6 +133,7 @@ QString G(Env& e, QString (general::TRyGenelCmp::*fn)() const) {
 // The SMS sender program of the tests under "<Tmp>SmsApp/"; each wait of the general component lasts until it has
 // ended.
 void InstallSmsSender(Env& e) {
+    static SmsSenderLock senderLock; // until the test program ends
     const QString folder = e.tmp(QStringLiteral("SmsApp/"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(QStringLiteral(FAKESMS_PATH), folder + QStringLiteral("smsserver.exe")));
