@@ -48,7 +48,7 @@ bool HasWildcard(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
-// The items of one file specification: a file; the files of a folder matching a wildcard name (not
+// The items of one file pattern: a file; the files of a folder matching a wildcard name (not
 // descending); or a folder with everything below it, stored under the folder's own name when folder names
 // are kept, else as bare file names.
 void CollectZipItems(const QString& spec, bool keepFolders, std::vector<ZipItem>& items) {
