@@ -1,7 +1,7 @@
 // The e-document units' start-up: every unit's port and types registered, in start-up order, into fresh
 // registries (what the program does once before its main block), and each unit alone.
 #include "edocument/EDocumentUnits.h"
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 
 #include <benchmark/benchmark.h>
 

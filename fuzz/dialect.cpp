@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "data/RyAdQuery_Dialect.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <functional>
 

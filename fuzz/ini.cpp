@@ -2,9 +2,9 @@
 
 #include "FuzzSupport.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 

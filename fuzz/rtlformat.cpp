@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "core/Cache.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 

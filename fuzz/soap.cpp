@@ -7,8 +7,8 @@
 #include "SoapFixture.h"
 #include "SoapFixture12.h"
 
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Invoker.h"
-#include "platform/soap/Registry.h"
 #include "platform/soap/Remotable.h"
 #include "platform/soap/XmlTree.h"
 

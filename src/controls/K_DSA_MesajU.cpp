@@ -2,8 +2,8 @@
 
 #include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 

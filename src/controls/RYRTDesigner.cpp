@@ -1,7 +1,7 @@
 #include "controls/RYRTDesigner.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

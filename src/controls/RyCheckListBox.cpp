@@ -1,6 +1,6 @@
 #include "controls/RyCheckListBox.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
 #include "controls/RyCustomDialogsU.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"

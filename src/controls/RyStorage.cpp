@@ -2,9 +2,9 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StrCase.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "core/HelperRy.h"
 #include "core/JsonText.h"
 #include "platform/rtl/Currency.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDebug>
 #include <QFile>

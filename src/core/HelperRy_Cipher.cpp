@@ -5,7 +5,7 @@
 #include "core/SystemSettings.h"
 
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // that TUtils' members take.
 
 #include "core/JsonText.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "data/RyAdQuery_Dialect.h"
 
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QRegularExpression>
 #include <QStringList>

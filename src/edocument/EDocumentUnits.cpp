@@ -1,6 +1,6 @@
 #include "edocument/EDocumentUnits.h"
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 
 namespace edocument {
 

@@ -8,7 +8,7 @@
 #include "core/HelperRy.h"
 #include "core/MirletSabitler.h"
 #include "core/SystemSettings.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/DriveMap.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "core/HelperRy.h"
 #include "core/SystemSettings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/FileOps.h"

@@ -3,7 +3,7 @@
 #include "general/RyGenelU.h"
 
 #include "core/AppPaths.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>

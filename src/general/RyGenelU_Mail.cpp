@@ -12,8 +12,8 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 

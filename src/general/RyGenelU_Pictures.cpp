@@ -4,7 +4,7 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

@@ -8,11 +8,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <QDomDocument>
 #include <QFile>

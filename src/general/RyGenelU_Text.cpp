@@ -3,9 +3,9 @@
 #include "core/HelperRy.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/win/Shell.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "general/RyGenelU_Words.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 // own line, so the user's line numbers stay as written.
 
 #include "platform/pascal/PsHostObjects.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Component.h"
 #include "scripting/RyPascalScriptU.h"
 

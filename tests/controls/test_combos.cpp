@@ -5,7 +5,7 @@
 #include "controls/RyDBTimeEdit.h"
 #include "controls/RyLangComboBox.h"
 #include "platform/db/MemData.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Messages.h"
 
 #include <QTest>

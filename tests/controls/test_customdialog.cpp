@@ -1,7 +1,7 @@
 // The message dialog with the caller's button captions and results.
 #include "ControlsTestSupport.h"
 #include "controls/RyCustomDialogsU.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 

@@ -2,7 +2,7 @@
 #include "ControlsTestSupport.h"
 #include "controls/RyEdit.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"

@@ -4,7 +4,7 @@
 #include "controls/RyCustomDialogsU.h"
 #include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // ("_org.rfd").
 #include "ControlsTestSupport.h"
 #include "controls/RYRTDesigner.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"

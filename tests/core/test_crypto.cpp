@@ -1,7 +1,7 @@
 #include "core/Cache.h"
 #include "core/CryptoUtils.h"
 #include "core/HelperRy.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include "support/ScopedEnv.h"
 

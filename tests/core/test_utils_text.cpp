@@ -3,7 +3,7 @@
 #include "core/HelperRy.h"
 
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCryptographicHash>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "test_dialect_corpus.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest-spi.h>

@@ -3,8 +3,8 @@
 // the serialiser writes them, a call of every operation against the stub server, answered faults, and a fixture
 // with one unit in registries of its own.
 
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Invoker.h"
-#include "platform/soap/Registry.h"
 #include "platform/soap/Transport.h"
 #include "platform/soap/XmlTree.h"
 #include "support/soapstub/SoapStub.h"

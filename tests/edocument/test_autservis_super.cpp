@@ -2,8 +2,8 @@
 #include "EdocTest.h"
 
 #include "edocument/EDocumentUnits.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Invoker.h"
-#include "platform/soap/Registry.h"
 #include "platform/soap/Serializer.h"
 #include "platform/soap/Transport.h"
 #include "support/soapstub/SoapStub.h"

@@ -6,7 +6,7 @@
 #include "EIrsaliyeServis_DTP.h"
 #include "EdocTest.h"
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Serializer.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "EFaturaServis_SUPER.h"
 
 #include "edocument/EDocumentUnits.h"
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Serializer.h"
 #include "platform/soap/XmlTree.h"
 #include "support/soapstub/SoapValues.h"

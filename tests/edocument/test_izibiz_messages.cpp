@@ -7,7 +7,7 @@
 #include "EIrsaliyeServis_IZIBIZ.h"
 #include "EdocTest.h"
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Serializer.h"
 #include "platform/soap/XmlTree.h"
 

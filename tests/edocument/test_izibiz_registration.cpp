@@ -8,7 +8,7 @@
 #include "EdocTest.h"
 
 #include "edocument/EDocumentUnits.h"
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "EdocTest.h"
 #include "GibUserListServis_SUPER.h"
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Serializer.h"
 #include "platform/soap/XmlTree.h"
 

@@ -9,7 +9,7 @@
 #include "GibUserListServis_SUPER.h"
 
 #include "edocument/EDocumentUnits.h"
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/HelperRy.h"
 #include "core/MirletSabitler.h"
 #include "general/RyGenelU.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/http/HttpTestServer.h"
 
 #include <QMap>

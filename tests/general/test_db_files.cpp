@@ -10,7 +10,7 @@
 #include "platform/db/ADQuery.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "support/ScopedEnv.h"

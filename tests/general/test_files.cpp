@@ -5,8 +5,8 @@
 
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_System.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Shell.h"
 #include "support/ScopedEnv.h"

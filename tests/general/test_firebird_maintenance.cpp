@@ -10,7 +10,7 @@
 #include "platform/db/ADQuery.h"
 #include "platform/db/FirebirdService.h"
 #include "platform/db/IBSQL.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"
 #include "support/firebird/FirebirdFixture.h"

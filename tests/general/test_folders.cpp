@@ -1,7 +1,7 @@
 #include "GeneralTestSupport.h"
 
 #include "general/RyGenelU.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>

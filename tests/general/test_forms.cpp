@@ -5,7 +5,7 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/MemData.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -4,7 +4,7 @@
 #include "core/Cache.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QFile>

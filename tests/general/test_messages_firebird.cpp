@@ -5,7 +5,7 @@
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "platform/db/ADQuery.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QDomDocument>

@@ -8,7 +8,7 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include "support/SmsSenderLock.h"
 

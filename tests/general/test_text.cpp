@@ -1,9 +1,9 @@
 #include "general/RyGenelU_Text.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "general/RyGenelU_Words.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The JSON tree: lenient reading, compact writing, key rules, typed reads and files.
 
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "scripting/JSON.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // data links through data sources.
 
 #include "platform/db/Fields.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Component.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Compiler (binding pass) and run-time of the script engine.
 
 #include "platform/pascal/PsAst.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QHash>
 #include <atomic>

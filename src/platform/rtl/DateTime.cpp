@@ -1,6 +1,6 @@
 #include "platform/rtl/DateTime.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Convert_Internal.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QVariant>
 

@@ -1,9 +1,9 @@
 #include "platform/rtl/IniFile.h"
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "platform/rtl/StringList.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
 
 namespace rtl {

@@ -1,6 +1,6 @@
 #include "platform/rtl/TextFile.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -7,7 +7,7 @@
 // Lookup order follows a class's member list: its own members first, then those of each base in turn. Names
 // compare after ASCII upper-casing.
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QList>
 #include <QMetaMethod>

@@ -1,6 +1,6 @@
 #include "platform/rtti/RttiViews.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QHash>
 

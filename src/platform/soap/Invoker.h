@@ -1,7 +1,7 @@
 #pragma once
 // Turns a call on a port's operation into a SOAP message, sends it and reads the answer back.
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/XmlTree.h"
 
 #include <QUrl>

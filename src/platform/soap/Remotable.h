@@ -2,7 +2,7 @@
 // Remotable classes: the base of every message class, its type descriptions and the owning slots that
 // message classes keep their member objects and arrays in.
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
 #include <QList>

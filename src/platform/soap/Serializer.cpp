@@ -1,7 +1,7 @@
 #include "platform/soap/Serializer.h"
 
 #include "platform/rtl/SecretNames.h"
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/XSTypes.h"
 #include "platform/soap/XmlTree.h"
 

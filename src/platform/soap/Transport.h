@@ -1,7 +1,7 @@
 #pragma once
 // Carrying SOAP messages: the transport interface and its HTTP implementation.
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
 #include <QUrl>

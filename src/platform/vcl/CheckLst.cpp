@@ -1,6 +1,6 @@
 #include "platform/vcl/CheckLst.h"
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Guard.h"
 
 #include <QScopedValueRollback>

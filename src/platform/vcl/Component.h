@@ -7,7 +7,7 @@
 // a QObject that is a TComponent. The owner list is not the Qt parent: the owner frees what it owns, the Qt
 // parent only places widgets.
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 // export. The store's path comes from the environment variable MIRLET_REGISTRY and is read again on
 // every open, so values written by another process while we run are seen at the next open.
 
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QStringList>
 #include <memory>

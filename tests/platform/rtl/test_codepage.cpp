@@ -1,5 +1,5 @@
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextFile.h"
 
 #include <QTemporaryDir>

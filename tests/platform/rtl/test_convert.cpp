@@ -1,5 +1,5 @@
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Currency.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/XSTypes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SoapFixture.h"
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Serializer.h"
 #include "platform/soap/XmlTree.h"
 

@@ -1,5 +1,5 @@
 // Colour constants and their text form.
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Colors.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Splitter, check list box, actions and the key-press character.
 #include "VclTestSupport.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ExtCtrls.h"

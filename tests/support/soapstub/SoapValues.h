@@ -3,7 +3,7 @@
 // operation of every proxy unit: fill an object to a depth, compare two objects member by member, and hold the
 // parameters and the result of an operation in the form the invoker takes.
 
-#include "platform/soap/Registry.h"
+#include "platform/soap/InvokeRegistry.h"
 
 #include <QStringList>
 #include <memory>
