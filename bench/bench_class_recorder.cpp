@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace data;
+
 namespace {
 
 const char* kScript = R"(

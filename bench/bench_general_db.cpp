@@ -16,6 +16,8 @@
 #include <memory>
 #include <time.h>
 
+using namespace data;
+
 namespace {
 
 // MIRLET_BENCH_ROWS overrides the row counts (smaller runs under a profiler).

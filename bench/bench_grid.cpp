@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+using namespace data;
+
 namespace {
 
 QApplication& app() {

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace data;
+
 namespace {
 
 class Connection : public IDialectConnection {

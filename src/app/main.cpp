@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace data;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     core::InstallDebugTraceSwitch();

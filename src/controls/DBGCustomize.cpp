@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QSpinBox>
 
+using namespace data;
+
 namespace controls {
 
 namespace {

@@ -43,7 +43,7 @@ public:
     vcl::TLabel* Label2;
     vcl::TCheckListBox* CheckListBox1;
     vcl::TButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6;
-    TRYRXDBGrid* RxDBGrid1;
+    data::TRYRXDBGrid* RxDBGrid1;
     vcl::TLabel* StatusBar1;
     vcl::TPanel* Panel1;
     vcl::TCheckBox* CheckBox1;
@@ -51,7 +51,7 @@ public:
     QSpinBox* CalcEditSYukseklik;
 
     int MovingIndex = -1;
-    QPointer<TRYRXDBGrid> Grid;
+    QPointer<data::TRYRXDBGrid> Grid;
     QPointer<general::TRyGenelCmp> RyGenel;
     QStringList FieldNameList;
 
@@ -85,7 +85,7 @@ public:
     bool Finding = false;
     bool IsStop = false;
     int LastFoundIndex = -1;
-    QPointer<TRYRXDBGrid> DBGrid;
+    QPointer<data::TRYRXDBGrid> DBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,8 +96,8 @@ private:
 };
 
 // The column chooser of a grid: modal; on OK the grid's OnCustomize runs and its user layout is saved.
-void ShowCustomizeDialog(TRYRXDBGrid* Grid);
+void ShowCustomizeDialog(data::TRYRXDBGrid* Grid);
 // The search form for a grid, without modality.
-void ShowFindDialog(TRYRXDBGrid* Grid);
+void ShowFindDialog(data::TRYRXDBGrid* Grid);
 
 } // namespace controls

@@ -4,6 +4,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 
+using namespace data;
+
 namespace controls {
 
 namespace {

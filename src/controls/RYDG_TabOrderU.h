@@ -37,10 +37,10 @@ public:
     vcl::TListBox *ListKaynak, *ListHedef;
     vcl::TButton *IncBtn, *IncAllBtn, *ExclBtn, *ExclAllBtn, *BtnMoveUp, *BtnMoveDown;
     vcl::TButton *BtnOK, *BtnCancel;
-    QPointer<TRYRXDBGrid> DBGrid;
+    QPointer<data::TRYRXDBGrid> DBGrid;
 };
 
 // The Enter-order dialog of a grid that is not read-only; on OK the order is written and read again.
-void ShowTabOrderDialog(TRYRXDBGrid* Grid);
+void ShowTabOrderDialog(data::TRYRXDBGrid* Grid);
 
 } // namespace controls

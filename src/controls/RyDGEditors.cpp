@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+using namespace data;
+
 namespace controls {
 
 namespace {

@@ -17,7 +17,7 @@ namespace controls {
 class TRyDGDateEdit : public QDateEdit {
     Q_OBJECT
 public:
-    explicit TRyDGDateEdit(TRYRXDBGrid* grid);
+    explicit TRyDGDateEdit(data::TRYRXDBGrid* grid);
     QString DataField() const { return FDataField; }
     void Bind(db::TDataSource* source, const QString& field);
     void Unbind() { Bind(nullptr, QString()); }
@@ -26,7 +26,7 @@ public:
     bool StoreDate();
     // Typing starts over at the day.
     void BeginTyping();
-    TRYRXDBGrid* FDBGrid;
+    data::TRYRXDBGrid* FDBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,8 +43,8 @@ private:
 class TRyDGTimeEdit : public TRyDBTimeEdit {
     Q_OBJECT
 public:
-    explicit TRyDGTimeEdit(TRYRXDBGrid* grid);
-    TRYRXDBGrid* FDBGrid;
+    explicit TRyDGTimeEdit(data::TRYRXDBGrid* grid);
+    data::TRYRXDBGrid* FDBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,7 +54,7 @@ class TRyDGCheckBox : public vcl::TCheckBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption2 MEMBER Caption2)
 public:
-    TRyDGCheckBox(vcl::TComponent* AOwner, TRYRXDBGrid* DBGrid);
+    TRyDGCheckBox(vcl::TComponent* AOwner, data::TRYRXDBGrid* DBGrid);
     QString DataField() const { return FDataField; }
     void Bind(db::TDataSource* source, const QString& field);
     void Unbind() { Bind(nullptr, QString()); }
@@ -62,7 +62,7 @@ public:
     QString ValueUnchecked = QStringLiteral("False");
     // "checked;unchecked": the caption of each state.
     QString Caption2;
-    TRYRXDBGrid* FDBGrid;
+    data::TRYRXDBGrid* FDBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,18 +76,18 @@ private:
 class TRyDGComboBox : public TRyDBComboBox {
     Q_OBJECT
 public:
-    explicit TRyDGComboBox(TRYRXDBGrid* grid);
-    TRYRXDBGrid* FDBGrid;
+    explicit TRyDGComboBox(data::TRYRXDBGrid* grid);
+    data::TRYRXDBGrid* FDBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The four editors of one grid and its hooked float field.
-class TRyGridEditors : public QObject, public IRyGridEditors {
+class TRyGridEditors : public QObject, public data::IRyGridEditors {
     Q_OBJECT
 public:
-    explicit TRyGridEditors(TRYRXDBGrid* grid);
+    explicit TRyGridEditors(data::TRYRXDBGrid* grid);
     ~TRyGridEditors() override;
 
     void CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGridDrawState State) override;
@@ -110,7 +110,7 @@ public:
 
 private:
     void HideAll();
-    TRYRXDBGrid* FGrid;
+    data::TRYRXDBGrid* FGrid;
     TRyDGDateEdit* FDate;
     TRyDGTimeEdit* FTime;
     TRyDGCheckBox* FCheck;

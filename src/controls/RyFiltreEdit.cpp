@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <array>
 
+using namespace data;
+
 namespace controls {
 
 namespace {

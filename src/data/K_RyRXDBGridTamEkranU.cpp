@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+namespace data {
+
 using namespace db;
 
 namespace {
@@ -194,3 +196,5 @@ void TK_RyRXDBGridTamEkranF::FormDestroy() {
     }
     FList.reset();
 }
+
+} // namespace data

@@ -13,7 +13,11 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+namespace data {
+
 class TRYRXDBGrid;
+
+} // namespace data
 
 namespace rtl {
 class TStringList;
@@ -21,6 +25,8 @@ class TStringList;
 namespace vcl {
 class TTimer;
 }
+
+namespace data {
 
 class TK_RyRXDBGridTamEkranF : public vcl::TForm {
     Q_OBJECT
@@ -64,3 +70,5 @@ private:
     QPointer<TRYRXDBGrid> FGrid;
     QPointer<QObject> FRyGenel;
 };
+
+} // namespace data

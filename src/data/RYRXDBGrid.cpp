@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <exception>
 
+namespace data {
+
 using namespace db;
 
 namespace {
@@ -792,3 +794,5 @@ void TDetailGrids::Clear() {
 int TDetailGrids::IndexOf(const TDetailGrid* item) const {
     return FItems.IndexOf(item);
 }
+
+} // namespace data

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace data {
+
 class TRYRXDBGrid;
 class TRySummaryFooter;
 class TRyFooterCalcEdit;
@@ -25,10 +27,14 @@ class TRyDGCheckBox;
 class TRyDGComboBox;
 class IRyGridEditors;
 
+} // namespace data
+
 namespace vcl {
 class TStatusBar;
 class TTimer;
 } // namespace vcl
+
+namespace data {
 
 // What the parts beside the grid supply: the shared menu, the dialogs, the exports and the summary type list.
 // An empty service leaves its operation without effect (the summary type list then opens a plain list).
@@ -412,3 +418,5 @@ private:
     TRYRXDBGrid* FOwner;
     TOwnedItems<TDetailGrid> FItems;
 };
+
+} // namespace data

@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <array>
 
+namespace data {
+
 using db::TField;
 using db::TFieldType;
 
@@ -258,3 +260,5 @@ void TRYRXDBGrid::SetSelectedFilterCode() {
     }
     LastFilterCode = QStringLiteral(" AND %1 IN (%2)").arg(FFieldOrigin, values.join(QLatin1Char(',')));
 }
+
+} // namespace data

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace data {
+
 namespace {
 
 const QString kMSSQL = QStringLiteral("MSSQL");
@@ -144,3 +146,5 @@ void TRyAdConnection::Probe(const QString& driverName, const QStringList& params
         }
     }
 }
+
+} // namespace data

@@ -12,6 +12,8 @@ namespace vcl {
 class TTimer;
 }
 
+namespace data {
+
 class TRyAdConnection : public db::TADConnection, public IDialectConnection {
     Q_OBJECT
 public:
@@ -51,3 +53,5 @@ private:
     struct ProbeThread;
     std::unique_ptr<ProbeThread> FJvThread;
 };
+
+} // namespace data

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace data {
+
 bool TRyAdQuery::ShowLiraSign = false;
 
 namespace {
@@ -293,3 +295,5 @@ void GiveTLGetText(db::TDataSet* DataSet, const QStringList& names) {
         DataSet->EnableControls();
     }
 }
+
+} // namespace data

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace data {
+
 class TRyAdQuery : public db::TADQuery {
     Q_OBJECT
     Q_PROPERTY(QString GetLastError READ GetLastError)
@@ -79,3 +81,5 @@ QString SqlDebugSwitchFile();
 // Gives every string field named in `names` that has no display-text handler the "TL" -> "₺" handler and
 // repaints the controls when it gave at least one.
 void GiveTLGetText(db::TDataSet* DataSet, const QStringList& names);
+
+} // namespace data

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+namespace data {
+
 bool DialectIsUnicode = false;
 bool DialectConvert = true;
 bool DialectUseSequences = false;
@@ -649,3 +651,5 @@ QString DialectNumberLiteral(double Value) {
     fs.ThousandSeparator = QLatin1Char(',');
     return rtl::FloatToStr(Value, fs);
 }
+
+} // namespace data

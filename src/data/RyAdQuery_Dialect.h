@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace data {
+
 // What the rewriting needs to know of a connection. The family's connection class implements it.
 class IDialectConnection {
 public:
@@ -39,3 +41,5 @@ QString DialectLiteralBody(const QString& Text);
 QString DialectLiteral(const QString& Text);
 // A number in general form (up to 15 significant digits) with "." as the decimal separator.
 QString DialectNumberLiteral(double Value);
+
+} // namespace data

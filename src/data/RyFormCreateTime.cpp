@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace data {
+
 TRyFormCreateTimeLog::TRyFormCreateTimeLog(QString databaseName) : m_databaseName(std::move(databaseName)) {
     if (m_databaseName.isEmpty())
         m_databaseName = QDir(core::ProgramFolder()).filePath(QStringLiteral("TEMP/FormCreateTime.db"));
@@ -57,3 +59,5 @@ void TRyFormCreateTimeLog::Record(const QString& formClassName, qint64 tick, boo
     data.Post();
     data.Close();
 }
+
+} // namespace data

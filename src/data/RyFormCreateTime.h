@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace data {
+
 class TRyFormCreateTimeLog {
 public:
     // An empty name: the program folder's "TEMP/FormCreateTime.db".
@@ -19,3 +21,5 @@ private:
     void Record(const QString& formClassName, qint64 tick, bool start);
     QString m_databaseName;
 };
+
+} // namespace data

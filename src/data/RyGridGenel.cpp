@@ -3,6 +3,8 @@
 #include <QObject>
 #include <exception>
 
+namespace data {
+
 namespace {
 
 TGridGenelServices& Services() {
@@ -49,3 +51,5 @@ QString PlainClassName(const QObject* object) {
     const int sep = name.lastIndexOf(QLatin1String("::"));
     return sep >= 0 ? name.mid(sep + 2) : name;
 }
+
+} // namespace data

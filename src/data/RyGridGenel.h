@@ -8,9 +8,13 @@
 #include <memory>
 #include <vector>
 
+class QObject;
+
 namespace vcl {
 class TComponent;
 }
+
+namespace data {
 
 enum class TGridFolder { Grid, Ini, Temp, Program };
 
@@ -40,7 +44,6 @@ bool GridGenelShellExec(vcl::TComponent* genel, const QString& file);
 // True when `name` is one file-name component: not empty, no separator, no "." or "..", no NUL.
 bool IsPlainFileName(const QString& name);
 
-class QObject;
 // The class name of an object without its namespace (the first part of the grid's file names); empty for none.
 QString PlainClassName(const QObject* object);
 
@@ -72,3 +75,5 @@ public:
 private:
     std::vector<std::unique_ptr<T>> m_items;
 };
+
+} // namespace data

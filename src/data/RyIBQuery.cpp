@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+namespace data {
+
 bool TRyIBQuery::IBOwnTransaction = false;
 bool TRyIBQuery::IBTimingLog = false;
 std::function<void(const QString&)> TRyIBQuery::TimingLogWriter;
@@ -86,3 +88,5 @@ void TRyIBQuery::OwnAfterOpen(db::TDataSet* DataSet) {
     }
     if (FOldAfterOpen) FOldAfterOpen(DataSet);
 }
+
+} // namespace data

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace data {
+
 class TRyIBQuery : public db::TIBQuery {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
     void OwnBeforeOpen(db::TDataSet* DataSet);
     void OwnAfterOpen(db::TDataSet* DataSet);
 };
+
+} // namespace data

@@ -2,6 +2,8 @@
 
 #include "data/RyAdQuery.h"
 
+namespace data {
+
 bool TRyMemoryData::ShowLiraSign = false;
 
 void TRyMemoryData::GetTLGetText(db::TField* Sender, QString& Text, bool DisplayText) {
@@ -18,3 +20,5 @@ void TRyMemoryData::Loaded() {
                              QStringLiteral("HESAP_TURU"), QStringLiteral("PARABIRIMI")});
     };
 }
+
+} // namespace data

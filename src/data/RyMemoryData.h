@@ -3,6 +3,8 @@
 
 #include "platform/db/MemData.h"
 
+namespace data {
+
 class TRyMemoryData : public db::TMemoryData {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ protected:
     void Loaded() override;
     db::TDataSetNotifyEvent FOldAfterOpen;
 };
+
+} // namespace data

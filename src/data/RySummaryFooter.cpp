@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <exception>
 
+namespace data {
+
 using namespace db;
 
 QStringList SummaryTypeNames() {
@@ -452,3 +454,5 @@ void TRySummaryFooter::ChooseMathType(TRyFooterCalcEdit* box, TMathType type) {
     YHesapalam = false;
     Calc();
 }
+
+} // namespace data

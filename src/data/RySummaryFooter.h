@@ -14,11 +14,17 @@
 #include <vector>
 
 class QToolButton;
+namespace data {
+
 class TRYRXDBGrid;
+
+} // namespace data
 
 namespace rtl {
 class TIniFile;
 }
+
+namespace data {
 
 enum TMathType { mtnone, mttoplami, mtortlamasi, mtsayisi, mtmax, mtmin };
 
@@ -175,3 +181,5 @@ private:
 
 // The kind list's items ("Hiçbiri", "Toplamı", ...), in the order of TMathType.
 QStringList SummaryTypeNames();
+
+} // namespace data

@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+namespace data {
+
 namespace {
 
 std::atomic<int> g_tableCounter{0};
@@ -59,7 +61,9 @@ TRyTempData::~TRyTempData() {
 }
 
 QString TRyTempData::NewTableName(const char* className) {
-    return QString::fromLatin1(className) + QLatin1Char('_') + QString::number(++g_tableCounter);
+    // The table is named by the class alone, without its namespace.
+    const QString name = QString::fromLatin1(className).section(QLatin1String("::"), -1);
+    return name + QLatin1Char('_') + QString::number(++g_tableCounter);
 }
 
 void TRyTempData::SetDatabaseName(const QString& Value) {
@@ -378,3 +382,5 @@ void TRyTempData::EmptyDataSet() {
     Close();
     Open();
 }
+
+} // namespace data

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace data {
+
 class TRyTempData : public TRyAdQuery {
     Q_OBJECT
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
@@ -80,3 +82,5 @@ private:
     rtl::TStringList* FRy_SQL = nullptr;
     QString FRegisteredPath; // the file this instance's connection holds open, while connected
 };
+
+} // namespace data

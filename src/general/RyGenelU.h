@@ -15,6 +15,15 @@
 #include <memory>
 #include <mutex>
 
+// The family's data-access classes.
+namespace data {
+class TRyAdConnection;
+class TRyIBQuery;
+class TRyAdQuery;
+class TRYRXDBGrid;
+class TRyMemoryData;
+} // namespace data
+
 class QWidget;
 class QDomDocument;
 class QImage;
@@ -66,16 +75,9 @@ using TActionList = vcl::TActionList;
 using TAction = vcl::TAction;
 class QIODevice;
 
-// The family's data-access classes.
-class TRyAdConnection;
-class TRyIBQuery;
-
 // Classes of parts built later; only pointers to them live here.
 class TsDBNavigator;
-class TRyAdQuery;
 class TRyAdminUser;
-class TRYRXDBGrid;
-class TRyMemoryData;
 
 // Grid and combo box operations.
 namespace vcl {
@@ -178,7 +180,7 @@ public:
     // The host's wiring call. Arguments whose classes are not built yet are accepted as null.
     void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
                       TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm,
-                      TRyAdQuery* AOzelAlanQuery, int DBDateTypeA, TActionList* MainActionListA,
+                      data::TRyAdQuery* AOzelAlanQuery, int DBDateTypeA, TActionList* MainActionListA,
                       TRyAdminUser* ARyAdminUser);
     // A component owned by this one, looked up by name, descending into owned components.
     Q_INVOKABLE QObject* _FindComponent(const QString& AName) const;
@@ -385,16 +387,16 @@ public:
     void TrsRollbackIB(db::TADTransaction* Trs);
     // Saves the queries' cached edits and runs the SQL lists (emptied) in one transaction; on any error rolls
     // back, puts the first query (with edits still pending) into edit state and raises the message again.
-    void TrsCommitA(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+    void TrsCommitA(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
                     const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // TrsCommitA, then frees the lists, also when the save fails.
-    void TrsCommitA1(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+    void TrsCommitA1(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
                      const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // The same over two connections: both are committed, or on any error both are rolled back.
-    void TrsCommitB(db::TADConnection* Connection, const QList<TRyAdQuery*>& Query,
+    void TrsCommitB(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
                     const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection, rtl::TStringList* MhList);
     // Cancels the cached edits of every open query.
-    void TrsRollbackA(const QList<TRyAdQuery*>& Query);
+    void TrsRollbackA(const QList<data::TRyAdQuery*>& Query);
     // The server's time, 0 when it cannot be read.
     double GetServerDate(vcl::TComponent* Connection);
     // Starts the server clock: reads ServerDate from Master_DB and lets ServerTimer run it on each second.
@@ -411,21 +413,21 @@ public:
     // ---- Query creation and direct SQL execution (RyGenelU_Sql.cpp) ----
     // A new query on the connection and its transaction, opened unless Sql is blank. Owner: none for the
     // component itself and for null, else AOwner. The caller frees it.
-    TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
-                            vcl::TComponent* AOwner);
+    data::TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
+                                  vcl::TComponent* AOwner);
     // QueryCreate without owner, under ThreadCriticalSec.
-    TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
-    TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
+    data::TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
+    data::TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
     // Runs one statement (executes insert, update and delete texts and AExecSQL, opens texts that mention
     // "select") and commits; the first column of the first row, else DefaultValue. ShowException false drops
     // the statement's error.
     QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
                           bool ShowException, bool AExecSQL);
-    bool SQLCalistir2(TRyAdQuery* Query, const QString& SQLStr);
+    bool SQLCalistir2(data::TRyAdQuery* Query, const QString& SQLStr);
     // Errors of the statement are dropped: DefaultValue.
     QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
                             bool Commit);
-    bool SQLCalistirIB2(TRyIBQuery* Query, const QString& SQLStr);
+    bool SQLCalistirIB2(data::TRyIBQuery* Query, const QString& SQLStr);
     QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
     bool SQLCalistirIB4(db::TIBDataSet* DataSet, const QString& SQLStr);
     // Runs the lines of the lists (each followed by CommandEndChar, the lists emptied) as one script in the
@@ -437,7 +439,7 @@ public:
     bool SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TStringList*>& List, bool Commit,
                           const QString& CommandEndChar, bool CursorChange);
     // Executes the query in the transaction (started when needed); commits only on SQL Server.
-    void ExecProc(TRyAdQuery* Query);
+    void ExecProc(data::TRyAdQuery* Query);
     // Drops the user's own table (SQL Server) or deletes the user's rows (Firebird); silent on failure.
     void EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId);
     // A row limit: " FIRST ", " SKIP " or " TOP " (blanks on both sides), or "ROWS ".
@@ -445,12 +447,12 @@ public:
     // Prepares a grid statement for an aggregate over its rows: without a row limit the ORDER BY and GROUP BY
     // lines and the first ordering line with DESC go; with one the statement is wrapped. Answers the text.
     QString QueryMathAyarlaBase(rtl::TStrings* SQLList) const;
-    void QueryMathAyarla(TRyAdQuery* Query) const;
-    void QueryMathAyarlaIB(TRyIBQuery* Query) const;
-    void SQLSUM(TRyAdQuery* SumQ, TRyAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
-    void SQLSUMIB(TRyIBQuery* SumQ, TRyIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    void QueryMathAyarla(data::TRyAdQuery* Query) const;
+    void QueryMathAyarlaIB(data::TRyIBQuery* Query) const;
+    void SQLSUM(data::TRyAdQuery* SumQ, data::TRyAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    void SQLSUMIB(data::TRyIBQuery* SumQ, data::TRyIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
     // "T.A,T.B AS C": the data fields' origins, aliased where the column differs from the field name.
-    QString GetQuerySelectSQL(TRyAdQuery* aQuery) const;
+    QString GetQuerySelectSQL(data::TRyAdQuery* aQuery) const;
     // Fills the lists column by column from a query (the n-th list the n-th field), cleared first, with an
     // empty first line when BosSatir.
     void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr, const QList<rtl::TStrings*>& Strings,
@@ -528,10 +530,10 @@ public:
     // Sets the counter; aNewValue must be a whole number (EConvertError before any statement otherwise).
     void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName, const QString& aNewValue);
     // The statement that sets the counter to the highest key (SQL Server before 2012), else "".
-    QString GeneratorSetValueStr(TRyAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
+    QString GeneratorSetValueStr(data::TRyAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
                                  const QString& aGenName);
     // Rows of a query counted on a copy (its row limit kept); -1 on failure.
-    int KayitSayisiAl1(TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
+    int KayitSayisiAl1(data::TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
     // Rows of a table under a condition; ResultDefault on failure.
     int KayitSayisiAl2(db::TADConnection* Connection, const QString& TableName, const QString& BlKoduName,
                        const QString& Sart, int ResultDefault);
@@ -571,12 +573,12 @@ public:
     bool DataSetDeleteEditKontrol(db::TDataSet* Ds, vcl::TControl* Control);
     void DetayDsTemizle(db::TDataSet* Ds, bool SoruSorChange);
     // Runs the delete statements on one or two connections and commits both, or rolls both back and raises.
-    void DsKayitSil(TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2, rtl::TStringList* SQLListDB1,
-                    rtl::TStringList* SQLListDB2);
+    void DsKayitSil(data::TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2,
+                    rtl::TStringList* SQLListDB1, rtl::TStringList* SQLListDB2);
     // Into a record being edited or inserted: every source field not named, by name.
     void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs, const QStringList& NotFieldName) const;
     void DuplicateDsRecord(db::TDataSet* Ds, const QStringList& NotFieldName) const;
-    void ActiveAssignDsRecord(vcl::TComponent* Connection, TRyAdQuery* SourceDs, const QString& DestSql,
+    void ActiveAssignDsRecord(vcl::TComponent* Connection, data::TRyAdQuery* SourceDs, const QString& DestSql,
                               const QStringList& NotFieldName);
     // Copies every (accepted) record, or the current one, into the target; a null target becomes a new memory
     // table with copies of the source's fields, which the caller frees.
@@ -602,8 +604,8 @@ public:
     QVariant DBDateValueAktar(double Date) const;
     void DBDateValueAktar2(db::TField* Field, double Date) const;
     // Adds the module's custom fields to the (closed) data set. Grid columns come with the grid class.
-    void OzelAlanTanimCreate(TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
-                             TRYRXDBGrid* Grid);
+    void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
+                             data::TRYRXDBGrid* Grid);
     // AValue word-wrapped at MaxSize (0: the field's size) after the break characters; one record per line.
     void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
                          int MaxSize);
@@ -708,7 +710,7 @@ public:
     void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
     bool DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType);
     // Raises rtl::Exception only when the file is missing.
-    void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, TRyMemoryData* DataSet,
+    void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, data::TRyMemoryData* DataSet,
                             const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
 
     // ---- Files kept in the database (RyGenelU_DbFiles.cpp) ----
@@ -905,23 +907,23 @@ public:
     Q_INVOKABLE bool WebdeSurumKontrol(const QString& aProgKodu, const QString& aProgAdi, const QString& aVersiyon);
     // ---- Grid and combo box operations (RyGenelU_GridOps.cpp) ----
     // Columns are matched by their field name, exactly.
-    db::TColumn* GriddeAlanBulCol(TRYRXDBGrid* Grid, const QString& FieldName) const;
+    db::TColumn* GriddeAlanBulCol(data::TRYRXDBGrid* Grid, const QString& FieldName) const;
     // -1 when none (with VisibleControl: no visible one).
-    int GriddeAlanBulIndex(TRYRXDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
-    void GriddeAlanSakla(TRYRXDBGrid* Grid, const QString& Alan, bool Vsb) const;
-    void GriddeAlanSaklaA(TRYRXDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
+    int GriddeAlanBulIndex(data::TRYRXDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
+    void GriddeAlanSakla(data::TRYRXDBGrid* Grid, const QString& Alan, bool Vsb) const;
+    void GriddeAlanSaklaA(data::TRYRXDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
     // Frees every column of the fields, from the last column to the first.
-    void GriddeAlanSil(TRYRXDBGrid* Grid, const QStringList& Alan) const;
+    void GriddeAlanSil(data::TRYRXDBGrid* Grid, const QStringList& Alan) const;
     // Spreadsheet letters of a 1-based column number (1 "A", 27 "AA"); empty below 1.
     Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
     // Sizes the grid, or its parent, to show every row (capped by MaxHeight when above 0).
-    void GridParentYukseklikAyarla(TRYRXDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
+    void GridParentYukseklikAyarla(data::TRYRXDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
     // The point just below the current cell, on the screen or in the grid's parent.
     QPoint GridXY(db::TDBGrid* Grid, bool ScreenPosition) const;
     // Starts editing the focused grid cell of the form and opens its drop-down list.
     void GridPickListAutoPopup(vcl::TForm* Form) const;
     // Shows the grid in the full-screen view, modally.
-    void GridTamEkran(TRYRXDBGrid* Grid);
+    void GridTamEkran(data::TRYRXDBGrid* Grid);
     // Combo: a combo box with a "FieldList" property (the origins of its items); Filtrele: the search action.
     void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field, vcl::TAction* Filtrele) const;
     // Fills the combo boxes from the rest of the data set (first field; the second into Values) and closes it.
@@ -983,7 +985,7 @@ public:
     // Wiring (SetComponent)
     TGuarded<vcl::TComponent> Master_DB;
     TGuarded<vcl::TForm> K_FiltreForm;
-    TGuarded<TRyAdQuery> OzelAlanQuery;
+    TGuarded<data::TRyAdQuery> OzelAlanQuery;
     int DBDateType = 0; // TFiltreDateType of the filter edits
     TGuarded<TActionList> MainActionList;
     TGuarded<TRyAdminUser> RyAdminUser;

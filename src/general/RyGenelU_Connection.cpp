@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+using namespace data;
+
 namespace general {
 
 quint32 SystemTickCount() {

@@ -4,6 +4,8 @@
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADTransaction.h"
 
+using namespace data;
+
 namespace general::dbseam {
 
 bool IsSqlServer(db::TADConnection* connection) {

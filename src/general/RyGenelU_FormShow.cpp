@@ -7,6 +7,7 @@
 #include "core/FileSearch.h"
 #include "core/RyDebugViewerLib.h"
 #include "data/RYRXDBGrid.h"
+#include "data/RyGridGenel.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/ActnList.h"
@@ -26,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+
+using namespace data;
 
 namespace general {
 
@@ -404,7 +407,7 @@ void TRyGenelCmp::ChildFormCloseB(vcl::TForm* AForm, const QStringList& ExceptCl
     const QList<QWidget*> children = vcl::MDIChildren(vcl::MDIClient(AForm));
     QList<QPointer<QWidget>> toClose;
     for (QWidget* w : children)
-        if (!ExceptClassNames.contains(QString::fromLatin1(w->metaObject()->className()))) toClose << w;
+        if (!ExceptClassNames.contains(data::PlainClassName(w))) toClose << w;
     for (const QPointer<QWidget>& w : toClose) {
         if (!w) continue;
         if (auto* form = dynamic_cast<vcl::TForm*>(w.data()))

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 
+using namespace data;
+
 namespace general {
 
 namespace {

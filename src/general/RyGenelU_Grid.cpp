@@ -6,6 +6,8 @@
 #include "data/RyGridGenel.h"
 #include "general/RyGenelU.h"
 
+using namespace data;
+
 namespace general {
 
 void RegisterGridServices() {

@@ -22,6 +22,8 @@
 #include <QPoint>
 #include <memory>
 
+using namespace data;
+
 namespace general {
 
 namespace {

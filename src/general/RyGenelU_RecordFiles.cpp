@@ -20,6 +20,8 @@
 #include <QXmlStreamWriter>
 #include <map>
 
+using namespace data;
+
 namespace general {
 
 namespace {

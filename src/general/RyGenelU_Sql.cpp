@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <memory>
 
+using namespace data;
+
 namespace general {
 
 namespace {

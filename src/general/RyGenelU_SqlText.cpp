@@ -13,6 +13,8 @@
 #include <QSet>
 #include <array>
 
+using namespace data;
+
 namespace general {
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "scripting/RyPascalScriptU.h"
 
+using namespace data;
+
 namespace scripting {
 
 namespace {

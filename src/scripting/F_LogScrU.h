@@ -6,7 +6,9 @@
 
 #include <QPointer>
 
+namespace data {
 class TRYRXDBGrid;
+} // namespace data
 
 namespace db {
 class TDataSet;
@@ -46,7 +48,7 @@ public:
     static TF_LogScrF* Open();
 
     vcl::TPanel* sPanel1;
-    TRYRXDBGrid* RYRXDBGrid1;
+    data::TRYRXDBGrid* RYRXDBGrid1;
     controls::TRySplitter* RySplitter1;
     vcl::TGroupBox* sGroupBox1;
     vcl::TMemo* sDBMemo1;

@@ -35,6 +35,8 @@
 #include <QScreen>
 #include <cmath>
 
+using namespace data;
+
 namespace scripting {
 
 using pascal::NativeCall;

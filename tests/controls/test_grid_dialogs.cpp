@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace db;
 using namespace controls;
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 namespace {
 
 std::string s(const QString& q) {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <stdexcept>
 
+using namespace data;
+
 std::vector<DialectCase> LoadDialectCorpus() {
     QFile file(QStringLiteral(MIRLET_TEST_DATA "/dialect/golden.txt"));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("golden.txt not found");

@@ -22,7 +22,7 @@ struct DialectCase {
 
 std::vector<DialectCase> LoadDialectCorpus();
 
-class FakeDialectConnection : public IDialectConnection {
+class FakeDialectConnection : public data::IDialectConnection {
 public:
     explicit FakeDialectConnection(QString driver, QString engine = QString())
         : m_driver(std::move(driver)), m_engine(std::move(engine)) {}
@@ -41,11 +41,12 @@ private:
 // Keeps the unit-wide switches of the dialect as a test found them.
 class DialectSettingsGuard {
 public:
-    DialectSettingsGuard() : m_unicode(DialectIsUnicode), m_convert(DialectConvert), m_sequences(DialectUseSequences) {}
+    DialectSettingsGuard()
+        : m_unicode(data::DialectIsUnicode), m_convert(data::DialectConvert), m_sequences(data::DialectUseSequences) {}
     ~DialectSettingsGuard() {
-        DialectIsUnicode = m_unicode;
-        DialectConvert = m_convert;
-        DialectUseSequences = m_sequences;
+        data::DialectIsUnicode = m_unicode;
+        data::DialectConvert = m_convert;
+        data::DialectUseSequences = m_sequences;
     }
 
 private:

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+using namespace data;
+
 namespace {
 
 std::string statusText(const ISC_STATUS* status) {

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace db;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 namespace {
 
 void configure(db::TADConnection& c, const fbtest::FirebirdDatabase& db) {

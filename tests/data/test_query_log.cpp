@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace data;
+
 namespace {
 
 QByteArray readAll(const QString& path) {

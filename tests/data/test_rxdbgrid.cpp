@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace db;
 
 namespace {

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 namespace {

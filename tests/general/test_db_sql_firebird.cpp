@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 namespace {

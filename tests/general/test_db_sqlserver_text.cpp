@@ -15,6 +15,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 namespace {

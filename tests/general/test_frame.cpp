@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 TEST(GeneralFrame, FirstInstanceIsDefaultAndFreedDefaultBecomesNull) {

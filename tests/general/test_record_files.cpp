@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using general::TRyGenelCmp;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace scripting;
 
 namespace {

@@ -37,6 +37,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace scripting;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+using namespace data;
+
 using namespace db;
 
 int main(int argc, char** argv) {

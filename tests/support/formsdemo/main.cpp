@@ -151,3 +151,5 @@ int main(int argc, char** argv) {
 }
 
 #include "main.moc"
+
+using namespace data;

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <cmath>
 
+using namespace data;
+
 using namespace db;
 
 int main(int argc, char** argv) {
