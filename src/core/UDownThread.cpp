@@ -83,7 +83,7 @@ void TDownload::run() {
         if (ErrorStr.isEmpty()) ErrorStr = QStringLiteral("Download failed");
         if (OnError) vcl::Queue([fn = OnError, message = ErrorStr] { fn(message); });
     }
-    m_done = true;
+    FDone = true;
 }
 
 bool TDownload::Fetch(const QString& tempFile) {

@@ -38,7 +38,7 @@ public:
     static quint8 Percent(qint64 total, qint64 count);
 
     // Set once the work is over (the thread may still be returning).
-    bool WorkDone() const { return m_done.load(); }
+    bool WorkDone() const { return FDone.load(); }
 
     TDownloadProgress OnProgress;
     TDownloadError OnError;
@@ -58,7 +58,7 @@ private:
     QString FFileName;
     bool FSSL;
     int FTimeoutMs;
-    std::atomic<bool> m_done{false};
+    std::atomic<bool> FDone{false};
 };
 
 } // namespace core
