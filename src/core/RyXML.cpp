@@ -5,16 +5,86 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace core {
+
+namespace {
+
+bool IsNameStart(char32_t c) {
+    return c == u':' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+bool IsXmlName(const QString& name) {
+    const QList<uint> chars = name.toUcs4(); // a lone surrogate becomes U+FFFD
+    if (chars.isEmpty() || !IsNameStart(chars.front())) return false;
+    for (const uint c : chars)
+        if (!IsNameChar(c)) return false;
+    return true;
+}
+
+// The reader takes "<?target?>" without looking at the target's characters, but checks them (more strictly than
+// the names of elements) once data or a blank follows it, as it does in what the writer makes.
+bool IsInstructionTarget(const QString& target) {
+    if (!IsXmlName(target)) return false;
+    QXmlStreamReader r(QStringLiteral("<?%1 ?><r/>").arg(target));
+    while (!r.atEnd())
+        r.readNext();
+    return !r.hasError();
+}
+
+void RefuseName(const QString& name) {
+    throw EXMLDocError(QStringLiteral("\"%1\" is not a valid XML name").arg(name));
+}
+
+// The reader lets through names that no writer can give back readably (control characters, NUL): such a
+// document is refused as a whole.
+void CheckNames(const QDomDocument& doc) {
+    QDomNode n = doc.firstChild();
+    while (!n.isNull()) {
+        if (n.isElement()) {
+            if (!IsXmlName(n.nodeName())) RefuseName(n.nodeName());
+            const QDomNamedNodeMap attributes = n.attributes();
+            for (int i = 0; i < attributes.count(); ++i)
+                if (!IsXmlName(attributes.item(i).nodeName())) RefuseName(attributes.item(i).nodeName());
+        } else if (n.isProcessingInstruction() && n.nodeName() != u"xml" /* the declaration */ &&
+                   !IsInstructionTarget(n.nodeName())) {
+            RefuseName(n.nodeName());
+        }
+        // depth first, without recursion: documents may nest deeply
+        if (!n.firstChild().isNull()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull())
+            n = n.parentNode();
+        if (!n.isNull()) n = n.nextSibling();
+    }
+}
+
+template <class Source> void Parse(QDomDocument& doc, const Source& source) {
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(source, &message, &line, &column))
+        throw EXMLDocError(QStringLiteral("%1 (satır %2, sütun %3)").arg(message).arg(line).arg(column));
+    CheckNames(doc);
+}
+
+} // namespace
 
 void ParseXmlText(QDomDocument& doc, const QString& text) {
     if (text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
         throw EXMLDocError(QStringLiteral("DTD is prohibited"));
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(text, &message, &line, &column))
-        throw EXMLDocError(QStringLiteral("%1 (satır %2, sütun %3)").arg(message).arg(line).arg(column));
+    Parse(doc, text);
 }
 
 namespace {
@@ -63,10 +133,7 @@ void TRyXML::LoadFromFile(const QString& AFileName) {
     m_active = false;
     auto doc = std::make_unique<QDomDocument>();
     if (f.peek(4096).contains("<!DOCTYPE")) throw EXMLDocError(QStringLiteral("DTD is prohibited"));
-    QString message;
-    int line = 0, column = 0;
-    if (!doc->setContent(f.readAll(), &message, &line, &column))
-        throw EXMLDocError(QStringLiteral("%1 (satır %2, sütun %3)").arg(message).arg(line).arg(column));
+    Parse(*doc, f.readAll());
     m_doc = std::move(doc);
     m_active = true;
 }

@@ -2,6 +2,7 @@
 #include "core/RyXMLClass.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,54 @@ TEST(RyXML, BadTextAndDtdRaise) {
     EXPECT_THROW(x.LoadFromText(QStringLiteral("<a><b></a>")), EXMLDocError);
     EXPECT_THROW(x.LoadFromText(QStringLiteral("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")), EXMLDocError);
     EXPECT_FALSE(x.NodeExists({}));
+}
+
+// Names that the XML reader lets through but no reader takes back once written: the document is refused whole,
+// from text and from a file, by both document classes.
+TEST(RyXML, NamesThatCannotBeWrittenBackAreRefused) {
+    const QChar nul(0);
+    const struct {
+        const char* what;
+        QString text;
+    } refused[] = {
+        {"NUL in an attribute name", QStringLiteral("<a x") + nul + QStringLiteral("y=\"1\"/>")},
+        {"control character in an attribute name", QString::fromUtf16(u"<a x\u0003y=\"1\"/>")},
+        {"NUL in an instruction target", QStringLiteral("<a><?p") + nul + QStringLiteral("x?></a>")},
+        {"replacement character in an instruction target", QString::fromUtf16(u"<a><?p\uFFFDx?></a>")},
+        {"symbol in an instruction target", QString::fromUtf16(u"<a><?p\u03F6?></a>")},
+        {"instruction before the root", QStringLiteral("<?p") + nul + QStringLiteral("?><a/>")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bad.xml"));
+    for (const auto& c : refused) {
+        TRyXML x;
+        EXPECT_THROW(x.LoadFromText(c.text), EXMLDocError) << c.what;
+        EXPECT_FALSE(x.NodeExists({})) << c.what;
+        TRyXMLClass k;
+        EXPECT_THROW(k.LoadFromText(c.text), EXMLDocError) << c.what;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text.toUtf8());
+        f.close();
+        EXPECT_THROW(x.LoadFromFile(path), EXMLDocError) << c.what;
+        EXPECT_THROW(k.LoadFromFile(path), EXMLDocError) << c.what;
+    }
+
+    const QString good =
+        QString::fromUtf16(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><?başla?><x:Ürün x:kod=\"1\" "
+                           u"xmlns:x=\"urn:x\" a.b-c\u00B7d=\"2\"><?işlem veri?><Ad>Çay</Ad></x:Ürün>");
+    TRyXML x;
+    x.LoadFromText(good);
+    TRyXML again;
+    again.LoadFromText(x.XMLText());
+    EXPECT_EQ(again.GetValue({}, QStringLiteral("Ad")), QString::fromUtf16(u"Çay"));
+    TRyXMLClass k;
+    k.LoadFromText(good);
+    TRyXMLClass kAgain;
+    kAgain.LoadFromText(k.XMLText());
+    ASSERT_NE(kAgain.RootNode(), nullptr);
+    EXPECT_EQ(kAgain.RootNode()->NodeName, QString::fromUtf16(u"Ürün"));
 }
 
 TEST(RyXMLClass, WriterForms) {
