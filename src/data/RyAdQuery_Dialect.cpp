@@ -548,9 +548,13 @@ QString firebirdGenerators(QString sql) {
 
 QString toFirebird(QString sql) {
     sql = replaceWord(sql, u"LEFT JOIN1", u"LEFT JOIN");
-    sql = replaceWord(sql, u"!GEN_ID(", u"GEN_ID(");
-    for (char d = '0'; d <= '9'; ++d)
-        sql = replaceWord(sql, QString(QString(u'#') + QChar(d) + QStringLiteral("GEN_ID(")), u"GEN_ID(");
+    // The generator markers only matter to SQL Server; a run of them before one call goes as a whole.
+    for (QString before; before != sql;) {
+        before = sql;
+        sql = replaceWord(sql, u"!GEN_ID(", u"GEN_ID(");
+        for (char d = '0'; d <= '9'; ++d)
+            sql = replaceWord(sql, QString(QString(u'#') + QChar(d) + QStringLiteral("GEN_ID(")), u"GEN_ID(");
+    }
     sql = replaceWord(sql, u"GM_FISNOURET(", u"(SELECT FIS_NO FROM FISNO_URET(");
     return firebirdGenerators(sql);
 }
