@@ -1,6 +1,6 @@
 // The family's own XML tree: any text loads or raises EXMLDocError; what it writes loads to the same tree.
 // The writer puts every node on a line of its own, so text among other children comes back with line
-// breaks around it: texts compare trimmed, and blank ones are left out.
+// breaks around it: texts compare trimmed, and blank ones are left out. The target leaves the CData switch off.
 
 #include "FuzzSupport.h"
 
@@ -9,10 +9,15 @@
 
 namespace {
 
+// With the CData switch off, an element holding one CDATA section is written as an element with text, and one
+// with a blank value as an empty element: such an element compares as an element, its blank value as empty.
 QString Signature(const core::TRyXMLNode* n) {
     const bool text = n->NodeType == core::ntText;
-    QString s = QString::number(int(n->NodeType)) + u'|' + n->NodePrefix + u':' + n->NodeName + u'=' +
-                (text ? n->NodeValue.trimmed() : n->NodeValue);
+    const bool cdataElement = n->NodeType == core::ntCData && n->NodeName != u"#cdata-section";
+    const bool element = n->NodeType == core::ntElement || cdataElement;
+    const QString value = text || (element && n->NodeValue.trimmed().isEmpty()) ? n->NodeValue.trimmed() : n->NodeValue;
+    QString s = QString::number(int(cdataElement ? core::ntElement : n->NodeType)) + u'|' + n->NodePrefix + u':' +
+                n->NodeName + u'=' + value;
     for (const core::TRyXMLNode* a : n->Attributes)
         s += u" @" + a->NodePrefix + u':' + a->NodeName + u'=' + a->NodeValue;
     s += u'{';
