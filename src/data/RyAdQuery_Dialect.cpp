@@ -513,7 +513,12 @@ QString toMSSQL(QString sql, IDialectConnection* connection) {
     for (const WordRule& r : kMSSQLLater)
         sql = replaceWord(sql, r.from, r.to);
     if (DialectIsUnicode) sql = replaceWord(mssqlNPrefix(sql), u" VARCHAR(", u" NVARCHAR(");
-    if (containsCode(sql, u"GM_FISNOURET")) sql = mssqlReceiptNumber(sql);
+    // a call inside another's argument moves to the latter's EXECUTE line and is rewritten there in turn
+    while (containsCode(sql, u"GM_FISNOURET")) {
+        const QString next = mssqlReceiptNumber(sql);
+        if (next == sql) break;
+        sql = next;
+    }
     return sql;
 }
 
