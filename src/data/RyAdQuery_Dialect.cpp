@@ -587,7 +587,9 @@ QString applyMarkers(QString sql, const QString& driver) {
         for (qsizetype s = sql.indexOf(marker); s >= 0; s = sql.indexOf(marker)) {
             sql.remove(s, marker.size());
             QString enclosed;
-            const qsizetype partner = sql.indexOf(marker, s + 1);
+            qsizetype partner = sql.indexOf(marker, s + 1);
+            // A pair never crosses the edge of a literal: a partner behind an odd number of quotes is none.
+            if (partner >= 0 && sql.mid(s, partner - s).count(u'\'') % 2 != 0) partner = -1;
             if (partner >= 0) {
                 enclosed = sql.mid(s, partner - s);
                 sql.remove(s, partner + marker.size() - s);
