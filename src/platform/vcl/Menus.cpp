@@ -141,6 +141,7 @@ TPopupMenu::~TPopupMenu() {
 }
 
 void TPopupMenu::Popup(int X, int Y) {
+    m_popupPoint = QPoint(X, Y);
     CallEvent(OnPopup, static_cast<QObject*>(this));
     delete m_shown.data();
     auto* menu = new QMenu;

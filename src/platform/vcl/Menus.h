@@ -121,6 +121,8 @@ public:
     // Runs OnPopup, then shows the entries at a point of the screen without waiting; a chosen entry is
     // clicked once the menu has closed.
     void Popup(int X, int Y);
+    // The screen point of the last Popup.
+    QPoint PopupPoint() const { return m_popupPoint; }
     // The menu now open, or nullptr.
     QMenu* Shown() const { return m_shown; }
 
@@ -130,6 +132,7 @@ private:
     bool m_autoPopup = true;
     QPointer<QObject> m_popupComponent;
     QPointer<QMenu> m_shown;
+    QPoint m_popupPoint;
 };
 
 // The framework's short-cut texts: modifiers "Shift+", "Ctrl+", "Alt+" in that order, then the key's name

@@ -19,6 +19,7 @@ using LRESULT = qintptr;
 // Framework message numbers the controls handle.
 inline constexpr unsigned WM_SETREDRAW = 0x000B;
 inline constexpr unsigned WM_MOUSELEAVE = 0x02A3;
+inline constexpr unsigned CM_COLORCHANGED = 0xB000 + 13;
 inline constexpr unsigned CM_ENTER = 0xB000 + 26;
 inline constexpr unsigned CM_EXIT = 0xB000 + 27;
 inline constexpr unsigned CM_GETDATALINK = 0xB000 + 49;

@@ -1,0 +1,170 @@
+#include "platform/db/DBNavigator.h"
+
+#include "platform/vcl/Guard.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace db {
+
+namespace {
+
+const char* const kDefaultHints[NavigateButtonCount] = {"İlk kayıt",  "Önceki kayıt", "Sonraki kayıt", "Son kayıt",
+                                                        "Kayıt ekle", "Kaydı sil",    "Kaydı düzenle", "Kaydet",
+                                                        "İptal",      "Yenile"};
+
+} // namespace
+
+class TDBNavigator::Link : public TDataLink {
+public:
+    explicit Link(TDBNavigator* nav) : m_nav(nav) {}
+    void DataEvent(TDataEvent, qintptr) override { m_nav->UpdateButtons(); }
+
+private:
+    TDBNavigator* m_nav;
+};
+
+TNavButton::TNavButton(TDBNavigator* navigator, TNavigateBtn index)
+    : vcl::TSpeedButton(navigator, navigator), m_index(index) {
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setFocusPolicy(Qt::NoFocus);
+    OnClick = [navigator, index](QObject*) { navigator->BtnClick(index); };
+}
+
+TDBNavigator::TDBNavigator(vcl::TComponent* AOwner, QWidget* parent)
+    : QWidget(nullptr), vcl::TControl(this, AOwner, parent), m_link(std::make_unique<Link>(this)) {
+    for (int i = 0; i < NavigateButtonCount; ++i) {
+        m_buttons[size_t(i)] = new TNavButton(this, TNavigateBtn(i));
+        m_buttons[size_t(i)]->SetHint(QString::fromUtf8(kDefaultHints[i]));
+    }
+    SetShowHint(true);
+    resize(240, 25);
+    UpdateButtons();
+}
+
+TDBNavigator::~TDBNavigator() {
+    m_link.reset();
+    Destroying();
+}
+
+TDataSource* TDBNavigator::DataSource() const {
+    return m_link->DataSource();
+}
+
+void TDBNavigator::SetDataSource(TDataSource* value) {
+    m_link->SetDataSource(value);
+    UpdateButtons();
+}
+
+void TDBNavigator::SetImages(QObject* value) {
+    if (m_imagesChange) disconnect(m_imagesChange);
+    m_images = value;
+    if (value && value->metaObject()->indexOfSignal("Change()") >= 0)
+        m_imagesChange = connect(value, SIGNAL(Change()), this, SLOT(update()));
+    UpdatePictures();
+}
+
+void TDBNavigator::SetFirstImageIndex(int value) {
+    m_firstImageIndex = value;
+    UpdatePictures();
+}
+
+void TDBNavigator::SetHints(const QStringList& value) {
+    m_hints = value;
+    for (int i = 0; i < NavigateButtonCount; ++i)
+        m_buttons[size_t(i)]->SetHint(Hint(i));
+}
+
+QString TDBNavigator::Hint(int index) const {
+    if (index < 0 || index >= NavigateButtonCount) return {};
+    if (index < m_hints.size() && !m_hints[index].isEmpty()) return m_hints[index];
+    return QString::fromUtf8(kDefaultHints[index]);
+}
+
+QPixmap TDBNavigator::ButtonPicture(int index) const {
+    QPixmap picture;
+    if (!m_images || index < 0 || index >= NavigateButtonCount) return picture;
+    QMetaObject::invokeMethod(m_images.data(), "Image", Qt::DirectConnection, Q_RETURN_ARG(QPixmap, picture),
+                              Q_ARG(int, m_firstImageIndex + index));
+    return picture;
+}
+
+void TDBNavigator::UpdatePictures() {
+    for (int i = 0; i < NavigateButtonCount; ++i) {
+        const QPixmap picture = ButtonPicture(i);
+        m_buttons[size_t(i)]->SetGlyph(picture.isNull() ? QIcon() : QIcon(picture));
+        if (!picture.isNull()) m_buttons[size_t(i)]->setIconSize(picture.size());
+    }
+}
+
+void TDBNavigator::UpdateButtons() {
+    TDataSet* ds = m_link->DataSet();
+    const bool active = ds && ds->Active();
+    const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
+    const bool browse = active && !editing;
+    const bool notBof = active && !ds->Bof();
+    const bool notEof = active && !ds->Eof();
+    const bool values[NavigateButtonCount] = {
+        notBof && browse, notBof && browse, notEof && browse, notEof && browse, browse,
+        browse,           browse,           editing,          editing,          browse};
+    for (int i = 0; i < NavigateButtonCount; ++i)
+        m_buttons[size_t(i)]->setEnabled(values[i]);
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn index) {
+    TDataSet* ds = m_link->DataSet();
+    if (!ds || !ds->Active()) return;
+    switch (index) {
+    case nbFirst:
+        ds->First();
+        break;
+    case nbPrior:
+        ds->Prior();
+        break;
+    case nbNext:
+        ds->Next();
+        break;
+    case nbLast:
+        ds->Last();
+        break;
+    case nbInsert:
+        ds->Insert();
+        break;
+    case nbDelete:
+        ds->Delete();
+        break;
+    case nbEdit:
+        ds->Edit();
+        break;
+    case nbPost:
+        ds->Post();
+        break;
+    case nbCancel:
+        ds->Cancel();
+        break;
+    case nbRefresh:
+        ds->Refresh();
+        break;
+    }
+    UpdateButtons();
+}
+
+void TDBNavigator::WidgetResized() {
+    int shown = 0;
+    for (TNavButton* b : m_buttons)
+        if (b->Visible()) ++shown;
+    if (shown > 0) {
+        const int w = width() / shown;
+        int x = 0, n = 0;
+        for (TNavButton* b : m_buttons) {
+            if (!b->Visible()) continue;
+            ++n;
+            const int bw = n == shown ? width() - x : w; // the last one takes what is left
+            b->setGeometry(x, 0, bw, height());
+            x += bw;
+        }
+    }
+    vcl::TControl::WidgetResized();
+}
+
+} // namespace db
