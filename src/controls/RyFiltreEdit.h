@@ -87,6 +87,7 @@ class TRyFiltreDateEdit;
 class TRyFiltreEdit : public TRyBtnEdit, public IRyFilterService {
     Q_OBJECT
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
+    Q_PROPERTY(short DatabaseType MEMBER DatabaseType)
     Q_PROPERTY(int F_FieldType READ FieldTypeInt WRITE SetFieldTypeInt)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
     Q_PROPERTY(bool F_Customized MEMBER F_Customized)
@@ -185,6 +186,7 @@ class TRyFiltreDateEdit : public QDateEdit, public vcl::TControl, public IRyFilt
     Q_OBJECT
     VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
+    Q_PROPERTY(short DatabaseType MEMBER DatabaseType)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
     Q_PROPERTY(QString About READ About WRITE SetAbout)
     Q_PROPERTY(bool F_Customized MEMBER F_Customized)
@@ -262,6 +264,7 @@ private:
 class TRyFiltreTimeEdit : public TRyTimeEdit, public IRyFilterService {
     Q_OBJECT
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
+    Q_PROPERTY(short DatabaseType MEMBER DatabaseType)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
     Q_PROPERTY(bool F_Customized MEMBER F_Customized)
     Q_PROPERTY(QString About READ About WRITE SetAbout)

@@ -3,7 +3,9 @@
 #include "controls/CustomContextMenu.h"
 #include "controls/K_PanelPopupFormU.h"
 #include "controls/RYFormHeader.h"
+#include "controls/RyAdminUserU.h"
 #include "controls/RyChromeTabs.h"
+#include "controls/RyDualListDialog.h"
 #include "controls/RyJvTabMenu.h"
 #include "controls/RySmartTabs.h"
 #include "general/RyGenelU_Forms.h"
@@ -38,7 +40,13 @@ QPointer<TK_PanelPopupFormF>& CurrentPopup() {
 
 void PanelPopup(general::TRyGenelCmp* genel, vcl::TPanel* panel, vcl::TControl* positionComp, const QString& title,
                 bool showTitle, bool activateForm) {
-    if (CurrentPopup()) CurrentPopup()->deleteLater();
+    // The popup before gives its panel back now, not when it is freed later (it might be this panel).
+    if (TK_PanelPopupFormF* before = CurrentPopup()) {
+        vcl::TCloseAction action = vcl::caHide;
+        before->FormClose(before, action);
+        before->hide();
+        before->deleteLater();
+    }
     auto* form = new TK_PanelPopupFormF(genel);
     CurrentPopup() = form;
     form->OnClose = [form](QObject* s, vcl::TCloseAction& a) {
@@ -86,6 +94,28 @@ void InstallFormDisplayServices() {
     s.AddStyleMenu = [](vcl::TComponent* form) { TCustomContextMenu::AddComponentContextMenu(form); };
     s.CreateFormHeader = &CreateFormHeader;
     s.PanelPopup = &PanelPopup;
+    s.DualList = [](general::TRyGenelCmp* genel, const QString& title, const QString& sourceCaption,
+                    const QString& destCaption, QStringList& source, QStringList& dest) {
+        TRyDualListDialog dialog;
+        dialog.RyGenel = genel;
+        dialog.FTitle = title;
+        dialog.FLabel1Caption = sourceCaption;
+        dialog.FLabel2Caption = destCaption;
+        dialog.FCaption_BtnOK = genel ? genel->_(QStringLiteral("Tamam")) : QStringLiteral("Tamam");
+        dialog.FCaption_BtnCnc = genel ? genel->_(QStringLiteral("İptal")) : QStringLiteral("İptal");
+        dialog.FList1 = source;
+        dialog.FList2 = dest;
+        if (!dialog.Execute()) return false;
+        source = dialog.FList1;
+        dest = dialog.FList2;
+        return true;
+    };
+    s.WireAdminUser = [](general::TRyGenelCmp* genel, TRyAdminUser* admin) {
+        genel->RyAdminUser = admin;
+        admin->SetFileName(QStringLiteral("%1%2.ryf").arg(genel->IniDizini(), QStringLiteral("AdminUser")));
+        admin->Add(QStringLiteral("FORMCREATE_TIMESTEP"), QStringLiteral("Form Açılış Zamanlarını Hesapla"),
+                   &genel->AU_FormCreateTimeStep, auVtBoolean, false);
+    };
 }
 
 } // namespace controls

@@ -16,6 +16,7 @@ class TImageList : public vcl::TObjectComponent {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(int Count READ Count)
 public:
     explicit TImageList(vcl::TComponent* AOwner = nullptr);
     ~TImageList() override;

@@ -75,9 +75,18 @@ using TActionList = vcl::TActionList;
 using TAction = vcl::TAction;
 class QIODevice;
 
-// Classes of parts built later; only pointers to them live here.
-class TsDBNavigator;
+namespace db {
+class TDBNavigator;
+}
+namespace vcl {
+class TGauge;
+class TJvFormStorage;
+} // namespace vcl
+using TsDBNavigator = db::TDBNavigator;
+namespace controls {
 class TRyAdminUser;
+}
+using TRyAdminUser = controls::TRyAdminUser;
 
 // Grid and combo box operations.
 namespace vcl {
@@ -945,6 +954,32 @@ public:
     void ComboBoxAutoDropDownWidht(QObject* Sender) const;
     // Edits with "DecimalPlaces" and "DisplayFormat" properties get both.
     void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat, int DecimalPlaces) const;
+
+    // ---- Navigators, status bars, tool-bar menus, form placement, chosen lists and image lists
+    // (RyGenelU_ControlKit.cpp; the viewer in RyGenelU_Pictures.cpp) ----
+    // DestNav takes the pictures, hints and captions of DBNavigator32 (higher than 32 pixels) or DBNavigator16,
+    // and shows its buttons' captions while they are wider than 82 pixels.
+    void NavigatorResimAktar(TsDBNavigator* DestNav);
+    // The picture viewer for a picture that is scaled to fit the window, proportions kept, smoothly resampled.
+    void FotoGoster32(vcl::TImage* Image);
+    // Shows the first panel's text again (nothing more for a bar without panels).
+    void StatusBarRefresh(vcl::TStatusBar* StBar);
+    // Puts the gauge into the status bar from Left to its right edge, blue, empty, with the statement text.
+    void SBarProgressOlst(vcl::TGauge* RyPBar, vcl::TStatusBar* StBar, int Left, const QString& Statement);
+    // Opens the drop-down menu of a visible, enabled tool button (queued, as a posted notification would).
+    void SendDropdownMsg(vcl::TToolButton* Button);
+    // The control the menu was opened on; on a tool bar the visible button at the popup point, else its last
+    // button (null for a bar without buttons).
+    vcl::TComponent* PopupMenuToPopupComponent(vcl::TPopupMenu* APopupMenu) const;
+    // Gives the form placement store an INI file in FormAyarDizini named after the form's class and restores
+    // the placement.
+    void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
+    // Lets the user choose items of SourceList for the field (or its block BlockName), kept "|"-separated.
+    void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
+                        const QString& Title, const QString& SourceCaption, const QString& DestCaption);
+    // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
+    // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).
+    int ImageListCopy(QObject* SourceImageList, QObject* DestImageList, int AImageIndex);
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;

@@ -8,9 +8,11 @@
 #include "core/RyDebugViewerLib.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridGenel.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -21,7 +23,6 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -153,6 +154,8 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         TActionList* actionKS = nullptr;
         vcl::TStatusBar* statusBar = nullptr;
         QList<vcl::TSpeedButton*> navButtons(4);
+        vcl::TJvFormStorage* formStorage = nullptr;
+        vcl::TJvAppIniFileStorage* iniStorage = nullptr;
         static const char* const navNames[] = {"BtnFirst", "BtnPrior", "BtnNext", "BtnLast"};
         VisitComponents(form, [&](vcl::TComponent* c) {
             QObject* o = c->AsObject();
@@ -165,7 +168,9 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                     KisayolAktarNavigator(al);
                 }
             }
-            if (auto* b = dynamic_cast<vcl::TSpeedButton*>(c)) {
+            if (auto* nav = dynamic_cast<TsDBNavigator*>(c)) {
+                NavigatorResimAktar(nav);
+            } else if (auto* b = dynamic_cast<vcl::TSpeedButton*>(c)) {
                 for (int i = 0; i < 4; ++i)
                     if (vcl::SameName(c->Name(), QLatin1String(navNames[i]))) navButtons[i] = b;
             } else if (auto* a = dynamic_cast<TAction*>(c);
@@ -189,24 +194,41 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                 if (!statusBar) statusBar = sb;
             } else if (auto* combo = dynamic_cast<vcl::TComboBox*>(c)) {
                 if (!combo->OnDropDown) combo->OnDropDown = [this](QObject* Sender) { ComboDropDown(Sender); };
-            } else if (HasProperty(o, "DatabaseKind")) {
-                // The filter edits: their database kind, and a date edit's date kind.
-                o->setProperty("DatabaseKind", int(DatabaseType));
-                if (HasProperty(o, "DateType")) o->setProperty("DateType", DBDateType);
+            } else if (o->inherits("controls::TRyFiltreEdit") || o->inherits("controls::TRyFiltreTimeEdit")) {
+                // The filter edits (of the controls kit) take the database kind, a date edit also the date kind.
+                o->setProperty("DatabaseType", int(DatabaseType));
+            } else if (o->inherits("controls::TRyFiltreDateEdit")) {
+                o->setProperty("DatabaseType", int(DatabaseType));
+                o->setProperty("F_FieldType", DBDateType);
+            } else if (auto* fs = dynamic_cast<vcl::TJvFormStorage*>(c)) {
+                if (!formStorage) formStorage = fs;
+            } else if (auto* ini = dynamic_cast<vcl::TJvAppIniFileStorage*>(c)) {
+                if (!iniStorage) iniStorage = ini;
             }
             if (dynamic_cast<vcl::TControl*>(c) && HasProperty(o, "F_Collate")) o->setProperty("F_Collate", DBCollate);
             if (AfterFormComponentCreateTrigger)
                 vcl::CallEvent(AfterFormComponentCreateTrigger, static_cast<QObject*>(form));
         });
 
-        // Navigation buttons: the template navigator's captions.
+        // Navigation buttons: the pictures and hints of the large template navigator, captions while wide.
         static const char* const navCaptions[] = {"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt"};
         for (int i = 0; i < 4; ++i) {
-            if (!navButtons[i]) continue;
-            QFont f = navButtons[i]->Font();
+            vcl::TSpeedButton* b = navButtons[i];
+            if (!b) continue;
+            if (TsDBNavigator* nav = DBNavigator32) {
+                const QPixmap picture = nav->ButtonPicture(i);
+                b->SetGlyph(picture.isNull() ? QIcon() : QIcon(picture));
+                b->SetHint(nav->Hint(i));
+            }
+            QFont f = b->Font();
             f.setBold(false);
-            navButtons[i]->SetFont(f);
-            navButtons[i]->SetCaption(_(QString::fromUtf8(navCaptions[i])));
+            b->SetFont(f);
+            b->SetCaption(_(QString::fromUtf8(navCaptions[i])));
+            auto captionWhenWide = [b](QObject*) {
+                b->setToolButtonStyle(b->width() > 84 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+            };
+            b->OnResize = captionWhenWide;
+            captionWhenWide(nullptr);
         }
 
         // Filter-options button on the status bar of list forms.
@@ -232,6 +254,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
             FRyFFormExtPopup = RyExtPopup;
         }
 
+        if (formStorage && !iniStorage) CreateJvStorage(form, formStorage);
         step(ssLoaded);
         vcl::SendMessage(form, WM_FORM_HAZIR);
         if (services.ApplyFormLayout) services.ApplyFormLayout(form);
@@ -387,8 +410,7 @@ bool TRyGenelCmp::ChildFormClose(vcl::TForm* AForm) {
             if (s->isVisible()) return s;
         return nullptr;
     };
-    QElapsedTimer timer;
-    timer.start();
+    const quint32 start = TickCount();
     while (QMdiSubWindow* sub = current()) {
         if (auto* form = dynamic_cast<vcl::TForm*>(sub->widget())) {
             form->Close();
@@ -398,7 +420,7 @@ bool TRyGenelCmp::ChildFormClose(vcl::TForm* AForm) {
         }
         AForm->nextInFocusChain()->setFocus();
         vcl::ProcessMessages();
-        if (timer.elapsed() > 20000) break;
+        if (quint32(TickCount() - start) > 20000) break;
     }
     return current() == nullptr;
 }

@@ -79,6 +79,12 @@ struct TFormDisplayServices {
     std::function<void(TRyGenelCmp* RyGenel, vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title,
                        bool ShowTitle, bool ActivateForm)>
         PanelPopup;
+    // The dual-list dialog: on OK answers true with the lists as the user left them.
+    std::function<bool(TRyGenelCmp* RyGenel, const QString& Title, const QString& SourceCaption,
+                       const QString& DestCaption, QStringList& Source, QStringList& Dest)>
+        DualList;
+    // Wires the administrator settings store: the component keeps it, names its file and registers its setting.
+    std::function<void(TRyGenelCmp* RyGenel, TRyAdminUser* AdminUser)> WireAdminUser;
 };
 TFormDisplayServices& FormDisplayServices();
 

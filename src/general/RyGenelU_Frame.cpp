@@ -2,10 +2,12 @@
 // window's calls and the form-open timing log.
 
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 #include "general/RyGenelU_Grid.h"
 
 #include "core/FileSearch.h"
 #include "data/RyAdQuery_Dialect.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ObjectHandles.h"
 #include "platform/vcl/ActnList.h"
@@ -111,18 +113,19 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
                                TsDBNavigator* DBNavigator16A, TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA,
                                vcl::TForm* AFiltreForm, TRyAdQuery* AOzelAlanQuery, int DBDateTypeA,
                                TActionList* MainActionListA, TRyAdminUser* ARyAdminUser) {
-    // The navigators, custom-field query, action list and administrator store are wired by their own parts
-    // once those classes exist; a null argument stays null here.
+    // The custom-field query is wired by its own part (a null argument stays null here); the administrator
+    // store through the controls kit, which knows its class.
     BalloonHint = BalloonHintA;
     SetFileSearch(FileSearchA);
-    if (!DBNavigator16A) DBNavigator16 = nullptr;
-    if (!DBNavigator32A) DBNavigator32 = nullptr;
+    DBNavigator16 = DBNavigator16A;
+    DBNavigator32 = DBNavigator32A;
     Master_DB = MasterDBA;
     K_FiltreForm = AFiltreForm;
     if (!AOzelAlanQuery) OzelAlanQuery = nullptr;
     DBDateType = DBDateTypeA;
     MainActionList = MainActionListA;
-    if (!ARyAdminUser) RyAdminUser = nullptr;
+    RyAdminUser = nullptr;
+    if (ARyAdminUser && FormDisplayServices().WireAdminUser) FormDisplayServices().WireAdminUser(this, ARyAdminUser);
 }
 
 QObject* TRyGenelCmp::_FindComponent(const QString& AName) const {

@@ -75,31 +75,45 @@ bool PictureDataComplete(const QByteArray& data, const QByteArray& format) {
     return true;
 }
 
-void TRyGenelCmp::FotoGoster(vcl::TImage* Image) {
-    if (!Image) return;
+namespace {
+
+// The modal viewer: the picture centred and proportional; `fit` scales it to the window both ways.
+void ShowPictureViewer(const TRyGenelCmp* g, const QPixmap& picture, bool fit) {
     vcl::TForm form;
     form.resize(100, 100);
-    if (vcl::TForm* main = HostForm(this)) form.SetCaption(main->Caption());
+    if (vcl::TForm* main = HostForm(g)) form.SetCaption(main->Caption());
     const QRect work = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 1024, 768);
     form.setMaximumSize(work.size());
     form.setMinimumSize(300, 300);
     auto* image = new vcl::TImage(&form, &form);
+    image->SetName(QStringLiteral("Image1"));
     image->SetAlign(vcl::alClient);
     image->SetCenter(true);
     image->SetProportional(true);
-    image->SetPicture(Image->Picture());
+    image->SetStretch(fit);
+    image->SetPicture(picture);
     auto* cancel = new vcl::TButton(&form, &form);
     cancel->SetBounds(0, 0, 1, 1);
     cancel->SetCancel(true);
     cancel->SetModalResult(vcl::mrCancel);
     cancel->setFocusPolicy(Qt::NoFocus);
-    form.SetClientWidth(Image->Picture().width());
-    form.SetClientHeight(Image->Picture().height());
+    form.SetClientWidth(picture.width());
+    form.SetClientHeight(picture.height());
     form.move(work.center() - QPoint(form.width() / 2, form.height() / 2));
     form.SetBorderStyle(vcl::bsSingle);
     form.FinishCreate();
     form.ShowModal();
+}
+
+} // namespace
+
+void TRyGenelCmp::FotoGoster(vcl::TImage* Image) {
+    if (Image) ShowPictureViewer(this, Image->Picture(), false);
+}
+
+void TRyGenelCmp::FotoGoster32(vcl::TImage* Image) {
+    if (Image) ShowPictureViewer(this, Image->Picture(), true);
 }
 
 void TRyGenelCmp::ConvertToJPG(const QString& ResYolu, QImage& JPG) {

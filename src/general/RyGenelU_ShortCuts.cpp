@@ -2,6 +2,8 @@
 
 #include "general/RyGenelU.h"
 
+#include "platform/db/DBNavigator.h"
+
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
@@ -87,6 +89,27 @@ void TRyGenelCmp::KisayolAktarNavigator(TActionList* ActList) {
             a->SetShortCut(vcl::TextToShortCut(text));
         }
     }
+    // The large navigator's hints name the short cuts.
+    TsDBNavigator* nav16 = DBNavigator16;
+    TsDBNavigator* nav32 = DBNavigator32;
+    if (!nav16 || !nav32) return;
+    struct HintAction {
+        int hint;
+        const char* action;
+    };
+    static constexpr HintAction hints[] = {{1, "dsprior"}, {2, "dsnext"},   {4, "dsinsert"}, {5, "dsdelete"},
+                                           {7, "dspost"},  {8, "dscancel"}, {9, "dsrefresh"}};
+    QStringList texts;
+    for (int i = 0; i < db::NavigateButtonCount; ++i)
+        texts << nav32->Hint(i);
+    for (const HintAction& h : hints) {
+        QString shortCut;
+        for (int i = 0; i < ActList->ActionCount(); ++i)
+            if (ActList->Actions(i)->Name().toLower() == QLatin1String(h.action))
+                shortCut = vcl::ShortCutToText(ActList->Actions(i)->ShortCut());
+        texts[h.hint] = nav16->Hint(h.hint) + QStringLiteral(" (") + shortCut + QLatin1Char(')');
+    }
+    nav32->SetHints(texts);
 }
 
 void TRyGenelCmp::KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem, const QString& FieldName) {

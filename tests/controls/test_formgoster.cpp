@@ -1,15 +1,21 @@
 // Form display of the general component with the kit's tab bars, headers and popup panel form.
 #include "ControlsTestSupport.h"
+#include "controls/K_PanelPopupFormU.h"
 #include "controls/RYFormHeader.h"
 #include "controls/RyChromeTabs.h"
+#include "controls/RyFiltreEdit.h"
 #include "controls/RyFormDisplayKit.h"
 #include "controls/RySmartTabs.h"
 #include "core/FileSearch.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/StdCtrls.h"
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QApplication>
 #include <QMdiArea>
@@ -106,6 +112,86 @@ TEST(FormGosterTabs, SmartTabsFollowEveryShownFormButNotHiddenOnes) {
     EXPECT_EQ(m.bar->Tabs(), QStringList({"Sipariş Listesi (2)"}));
     delete b;
     delete hidden;
+}
+
+namespace {
+
+// A filter form with the three filter edits that take the database kind.
+class TFiltreF : public general::TRyFormBaseF {
+    Q_OBJECT
+public:
+    explicit TFiltreF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+        text = new controls::TRyFiltreEdit(this, this);
+        date = new controls::TRyFiltreDateEdit(this, this);
+        time = new controls::TRyFiltreTimeEdit(this, this);
+        FinishCreate();
+    }
+    controls::TRyFiltreEdit* text;
+    controls::TRyFiltreDateEdit* date;
+    controls::TRyFiltreTimeEdit* time;
+};
+
+} // namespace
+
+TEST(FormGosterFilters, FilterEditsTakeTheDatabaseKindAndTheDateEditTheDateKind) {
+    MainForm<controls::TRyChromeTabs> m;
+    m.genel->DatabaseType = general::dbtSQLServer;
+    m.genel->DBDateType = controls::dtDateOrTime;
+    vcl::TForm* form = nullptr;
+    m.genel->FormGoster(general::TFormClass::Of<TFiltreF>(), form, true, false);
+    auto* f = dynamic_cast<TFiltreF*>(form);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->text->DatabaseType, 1);
+    EXPECT_EQ(f->date->DatabaseType, 1);
+    EXPECT_EQ(f->time->DatabaseType, 1);
+    EXPECT_EQ(f->date->F_FieldType, controls::dtDateOrTime);
+    EXPECT_EQ(f->time->F_FieldType, controls::dtTimeStamp); // only the date edit takes the date kind
+    delete form;
+}
+
+TEST(FormGosterPanels, APopupPanelOpensUnderItsControlOrAboveItAtTheBottomAndComesBack) {
+    MainForm<controls::TRyChromeTabs> m;
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    vcl::TForm owner;
+    owner.setGeometry(work.left() + 20, work.top() + 20, 400, 300);
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 80);
+    panel->SetVisible(false);
+    auto* top = new vcl::TButton(&owner, &owner);
+    top->SetBounds(40, 30, 90, 24);
+    // A second window at the bottom of the work area holds the other control.
+    vcl::TForm low;
+    low.setGeometry(work.left() + 100, work.bottom() - 50, 300, 40);
+    auto* bottom = new vcl::TButton(&low, &low);
+    bottom->SetBounds(0, 0, 90, 24);
+    owner.Show();
+    low.Show();
+    Settle();
+
+    m.genel->PanelPopupGoster(panel, top, "Seçenekler", true, false);
+    Settle();
+    QPointer<QWidget> popup = panel->window();
+    ASSERT_NE(popup.data(), &owner);
+    auto* kit = dynamic_cast<controls::TK_PanelPopupFormF*>(popup.data());
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(kit->RYFormHeader1->Visible());
+    EXPECT_EQ(kit->RYFormHeader1->Title(), "Seçenekler");
+    const QPoint under = top->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup->pos(), QPoint(under.x(), under.y() + 24 + 1));
+    EXPECT_EQ(panel->Top(), kit->RYFormHeader1->Height() + 1);
+
+    // Near the bottom of the work area the popup opens above the control; the first one gives its panel back.
+    m.genel->PanelPopupGoster(panel, bottom, "", false, false);
+    Settle();
+    EXPECT_EQ(popup.data(), nullptr);
+    QWidget* second = panel->window();
+    const QPoint above = bottom->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(second->pos().y(), above.y() - second->height() - 1);
+    EXPECT_EQ(panel->Top(), 1);
+    static_cast<vcl::TForm*>(second)->Close();
+    Settle();
+    EXPECT_EQ(panel->parentWidget(), &owner);
+    EXPECT_FALSE(panel->Visible());
 }
 
 #include "test_formgoster.moc"

@@ -1,3 +1,4 @@
+#include "FormsTestSupport.h"
 #include "GeneralTestSupport.h"
 
 #include "core/FileSearch.h"
@@ -89,21 +90,6 @@ public:
 
 protected:
     void DurumKoduChange() override { ++durumChanges; }
-};
-
-// A main form with an MDI client, owning the general component.
-struct MainWindow {
-    vcl::TForm form;
-    QMdiArea* client;
-    TRyGenelCmp* genel;
-    MainWindow() {
-        auto* layout = new QVBoxLayout(&form);
-        client = new QMdiArea(&form);
-        layout->addWidget(client);
-        form.resize(900, 600);
-        form.show();
-        genel = new TRyGenelCmp(&form);
-    }
 };
 
 QString Names(const QList<QWidget*>& forms) {
