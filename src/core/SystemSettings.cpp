@@ -183,4 +183,12 @@ QString FtpPassword() {
     return FromEnv("MIRLET_FTP_PASSWORD", QStringLiteral("kelvu"));
 }
 
+QString AdminUserPassword() {
+    return FromEnv("MIRLET_ADMIN_PASSWORD", QStringLiteral("torvelqak"));
+}
+
+QString AdminStoreKey() {
+    return FromEnv("MIRLET_ADMIN_STORE_KEY", QStringLiteral("{5C7D2E18-93BF-4A06-8E41-D0F3B2A9C615}"));
+}
+
 } // namespace core::settings

@@ -85,4 +85,9 @@ QString NewsSite();
 QString FtpHost();
 QString FtpPassword();
 
+// The administrator settings store: the password that opens its list (never shown or logged) and the key text
+// that enciphers its file.
+QString AdminUserPassword();
+QString AdminStoreKey();
+
 } // namespace core::settings

@@ -1,0 +1,317 @@
+#include "controls/RyAdminUserStoreListU.h"
+
+#include "controls/RyAdminUserU.h"
+#include "controls/RyPopup.h"
+#include "data/RYRXDBGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <algorithm>
+
+namespace controls {
+
+namespace {
+
+db::TField* AddField(db::TMemoryData* ds, db::TField* f, const char* name) {
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDataSet(ds);
+    return f;
+}
+
+vcl::TButton* Button(vcl::TForm* form, QWidget* parent, const QString& caption, const char* name) {
+    auto* b = new vcl::TButton(form, parent);
+    b->SetName(QString::fromLatin1(name));
+    b->SetCaption(caption);
+    return b;
+}
+
+} // namespace
+
+QString TK_AdminUserStoreListF::VarTypeText(int VarType) {
+    static const char* const names[] = {"String", "Boolean", "Integer", "Int64", "Extended"};
+    return VarType >= 0 && VarType < 5 ? QString::fromLatin1(names[VarType]) : QString();
+}
+
+TK_AdminUserStoreListF::TK_AdminUserStoreListF(TRyAdminUser* AOwner)
+    : vcl::TForm(AOwner), RyAdminUser(AOwner), RyStore(AOwner ? AOwner->RyStore() : nullptr) {
+    SetName(QStringLiteral("K_AdminUserStoreListF"));
+    SetCaption(QStringLiteral("KORVENTA Admin Ayarları"));
+    SetPosition(vcl::poScreenCenter);
+    SetClientWidth(623);
+    SetClientHeight(363);
+
+    PanelBottom = new vcl::TPanel(this, this);
+    PanelBottom->SetName(QStringLiteral("PanelBottom"));
+    PanelBottom->SetAlign(vcl::alBottom);
+    PanelBottom->SetHeight(41);
+    BtnVarsayilan = Button(this, PanelBottom, QStringLiteral("Varsayılan Değerleri Yükle"), "BtnVarsayilan");
+    BtnVarsayilan->SetBounds(8, 8, 170, 25);
+    BtnTamam = Button(this, PanelBottom, QStringLiteral("Tamam"), "BtnTamam");
+    BtnTamam->SetBounds(623 - 8 - 100 - 6 - 623 / 2, 8, 623 / 2, 25);
+    BtnIptal = Button(this, PanelBottom, QStringLiteral("İptal"), "BtnIptal");
+    BtnIptal->SetBounds(623 - 8 - 100, 8, 100, 25);
+
+    GroupBox1 = new vcl::TGroupBox(this, this);
+    GroupBox1->SetName(QStringLiteral("GroupBox1"));
+    GroupBox1->SetCaption(QStringLiteral("Store Listesi"));
+    GroupBox1->SetAlign(vcl::alClient);
+
+    Ayar_M = new db::TMemoryData(this);
+    Ayar_M->SetName(QStringLiteral("Ayar_M"));
+    auto* name = static_cast<db::TStringField*>(AddField(Ayar_M, new db::TStringField(Ayar_M), "NAME"));
+    name->SetSize(100);
+    auto* aciklama = static_cast<db::TStringField*>(AddField(Ayar_M, new db::TStringField(Ayar_M), "ACIKLAMA"));
+    aciklama->SetSize(250);
+    auto* value = static_cast<db::TStringField*>(AddField(Ayar_M, new db::TStringField(Ayar_M), "VALUE"));
+    value->SetSize(4000);
+    AddField(Ayar_M, new db::TIntegerField(Ayar_M), "VARTYPE");
+    auto* typeText = static_cast<db::TStringField*>(AddField(Ayar_M, new db::TStringField(Ayar_M), "VARTYPE_STR"));
+    typeText->SetSize(10);
+    Ayar_M->AfterPost = [](db::TDataSet* ds) {
+        if (ds->FieldByName(QStringLiteral("NAME"))->AsString().trimmed().isEmpty()) ds->Delete();
+    };
+    DataSource1 = new db::TDataSource(this);
+    DataSource1->SetDataSet(Ayar_M);
+
+    RYRXDBGrid1 = new TRYRXDBGrid(this, GroupBox1);
+    RYRXDBGrid1->SetName(QStringLiteral("RYRXDBGrid1"));
+    RYRXDBGrid1->SetAlign(vcl::alClient);
+    RYRXDBGrid1->SetDataSource(DataSource1);
+    struct Col {
+        const char* field;
+        const char* title;
+        int width;
+        bool readOnly;
+    };
+    static const Col cols[] = {{"NAME", "ADI", 150, true},
+                               {"ACIKLAMA", "AÇIKLAMA", 250, true},
+                               {"VALUE", "DEĞERİ", 120, false},
+                               {"VARTYPE_STR", "TİPİ", 60, true}};
+    for (const Col& c : cols) {
+        db::TColumn* col = RYRXDBGrid1->Columns().Add();
+        col->SetFieldName(QString::fromLatin1(c.field));
+        col->Title().SetCaption(QString::fromUtf8(c.title));
+        col->SetWidth(c.width);
+        col->SetReadOnly(c.readOnly);
+    }
+    RYRXDBGrid1->installEventFilter(this);
+    if (RYRXDBGrid1->viewport()) RYRXDBGrid1->viewport()->installEventFilter(this);
+
+    // Editors shown under the grid.
+    RyPopup1 = new TRyPopup(this);
+    RyPopup1->SetName(QStringLiteral("RyPopup1"));
+    RyPopup1->OnPopupClose = [this](QObject*, vcl::TCloseAction&) { PopupClosed(); };
+
+    PanelBoolean = new vcl::TPanel(this, this);
+    PanelBoolean->SetName(QStringLiteral("PanelBoolean"));
+    PanelBoolean->SetBounds(0, 0, 160, 60);
+    RadioTrue = new vcl::TRadioButton(this, PanelBoolean);
+    RadioTrue->SetCaption(QStringLiteral("True"));
+    RadioTrue->SetBounds(10, 8, 120, 20);
+    RadioFalse = new vcl::TRadioButton(this, PanelBoolean);
+    RadioFalse->SetCaption(QStringLiteral("False"));
+    RadioFalse->SetBounds(10, 32, 120, 20);
+    connect(RadioTrue, &QRadioButton::clicked, this, [this] { RadioClick(true); });
+    connect(RadioFalse, &QRadioButton::clicked, this, [this] { RadioClick(false); });
+    PanelBoolean->SetVisible(false);
+
+    PanelString = new vcl::TPanel(this, this);
+    PanelString->SetName(QStringLiteral("PanelString"));
+    PanelString->SetBounds(0, 0, 300, 150);
+    MemoString = new vcl::TMemo(this, PanelString);
+    MemoString->SetName(QStringLiteral("MemoString"));
+    MemoString->SetBounds(4, 4, 292, 108);
+    BtnStringTamam = Button(this, PanelString, QStringLiteral("Tamam"), "BtnStringTamam");
+    BtnStringTamam->SetBounds(196, 118, 100, 25);
+    BtnStringTamam->OnClick = [this](QObject*) { ClosePopup(); };
+    PanelString->SetVisible(false);
+
+    PanelNumber = new vcl::TPanel(this, this);
+    PanelNumber->SetName(QStringLiteral("PanelNumber"));
+    PanelNumber->SetBounds(0, 0, 160, 32);
+    JvCalcEditNumber = new vcl::TEdit(this, PanelNumber);
+    JvCalcEditNumber->SetName(QStringLiteral("JvCalcEditNumber"));
+    JvCalcEditNumber->SetBounds(4, 4, 152, 24);
+    JvCalcEditNumber->installEventFilter(this);
+    PanelNumber->SetVisible(false);
+
+    Kapat = new QAction(QStringLiteral("Kapat"), this);
+    Kapat->setObjectName(QStringLiteral("Kapat"));
+    Kapat->setShortcut(QKeySequence(Qt::Key_Escape));
+    Kapat->setShortcutContext(Qt::WindowShortcut);
+    addAction(Kapat);
+    connect(Kapat, &QAction::triggered, this, [this] { SetModalResult(vcl::mrCancel); });
+
+    BtnTamam->OnClick = [this](QObject*) { TamamClick(); };
+    BtnIptal->OnClick = [this](QObject*) { SetModalResult(vcl::mrCancel); };
+    BtnVarsayilan->OnClick = [this](QObject*) { VarsayilanClick(); };
+    OnShow = [this](QObject*) { FormShow(); };
+    FinishCreate();
+}
+
+TK_AdminUserStoreListF::~TK_AdminUserStoreListF() {
+    Destroying();
+}
+
+void TK_AdminUserStoreListF::FormShow() {
+    Ayar_M->Close();
+    Ayar_M->Open();
+    if (!RyStore) return;
+    QList<TRyStoreCollectionItem*> items;
+    for (int i = 0; i < RyStore->Count(); ++i)
+        if (!RyStore->Items(i)->Name().trimmed().isEmpty()) items << RyStore->Items(i);
+    std::stable_sort(items.begin(), items.end(), [](const TRyStoreCollectionItem* a, const TRyStoreCollectionItem* b) {
+        return a->Name() < b->Name();
+    });
+    for (TRyStoreCollectionItem* item : items) {
+        Ayar_M->Append();
+        Ayar_M->FieldByName(QStringLiteral("NAME"))->SetAsString(item->Name());
+        Ayar_M->FieldByName(QStringLiteral("ACIKLAMA"))->SetAsString(item->FAciklama);
+        const QVariant v = item->GetValue();
+        QString text;
+        if (item->FVarType == auVtBoolean)
+            text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (item->FVarType == auVtExtended)
+            text = rtl::FloatToStr(v.toDouble());
+        else
+            text = v.toString();
+        Ayar_M->FieldByName(QStringLiteral("VALUE"))->SetAsString(text);
+        Ayar_M->FieldByName(QStringLiteral("VARTYPE"))->SetAsInteger(int(item->FVarType));
+        Ayar_M->FieldByName(QStringLiteral("VARTYPE_STR"))->SetAsString(VarTypeText(int(item->FVarType)));
+        Ayar_M->Post();
+    }
+    Ayar_M->First();
+}
+
+void TK_AdminUserStoreListF::EditValue(QChar Key) {
+    if (!Ayar_M->Active() || Ayar_M->RecordCount() == 0) return;
+    const QString value = Ayar_M->FieldByName(QStringLiteral("VALUE"))->AsString();
+    const int type = Ayar_M->FieldByName(QStringLiteral("VARTYPE"))->AsInteger();
+    LastKey = Key;
+    switch (type) {
+    case auVtString:
+        MemoString->setPlainText(!LastKey.isNull() && LastKey.isLetterOrNumber() ? QString(LastKey) : value);
+        m_editing = MemoString;
+        RyPopup1->ShowPopup(PanelString, static_cast<QWidget*>(RYRXDBGrid1), vcl::alBottom);
+        MemoString->moveCursor(QTextCursor::End);
+        MemoString->setFocus();
+        break;
+    case auVtBoolean:
+        RadioTrue->SetChecked(rtl::AnsiSameText(value.trimmed(), QStringLiteral("True")));
+        RadioFalse->SetChecked(!RadioTrue->Checked());
+        m_editing = nullptr;
+        RyPopup1->ShowPopup(PanelBoolean, static_cast<QWidget*>(RYRXDBGrid1), vcl::alBottom);
+        break;
+    default: {
+        double d = 0;
+        if (!rtl::TryStrToFloat(value, d)) d = 0;
+        QString text = type == auVtExtended ? rtl::FormatFloat(QStringLiteral("0.00"), d)
+                                            : rtl::FormatFloat(QStringLiteral("0"), d);
+        if (!LastKey.isNull() && LastKey.isDigit()) text = QString(LastKey);
+        JvCalcEditNumber->SetText(text);
+        m_editing = JvCalcEditNumber;
+        RyPopup1->ShowPopup(PanelNumber, static_cast<QWidget*>(RYRXDBGrid1), vcl::alBottom);
+        JvCalcEditNumber->setFocus();
+        break;
+    }
+    }
+    LastKey = QChar();
+}
+
+void TK_AdminUserStoreListF::WriteRowValue(const QString& value) {
+    if (!Ayar_M->Active() || Ayar_M->RecordCount() == 0) return;
+    Ayar_M->Edit();
+    Ayar_M->FieldByName(QStringLiteral("VALUE"))->SetAsString(value);
+    Ayar_M->Post();
+}
+
+void TK_AdminUserStoreListF::PopupClosed() {
+    QWidget* editing = m_editing;
+    m_editing = nullptr;
+    if (editing == MemoString)
+        WriteRowValue(MemoString->toPlainText());
+    else if (editing == JvCalcEditNumber)
+        WriteRowValue(JvCalcEditNumber->Text().trimmed());
+}
+
+void TK_AdminUserStoreListF::ClosePopup() {
+    if (TPopupForm* popup = RyPopup1->PopupForm())
+        popup->Close();
+    else
+        PopupClosed();
+}
+
+void TK_AdminUserStoreListF::RadioClick(bool Value) {
+    WriteRowValue(Value ? QStringLiteral("True") : QStringLiteral("False"));
+    ClosePopup();
+}
+
+void TK_AdminUserStoreListF::TamamClick() {
+    if (!RyAdminUser || !RyStore) return;
+    if (Ayar_M->State() == db::dsEdit || Ayar_M->State() == db::dsInsert) Ayar_M->Post();
+    Ayar_M->First();
+    while (!Ayar_M->Eof()) {
+        const QString name = Ayar_M->FieldByName(QStringLiteral("NAME"))->AsString();
+        TRyStoreCollectionItem* item = name.trimmed().isEmpty() ? nullptr : RyStore->FindItem(name);
+        if (item) RyAdminUser->ApplyValue(item, Ayar_M->FieldByName(QStringLiteral("VALUE"))->AsString());
+        Ayar_M->Next();
+    }
+    RyAdminUser->SaveStore();
+    SetModalResult(vcl::mrOk);
+}
+
+void TK_AdminUserStoreListF::VarsayilanClick() {
+    const QString title = QGuiApplication::applicationDisplayName().isEmpty()
+                              ? QCoreApplication::applicationName()
+                              : QGuiApplication::applicationDisplayName();
+    const QString caption = title + QStringLiteral(" Soru");
+    const QString text = QStringLiteral("Varsayılan değerler yüklenecektir.\r\nDevam etmek istiyor musunuz?");
+    if (vcl::MessageBox(text, caption, vcl::MB_YESNO | vcl::MB_DEFBUTTON2 | vcl::MB_ICONQUESTION) != vcl::IDYES) return;
+    if (RyAdminUser) RyAdminUser->Sifirla();
+    vcl::ShowMessage(QStringLiteral("Ayarların geçerli olabilmesi için programı yeniden başlatınız."));
+    SetModalResult(vcl::mrCancel);
+}
+
+bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
+    const bool onGrid = watched == RYRXDBGrid1 || watched == RYRXDBGrid1->viewport();
+    if (onGrid && event->type() == QEvent::MouseButtonDblClick) {
+        if (RYRXDBGrid1->SelectedIndex() == 2) {
+            EditValue(QChar());
+            return true;
+        }
+    } else if (watched == RYRXDBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && Ayar_M->RecNo() == Ayar_M->RecordCount()) {
+            BtnTamam->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (Ayar_M->State() == db::dsEdit) Ayar_M->Post();
+        }
+        const QString text = key->text();
+        const QChar c = text.isEmpty() ? QChar() : text[0];
+        if (!c.isNull() && c != QChar(8) && c != QChar(9) && RYRXDBGrid1->SelectedIndex() == 2) {
+            EditValue(c == QChar(13) ? QChar() : c);
+            return true;
+        }
+    } else if (watched == JvCalcEditNumber && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ClosePopup();
+            return true;
+        }
+    }
+    return vcl::TForm::eventFilter(watched, event);
+}
+
+} // namespace controls

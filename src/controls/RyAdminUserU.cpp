@@ -1,0 +1,369 @@
+#include "controls/RyAdminUserU.h"
+
+#include "controls/RyAdminUserStoreListU.h"
+
+#include "core/CryptoUtils.h"
+#include "core/SystemSettings.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StrCase.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace controls {
+
+namespace {
+
+// Components whose short cut fired while the password prompt is open, the entered text and the prompt flag.
+struct PromptState {
+    QList<QPointer<TRyAdminUser>> list;
+    QString entered;
+    bool open = false;
+};
+PromptState& Prompt() {
+    static PromptState state;
+    return state;
+}
+
+QString VarText(const QVariant& v, TauVarType type) {
+    if (!v.isValid()) return {};
+    switch (type) {
+    case auVtBoolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case auVtExtended:
+        return v.typeId() == QMetaType::QString ? v.toString() : rtl::FloatToStr(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+QString Escape(const QString& value) {
+    QString s = value;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("^M"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("^M"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("^M"));
+    return s;
+}
+
+// The last line "NAME=..." of the lines, by name ignoring case; false when none.
+bool StoredValue(const QStringList& lines, const QString& name, QString& value) {
+    bool found = false;
+    for (const QString& line : lines) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq < 0 || !rtl::AnsiSameText(line.left(eq), name)) continue;
+        value = line.mid(eq + 1);
+        found = true;
+        break;
+    }
+    return found;
+}
+
+} // namespace
+
+// --- items ------------------------------------------------------------------------------------------------
+
+void TRyStoreCollectionItem::SetName(const QString& value) {
+    const QString name = value.trimmed();
+    if (RyStoreCollection) {
+        for (int i = 0; i < RyStoreCollection->Count(); ++i) {
+            TRyStoreCollectionItem* other = RyStoreCollection->Items(i);
+            if (other != this && !name.isEmpty() && rtl::AnsiSameText(other->FName, name))
+                throw rtl::Exception(QStringLiteral("\"%1\" adında item mevcuttur.").arg(name));
+        }
+    }
+    FName = rtl::AnsiUpperCase(name);
+}
+
+QString TRyStoreCollectionItem::GetDisplayName() const {
+    return FName.trimmed().isEmpty() ? QStringLiteral("<.....>") : FName;
+}
+
+QVariant TRyStoreCollectionItem::GetValue() const {
+    if (!PVar) return {};
+    switch (FVarType) {
+    case auVtString:
+        return *static_cast<QString*>(PVar);
+    case auVtBoolean:
+        return *static_cast<bool*>(PVar);
+    case auVtInteger:
+        return *static_cast<qint32*>(PVar);
+    case auVtInt64:
+        return QVariant::fromValue(*static_cast<qint64*>(PVar));
+    case auVtExtended:
+        return double(*static_cast<long double*>(PVar));
+    }
+    return {};
+}
+
+void TRyStoreCollectionItem::SetValue(const QVariant& value) {
+    if (!PVar) return;
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = value.toString().trimmed();
+    bool ok = true;
+    switch (FVarType) {
+    case auVtString:
+        *static_cast<QString*>(PVar) = value.toString();
+        break;
+    case auVtBoolean:
+        if (!isText) {
+            *static_cast<bool*>(PVar) = value.toBool();
+        } else if (rtl::AnsiSameText(text, QStringLiteral("True"))) {
+            *static_cast<bool*>(PVar) = true;
+        } else if (rtl::AnsiSameText(text, QStringLiteral("False"))) {
+            *static_cast<bool*>(PVar) = false;
+        } else {
+            const qint64 n = text.toLongLong(&ok);
+            if (ok) *static_cast<bool*>(PVar) = n != 0;
+        }
+        break;
+    case auVtInteger: {
+        const qint32 n = isText ? text.toInt(&ok) : value.toInt(&ok);
+        if (ok) *static_cast<qint32*>(PVar) = n;
+        break;
+    }
+    case auVtInt64: {
+        const qint64 n = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
+        if (ok) *static_cast<qint64*>(PVar) = n;
+        break;
+    }
+    case auVtExtended: {
+        long double d = 0;
+        if (isText)
+            ok = rtl::TryStrToFloat(text, d);
+        else
+            d = value.toDouble(&ok);
+        if (ok) *static_cast<long double*>(PVar) = d;
+        break;
+    }
+    }
+}
+
+// --- collection -------------------------------------------------------------------------------------------
+
+bool TRyStoreCollection::DoesNameExist(const QString& Name) const {
+    return FindItem(Name) != nullptr;
+}
+
+TRyStoreCollectionItem* TRyStoreCollection::FindItem(const QString& AItemName) const {
+    const QString name = AItemName.trimmed();
+    TRyStoreCollectionItem* found = nullptr;
+    for (const auto& item : m_items)
+        if (rtl::AnsiSameText(item->Name(), name)) found = item.get();
+    return found;
+}
+
+TRyStoreCollectionItem* TRyStoreCollection::Add() {
+    return Insert(Count());
+}
+
+TRyStoreCollectionItem* TRyStoreCollection::Insert(int Index) {
+    Index = qBound(0, Index, Count());
+    auto item = std::make_unique<TRyStoreCollectionItem>(this);
+    TRyStoreCollectionItem* p = item.get();
+    m_items.insert(m_items.begin() + Index, std::move(item));
+    return p;
+}
+
+// --- store file -------------------------------------------------------------------------------------------
+
+QString AdminStoreEncode(const QStringList& plainLines, const QString& key) {
+    return core::MadEncrypt(plainLines.join(QStringLiteral("\r\n")).trimmed(), key);
+}
+
+QStringList AdminStoreDecode(const QString& content, const QString& key) {
+    const QString plain = core::MadDecrypt(content.trimmed(), key);
+    if (plain.isEmpty()) return {};
+    QStringList lines = plain.split(QStringLiteral("\r\n"));
+    for (QString& l : lines)
+        l.remove(QLatin1Char('\r'));
+    return lines;
+}
+
+// --- the component ----------------------------------------------------------------------------------------
+
+// The link of one component in the application's short-cut chain; it outlives the component as a plain
+// pass-through to the handler before it.
+struct TRyAdminUser::Hook {
+    QPointer<TRyAdminUser> owner;
+    vcl::TShortCutEvent previous;
+};
+
+namespace {
+QList<QPointer<TRyAdminUser>>& Instances();
+std::weak_ptr<void>& ChainTop() {
+    static std::weak_ptr<void> top;
+    return top;
+}
+} // namespace
+
+namespace {
+QList<QPointer<TRyAdminUser>>& Instances() {
+    static QList<QPointer<TRyAdminUser>> list;
+    return list;
+}
+} // namespace
+
+TRyAdminUser::TRyAdminUser(vcl::TComponent* AOwner)
+    : vcl::TObjectComponent(AOwner), FRyStore(std::make_unique<TRyStoreCollection>(this)) {
+    Instances().removeAll(nullptr);
+    Instances() << QPointer<TRyAdminUser>(this);
+    SetMessageHandler(WM_ADMIN_INSTALL, [this](vcl::TMessage&) { InstallShortCut(); });
+    SetMessageHandler(WM_ADMIN_SHORTCUT, [this](vcl::TMessage&) { ShortCutPressed(); });
+    SetMessageHandler(WM_ADMIN_MASK, [](vcl::TMessage&) { MaskPasswordField(); });
+    vcl::PostMessage(this, WM_ADMIN_INSTALL);
+    FCsDesigning = false;
+    LoginState = false;
+    FSifirlama = true;
+    FAdminUserPass = core::settings::AdminUserPassword();
+}
+
+TRyAdminUser::~TRyAdminUser() {
+    if (FHook) {
+        FHook->owner = nullptr;
+        // Our link is the newest: the handler before it comes back; otherwise the link stays as a pass-through.
+        if (ChainTop().lock() == std::static_pointer_cast<void>(FHook)) vcl::SetApplicationOnShortCut(FHook->previous);
+    }
+}
+
+QString TRyAdminUser::About() const {
+    return QStringLiteral("Yönetici ayarları 1.0");
+}
+
+void TRyAdminUser::InstallShortCut() {
+    if (FCompLoaded) return;
+    FCompLoaded = true;
+    FHook = std::make_shared<Hook>();
+    FHook->owner = this;
+    FHook->previous = vcl::ApplicationOnShortCut();
+    std::shared_ptr<Hook> hook = FHook;
+    const QKeySequence adminKey = vcl::TextToShortCut(ShortCut());
+    vcl::SetApplicationOnShortCut([hook, adminKey](QKeyEvent& Msg, bool& Handled) {
+        if (hook->previous) hook->previous(Msg, Handled);
+        if (!hook->owner) return;
+        const QKeySequence pressed(QKeyCombination(Msg.modifiers() & ~Qt::KeypadModifier, Qt::Key(Msg.key())));
+        if (pressed == adminKey) vcl::PostMessage(hook->owner, WM_ADMIN_SHORTCUT);
+    });
+    ChainTop() = FHook;
+}
+
+void TRyAdminUser::ShortCutPressed() {
+    PromptState& prompt = Prompt();
+    if (prompt.open) {
+        prompt.list << QPointer<TRyAdminUser>(this);
+        return;
+    }
+    prompt.list.clear();
+    prompt.list << QPointer<TRyAdminUser>(this);
+    vcl::PostMessage(this, WM_ADMIN_MASK);
+    prompt.open = true;
+    prompt.entered.clear();
+    // The other components' messages of the same key press join this prompt.
+    for (const QPointer<TRyAdminUser>& other : Instances())
+        if (other && other != this) QCoreApplication::sendPostedEvents(other, 0);
+    QString entered;
+    const bool ok = vcl::InputQuery(QStringLiteral("Admin Girişi"), QStringLiteral("Giriş Şifresi"), entered);
+    prompt.open = false;
+    if (!ok) return; // cancelled: nothing opens
+    const QString text = entered.trimmed();
+    entered.fill(QLatin1Char(' '));
+    if (text.isEmpty()) return;
+    const QList<QPointer<TRyAdminUser>> list = prompt.list;
+    prompt.list.clear();
+    for (const QPointer<TRyAdminUser>& c : list) {
+        if (!c || rtl::AnsiLowerCase(c->FAdminUserPass) != rtl::AnsiLowerCase(text)) continue;
+        if (!c->LoginState) vcl::CallEvent(c->FLogin, static_cast<QObject*>(c.data()));
+        if (!c) continue;
+        c->LoginState = true;
+        auto* form = new TK_AdminUserStoreListF(c);
+        form->ShowModal();
+        delete form;
+    }
+}
+
+void TRyAdminUser::MaskPasswordField() {
+    // The open password prompt: its edit shows stars.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QInputDialog*>(w)) {
+            dialog->setTextEchoMode(QLineEdit::Password);
+            return;
+        }
+    }
+}
+
+void TRyAdminUser::SetFileName(const QString& value) {
+    if (value == FFileName) return;
+    FFileName = value;
+    LoadStore();
+}
+
+TRyStoreCollectionItem* TRyAdminUser::Add(const QString& AName, const QString& AAciklama, void* AVar,
+                                          TauVarType AVarType, bool AIniSave) {
+    if (FRyStore->DoesNameExist(AName)) return nullptr;
+    TRyStoreCollectionItem* item = FRyStore->Add();
+    item->SetName(AName);
+    item->FAciklama = AAciklama;
+    item->PVar = AVar;
+    item->FVarType = AVarType;
+    item->FIniSave = AIniSave;
+    LoadStore();
+    return item;
+}
+
+void TRyAdminUser::ApplyValue(TRyStoreCollectionItem* item, const QVariant& value) {
+    QVariant newValue = value;
+    if (FStoreChangeValue) FStoreChangeValue(item, item->GetValue(), newValue);
+    item->SetValue(newValue);
+}
+
+void TRyAdminUser::LoadStore() {
+    if (FFileName.isEmpty() || FCsDesigning) return;
+    if (!FStrings) FStrings = std::make_unique<QStringList>();
+    QFile file(FFileName);
+    if (file.exists() && file.open(QIODevice::ReadOnly))
+        *FStrings = AdminStoreDecode(rtl::Cp1254ToUnicode(file.readAll()), core::settings::AdminStoreKey());
+    for (int i = 0; i < FRyStore->Count(); ++i) {
+        TRyStoreCollectionItem* item = FRyStore->Items(i);
+        QString value;
+        if (!item->FIniSave || !StoredValue(*FStrings, item->Name(), value)) continue;
+        value.replace(QStringLiteral("^M"), QStringLiteral("\r\n"));
+        if (value.trimmed().isEmpty()) continue;
+        ApplyValue(item, value);
+    }
+}
+
+void TRyAdminUser::SaveStore() {
+    if (!FStrings) return;
+    QStringList lines;
+    for (int i = 0; i < FRyStore->Count(); ++i) {
+        TRyStoreCollectionItem* item = FRyStore->Items(i);
+        if (!item->FIniSave) continue;
+        lines << item->Name() + QLatin1Char('=') + Escape(VarText(item->GetValue(), item->FVarType));
+    }
+    const QString key = core::settings::AdminStoreKey();
+    const QString content = AdminStoreEncode(lines, key);
+    QSaveFile file(FFileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(rtl::UnicodeToCp1254(content));
+        file.commit();
+    }
+    *FStrings = AdminStoreDecode(content, key);
+}
+
+void TRyAdminUser::Sifirla() {
+    if (!FFileName.isEmpty() && QFile::exists(FFileName)) QFile::remove(FFileName);
+    FSifirlama = true;
+}
+
+} // namespace controls

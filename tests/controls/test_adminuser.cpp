@@ -1,0 +1,390 @@
+// The administrator settings store: the enciphered store file, the bound variables, the short cut that asks for
+// the password and the list form that edits the values.
+#include "ControlsTestSupport.h"
+#include "controls/RyAdminUserStoreListU.h"
+#include "controls/RyAdminUserU.h"
+#include "controls/RyDGEditors.h"
+#include "controls/RyFormDisplayKit.h"
+#include "controls/RyPopup.h"
+#include "core/SystemSettings.h"
+#include "data/RYRXDBGrid.h"
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "support/BoxRecorder.h"
+#include "support/HangGuard.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using controls::TRyAdminUser;
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(MIRLET_TEST_DATA "/adminuser/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The variables of one program and their registration, in the order of the fixture.
+struct Settings {
+    bool formSure = false;
+    QString note;
+    qint32 sayi = 0;
+    qint64 buyuk = 0;
+    long double oran = 0;
+    QString gizli = QStringLiteral("başlangıç");
+    void Register(TRyAdminUser& admin) {
+        admin.Add("Form_Sure", "Form süresi", &formSure, controls::auVtBoolean, true);
+        admin.Add(" not ", "Not", &note, controls::auVtString, true);
+        admin.Add("SAYI", "Sayı", &sayi, controls::auVtInteger, true);
+        admin.Add("BUYUK", "Büyük sayı", &buyuk, controls::auVtInt64, true);
+        admin.Add("ORAN", "Oran", &oran, controls::auVtExtended, true);
+        admin.Add("GIZLI", "Dosyaya yazılmaz", &gizli, controls::auVtString, false);
+    }
+};
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Presses Shift+Ctrl+Alt+A on a shown widget, as the user would anywhere in the program.
+void PressAdminKey(QWidget* target) {
+    QTest::keyClick(target, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+}
+
+} // namespace
+
+TEST(AdminUserStore, TheFileIsTheEncipheredPlainLinesByteForByte) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/AdminUser.ryf";
+    // The fixture was enciphered by another Blowfish implementation from AdminUser.plain.txt.
+    EXPECT_EQ(
+        controls::AdminStoreDecode(QString::fromLatin1(Fixture("AdminUser.ryf")), core::settings::AdminStoreKey()),
+        rtl::Cp1254ToUnicode(Fixture("AdminUser.plain.txt")).split("\r\n"));
+
+    TRyAdminUser admin;
+    Settings s;
+    s.Register(admin);
+    admin.SetFileName(file); // nothing there yet
+    s.formSure = true;
+    s.note = "Satır 1\r\nSatır 2\nSon";
+    s.sayi = 42;
+    s.buyuk = 9000000000LL;
+    s.oran = 2.5L;
+    s.gizli = "yazılmaz";
+    admin.SaveStore();
+    EXPECT_EQ(ReadFile(file), Fixture("AdminUser.ryf"));
+    EXPECT_EQ(admin.StoreLines().size(), 5);
+
+    // A fresh program reads it back into its variables; the setting kept out of the file keeps its value.
+    TRyAdminUser again;
+    again.SetFileName(file);
+    Settings t;
+    t.Register(again);
+    EXPECT_TRUE(t.formSure);
+    EXPECT_EQ(t.note, "Satır 1\r\nSatır 2\r\nSon");
+    EXPECT_EQ(t.sayi, 42);
+    EXPECT_EQ(t.buyuk, 9000000000LL);
+    EXPECT_EQ(double(t.oran), 2.5);
+    EXPECT_EQ(t.gizli, "başlangıç");
+}
+
+TEST(AdminUserStore, BadOrBlankStoredValuesLeaveTheVariables) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/AdminUser.ryf";
+    const QString key = core::settings::AdminStoreKey();
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"not base64", "*** bozuk ***"},
+        {"another key",
+         controls::AdminStoreEncode({"SAYI=7", "NOT=x"}, "{00000000-0000-0000-0000-000000000000}").toLatin1()},
+        {"blank values", controls::AdminStoreEncode({"SAYI=", "NOT=   "}, key).toLatin1()},
+        {"not a number", controls::AdminStoreEncode({"SAYI=yedi", "NOT=x"}, key).toLatin1()},
+    };
+    for (const Case& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        qint32 sayi = 3;
+        QString note = "eski";
+        TRyAdminUser admin;
+        admin.SetFileName(file);
+        admin.Add("SAYI", "", &sayi, controls::auVtInteger, true);
+        admin.Add("NOT", "", &note, controls::auVtString, true);
+        EXPECT_EQ(sayi, 3) << c.what;
+        if (QByteArray(c.what) != "not a number") {
+            EXPECT_EQ(note, "eski") << c.what;
+        }
+    }
+}
+
+TEST(AdminUserStore, NamesAreUniqueIgnoringCaseAndTheHandlerSeesEveryValue) {
+    TRyAdminUser admin;
+    bool a = false;
+    QString b;
+    ASSERT_NE(admin.Add("ayar", "", &a, controls::auVtBoolean, true), nullptr);
+    EXPECT_EQ(admin.Add("AYAR ", "", &b, controls::auVtString, true), nullptr);
+    EXPECT_EQ(admin.RyStore()->Count(), 1);
+    EXPECT_EQ(admin.RyStore()->Items(0)->Name(), "AYAR");
+    controls::TRyStoreCollectionItem* other = admin.RyStore()->Add();
+    EXPECT_EQ(other->GetDisplayName(), "<.....>");
+    try {
+        other->SetName(" Ayar ");
+        ADD_FAILURE() << "a taken name was accepted";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "\"Ayar\" adında item mevcuttur.");
+    }
+    EXPECT_FALSE(other->GetValue().isValid()); // nothing bound
+    other->SetValue(true);                     // and nothing happens
+
+    // The change handler may alter a value on its way into the variable.
+    admin.FStoreChangeValue = [](controls::TRyStoreCollectionItem*, const QVariant& old, QVariant& value) {
+        EXPECT_EQ(old.toBool(), false);
+        value = QStringLiteral("True");
+    };
+    admin.ApplyValue(admin.RyStore()->FindItem("ayar"), QStringLiteral("False"));
+    EXPECT_TRUE(a);
+}
+
+TEST(AdminUserStore, ThePasswordAndKeyAreSettingsWithTheirDefaults) {
+    {
+        ScopedEnv unsetPass("MIRLET_ADMIN_PASSWORD", std::nullopt);
+        ScopedEnv unsetKey("MIRLET_ADMIN_STORE_KEY", std::nullopt);
+        EXPECT_EQ(core::settings::AdminUserPassword(), "torvelqak");
+        EXPECT_EQ(core::settings::AdminStoreKey(), "{5C7D2E18-93BF-4A06-8E41-D0F3B2A9C615}");
+        TRyAdminUser admin;
+        EXPECT_EQ(admin.ShortCutPass(), "torvelqak");
+    }
+    ScopedEnv pass("MIRLET_ADMIN_PASSWORD", "başka-şifre");
+    TRyAdminUser admin;
+    EXPECT_EQ(admin.ShortCutPass(), "başka-şifre");
+    EXPECT_EQ(admin.ShortCut(), "Shift+Ctrl+Alt+A");
+}
+
+namespace {
+
+// A shown window to type into, two stores with the same password, one with another; the prompt answered by
+// the test and every list form recorded.
+struct ShortCutRig {
+    vcl::TForm window;
+    std::unique_ptr<TRyAdminUser> first, second, third;
+    QStringList prompts;
+    QString answer;
+    bool answerOk = true;
+    QList<QObject*> listsOf;
+    int logins = 0;
+    vcl::TInputQueryFunc oldInput;
+    std::unique_ptr<ScopedModal> modal;
+
+    ShortCutRig() {
+        window.resize(200, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        first = std::make_unique<TRyAdminUser>();
+        second = std::make_unique<TRyAdminUser>();
+        third = std::make_unique<TRyAdminUser>();
+        first->SetShortCutPass("Gizli");
+        second->SetShortCutPass("gizli");
+        third->SetShortCutPass("baska");
+        first->FLogin = [this](QObject*) { ++logins; };
+        Settle(); // the hooks are installed from the posted message
+        oldInput = vcl::SetInputQueryFunc([this](const QString& caption, const QString& prompt, QString& value) {
+            prompts << caption + "|" + prompt;
+            value = answer;
+            return answerOk;
+        });
+        modal = std::make_unique<ScopedModal>([this](vcl::TForm* f) {
+            listsOf << f->Owner()->AsObject();
+            f->SetModalResult(vcl::mrCancel);
+        });
+    }
+    ~ShortCutRig() { vcl::SetInputQueryFunc(oldInput); }
+};
+
+} // namespace
+
+TEST(AdminUserShortCut, OneKeyPressAsksOnceAndOpensTheListsWhosePasswordMatches) {
+    ShortCutRig rig;
+    struct Case {
+        const char* answer;
+        bool ok;
+        int lists;
+    };
+    const Case cases[] = {
+        {"  GİZLİ", true, 2}, // ignoring case the Turkish way, trimmed
+        {"GIZLI", true, 0},   // a dotless I is another letter
+        {"yanlış", true, 0},  {"", true, 0}, {"   ", true, 0}, {"gizli", false, 0}, // cancelled
+    };
+    for (const Case& c : cases) {
+        rig.prompts.clear();
+        rig.listsOf.clear();
+        rig.answer = QString::fromUtf8(c.answer);
+        rig.answerOk = c.ok;
+        PressAdminKey(&rig.window);
+        EXPECT_EQ(rig.prompts, QStringList({"Admin Girişi|Giriş Şifresi"})) << c.answer;
+        EXPECT_EQ(rig.listsOf.size(), c.lists) << c.answer;
+        if (c.lists == 2) {
+            EXPECT_EQ(rig.listsOf[0], rig.first.get());
+            EXPECT_EQ(rig.listsOf[1], rig.second.get());
+        }
+    }
+    EXPECT_EQ(rig.logins, 1);
+    EXPECT_TRUE(rig.first->LoginState);
+    EXPECT_FALSE(rig.third->LoginState);
+    // A second success does not log in again.
+    rig.answer = "gizli";
+    rig.answerOk = true;
+    rig.listsOf.clear();
+    PressAdminKey(&rig.window);
+    EXPECT_EQ(rig.logins, 1);
+    EXPECT_EQ(rig.listsOf.size(), 2);
+    // Other keys do nothing; a freed store leaves the chain working.
+    rig.prompts.clear();
+    QTest::keyClick(&rig.window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(rig.prompts.isEmpty());
+    rig.second.reset();
+    rig.listsOf.clear();
+    PressAdminKey(&rig.window);
+    EXPECT_EQ(rig.listsOf.size(), 1);
+}
+
+TEST(AdminUserShortCut, ThePasswordPromptShowsStarsNotTheText) {
+    HangGuard guard("the password prompt");
+    vcl::TForm window;
+    window.resize(200, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    TRyAdminUser admin;
+    Settle();
+    QLineEdit::EchoMode mode = QLineEdit::Normal;
+    bool seen = false;
+    // The real prompt: once it shows, its edit's echo mode is read and the prompt is cancelled.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+                if (auto* edit = d->findChild<QLineEdit*>()) mode = edit->echoMode();
+                seen = true;
+                d->reject();
+            }
+    });
+    poll.start(20);
+    PressAdminKey(&window);
+    ProcessEventsUntil([&] { return seen; });
+    EXPECT_EQ(mode, QLineEdit::Password);
+}
+
+TEST(AdminUserList, RowsAreSortedAndTamamWritesTheVariablesAndTheStore) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/AdminUser.ryf";
+    controls::RegisterGridParts();
+    TRyAdminUser admin;
+    admin.SetFileName(file);
+    Settings s;
+    s.Register(admin);
+    s.sayi = 5;
+    controls::TK_AdminUserStoreListF form(&admin);
+    form.FormShow();
+    db::TMemoryData* rows = form.Ayar_M;
+    QStringList names, types;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        names << rows->FieldByName("NAME")->AsString();
+        types << rows->FieldByName("VARTYPE_STR")->AsString();
+    }
+    EXPECT_EQ(names, QStringList({"BUYUK", "FORM_SURE", "GIZLI", "NOT", "ORAN", "SAYI"}));
+    EXPECT_EQ(types, QStringList({"Int64", "Boolean", "String", "String", "Extended", "Integer"}));
+
+    // Edits through the editors: a Boolean by its radio button, a number typed on the grid, a text in the memo.
+    ASSERT_TRUE(rows->Locate("NAME", "FORM_SURE", 0));
+    form.EditValue(QChar());
+    form.RadioClick(true);
+    ASSERT_TRUE(rows->Locate("NAME", "SAYI", 0));
+    form.EditValue(QChar('7'));
+    EXPECT_EQ(form.JvCalcEditNumber->Text(), "7");
+    form.JvCalcEditNumber->SetText("77");
+    form.ClosePopup();
+    ASSERT_TRUE(rows->Locate("NAME", "GIZLI", 0));
+    form.EditValue(QChar());
+    EXPECT_EQ(form.MemoString->toPlainText(), "başlangıç");
+    form.MemoString->setPlainText("yeni\ndeğer");
+    form.ClosePopup();
+    EXPECT_EQ(s.sayi, 5); // nothing reaches the variables before "Tamam"
+
+    form.TamamClick();
+    EXPECT_EQ(form.ModalResult(), vcl::mrOk);
+    EXPECT_TRUE(s.formSure);
+    EXPECT_EQ(s.sayi, 77);
+    EXPECT_EQ(s.gizli, "yeni\ndeğer");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(admin.StoreLines().contains("SAYI=77"));
+}
+
+TEST(AdminUserList, DefaultsDeleteTheStoreOnlyWhenConfirmed) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/AdminUser.ryf";
+    controls::RegisterGridParts();
+    TRyAdminUser admin;
+    admin.SetFileName(file);
+    qint32 sayi = 1;
+    admin.Add("SAYI", "", &sayi, controls::auVtInteger, true);
+    admin.SaveStore();
+    ASSERT_TRUE(QFile::exists(file));
+    BoxRecorder rec;
+    rec.answer = vcl::IDNO;
+    controls::TK_AdminUserStoreListF form(&admin);
+    form.FormShow();
+    form.VarsayilanClick();
+    EXPECT_TRUE(QFile::exists(file));
+    rec.answer = vcl::IDYES;
+    form.VarsayilanClick();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(form.ModalResult(), vcl::mrCancel);
+    ASSERT_EQ(rec.boxes.size(), 3u);
+    EXPECT_EQ(rec.boxes[0].text, "Varsayılan değerler yüklenecektir.\r\nDevam etmek istiyor musunuz?");
+    EXPECT_TRUE(rec.boxes[0].caption.endsWith(" Soru"));
+    EXPECT_EQ(rec.boxes[0].flags, vcl::MB_YESNO | vcl::MB_DEFBUTTON2 | vcl::MB_ICONQUESTION);
+    EXPECT_EQ(rec.boxes[2].text, "Ayarların geçerli olabilmesi için programı yeniden başlatınız.");
+    // A store reset and then saved from a list is written anew.
+    admin.SaveStore();
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST(AdminUserList, TheGeneralComponentNamesTheFileAndRegistersItsSetting) {
+    TempHome home;
+    controls::InstallFormDisplayServices();
+    general::TRyGenelCmp genel;
+    TRyAdminUser admin;
+    genel.SetComponent(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &admin);
+    EXPECT_EQ(genel.RyAdminUser.get(), &admin);
+    EXPECT_EQ(admin.FileName(), genel.IniDizini() + "AdminUser.ryf");
+    controls::TRyStoreCollectionItem* item = admin.RyStore()->FindItem("FORMCREATE_TIMESTEP");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FAciklama, "Form Açılış Zamanlarını Hesapla");
+    EXPECT_FALSE(item->FIniSave);
+    admin.ApplyValue(item, QStringLiteral("True"));
+    EXPECT_TRUE(genel.AU_FormCreateTimeStep);
+    general::FormDisplayServices() = {};
+}
