@@ -83,7 +83,7 @@ TK_AdminUserStoreListF::TK_AdminUserStoreListF(TRyAdminUser* AOwner)
     DataSource1 = new db::TDataSource(this);
     DataSource1->SetDataSet(Ayar_M);
 
-    RYRXDBGrid1 = new TRYRXDBGrid(this, GroupBox1);
+    RYRXDBGrid1 = new data::TRYRXDBGrid(this, GroupBox1);
     RYRXDBGrid1->SetName(QStringLiteral("RYRXDBGrid1"));
     RYRXDBGrid1->SetAlign(vcl::alClient);
     RYRXDBGrid1->SetDataSource(DataSource1);

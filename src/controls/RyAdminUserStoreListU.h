@@ -22,7 +22,9 @@ class TMemo;
 class TPanel;
 class TRadioButton;
 } // namespace vcl
+namespace data {
 class TRYRXDBGrid;
+}
 
 namespace controls {
 
@@ -37,7 +39,7 @@ public:
     ~TK_AdminUserStoreListF() override;
 
     vcl::TGroupBox* GroupBox1;
-    TRYRXDBGrid* RYRXDBGrid1;
+    data::TRYRXDBGrid* RYRXDBGrid1;
     db::TMemoryData* Ayar_M;
     db::TDataSource* DataSource1;
     TRyPopup* RyPopup1;

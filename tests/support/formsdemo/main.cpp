@@ -1,24 +1,38 @@
 // The general component's form display on screen: smart tabs over an MDI client, three forms shown through
-// FormGoster (the first lists an embedded Firebird table in the family's grid), the busy overlay over the last.
+// FormGoster (the first lists an embedded Firebird table in the family's grid under a navigator that takes the
+// host's pictures), the busy overlay over the last. With the argument "admin" the administrator short cut is
+// pressed after start-up and its settings list opens (the password prompt answered by the demo).
 #include "controls/RYFormHeader.h"
+#include "controls/RyAdminUserU.h"
 #include "controls/RyFormDisplayKit.h"
+#include "controls/RyImageList.h"
 #include "controls/RySmartTabs.h"
+#include "core/SystemSettings.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/db/DataSet.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace data;
 
 namespace {
 
@@ -32,6 +46,68 @@ controls::TRYFormHeader* Header(vcl::TForm* form, const QString& title) {
 }
 
 TRyAdConnection* DemoConnection = nullptr;
+
+// The host's navigator pictures: first, prior, next, last, insert, delete, edit, post, cancel, refresh.
+void DrawNavigatorPictures(controls::TImageList& list, int size) {
+    for (int i = 0; i < db::NavigateButtonCount; ++i) {
+        QPixmap p(size, size);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        const double s = size;
+        QPen pen(i < 4 ? QColor(30, 90, 170) : i == 5 || i == 8 ? QColor(190, 40, 40) : QColor(30, 130, 60));
+        pen.setWidthF(s / 8);
+        g.setPen(pen);
+        g.setBrush(pen.color());
+        auto triangle = [&](double x, bool left) {
+            QPainterPath path;
+            path.moveTo(x + (left ? 0 : s * 0.35), s / 2);
+            path.lineTo(x + (left ? s * 0.35 : 0), s * 0.2);
+            path.lineTo(x + (left ? s * 0.35 : 0), s * 0.8);
+            path.closeSubpath();
+            g.drawPath(path);
+        };
+        switch (i) {
+        case 0:
+            g.drawLine(QPointF(s * 0.2, s * 0.2), QPointF(s * 0.2, s * 0.8));
+            triangle(s * 0.3, true);
+            break;
+        case 1:
+            triangle(s * 0.3, true);
+            break;
+        case 2:
+            triangle(s * 0.35, false);
+            break;
+        case 3:
+            triangle(s * 0.3, false);
+            g.drawLine(QPointF(s * 0.8, s * 0.2), QPointF(s * 0.8, s * 0.8));
+            break;
+        case 4:
+            g.drawLine(QPointF(s / 2, s * 0.2), QPointF(s / 2, s * 0.8));
+            [[fallthrough]];
+        case 5:
+            g.drawLine(QPointF(s * 0.2, s / 2), QPointF(s * 0.8, s / 2));
+            break;
+        case 6:
+            g.drawLine(QPointF(s * 0.25, s * 0.75), QPointF(s * 0.75, s * 0.25));
+            break;
+        case 7:
+            g.setBrush(Qt::NoBrush);
+            g.drawPolyline(
+                QPolygonF({QPointF(s * 0.2, s * 0.5), QPointF(s * 0.42, s * 0.75), QPointF(s * 0.8, s * 0.25)}));
+            break;
+        case 8:
+            g.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
+            g.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
+            break;
+        case 9:
+            g.setBrush(Qt::NoBrush);
+            g.drawArc(QRectF(s * 0.22, s * 0.22, s * 0.56, s * 0.56), 30 * 16, 290 * 16);
+            break;
+        }
+        list.Add(p);
+    }
+}
 
 class F_CariListeF : public general::TRyFormBaseF {
     Q_OBJECT
@@ -49,6 +125,11 @@ public:
         grid->SetName(QStringLiteral("RYRXDBGrid1"));
         grid->SetAlign(vcl::alClient);
         grid->SetDataSource(source);
+        auto* nav = new db::TDBNavigator(this, this);
+        nav->SetName(QStringLiteral("sDBNavigator1"));
+        nav->SetAlign(vcl::alTop);
+        nav->SetHeight(40);
+        nav->SetDataSource(source);
         auto* status = new vcl::TStatusBar(this, this);
         status->SetSimplePanel(true);
         status->SetSimpleText(QStringLiteral("%1 kayıt").arg(query->RecordCount()));
@@ -130,6 +211,37 @@ int main(int argc, char** argv) {
     main.show();
     auto* genel = new general::TRyGenelCmp(&main);
 
+    // The host's template navigators and its administrator settings store.
+    controls::TImageList pictures16(&main), pictures32(&main);
+    pictures16.SetWidth(16);
+    pictures16.SetHeight(16);
+    pictures32.SetWidth(24);
+    pictures32.SetHeight(24);
+    DrawNavigatorPictures(pictures16, 16);
+    DrawNavigatorPictures(pictures32, 24);
+    auto* nav16 = new db::TDBNavigator(&main, nullptr);
+    nav16->SetImages(&pictures16);
+    auto* nav32 = new db::TDBNavigator(&main, nullptr);
+    nav32->SetImages(&pictures32);
+    const char* captions[] = {"İlk", "Önceki", "Sonraki", "Son", "Ekle", "Sil", "Düzelt", "Kaydet", "Vazgeç", "Yenile"};
+    for (int i = 0; i < db::NavigateButtonCount; ++i)
+        nav32->Buttons(db::TNavigateBtn(i))->SetCaption(QString::fromUtf8(captions[i]));
+    QTemporaryDir storeDir;
+    auto* admin = new controls::TRyAdminUser(&main);
+    genel->SetComponent(nullptr, nullptr, nav16, nav32, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+    admin->SetFileName(storeDir.path() + QStringLiteral("/AdminUser.ryf"));
+    admin->Add(QStringLiteral("FORMCREATE_TIMESTEP"), QStringLiteral("Form Açılış Zamanlarını Hesapla"),
+               &genel->AU_FormCreateTimeStep, controls::auVtBoolean, false);
+    QString note = QStringLiteral("Destek notu");
+    qint32 limit = 250;
+    long double rate = 18.5L;
+    admin->Add(QStringLiteral("DESTEK_NOTU"), QStringLiteral("Destek ekibinin notu"), &note, controls::auVtString,
+               true);
+    admin->Add(QStringLiteral("KAYIT_LIMITI"), QStringLiteral("Listelerde en çok kayıt"), &limit, controls::auVtInteger,
+               true);
+    admin->Add(QStringLiteral("KDV_ORANI"), QStringLiteral("Varsayılan KDV oranı"), &rate, controls::auVtExtended,
+               true);
+
     vcl::TForm* cari = nullptr;
     vcl::TForm* stok = nullptr;
     vcl::TForm* fatura = nullptr;
@@ -141,6 +253,19 @@ int main(int argc, char** argv) {
     if (auto* sub = fatura->parentWidget()) sub->move(330, 330);
     genel->FFormFiltreBasla(fatura, nullptr, QString());
 
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("admin")) {
+        // The password prompt is answered by the demo; the list stays open until the demo ends.
+        vcl::SetInputQueryFunc([](const QString&, const QString&, QString& value) {
+            value = core::settings::AdminUserPassword();
+            return true;
+        });
+        QTimer::singleShot(500, &main, [&main] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+                            QStringLiteral("A"));
+            QWidget* target = QApplication::focusWidget();
+            QApplication::sendEvent(target ? target : static_cast<QWidget*>(&main), &press);
+        });
+    }
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     const int rc = app.exec();
     genel->FFormFiltreBitir(fatura, nullptr);
@@ -151,5 +276,3 @@ int main(int argc, char** argv) {
 }
 
 #include "main.moc"
-
-using namespace data;
