@@ -1,0 +1,34 @@
+#pragma once
+// What the export files share: the grid's exported columns, its general component, and the file helpers.
+
+#include "data/RYRXDBGrid.h"
+#include "data/RyGridExport.h"
+
+#include <QString>
+#include <vector>
+
+namespace gridexport {
+
+// A visible column of the grid that has a field.
+struct Column {
+    db::TColumn* column;
+    db::TField* field;
+};
+
+// The data set of the grid when it is active; null otherwise.
+db::TDataSet* ActiveDataSet(TRYRXDBGrid* Grid);
+std::vector<Column> ExportColumns(TRYRXDBGrid* Grid);
+// The grid's general component, else the default one.
+vcl::TComponent* GenelOf(TRYRXDBGrid* Grid);
+// Creates the folder of a file name stem when it does not exist.
+void MakeFolderOf(const QString& FileName);
+// Stem + n + suffix for the first n = 1, 2, ... whose file `write` manages to write: a file that a spreadsheet
+// program of this desktop holds open (its lock file beside it) is skipped. Empty when none could be written.
+QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::function<bool(const QString&)>& write);
+// Opens a written file through the export's opener.
+void OpenFile(const QString& File, TGridExportOpen How);
+// `text` without the characters that XML 1.0 cannot hold (controls other than TAB, LF and CR, lone surrogates,
+// U+FFFE and U+FFFF).
+QString XmlText(const QString& text);
+
+} // namespace gridexport
