@@ -10,6 +10,7 @@
 #include "support/ScopedSeam.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -343,6 +344,225 @@ TEST(GridExport, TenThousandRecordsReadBackCellByCell) {
     EXPECT_EQ(opened.files[0], std::make_pair(txt, TGridExportOpen::Spreadsheet));
     EXPECT_EQ(opened.files[1], std::make_pair(xml, TGridExportOpen::Document));
     EXPECT_EQ(opened.files[3], std::make_pair(xlsx, TGridExportOpen::Document));
+}
+
+} // namespace
+
+namespace {
+
+using Export = std::function<void(TRYRXDBGrid*, const QString&)>;
+const std::vector<std::pair<const char*, Export>> kExports = {
+    {"text", [](TRYRXDBGrid* g, const QString& s) { GridExportText(g, s, 1); }},
+    {"workbook", [](TRYRXDBGrid* g, const QString& s) { GridExportText(g, s, 2); }},
+    {"xml", [](TRYRXDBGrid* g, const QString& s) { GridExportXML(g, s); }},
+    {"html", [](TRYRXDBGrid* g, const QString& s) { GridExportHTML(g, s); }},
+    {"mail", [](TRYRXDBGrid* g, const QString&) { GridExportMailHTML(g); }},
+};
+
+// A grid whose data set's AfterScroll counts its calls, in a form with a status bar ("Kayıt", "1000").
+struct WalkHost {
+    Data d{1000};
+    GridHost host{&d.src, kAllFields};
+    vcl::TStatusBar* bar = new vcl::TStatusBar(nullptr, &host.form);
+    int afterScroll = 0;
+    WalkHost() {
+        bar->AddPanel("Kayıt", 100);
+        bar->AddPanel("1000", 100);
+        bar->resize(600, 20);
+        host.grid->SetStatusBar(bar);
+        d.ds.AfterScroll = [this](TDataSet*) { ++afterScroll; };
+    }
+};
+
+// What the progress factory was asked for, and whether the bar is still there.
+struct ProgressLog {
+    struct Bar : IGridExportProgress {
+        ProgressLog* log;
+        explicit Bar(ProgressLog* l) : log(l) { ++log->alive; }
+        ~Bar() override { --log->alive; }
+        void SetPosition(int p) override { log->position = p; }
+    };
+    QString statement;
+    int max = -1, alive = 0, position = 0;
+    ScopedSeam<TGridExportProgressFactory> seam{SetGridExportProgressFactory,
+                                                [this](vcl::TStatusBar*, const QString& s, int m) {
+                                                    statement = s;
+                                                    max = m;
+                                                    return std::make_unique<Bar>(this);
+                                                }};
+};
+
+TEST(GridExport, WalkShowsProgressAndGivesBackControlsAndAfterScroll) {
+    for (const auto& [name, run] : kExports) {
+        SCOPED_TRACE(name);
+        WalkHost w;
+        QTemporaryDir dir;
+        Opened opened;
+        ProgressLog progress;
+        // During the walk: controls disabled, AfterScroll detached, the bar alive.
+        int seen = 0;
+        bool disabled = true, detached = true, barShown = true;
+        w.d.kodu->OnGetText = [&](TField* f, QString& t, bool) {
+            ++seen;
+            disabled = disabled && w.d.ds.ControlsDisabled();
+            detached = detached && !w.d.ds.AfterScroll;
+            barShown = barShown && progress.alive == 1;
+            t = QString::number(f->AsInteger());
+        };
+        run(w.host.grid, dir.path() + "/Temp");
+        EXPECT_GE(seen, 1000);
+        EXPECT_TRUE(disabled && detached && barShown);
+        EXPECT_EQ(progress.max, 1000);
+        EXPECT_EQ(progress.position, 1000);
+        EXPECT_EQ(progress.alive, 0);
+        EXPECT_FALSE(w.d.ds.ControlsDisabled());
+        // Given back and called once for the data set.
+        EXPECT_EQ(w.afterScroll, 1);
+        ASSERT_TRUE(w.d.ds.AfterScroll);
+    }
+}
+
+TEST(GridExport, FailureHalfWayGivesBackControlsAndAfterScroll) {
+    for (const auto& [name, run] : kExports) {
+        SCOPED_TRACE(name);
+        WalkHost w;
+        QTemporaryDir dir;
+        Opened opened;
+        w.d.kodu->OnGetText = [](TField* f, QString& t, bool) {
+            if (f->AsInteger() == 500) throw rtl::Exception("okunamadı");
+            t = QString::number(f->AsInteger());
+        };
+        EXPECT_THROW(run(w.host.grid, dir.path() + "/Temp"), rtl::Exception);
+        EXPECT_FALSE(w.d.ds.ControlsDisabled());
+        // The built-in progress bar is gone, the status text stays.
+        EXPECT_TRUE(w.bar->findChildren<QProgressBar*>().isEmpty());
+        EXPECT_EQ(w.bar->Panels(0).Text, "Kayıt");
+        ASSERT_TRUE(w.d.ds.AfterScroll);
+        w.d.ds.AfterScroll(&w.d.ds);
+        EXPECT_EQ(w.afterScroll, 1);
+        EXPECT_TRUE(opened.files.empty());
+        // Nothing half written is left.
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Files).join(",").toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two records: a code that is text, an integer, an amount (right-aligned), a timestamp.
+struct Small {
+    TMemoryData ds;
+    TDataSource src;
+    TStringField* kod = new TStringField(&ds);
+    TIntegerField* sayi = new TIntegerField(&ds);
+    TFloatField* tutar = new TFloatField(&ds);
+    TSQLTimeStampField* zaman = new TSQLTimeStampField(&ds);
+    Small() {
+        kod->SetFieldName("KOD");
+        kod->SetDisplayLabel("Stok Kodu");
+        sayi->SetFieldName("SAYI");
+        tutar->SetFieldName("TUTAR");
+        tutar->SetDisplayFormat("0.00");
+        zaman->SetFieldName("ZAMAN");
+        zaman->SetDisplayLabel("İşlem Tarihi");
+        for (TField* f : std::initializer_list<TField*>{kod, sayi, tutar, zaman})
+            f->SetDataSet(&ds);
+        ds.Open();
+        ds.Append();
+        kod->SetAsString("0042 \"A\" <x>&]]>");
+        sayi->SetAsInteger(42);
+        tutar->SetAsFloat(1.5);
+        zaman->SetAsDateTime(45292.5); // 01.01.2024 12:00
+        ds.Post();
+        ds.Append();
+        kod->SetAsString(" ");
+        sayi->SetAsInteger(7);
+        ds.Post();
+        ds.First();
+        src.SetDataSet(&ds);
+    }
+};
+
+QString utf16File(const QString& path) {
+    const QByteArray raw = readFile(path);
+    if (!raw.startsWith("\xFF\xFE")) return "no BOM";
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+}
+
+TEST(GridExport, SmallGridFilesLineByLine) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI", "TUTAR", "ZAMAN"});
+    QTemporaryDir dir;
+    Opened opened;
+    const QString stem = dir.path() + "/Temp";
+
+    // Text: leading zeros of a text kept as a formula, quotes removed, the empty timestamp as two cells.
+    EXPECT_EQ(utf16File(GridExportText(host.grid, stem, 3)), "Stok Kodu\tSAYI\tTUTAR\tİşlem Tarihi\tİşlem Saati\r\n"
+                                                             "=\"0042 A <x>&]]>\"\t42\t1,50\t01.01.2024\t12:00\r\n"
+                                                             " \t7\t\t\t\r\n");
+
+    const QByteArray bom("\xEF\xBB\xBF");
+    EXPECT_EQ(readFile(GridExportXML(host.grid, stem)),
+              bom + "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<ROWS>\r\n<ROW>\r\n"
+                    "<KOD><![CDATA[0042 \"A\" <x>&]]]]><![CDATA[>]]></KOD>\r\n<SAYI><![CDATA[42]]></SAYI>\r\n"
+                    "<TUTAR><![CDATA[1,50]]></TUTAR>\r\n<ZAMAN><![CDATA[01.01.2024 12:00:00]]></ZAMAN>\r\n</ROW>\r\n"
+                    "<ROW>\r\n<KOD><![CDATA[ ]]></KOD>\r\n<SAYI><![CDATA[7]]></SAYI>\r\n<TUTAR><![CDATA[]]></TUTAR>\r\n"
+                    "<ZAMAN><![CDATA[]]></ZAMAN>\r\n</ROW>\r\n</ROWS>\r\n");
+
+    const QString html = QString::fromUtf8(readFile(GridExportHTML(host.grid, stem)).mid(3));
+    const QStringList lines = html.split("\r\n");
+    ASSERT_EQ(lines.size(), 11) << html.toStdString();
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[5], "<TR style=\"BACKGROUND=silver; color:black\"><TD><strong>Stok&nbspKodu</strong></TD>"
+                        "<TD><strong>SAYI</strong></TD><TD><strong>TUTAR</strong></TD>"
+                        "<TD><strong>İşlem&nbspTarihi</strong></TD></TR>");
+    EXPECT_EQ(lines[6], "<TR><TD>0042&nbspA&nbsp&lt;x&gt;&amp;]]&gt;</TD><TD class=ALIGNRIGHT>42</TD>"
+                        "<TD class=ALIGNRIGHT>1,50</TD><TD>01.01.2024&nbsp12:00:00</TD></TR>");
+    EXPECT_EQ(lines[7], "<TR><TD>&nbsp</TD><TD class=ALIGNRIGHT>7</TD><TD>&nbsp</TD><TD>&nbsp</TD></TR>");
+    EXPECT_EQ(lines[8], "</TABLE>");
+    EXPECT_EQ(lines[9], "</BODY> </HTML>");
+
+    const QString td = "<td style=\"height:12px;font-family:Tahoma;font-size:12px;border-right:#000000 1px solid;"
+                       "border-bottom:#000000 1px solid\">";
+    const QString right = "<td style=\"text-align:right;height:12px;font-family:Tahoma;font-size:12px;"
+                          "border-right:#000000 1px solid;border-bottom:#000000 1px solid\">";
+    EXPECT_EQ(GridExportMailHTML(host.grid),
+              "<html>\r\n<title>Rapor</title>\r\n<body>\r\n<table border= \"0\" cellspacing=\"0\" cellpadding=\"3\" "
+              "style=\"border-left:#000000 1px solid;border-top:#000000 1px solid\">\r\n"
+              "<tr style=\"background: silver; color:black;font-weight: bold\">" +
+                  td + "Stok Kodu</td>" + td + "SAYI</td>" + td + "TUTAR</td>" + td + "İşlem Tarihi</td></tr>\r\n" +
+                  "<tr>" + td + "0042 \"A\" &lt;x&gt;&amp;]]&gt; </td>" + right + "42 </td>" + right + "1,50 </td>" +
+                  td + "01.01.2024 12:00:00 </td>\r\n" + "<tr>" + td + " </td>" + right + "7 </td>" + td + " </td>" +
+                  td + " </td>\r\n</table></body> </html>");
+}
+
+TEST(GridExport, TextFileNumberingAndPassword) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI"});
+    QTemporaryDir dir;
+    Opened opened;
+    const QString stem = dir.path() + "/Temp";
+    // Temp1.txt held open by the spreadsheet program (its lock file beside it): Temp2.txt is written.
+    QFile lock(dir.path() + "/.~lock.Temp1.txt#");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    EXPECT_EQ(GridExportText(host.grid, stem, 1), stem + "2.txt");
+
+    // Without a cipher a protected export is refused; with one, every cell is enciphered.
+    EXPECT_THROW(GridExportText(host.grid, stem, 1, "gizli"), rtl::Exception);
+    ScopedSeam<TGridExportCipher> cipher(
+        SetGridExportCipher,
+        [](vcl::TComponent*, const QString& d, const QString& p) -> QString { return "<" + p + ":" + d + ">"; });
+    EXPECT_EQ(utf16File(GridExportText(host.grid, stem, 1, " gizli ")),
+              QString("Stok Kodu\tSAYI\t< gizli :" + GridExportPasswordWord() + ">\t" + GridExportPasswordMarker() +
+                      "\r\n< gizli :=\"0042 A <x>&]]>\">\t< gizli :42>\r\n< gizli : >\t< gizli :7>\r\n"));
+    // Nothing at all without an active data set.
+    s.ds.Close();
+    EXPECT_EQ(GridExportText(host.grid, stem, 1), "");
+    EXPECT_EQ(GridExportMailHTML(host.grid), "");
+    EXPECT_EQ(GridExportFormattedXlsx(host.grid, false, stem), "");
 }
 
 } // namespace
