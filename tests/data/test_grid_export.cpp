@@ -566,3 +566,152 @@ TEST(GridExport, TextFileNumberingAndPassword) {
 }
 
 } // namespace
+
+namespace {
+
+// The look of a cell style of an .xlsx file: fill colour (RGB, empty for none), bold, number format code.
+struct XlsxStyle {
+    QString fill;
+    bool bold = false;
+    QString numFormat;
+};
+
+std::vector<XlsxStyle> readStyles(const QString& path) {
+    QXmlStreamReader x(zipEntry(path, "xl/styles.xml"));
+    std::map<int, QString> numFmts = {{0, ""}, {1, "0"}, {2, "0.00"}};
+    std::vector<bool> fontBold;
+    std::vector<QString> fills;
+    std::vector<XlsxStyle> styles;
+    QString section;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement()) continue;
+        const auto n = x.name();
+        const auto a = x.attributes();
+        if (n == u"numFmt") {
+            numFmts[a.value("numFmtId").toInt()] = a.value("formatCode").toString();
+        } else if (n == u"fonts" || n == u"fills" || n == u"cellXfs" || n == u"cellStyleXfs") {
+            section = n.toString();
+        } else if (section == "fonts" && n == u"font") {
+            fontBold.push_back(false);
+        } else if (section == "fonts" && n == u"b") {
+            fontBold.back() = true;
+        } else if (section == "fills" && n == u"fill") {
+            fills.push_back("");
+        } else if (section == "fills" && n == u"fgColor") {
+            fills.back() = a.value("rgb").toString().right(6);
+        } else if (section == "cellXfs" && n == u"xf") {
+            styles.push_back({fills.at(a.value("fillId").toUInt()), fontBold.at(a.value("fontId").toUInt()),
+                              numFmts[a.value("numFmtId").toInt()]});
+        }
+    }
+    return styles;
+}
+
+// A grid of its own data set: NAME and a few records, with a data set for the rows.
+struct NamedGrid {
+    TMemoryData ds;
+    TDataSource src;
+    std::unique_ptr<GridHost> host;
+    NamedGrid(const QString& prefix, int records) {
+        auto* ad = new TStringField(&ds);
+        ad->SetFieldName("AD");
+        ad->SetDataSet(&ds);
+        auto* tutar = new TFloatField(&ds);
+        tutar->SetFieldName("TUTAR");
+        tutar->SetDisplayFormat("#,##0.000;-#,##0.000");
+        tutar->SetDataSet(&ds);
+        ds.Open();
+        for (int i = 0; i < records; ++i) {
+            ds.Append();
+            ad->SetAsString(prefix + QString::number(i + 1));
+            tutar->SetAsFloat(i + 0.125);
+            ds.Post();
+        }
+        ds.First();
+        src.SetDataSet(&ds);
+        host = std::make_unique<GridHost>(&src, QStringList{"AD", "TUTAR"});
+    }
+    TRYRXDBGrid* grid() const { return host->grid; }
+};
+
+TEST(GridExport, FormattedWorkbookWithHeaderDetailAndSubTotalGrids) {
+    NamedGrid master("M", 2), header("H", 1), detail("D", 2), subTotal("S", 1), empty("E", 0);
+    auto add = [&](NamedGrid& g, TRYDBGridDGType type) {
+        TDetailGrid* d = master.grid()->RY_DetailGrid().Add();
+        d->SetGrid(g.grid());
+        d->SetGridType(type);
+    };
+    add(header, dgtHeader);
+    add(empty, dgtHeader);
+    add(detail, dgtDetail);
+    add(subTotal, dgtSubTotal);
+    master.grid()->Columns()[0]->Title().SetColor(vcl::clYellow);
+    TGridFont bold = master.grid()->Columns()[0]->Title().Font();
+    bold.Font.setBold(true);
+    master.grid()->Columns()[0]->Title().SetFont(bold);
+    QTemporaryDir dir;
+    Opened opened;
+    const QString stem = dir.path() + "/TEMP/Temp";
+
+    auto column = [](const XlsxSheet& s, int col, int rows) {
+        QStringList r;
+        for (int row = 0; row < rows; ++row)
+            r << (s.count({row, col}) ? s.at({row, col}).text : "-");
+        return r;
+    };
+    const QString plain = GridExportFormattedXlsx(master.grid(), false, stem);
+    EXPECT_EQ(column(readXlsx(plain), 0, 4), QStringList({"AD", "M1", "M2", "-"}));
+
+    const QString detailed = GridExportFormattedXlsx(master.grid(), true, stem);
+    // The file of the first export is written again (no program holds it open).
+    EXPECT_EQ(detailed, plain);
+    const XlsxSheet s = readXlsx(detailed);
+    // Header grid, the master's title, each master row followed by the detail grid one column to the right,
+    // an empty row, the sub-total grid; the grid without records writes nothing.
+    EXPECT_EQ(column(s, 0, 18), QStringList({"AD", "H1", "-", "AD", "M1", "-", "-", "-", "-", "M2", "-", "-", "-", "-",
+                                             "-", "AD", "S1", "-"}));
+    EXPECT_EQ(column(s, 1, 15), QStringList({"TUTAR", "0.125", "-", "TUTAR", "0.125", "AD", "D1", "D2", "-", "1.125",
+                                             "AD", "D1", "D2", "-", "-"}));
+    EXPECT_EQ(s.at({6, 2}).text, "0.125");
+
+    // Looks: the title's own colour and font; the alternate colour on every second record; three decimals
+    // from the display format.
+    const std::vector<XlsxStyle> styles = readStyles(detailed);
+    auto style = [&](int row, int col) { return styles.at(size_t(s.at({row, col}).style)); };
+    EXPECT_EQ(style(3, 0).fill, "FFFF00");
+    EXPECT_TRUE(style(3, 0).bold);
+    EXPECT_EQ(style(3, 1).fill, "");
+    EXPECT_FALSE(style(3, 1).bold);
+    EXPECT_EQ(style(4, 0).fill, "D2E9FF");
+    EXPECT_FALSE(style(4, 0).bold);
+    EXPECT_EQ(style(9, 0).fill, "");
+    EXPECT_EQ(style(4, 1).numFormat, "0.000");
+    EXPECT_EQ(opened.files.back(), std::make_pair(detailed, TGridExportOpen::Document));
+}
+
+TEST(GridExport, PlainWorkbookCaptionsAndNumbers) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI", "TUTAR", "ZAMAN"});
+    QTemporaryDir dir;
+    Opened opened;
+    const QString name = GridExportText(host.grid, dir.path() + "/Temp", 2);
+    EXPECT_EQ(name, dir.path() + "/Temp0.xlsx");
+    const XlsxSheet sheet = readXlsx(name);
+    const std::vector<XlsxStyle> styles = readStyles(name);
+    EXPECT_EQ(sheet.at({0, 0}).text, "Stok Kodu");
+    EXPECT_TRUE(styles.at(size_t(sheet.at({0, 0}).style)).bold);
+    EXPECT_EQ(sheet.at({1, 0}).text, "0042 \"A\" <x>&]]>");
+    EXPECT_TRUE(sheet.at({1, 1}).number);
+    EXPECT_EQ(sheet.at({1, 1}).text, "42");
+    EXPECT_EQ(sheet.at({1, 2}).text, "1.5");
+    // A display format without ";" gives no decimals.
+    EXPECT_EQ(styles.at(size_t(sheet.at({1, 2}).style)).numFormat, "0");
+    // The timestamp as a date serial, nulls left empty.
+    EXPECT_EQ(sheet.at({1, 3}).text, "45292.5");
+    EXPECT_EQ(sheet.count({2, 2}), 0u);
+    // Written again over the same name.
+    EXPECT_EQ(GridExportText(host.grid, dir.path() + "/Temp", 0), name);
+}
+
+} // namespace
