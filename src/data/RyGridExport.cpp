@@ -255,17 +255,23 @@ QString GridExportPasswordMarker() {
 
 void GridExportWalk(db::TDataSet* DataSet, vcl::TStatusBar* Bar, const QString& Statement,
                     const std::function<void()>& PerRecord) {
+    WalkRecords(DataSet, Bar, Statement, PerRecord, true);
+}
+
+void gridexport::WalkRecords(db::TDataSet* DataSet, vcl::TStatusBar* Bar, const QString& Statement,
+                             const std::function<void()>& PerRecord, bool DetachAfterScroll) {
     QPointer<vcl::TStatusBar> bar(Bar);
     QPointer<db::TDataSet> ds(DataSet);
     std::unique_ptr<IGridExportProgress> progress = CreateProgress(Bar, Statement);
-    const db::TDataSetNotifyEvent afterScroll = std::exchange(DataSet->AfterScroll, nullptr);
+    const db::TDataSetNotifyEvent afterScroll =
+        DetachAfterScroll ? std::exchange(DataSet->AfterScroll, nullptr) : db::TDataSetNotifyEvent();
     DataSet->DisableControls();
     auto restore = [&] {
         progress.reset();
         RedrawStatus(bar);
         if (!ds) return;
         ds->EnableControls();
-        ds->AfterScroll = afterScroll;
+        if (DetachAfterScroll) ds->AfterScroll = afterScroll;
     };
     try {
         QElapsedTimer clock;

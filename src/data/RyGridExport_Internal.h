@@ -25,6 +25,10 @@ void MakeFolderOf(const QString& FileName);
 // Stem + n + suffix for the first n = 1, 2, ... whose file `write` manages to write: a file that a spreadsheet
 // program of this desktop holds open (its lock file beside it) is skipped. Empty when none could be written.
 QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::function<bool(const QString&)>& write);
+// GridExportWalk; AfterScroll stays attached when DetachAfterScroll is false (the formatted export, whose
+// detail grids follow their master's record).
+void WalkRecords(db::TDataSet* DataSet, vcl::TStatusBar* Bar, const QString& Statement,
+                 const std::function<void()>& PerRecord, bool DetachAfterScroll);
 // Opens a written file through the export's opener.
 void OpenFile(const QString& File, TGridExportOpen How);
 // `text` without the characters that XML 1.0 cannot hold (controls other than TAB, LF and CR, lone surrogates,

@@ -154,6 +154,8 @@ public:
     void Write(TRYRXDBGrid* grid, int offset) {
         db::TDataSet* ds = ActiveDataSet(grid);
         if (!ds || ds->IsEmpty()) return;
+        const bool top = m_path.empty();
+        m_path.push_back(grid);
         if (m_detailed) WriteDetails(grid, dgtHeader, offset);
         const std::vector<Column> cols = ExportColumns(grid);
         for (size_t k = 0; k < cols.size(); ++k) {
@@ -166,23 +168,20 @@ public:
             m_book.String(R, offset + int(k), title.Caption(), m_book.Format(look));
         }
         ++R;
-        ds->DisableControls();
-        try {
-            ds->First();
-            while (!ds->Eof()) {
+        // Progress for the grid exported; the grids around it are written in its steps.
+        WalkRecords(
+            ds, top ? grid->StatusBar() : nullptr,
+            top ? GridGenelTranslate(GenelOf(grid), QStringLiteral("Excel e Aktarılıyor... ")) : QString(),
+            [&] {
                 for (size_t k = 0; k < cols.size(); ++k)
                     WriteCell(grid, cols[k], offset + int(k));
                 ++R;
                 if (m_detailed) WriteDetails(grid, dgtDetail, offset + 1);
-                ds->Next();
-            }
-        } catch (...) {
-            ds->EnableControls();
-            throw;
-        }
-        ds->EnableControls();
+            },
+            false);
         ++R;
         if (m_detailed) WriteDetails(grid, dgtSubTotal, offset);
+        m_path.pop_back();
     }
 
     int R = 0;
@@ -192,8 +191,10 @@ private:
         TDetailGrids& details = grid->RY_DetailGrid();
         for (int i = 0; i < details.Count(); ++i) {
             TDetailGrid* d = details.Items(i);
-            // A grid listed under itself would never end.
-            if (d->GridType() == type && d->Grid() && d->Grid() != grid) Write(d->Grid(), offset);
+            // A grid listed under itself, or under one of its own details, would never end.
+            if (d->GridType() == type && d->Grid() &&
+                std::find(m_path.begin(), m_path.end(), d->Grid()) == m_path.end())
+                Write(d->Grid(), offset);
         }
     }
 
@@ -229,6 +230,8 @@ private:
 
     Book& m_book;
     bool m_detailed;
+    // The grids whose records are being written, outermost first.
+    std::vector<TRYRXDBGrid*> m_path;
 };
 
 } // namespace

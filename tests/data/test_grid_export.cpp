@@ -646,6 +646,13 @@ TEST(GridExport, FormattedWorkbookWithHeaderDetailAndSubTotalGrids) {
     add(empty, dgtHeader);
     add(detail, dgtDetail);
     add(subTotal, dgtSubTotal);
+    // A detail that lists its master again is not written inside itself.
+    TDetailGrid* back = detail.grid()->RY_DetailGrid().Add();
+    back->SetGrid(master.grid());
+    back->SetGridType(dgtDetail);
+    // AfterScroll stays attached (details follow their master's record); controls are enabled again.
+    int scrolled = 0;
+    master.ds.AfterScroll = [&](TDataSet*) { ++scrolled; };
     master.grid()->Columns()[0]->Title().SetColor(vcl::clYellow);
     TGridFont bold = master.grid()->Columns()[0]->Title().Font();
     bold.Font.setBold(true);
@@ -674,6 +681,9 @@ TEST(GridExport, FormattedWorkbookWithHeaderDetailAndSubTotalGrids) {
     EXPECT_EQ(column(s, 1, 15), QStringList({"TUTAR", "0.125", "-", "TUTAR", "0.125", "AD", "D1", "D2", "-", "1.125",
                                              "AD", "D1", "D2", "-", "-"}));
     EXPECT_EQ(s.at({6, 2}).text, "0.125");
+    EXPECT_GE(scrolled, 4);
+    EXPECT_FALSE(master.ds.ControlsDisabled());
+    EXPECT_FALSE(detail.ds.ControlsDisabled());
 
     // Looks: the title's own colour and font; the alternate colour on every second record; three decimals
     // from the display format.
@@ -712,6 +722,35 @@ TEST(GridExport, PlainWorkbookCaptionsAndNumbers) {
     EXPECT_EQ(sheet.count({2, 2}), 0u);
     // Written again over the same name.
     EXPECT_EQ(GridExportText(host.grid, dir.path() + "/Temp", 0), name);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridExport, XmlElementNamesAndTextsAlwaysParse) {
+    TMemoryData ds;
+    auto* f = new TStringField(&ds);
+    f->SetFieldName("1 AD<x>");
+    f->SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    f->SetAsString(QString("a\x01"
+                           "b]]>c") +
+                   QChar(0xFFFF));
+    ds.Post();
+    TDataSource src;
+    src.SetDataSet(&ds);
+    GridHost host(&src, {"1 AD<x>"});
+    QTemporaryDir dir;
+    Opened opened;
+    QXmlStreamReader x(readFile(GridExportXML(host.grid, dir.path() + "/Temp")));
+    QStringList seen;
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() != u"ROWS" && x.name() != u"ROW")
+            seen << x.name().toString() + "=" + x.readElementText();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_EQ(seen, QStringList({"__AD_x_=ab]]>c"}));
 }
 
 } // namespace
