@@ -67,15 +67,13 @@ public:
         QString fontName;
         QString numFormat;
         bool centred = false;
+        bool operator==(const Look&) const = default;
+        friend size_t qHash(const Look& l, size_t seed = 0) {
+            return qHashMulti(seed, l.fontColor, l.fill, l.bold, l.fontName, l.numFormat, l.centred);
+        }
     };
     lxw_format* Format(const Look& look) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                                .arg(look.fontColor)
-                                .arg(look.fill)
-                                .arg(int(look.bold))
-                                .arg(look.fontName, look.numFormat)
-                                .arg(int(look.centred));
-        if (lxw_format* f = m_formats.value(key)) return f;
+        if (lxw_format* f = m_formats.value(look)) return f;
         lxw_format* f = workbook_add_format(m_book);
         format_set_font_color(f, Rgb(look.fontColor));
         if (look.fill != vcl::clNone) {
@@ -86,7 +84,7 @@ public:
         if (!look.fontName.isEmpty()) format_set_font_name(f, look.fontName.toUtf8().constData());
         if (!look.numFormat.isEmpty()) format_set_num_format(f, look.numFormat.toUtf8().constData());
         if (look.centred) format_set_align(f, LXW_ALIGN_CENTER);
-        m_formats.insert(key, f);
+        m_formats.insert(look, f);
         return f;
     }
 
@@ -125,7 +123,7 @@ private:
     QString m_name;
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
-    QHash<QString, lxw_format*> m_formats;
+    QHash<Look, lxw_format*> m_formats;
     QMap<int, double> m_widths;
 };
 
