@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+using namespace data;
+
 namespace {
 
 constexpr int kRecords = 100000;

@@ -9,6 +9,8 @@
 namespace controls {
 namespace {
 
+using namespace data;
+
 class ExportProgress : public IGridExportProgress {
 public:
     ExportProgress(vcl::TStatusBar* bar, const QString& statement, int max) : m_bar(new TRYProgress(bar, bar)) {

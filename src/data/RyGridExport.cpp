@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QSaveFile>
 
+namespace data {
+
 namespace {
 
 TGridExportProgressFactory& ProgressFactory() {
@@ -498,3 +500,5 @@ namespace {
 // The grid's export operations are these from the start.
 const bool installed = (InstallGridExports(), true);
 } // namespace
+
+} // namespace data

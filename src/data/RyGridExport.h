@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class TRYRXDBGrid;
 class QWidget;
 
 namespace db {
@@ -23,6 +22,10 @@ namespace vcl {
 class TComponent;
 class TStatusBar;
 } // namespace vcl
+
+namespace data {
+
+class TRYRXDBGrid;
 
 // ---- the exports ----
 
@@ -84,3 +87,5 @@ QString GridExportPasswordMarker();
 // `PerRecord` raises) both are given back; after a whole walk AfterScroll is called once when assigned.
 void GridExportWalk(db::TDataSet* DataSet, vcl::TStatusBar* Bar, const QString& Statement,
                     const std::function<void()>& PerRecord);
+
+} // namespace data

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-namespace gridexport {
+namespace data::gridexport {
 
 // A visible column of the grid that has a field.
 struct Column {
@@ -35,4 +35,4 @@ void OpenFile(const QString& File, TGridExportOpen How);
 // U+FFFE and U+FFFF).
 QString XmlText(const QString& text);
 
-} // namespace gridexport
+} // namespace data::gridexport

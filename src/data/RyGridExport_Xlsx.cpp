@@ -12,6 +12,8 @@
 #include <QHash>
 #include <xlsxwriter.h>
 
+namespace data {
+
 using namespace gridexport;
 
 namespace {
@@ -320,3 +322,5 @@ QString GridExportWorkbook(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     OpenFile(name, TGridExportOpen::Document);
     return name;
 }
+
+} // namespace data

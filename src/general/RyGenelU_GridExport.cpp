@@ -7,6 +7,8 @@
 namespace general {
 namespace {
 
+using namespace data;
+
 const bool registered =
     (SetGridExportCipher([](vcl::TComponent* genel, const QString& DataStr, const QString& PasswordStr) {
          auto* g = dynamic_cast<TRyGenelCmp*>(genel);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace db;
+using namespace data;
 
 TEST(GridExportProgress, KitBarOverTheStatusBarWhileExporting) {
     TMemoryData ds;

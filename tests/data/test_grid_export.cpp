@@ -21,6 +21,7 @@
 #include <zip.h>
 
 using namespace db;
+using namespace data;
 
 namespace {
 

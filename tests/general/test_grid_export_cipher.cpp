@@ -8,6 +8,7 @@
 #include "platform/db/MemData.h"
 
 using general::TRyGenelCmp;
+using namespace data;
 
 TEST(GridExportCipher, ProtectedTextFileDeciphersWithThePassword) {
     TRyGenelCmp g;
