@@ -1,6 +1,7 @@
 #include "controls/RyDGEditors.h"
 
 #include "controls/DBGCustomize.h"
+#include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RYDG_TabOrderU.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSet.h"
@@ -331,8 +332,15 @@ QWidget* TRyGridEditors::BoundEditor() const {
 
 bool TRyGridEditors::KeyDown(QKeyEvent* Event) {
     QWidget* editor = BoundEditor();
+    db::TField* field = FGrid->SelectedField();
+    const bool stamp = field && FGrid->TStampControlsList().IndexOf(field->FieldName()) >= 0;
     if (Event->key() == Qt::Key_F2) {
-        if (!editor) return false;
+        if (!editor) {
+            // A timestamp field of the list is edited in the menu form's date-and-time panel.
+            if (!stamp || !TRYRXDBGrid::Services().ShowTimestampPanel) return false;
+            TRYRXDBGrid::Services().ShowTimestampPanel(FGrid);
+            return true;
+        }
         editor->setFocus();
         return true;
     }
@@ -405,6 +413,7 @@ void RegisterGridParts() {
         TRYDG_FindDialogF* form = TRYDG_FindDialogF::Existing();
         if (form && form->isVisible() && form->DBGrid == grid) form->close();
     };
+    RegisterGridMenu();
 }
 
 } // namespace controls

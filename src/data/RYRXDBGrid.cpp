@@ -106,6 +106,7 @@ TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     }
     SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { WMOzelIslemler(m); });
     if (Services().CreateEditors) FEditors = Services().CreateEditors(this);
+    InstallColVisibleButton();
 }
 
 TRYRXDBGrid::~TRYRXDBGrid() {
@@ -375,7 +376,8 @@ void TRYRXDBGrid::keyPressEvent(QKeyEvent* event) {
 
 void TRYRXDBGrid::contextMenuEvent(QContextMenuEvent* event) {
     if (FPopupMenu) {
-        FPopupMenu->popup(event->globalPos());
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(event->globalPos().x(), event->globalPos().y());
         event->accept();
         return;
     }

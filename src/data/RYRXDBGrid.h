@@ -6,8 +6,8 @@
 #include "data/RyGridGenel.h"
 #include "platform/db/DBGrid.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Menus.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -40,7 +40,7 @@ namespace data {
 // An empty service leaves its operation without effect (the summary type list then opens a plain list).
 struct TRYRXDBGridServices {
     // The menu of the shared popup component, attached to every grid created while one exists.
-    std::function<QMenu*()> SharedPopupMenu;
+    std::function<vcl::TPopupMenu*()> SharedPopupMenu;
     std::function<void(TRYRXDBGrid* Grid)> Customize;
     std::function<void(TRYRXDBGrid* Grid)> SeciliCikti;
     std::function<void(TRYRXDBGrid* Grid)> ExecuteFindDialog;
@@ -59,6 +59,16 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid, db::TField* Field)> ShowMemoPanel;
     // The in-place editors of a grid, made at its creation.
     std::function<std::unique_ptr<IRyGridEditors>(TRYRXDBGrid* Grid)> CreateEditors;
+
+    // ---- grid menu form ----
+    // The shared menu form exists: the corner cell then carries the column-visibility button.
+    std::function<bool()> MenuFormExists;
+    // Opens the column-visibility list of a grid (the corner button's command).
+    std::function<void(TRYRXDBGrid* Grid, int ColWidths, int RowHeights)> ColVisibleFormAc;
+    // The date-and-time panel over the selected timestamp field.
+    std::function<void(TRYRXDBGrid* Grid)> ShowTimestampPanel;
+    // The formatted workbook of the grid (with its detail grids when Detayli); filled by the exports.
+    std::function<void(TRYRXDBGrid* Grid, bool Detayli)> ExportFormattedXLS;
 };
 
 // The in-place editors laid over the focused cell, as the grid calls them.
@@ -189,9 +199,9 @@ public:
     void SetRyGenel1(vcl::TComponent* value);
     vcl::TNotifyEvent OnCustomize;
     vcl::TNotifyEvent OnCustomizePanel;
-    // The popup menu of the grid (the shared one by default); right clicks open it.
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+    // The popup menu of the grid (the shared one by default); right clicks open it on this grid.
+    vcl::TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(vcl::TPopupMenu* value) { FPopupMenu = value; }
     // The alternate colour of odd rows (clNone switches it off).
     vcl::TColor Ry_AlternateColor() const { return FRy_AlternateColor; }
     void SetRy_AlternateColor(vcl::TColor value);
@@ -258,6 +268,17 @@ public:
     // Enter with the custom Enter order: the next listed field, else the next cell.
     void MoveToNextTabField();
     IRyGridEditors* Editors() const { return FEditors.get(); }
+
+    // ---- grid menu form ----
+    // The corner cell's column-visibility button (the view's corner widget).
+    QWidget* ColVisibleButton() const { return FColVisibleButton; }
+    // The button is there: the shared menu form exists and the indicator column is shown.
+    bool ColVisibleButtonExists() const;
+    bool ColVisibleButtonPressed() const { return ColVisibleBtnState; }
+    // The column-visibility list closed: the pressed button comes up again.
+    void ReleaseColVisibleButton();
+    // The formatted workbook export (with the detail grids when Detayli).
+    void ExportFormattedXLS(bool Detayli);
 
 protected:
     void TitleClick(int ACol, db::TField* AField) override;
@@ -344,12 +365,19 @@ private:
     TRyDGComboBox* FDGComboBox = nullptr;
     bool ColVisibleBtnState = false;
     TRySummaryFooter* FSummaryFooter = nullptr;
-    QPointer<QMenu> FPopupMenu;
-    QPointer<QMenu> FSharedMenu;
+    QPointer<vcl::TPopupMenu> FPopupMenu;
+    QPointer<vcl::TPopupMenu> FSharedMenu;
     // Where the grid's handlers are hooked in.
     QPointer<db::TDataSet> FHookedDataSet;
     QPointer<db::TDataSource> FHookedSource;
     std::unique_ptr<IRyGridEditors> FEditors;
+
+    // ---- grid menu form ----
+    class ColVisibleFilter;
+    void InstallColVisibleButton();
+    bool ColVisibleButtonEvent(QEvent* event);
+    void PaintColVisibleButton();
+    QPointer<QWidget> FColVisibleButton;
 };
 
 // The grid menu's settings of the user, kept in "GlbGridSettings.ini" of the settings folder: how a spreadsheet

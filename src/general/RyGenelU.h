@@ -980,6 +980,12 @@ public:
     // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
     // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).
     int ImageListCopy(QObject* SourceImageList, QObject* DestImageList, int AImageIndex);
+    // ---- Field information (RyGenelU_FieldInfo.cpp) ----
+    // The field name of the active data control of the owner form's active MDI child goes to the clipboard and
+    // is shown on that control; the handler of the Ctrl+Alt+F9 action that SetComponent makes.
+    Q_INVOKABLE void GetActiveDBField();
+    // Makes that action on MainActionList (nothing without the list).
+    void CreateFieldInfoAction();
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;

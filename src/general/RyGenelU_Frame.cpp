@@ -58,6 +58,7 @@ TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
 
 TRyGenelCmp::~TRyGenelCmp() {
     Destroying();
+    delete ActionDBFieldStr.get();
 }
 
 void TRyGenelCmp::SetDBIsUnicode(bool value) {
@@ -126,6 +127,7 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
     MainActionList = MainActionListA;
     RyAdminUser = nullptr;
     if (ARyAdminUser && FormDisplayServices().WireAdminUser) FormDisplayServices().WireAdminUser(this, ARyAdminUser);
+    CreateFieldInfoAction();
 }
 
 QObject* TRyGenelCmp::_FindComponent(const QString& AName) const {

@@ -1,0 +1,495 @@
+// The grids' shared menu form: the menu opened on a grid with its entries shown as the grid's settings and the
+// host's OnShowPopup decide, its commands acting on the grid it was opened on, the corner button's column list
+// changing the visible columns, the memo and date-and-time panels committing or leaving the record as it was,
+// and the spreadsheet import naming the row and column of a value the record cannot take.
+
+#include "ControlsTestSupport.h"
+
+#include "controls/K_RyRxDBGridGenelU.h"
+#include "controls/RyDGEditors.h"
+#include "controls/RyPopup.h"
+#include "data/RySummaryFooter.h"
+#include "general/RyGenelU.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/vcl/CheckLst.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+using namespace db;
+using namespace controls;
+
+namespace {
+
+struct MenuGrid {
+    TempHome home;
+    general::TRyGenelCmp g;
+    vcl::TForm host;
+    std::unique_ptr<TRyRxDBGridPopup> popup;
+    TMemoryData ds;
+    TDataSource src;
+    TStringField* ad;
+    TIntegerField* adet;
+    TMemoField* aciklama;
+    TSQLTimeStampField* zaman;
+    std::unique_ptr<TRYRXDBGrid> grid;
+    QStringList messages;
+    int showPopup = 0;
+    MenuGrid() {
+        RegisterGridParts();
+        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
+            messages << text;
+            accept = true;
+        });
+        popup = std::make_unique<TRyRxDBGridPopup>(&host);
+        popup->SetComponent(&g);
+        popup->OnShowPopup = [this](QObject*) { ++showPopup; };
+        auto add = [this](auto* f, const char* name) {
+            f->SetFieldName(name);
+            f->SetDataSet(&ds);
+            return f;
+        };
+        ad = add(new TStringField(&ds), "AD");
+        adet = add(new TIntegerField(&ds), "ADET");
+        aciklama = add(new TMemoField(&ds), "ACIKLAMA");
+        zaman = add(new TSQLTimeStampField(&ds), "ZAMAN");
+        ds.Open();
+        for (int i = 0; i < 3; ++i) {
+            ds.Append();
+            ad->SetAsString(QStringLiteral("Kayıt %1").arg(i + 1));
+            adet->SetAsInteger(i + 1);
+            aciklama->SetAsString("ilk satır\r\nikinci satır");
+            zaman->SetAsDateTime(rtl::EncodeDateTime(2024, 3, 1 + i, 8, 30, 0, 0));
+            ds.Post();
+        }
+        ds.First();
+        src.SetDataSet(&ds);
+        grid = std::make_unique<TRYRXDBGrid>(&host, &host);
+        grid->SetName("Grid1");
+        grid->SetRyGenel1(&g);
+        grid->TStampControlsList().Add("ZAMAN");
+        grid->SetDataSource(&src);
+        host.resize(640, 300);
+        grid->resize(620, 260);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    TK_RyRxDBGridGenelF& form() { return *TK_RyRxDBGridGenelF::Shared(); }
+    // Opens the menu the way a right click does and answers the menu shown.
+    QMenu* openMenu() {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 40), grid->mapToGlobal(QPoint(40, 40)));
+        QApplication::sendEvent(grid->viewport(), &e);
+        return form().PopupGrid->Shown();
+    }
+    void closeMenu() {
+        if (QMenu* m = form().PopupGrid->Shown()) m->close();
+        QApplication::processEvents();
+    }
+    void select(int column) {
+        grid->SetSelectedIndex(column);
+        QApplication::processEvents();
+    }
+};
+
+QStringList VisibleTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator()) texts << a->text();
+    return texts;
+}
+
+TEST(GridMenu, OneFormPerProcessAndGridsAttachItsMenu) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF* form = TK_RyRxDBGridGenelF::Shared();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(m.grid->PopupMenu(), form->PopupGrid);
+    EXPECT_EQ(form->RyGenel(), &m.g);
+    {
+        TRyRxDBGridPopup second(&m.host); // a second component shares the form
+        EXPECT_EQ(TK_RyRxDBGridGenelF::Shared(), form);
+        EXPECT_EQ(TRyRxDBGridPopup::Current(), m.popup.get());
+    }
+    // Destroying any popup component frees the form.
+    EXPECT_EQ(TK_RyRxDBGridGenelF::Shared(), nullptr);
+    m.popup.reset();
+    EXPECT_EQ(TRyRxDBGridPopup::Current(), nullptr);
+}
+
+TEST(GridMenu, EntriesFollowTheGridAndTheHost) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    QMenu* menu = m.openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(m.showPopup, 1);
+    EXPECT_EQ(f.GetRyRxDbGrid(), m.grid.get());
+    const QStringList top = VisibleTexts(menu);
+    EXPECT_TRUE(top.contains("Tablo Yerleşimi"));
+    EXPECT_TRUE(top.contains("Seçili Çıktı"));
+    EXPECT_TRUE(top.contains("Alt Toplamı Göster"));
+    EXPECT_FALSE(top.contains("Çoklu Seçim Yap")); // no FieldOrigin
+    EXPECT_FALSE(top.contains("Grafik Raporu"));
+    EXPECT_FALSE(top.contains("Tab Sıralaması Özelleştir"));
+    EXPECT_FALSE(top.contains("****** Alan Al ******")); // no developer's marker file
+    EXPECT_TRUE(f.ExceldenAktar1->Visible());            // editable columns
+    EXPECT_FALSE(f.ExceleAktar3->Visible());             // no detail grids
+    m.closeMenu();
+
+    struct Case {
+        const char* what;
+        std::function<void(MenuGrid&)> set;
+        std::vector<std::pair<vcl::TMenuItem * TK_RyRxDBGridGenelF::*, bool>> visible;
+    };
+    using F = TK_RyRxDBGridGenelF;
+    const std::vector<Case> cases = {
+        {"spreadsheet-only grid",
+         [](MenuGrid& m) { m.grid->SetRy_PopupMenuType(gptExcel); },
+         {{&F::GridArrange1, false},
+          {&F::Ozelletir1, false},
+          {&F::TamEkran1, false},
+          {&F::SeciliCikti1, false},
+          {&F::ExceleAktar1, true},
+          {&F::AltToplam, true}}},
+        {"selected output not allowed",
+         [](MenuGrid& m) { m.form().GridYetki->SeciliCikti = false; },
+         {{&F::SeciliCikti1, false}, {&F::GridArrange1, true}}},
+        {"field origin, tab order, charts and a detail grid",
+         [](MenuGrid& m) {
+             m.grid->SetF_FieldOrigin("T.AD");
+             m.grid->SetRy_CustomTabOrder(true);
+             m.grid->SetRy_Options(Export_Graphics);
+             m.grid->RY_DetailGrid().Add()->SetGrid(m.grid.get());
+         },
+         {{&F::CokluSecim1, true}, {&F::TabCustomize1, true}, {&F::GrafikRaporu, true}, {&F::ExceleAktar3, true}}},
+        {"read-only grid of another kind of import",
+         [](MenuGrid& m) {
+             m.grid->SetRy_CustomTabOrder(true);
+             m.grid->SetReadOnly(true);
+             m.grid->SetTag(7777);
+         },
+         {{&F::TabCustomize1, false}, {&F::ExceldenAktar1, false}}},
+    };
+    for (const Case& c : cases) {
+        MenuGrid n;
+        c.set(n);
+        n.openMenu();
+        for (const auto& [item, visible] : c.visible)
+            EXPECT_EQ((n.form().*item)->Visible(), visible) << c.what << ": " << (n.form().*item)->Name().toStdString();
+        n.closeMenu();
+    }
+}
+
+TEST(GridMenu, HostHidingTheExportHidesTheFormattedOnesAndXmlFromTheNextPopup) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    m.grid->RY_DetailGrid().Add()->SetGrid(m.grid.get());
+    m.popup->OnShowPopup = [&](QObject* Sender) {
+        EXPECT_EQ(Sender, f.PopupGrid);
+        f.ExceleAktar1->SetVisible(false);
+    };
+    m.openMenu();
+    EXPECT_FALSE(f.ExceleAktar2->Visible());
+    EXPECT_FALSE(f.ExceleAktar3->Visible());
+    EXPECT_TRUE(f.XMLAktar1->Visible()); // decided before the host ran
+    m.closeMenu();
+    m.openMenu();
+    EXPECT_FALSE(f.XMLAktar1->Visible());
+    m.closeMenu();
+}
+
+TEST(GridMenu, CommandsActOnTheGridTheMenuWasOpenedOn) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    struct Export {
+        QString file;
+        int kind = 0;
+        QString password;
+        bool detailed = false;
+    } last;
+    auto& s = TRYRXDBGrid::Services();
+    const auto oldExcel = s.ExcelAktar;
+    const auto oldFormatted = s.ExportFormattedXLS;
+    s.ExcelAktar = [&](TRYRXDBGrid* grid, const QString& file, long double, quint16 kind, const QString& password) {
+        EXPECT_EQ(grid, m.grid.get());
+        last = {file, kind, password, false};
+    };
+    s.ExportFormattedXLS = [&](TRYRXDBGrid*, bool detailed) { last.detailed = detailed; };
+    m.popup->OnExceleAktar = [](QObject*, TRYRXDBGrid*, QString& password) { password = "gizli"; };
+
+    QMenu* menu = m.openMenu();
+    ASSERT_NE(menu, nullptr);
+    // An entry chosen in the shown menu runs its command once the menu has closed.
+    QAction* footer = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Alt Toplamı Göster") footer = a;
+    ASSERT_NE(footer, nullptr);
+    footer->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(m.grid->Ry_SummaryFooter());
+    m.closeMenu();
+    m.openMenu();
+    EXPECT_EQ(f.AltToplam->Caption(), "Alt Toplamı Gizle");
+    m.closeMenu();
+
+    f.ExceleAktar1->Click();
+    EXPECT_EQ(last.kind, 1);
+    EXPECT_EQ(last.password, "gizli");
+    EXPECT_TRUE(last.file.endsWith("TEMP/Temp"));
+    f.OpenOfficeAktar1->Click();
+    EXPECT_EQ(last.kind, 3);
+    f.ExceleAktar3->Click();
+    EXPECT_TRUE(last.detailed);
+    f.ExceleAktar2->Click();
+    EXPECT_FALSE(last.detailed);
+
+    m.grid->SetF_FieldOrigin("T.AD");
+    f.CokluSecim1->Click();
+    EXPECT_TRUE(m.grid->Options() & dgMultiSelect);
+    m.openMenu();
+    EXPECT_EQ(f.CokluSecim1->Caption(), "Çoklu Seçimi Kaldır");
+    m.closeMenu();
+    s.ExcelAktar = oldExcel;
+    s.ExportFormattedXLS = oldFormatted;
+}
+
+TEST(GridMenu, LayoutSavedUnderTheDigestIsNotTheOneLoadedBack) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    m.openMenu();
+    m.closeMenu();
+    const QString dir = m.g.GridDizini();
+    f.TabloYerleiminiKaydet1->Click();
+    EXPECT_TRUE(QFile::exists(dir + "TForm_Grid1.agr"));
+
+    m.grid->SetGridSaveMD5(true);
+    m.grid->Columns()[0]->SetWidth(77);
+    f.TabloYerleiminiKaydet1->Click();
+    EXPECT_TRUE(QFile::exists(dir + "TForm_" + m.grid->GetColumnsMD5() + "_Grid1.agr"));
+    m.grid->Columns()[0]->SetWidth(20);
+    f.KayitliTabloYerlesiminiYukle1->Click(); // the plain user layout, saved before the width changed
+    EXPECT_NE(m.grid->Columns()[0]->Width(), 77);
+    m.grid->LoadMD5();
+    EXPECT_EQ(m.grid->Columns()[0]->Width(), 77);
+}
+
+TEST(GridMenu, ColumnListPlacement) {
+    struct Case {
+        int n, rowHeights, screen, top;
+        int wantTop, wantK, wantH;
+    };
+    const Case cases[] = {
+        {10, 18, 1024, 100, 118, 1, 144}, // under the titles
+        {10, 18, 1024, 950, 806, 1, 144}, // near the bottom: above the grid
+        {20, 18, 200, 60, 78, 3, 102},    // neither: more list columns
+        {0, 18, 1024, 100, 118, 1, 4},    // no columns
+    };
+    for (const Case& c : cases) {
+        int top = c.top, k = 0, h = 0;
+        TK_RyRxDBGridGenelF::ColVisibleLayout(c.n, c.rowHeights, c.screen, top, k, h);
+        EXPECT_EQ(top, c.wantTop) << c.n << " columns from " << c.top;
+        EXPECT_EQ(k, c.wantK) << c.n << " columns from " << c.top;
+        EXPECT_EQ(h, c.wantH) << c.n << " columns from " << c.top;
+    }
+}
+
+TEST(GridMenu, CornerButtonListChangesTheVisibleColumns) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    int customized = 0;
+    m.grid->OnCustomize = [&](QObject* Sender) {
+        EXPECT_EQ(Sender, &f);
+        ++customized;
+    };
+    QWidget* corner = m.grid->ColVisibleButton();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(m.grid->ColVisibleButtonExists());
+    QTest::mousePress(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(m.grid->ColVisibleButtonPressed());
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(f.RyPopup1->PopupControl(), f.PanelColVisbleState);
+    EXPECT_TRUE(m.grid->ColVisibleButtonPressed()); // until the list closes
+    ASSERT_EQ(f.CheckListBoxCol->count(), 4);
+    EXPECT_EQ(f.CheckListBoxCol->item(1)->text(), "ADET");
+    EXPECT_TRUE(f.CheckListBoxCol->Checked(1));
+
+    // The user unticks a column: it hides, and the host hears of it.
+    f.CheckListBoxCol->item(1)->setCheckState(Qt::Unchecked);
+    QApplication::processEvents();
+    EXPECT_FALSE(m.grid->Columns()[1]->Visible());
+    EXPECT_TRUE(m.grid->Columns()[0]->Visible());
+    EXPECT_GE(customized, 1);
+
+    // A dragged item takes its grid column along.
+    f.CheckListBoxColDragDrop(0, 2);
+    EXPECT_EQ(m.grid->Columns()[2]->FieldName(), "AD");
+
+    ASSERT_NE(f.RyPopup1->PopupForm(), nullptr);
+    f.RyPopup1->PopupForm()->Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(m.grid->ColVisibleButtonPressed());
+    EXPECT_TRUE(QFile::exists(m.g.GridDizini() + "TForm_Grid1.agr")); // the layout is kept
+
+    // A spreadsheet-only grid's button does nothing.
+    m.grid->SetRy_PopupMenuType(gptExcel);
+    QTest::mousePress(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(f.RyPopup1->PopupForm(), nullptr);
+    EXPECT_FALSE(m.grid->ColVisibleButtonPressed());
+}
+
+TEST(GridMenu, MemoPanelCommitsWithOkAndLeavesTheRecordOnEscape) {
+    MenuGrid m;
+    m.select(2);
+    const QRect cell = m.grid->visualRect(m.grid->currentIndex());
+    {
+        ScopedModal modal([](vcl::TForm* form) {
+            auto* memo = Child<vcl::TMemo>(form, "MemoBLOB");
+            ASSERT_NE(memo, nullptr);
+            EXPECT_FALSE(memo->isReadOnly());
+            EXPECT_EQ(memo->toPlainText(), "ilk satır\nikinci satır");
+            memo->setPlainText("yeni metin");
+            Child<vcl::TButton>(form, "BtnOK")->Click();
+        });
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.aciklama->AsString(), "yeni metin");
+    m.ds.Post();
+    {
+        ScopedModal modal([](vcl::TForm* form) {
+            auto* memo = Child<vcl::TMemo>(form, "MemoBLOB");
+            memo->setPlainText("vazgeçilen");
+            QTest::keyClick(memo, Qt::Key_Escape);
+            EXPECT_EQ(form->ModalResult(), vcl::mrCancel);
+        });
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.aciklama->AsString(), "yeni metin");
+    EXPECT_EQ(m.ds.State(), dsBrowse);
+
+    // A read-only grid shows the memo read-only.
+    m.grid->SetReadOnly(true);
+    ScopedModal modal([](vcl::TForm* form) { EXPECT_TRUE(Child<vcl::TMemo>(form, "MemoBLOB")->isReadOnly()); });
+    QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(modal.shown, 1);
+}
+
+TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {
+    MenuGrid m;
+    m.select(3);
+    {
+        ScopedModal modal([](vcl::TForm* form) {
+            EXPECT_EQ(Child<QGroupBox>(form, "GroupDATEBox")->title(), "ZAMAN");
+            auto* date = Child<QDateEdit>(form, "sDBDateEdit1");
+            auto* time = Child<QTimeEdit>(form, "RyDBTimeEdit1");
+            EXPECT_EQ(date->date(), QDate(2024, 3, 1));
+            EXPECT_EQ(time->time(), QTime(8, 30));
+            date->setDate(QDate(2025, 12, 31));
+            time->setTime(QTime(23, 15, 10));
+            Child<vcl::TButton>(form, "sButton1")->Click();
+        });
+        QTest::keyClick(m.grid.get(), Qt::Key_F2);
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.zaman->AsDateTime(), rtl::EncodeDateTime(2025, 12, 31, 23, 15, 10, 0));
+    m.ds.Post();
+    {
+        ScopedModal modal([](vcl::TForm* form) {
+            Child<QDateEdit>(form, "sDBDateEdit1")->setDate(QDate(2000, 1, 1));
+            form->SetModalResult(vcl::mrCancel);
+        });
+        QTest::keyClick(m.grid.get(), Qt::Key_F2);
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.zaman->AsDateTime(), rtl::EncodeDateTime(2025, 12, 31, 23, 15, 10, 0));
+    EXPECT_EQ(m.ds.State(), dsBrowse);
+
+    // A timestamp field not in the list gets no panel.
+    m.grid->TStampControlsList().Clear();
+    ScopedModal modal([](vcl::TForm*) {});
+    QTest::keyClick(m.grid.get(), Qt::Key_F2);
+    EXPECT_EQ(modal.shown, 0);
+}
+
+TEST(GridMenu, SummaryTypeListSetsTheBoxAndRecalculates) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    m.grid->SetRy_SummaryFooter(true);
+    QApplication::processEvents();
+    TRyFooterCalcEdit* box = m.grid->GetSummaryFooterCalcEdit("ADET");
+    ASSERT_NE(box, nullptr);
+    TRYRXDBGrid::Services().ShowSummaryTypeList(m.grid.get(), box);
+    ASSERT_EQ(f.RyPopup1->PopupControl(), f.PanelSummaryType);
+    EXPECT_EQ(f.SummaryTypeList->count(), 6);
+    QListWidgetItem* toplam = f.SummaryTypeList->item(1);
+    EXPECT_EQ(toplam->text(), "Toplamı");
+    QTest::mouseClick(f.SummaryTypeList->viewport(), Qt::LeftButton, {},
+                      f.SummaryTypeList->visualItemRect(toplam).center());
+    EXPECT_EQ(box->MathType(), mttoplami);
+    EXPECT_EQ(double(box->Value()), 6.0); // 1 + 2 + 3
+    EXPECT_EQ(f.RyPopup1->PopupForm(), nullptr);
+}
+
+TEST(GridMenu, EditorsTakeTheColumnsColours) {
+    MenuGrid m;
+    db::TColumn* column = m.grid->Columns()[0];
+    column->SetColor(vcl::clYellow);
+    TGridFont font = column->Font();
+    font.Color = vcl::clRed;
+    column->SetFont(font);
+    m.grid->Ry_ComboList().Add("AD=Bir|1|İki|2");
+    m.select(1);
+    m.select(0);
+    m.grid->viewport()->repaint();
+    auto& editors = *static_cast<TRyGridEditors*>(m.grid->Editors());
+    ASSERT_TRUE(editors.ComboBox()->isVisible());
+    EXPECT_EQ(editors.ComboBox()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_EQ(editors.ComboBox()->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+struct Sheet : IGridSheet {
+    QList<QStringList> rows;
+    int UsedRowCount() const override { return int(rows.size()); }
+    QString Cell(int c, int r) const override {
+        const QStringList& row = rows.at(r - 1);
+        return c <= row.size() ? row[c - 1] : QString();
+    }
+};
+
+TEST(GridMenu, ImportAppendsRowsAndNamesWhereItFailed) {
+    MenuGrid m;
+    m.zaman->SetReadOnly(true); // not importable: the sheet's columns are AD, ADET, ACIKLAMA
+    Sheet sheet;
+    sheet.rows << QStringList{"Ad", "Adet", "Açıklama"};
+    for (int i = 1; i <= 10; ++i)
+        sheet.rows << QStringList{QStringLiteral("Satır %1").arg(i), QString::number(i), i == 4 ? "  " : "x"};
+    m.form().ImportSheet(m.grid.get(), sheet, true);
+    EXPECT_EQ(m.ds.RecordCount(), 13);
+    m.ds.Last();
+    EXPECT_EQ(m.ad->AsString(), "Satır 10");
+    EXPECT_EQ(m.adet->AsInteger(), 10);
+    EXPECT_FALSE(m.ds.ControlsDisabled());
+
+    Sheet bad;
+    bad.rows << QStringList{"Bir", "1"} << QStringList{"İki", "iki"};
+    try {
+        m.form().ImportSheet(m.grid.get(), bad, false);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message().endsWith("Satır : 2 - Sütun : 2")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(m.ds.RecordCount(), 14); // the rows already posted stay
+    EXPECT_FALSE(m.ds.ControlsDisabled());
+    EXPECT_EQ(m.ds.State(), dsBrowse);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// Shows the family's grid for a few seconds with its shared menu open and, by the first argument, the column list
+// of the corner button ("columns"), the memo panel ("memo") or the date-and-time panel ("date").
+#include "controls/K_RyRxDBGridGenelU.h"
+#include "controls/RyDGEditors.h"
+#include "general/RyGenelU.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/vcl/Forms.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace db;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("columns");
+    const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+    controls::RegisterGridParts();
+    general::TRyGenelCmp genel;
+    vcl::TForm form;
+    controls::TRyRxDBGridPopup popup(&form);
+    popup.SetComponent(&genel);
+
+    TMemoryData ds;
+    auto add = [&ds](TField* f, const char* name, const char* label) {
+        f->SetFieldName(name);
+        f->SetDisplayLabel(label);
+        f->SetDataSet(&ds);
+        return f;
+    };
+    auto* kodu = add(new TIntegerField(&ds), "KODU", "Kodu");
+    auto* ad = add(new TStringField(&ds), "AD", "Ünvanı");
+    auto* zaman = add(new TSQLTimeStampField(&ds), "ZAMAN", "Kayıt Zamanı");
+    auto* aciklama = add(new TMemoField(&ds), "ACIKLAMA", "Açıklama");
+    auto* tutar = add(new TFloatField(&ds), "TUTAR", "Tutar");
+    ds.Open();
+    for (int i = 1; i <= 20; ++i) {
+        ds.Append();
+        kodu->SetAsInteger(i);
+        ad->SetAsString(QString("Müşteri %1 Ltd. Şti.").arg(i));
+        zaman->SetAsDateTime(rtl::EncodeDateTime(2024, 1, i, 9, 15, 0, 0));
+        aciklama->SetAsString(QString("Sipariş notu %1\r\nTeslimat: Çarşamba öğleden sonra").arg(i));
+        tutar->SetAsFloat(i * 12.5);
+        ds.Post();
+    }
+    ds.First();
+    TDataSource src;
+    src.SetDataSet(&ds);
+
+    form.SetCaption("Cari Liste");
+    form.resize(760, 420);
+    TRYRXDBGrid grid(&form, &form);
+    grid.SetName("GridCari");
+    grid.SetRyGenel1(&genel);
+    grid.TStampControlsList().Add("ZAMAN");
+    grid.SetDataSource(&src);
+    grid.setGeometry(8, 8, 744, 404);
+    grid.Columns()[1]->SetWidth(200);
+    grid.Columns()[2]->SetWidth(130);
+    form.show();
+    grid.setFocus();
+    ds.SetRecNo(3);
+
+    auto openMenu = [&] {
+        const QPoint at(420, 120);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid.mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &e);
+    };
+    QTimer::singleShot(400, [&] {
+        if (mode == "columns") {
+            QWidget* corner = grid.ColVisibleButton();
+            const QPointF at(3, 3);
+            QMouseEvent press(QEvent::MouseButtonPress, at, corner->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(corner, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, corner->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(corner, &release);
+            QTimer::singleShot(300, openMenu);
+        } else {
+            openMenu();
+            QTimer::singleShot(300, [&] {
+                grid.SetSelectedIndex(mode == "memo" ? 3 : 2);
+                // The panel is modal: it opens from the event loop and the demo ends while it shows.
+                QTimer::singleShot(0, [&] {
+                    if (mode == "memo")
+                        controls::TK_RyRxDBGridGenelF::Shared()->ShowMemoPanel(&grid, aciklama);
+                    else
+                        controls::TK_RyRxDBGridGenelF::Shared()->ShowTimestampPanel(&grid);
+                });
+            });
+        }
+    });
+    QTimer::singleShot(seconds * 1000, &app, [] { QApplication::exit(0); });
+    return app.exec();
+}
