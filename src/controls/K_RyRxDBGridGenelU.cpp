@@ -163,7 +163,7 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     GroupDATE = new vcl::TPanel(this, TabKarisik);
     GroupDATE->SetName(QStringLiteral("GroupDATE"));
     GroupDATE->SetCaption(QString());
-    GroupDATE->SetBounds(0, 0, 230, 80);
+    GroupDATE->SetBounds(0, 0, 240, 84);
     GroupDATEBox = new vcl::TGroupBox(this, GroupDATE);
     GroupDATEBox->SetName(QStringLiteral("GroupDATEBox"));
     GroupDATEBox->SetAlign(vcl::alClient);
@@ -177,12 +177,12 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     RyDBTimeEdit1 = new QTimeEdit(GroupDATEBox);
     RyDBTimeEdit1->setObjectName(QStringLiteral("RyDBTimeEdit1"));
     RyDBTimeEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    RyDBTimeEdit1->setGeometry(112, 22, 70, 22);
+    RyDBTimeEdit1->setGeometry(114, 22, 84, 22);
     sButton1 = new vcl::TButton(this, GroupDATEBox);
     sButton1->SetName(QStringLiteral("sButton1"));
     sButton1->SetCaption(QStringLiteral("Tamam"));
     sButton1->SetModalResult(vcl::mrOk);
-    sButton1->SetBounds(140, 50, 80, 24);
+    sButton1->SetBounds(118, 52, 80, 24);
     sDBDateEdit1->installEventFilter(this);
     RyDBTimeEdit1->installEventFilter(this);
     GroupDATE->SetVisible(false);
@@ -213,6 +213,11 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     CheckListBoxCol->setFlow(QListView::TopToBottom);
     CheckListBoxCol->setWrapping(true);
     CheckListBoxCol->setResizeMode(QListView::Adjust);
+    CheckListBoxCol->setUniformItemSizes(true);
+    // The list is made to fit: no frame and no scroll bars take its room.
+    CheckListBoxCol->setFrameShape(QFrame::NoFrame);
+    CheckListBoxCol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBoxCol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CheckListBoxCol->setDragDropMode(QAbstractItemView::InternalMove);
     CheckListBoxCol->setDefaultDropAction(Qt::MoveAction);
     CheckListBoxCol->OnClickCheck = [this](QObject* Sender) { CheckListBoxColClickCheck(Sender); };

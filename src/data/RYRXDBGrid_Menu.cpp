@@ -55,7 +55,10 @@ void TRYRXDBGrid::PaintColVisibleButton() {
         opt.state |= QStyle::State_MouseOver;
     else
         opt.state |= QStyle::State_Raised;
+    // The style's header drawing leaves an empty clip region behind on an unclipped painter.
+    p.save();
     button->style()->drawControl(QStyle::CE_Header, &opt, &p, button);
+    p.restore();
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(10);
     p.setFont(font);

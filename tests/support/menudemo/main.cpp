@@ -2,6 +2,7 @@
 // of the corner button ("columns"), the memo panel ("memo") or the date-and-time panel ("date").
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
+#include "controls/RyFormDisplayKit.h"
 #include "general/RyGenelU.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("columns");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
     controls::RegisterGridParts();
+    controls::InstallFormDisplayServices();
     general::TRyGenelCmp genel;
     vcl::TForm form;
     controls::TRyRxDBGridPopup popup(&form);
