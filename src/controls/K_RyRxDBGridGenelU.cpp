@@ -613,8 +613,9 @@ bool TK_RyRxDBGridGenelF::ShowMemoPanel(TRYRXDBGrid* Grid, db::TField* Field) {
     db::TColumn* column = ColumnOfField(Grid, Field);
     const QString title = column ? column->Title().Caption() : Field->DisplayLabel();
     QPointer<db::TField> field(Field);
+    const QString name = Field->FieldName();
     const int result = genel->PanelFormGoster(PanelBLOB, title, true, true, false);
-    Grid->SaveMemoPanelSize(Field->FieldName(), PanelBLOB->Width(), PanelBLOB->Height());
+    Grid->SaveMemoPanelSize(name, PanelBLOB->Width(), PanelBLOB->Height());
     if (result != vcl::mrOk || ro || !field) return false;
     // The memo keeps its own line breaks; only a changed text reaches the record.
     const QString text = MemoBLOB->toPlainText();
