@@ -21,6 +21,14 @@
 
 namespace controls {
 
+using data::IsPlainFileName;
+using data::ReadGridGlobalSettings;
+using data::TRyFooterCalcEdit;
+using data::TRYRXDBGrid;
+using data::WriteGridGlobalSettings;
+using enum data::TRYRXDBGrid::TRyGridPopupMenuType;
+using enum data::TRYRXDBGrid::TRyOption;
+
 namespace {
 
 QPointer<TK_RyRxDBGridGenelF>& SharedForm() {
@@ -595,7 +603,7 @@ void TK_RyRxDBGridGenelF::SummaryTypeListClick(QObject*) {
     const int index = SummaryTypeList->currentRow();
     if (RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
     if (!box || !G || !G->SummaryFooter() || index < 0) return;
-    G->SummaryFooter()->ChooseMathType(box, TMathType(index));
+    G->SummaryFooter()->ChooseMathType(box, data::TMathType(index));
 }
 
 // ---- memo and date-and-time panels ----

@@ -53,13 +53,13 @@ struct TGridMenuServices {
     // Opens sheet `SayfaNo` of a spreadsheet file (OpenOffice when `OpenOffice`); throws on failure.
     std::function<std::unique_ptr<IGridSheet>(const QString& DosyaAdi, int SayfaNo, bool OpenOffice)> OpenSheet;
     // The chart report commands; `Command` is the item's name ("GrfOnizleme", "GrfEkle", "GrfTasarla", "GrfSil").
-    std::function<void(TRYRXDBGrid* Grid, const QString& Command)> ChartReport;
+    std::function<void(data::TRYRXDBGrid* Grid, const QString& Command)> ChartReport;
     // Fills the chart report page of the menu form once it exists.
     std::function<void(vcl::TTabSheet* Page)> BuildChartPanels;
 };
 TGridMenuServices& GridMenuServices();
 
-using TGridPopupOnExceleAktar = std::function<void(QObject* Sender, TRYRXDBGrid* Grid, QString& ExcelSifreStr)>;
+using TGridPopupOnExceleAktar = std::function<void(QObject* Sender, data::TRYRXDBGrid* Grid, QString& ExcelSifreStr)>;
 
 class TK_RyRxDBGridGenelF : public vcl::TForm {
     Q_OBJECT
@@ -74,19 +74,19 @@ public:
 
     general::TRyGenelCmp* RyGenel() const;
     TRyRxDBGridPopup* RyRxDBGridPopup() const;
-    TRYRXDBGrid* GetRyRxDbGrid() const;
-    void ColVisibleFormAc(TRYRXDBGrid* Grid, int ColWidths, int RowHeights);
+    data::TRYRXDBGrid* GetRyRxDbGrid() const;
+    void ColVisibleFormAc(data::TRYRXDBGrid* Grid, int ColWidths, int RowHeights);
     // The list's columns and height for `n` columns between `top` (the grid's client top on the screen) and the
     // screen height: the top of the list comes back in `top`.
     static void ColVisibleLayout(int n, int RowHeights, int ScreenHeight, int& top, int& k, int& h);
     // The grid can take spreadsheet rows: the importable columns in column order.
-    static QList<db::TColumn*> ImportColumns(TRYRXDBGrid* Grid);
+    static QList<db::TColumn*> ImportColumns(data::TRYRXDBGrid* Grid);
     // The memo and the date-and-time panels; true when they ended with OK.
-    bool ShowMemoPanel(TRYRXDBGrid* Grid, db::TField* Field);
-    bool ShowTimestampPanel(TRYRXDBGrid* Grid);
-    void ShowSummaryTypeList(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box);
+    bool ShowMemoPanel(data::TRYRXDBGrid* Grid, db::TField* Field);
+    bool ShowTimestampPanel(data::TRYRXDBGrid* Grid);
+    void ShowSummaryTypeList(data::TRYRXDBGrid* Grid, data::TRyFooterCalcEdit* Box);
     // The spreadsheet import into the grid's data set from an open sheet; throws naming row and column.
-    void ImportSheet(TRYRXDBGrid* Grid, const IGridSheet& Sheet, bool Baslik);
+    void ImportSheet(data::TRYRXDBGrid* Grid, const IGridSheet& Sheet, bool Baslik);
 
     // Menu
     vcl::TPopupMenu* PopupGrid;
@@ -123,9 +123,9 @@ public:
     int MovingIndex = -1;
     QString IniDizini;
     bool GlobalIniOpen = false;
-    TRyGridGlobalSettings GlobalIni;
-    QPointer<TRyFooterCalcEdit> RyFooterCalcEdit;
-    QPointer<TRYRXDBGrid> GccRyRxDbGrid;
+    data::TRyGridGlobalSettings GlobalIni;
+    QPointer<data::TRyFooterCalcEdit> RyFooterCalcEdit;
+    QPointer<data::TRYRXDBGrid> GccRyRxDbGrid;
     TGridYetki* GridYetki = nullptr;
     // The spreadsheet kind of the import (0 Excel, 1 OpenOffice), as the radio group sets it.
     int ExcelTuru = 0;
@@ -165,13 +165,13 @@ private:
     void BuildPanels();
     vcl::TMenuItem* Item(vcl::TMenuItem* parent, const char* name, const QString& caption,
                          void (TK_RyRxDBGridGenelF::*handler)(QObject*) = nullptr);
-    QString LayoutName(TRYRXDBGrid* Grid, const QString& suffix) const;
-    void SaveLayout(TRYRXDBGrid* Grid);
+    QString LayoutName(data::TRYRXDBGrid* Grid, const QString& suffix) const;
+    void SaveLayout(data::TRYRXDBGrid* Grid);
     void LoadLayout(const QString& suffix);
     void OpenGlobalIni();
     // The grid's general component, else the menu's.
-    general::TRyGenelCmp* GenelOf(TRYRXDBGrid* Grid) const;
-    void RunCustomizeEvents(TRYRXDBGrid* Grid);
+    general::TRyGenelCmp* GenelOf(data::TRYRXDBGrid* Grid) const;
+    void RunCustomizeEvents(data::TRYRXDBGrid* Grid);
     QString ProgramDizini() const;
     // The list is being filled: its item changes are no user's ticks.
     bool FFillingList = false;

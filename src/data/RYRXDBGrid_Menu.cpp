@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 
+namespace data {
+
 class TRYRXDBGrid::ColVisibleFilter : public QObject {
 public:
     explicit ColVisibleFilter(TRYRXDBGrid* grid) : QObject(grid), m_grid(grid) {}
@@ -99,3 +101,5 @@ bool TRYRXDBGrid::ColVisibleButtonEvent(QEvent* event) {
         return false;
     }
 }
+
+} // namespace data

@@ -23,6 +23,7 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+using namespace data;
 using namespace db;
 using namespace controls;
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace data;
 using namespace db;
 
 int main(int argc, char** argv) {
