@@ -1,5 +1,6 @@
 #include "controls/K_DSA_MesajU.h"
 #include "controls/RyCustomDialogsU.h"
+#include "controls/RyFilterFormKit.h"
 #include "controls/RyFormDisplayKit.h"
 #include "core/RyDebugViewerLib.h"
 #include "core/SystemSettings.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     general::SetDSAMesajFunc(&controls::ShowDSAMesaj);
     // Form display's tab bars, style menu, form header and popup panel form.
     controls::InstallFormDisplayServices();
+    controls::InstallFilterFormServices();
 
     const std::unique_ptr<QTranslator> qtCevirileri = installer::QtCevirileriniYukle();
     installer::TAnaFormF AnaFormF;

@@ -271,6 +271,7 @@ class TRyFiltreTimeEdit : public TRyTimeEdit, public IRyFilterService {
     Q_PROPERTY(QObject* F_RyFltDateEdit READ DateEditObject WRITE SetDateEditObject)
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
     Q_PROPERTY(int F_FieldType READ FieldTypeInt WRITE SetFieldTypeInt)
+    Q_PROPERTY(double Time READ TimeOrEmpty WRITE SetTime)
 public:
     explicit TRyFiltreTimeEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TRyFiltreTimeEdit() override;
@@ -312,5 +313,23 @@ public:
     Q_INVOKABLE QString GetFilterCode(const QString& AFiltreGrubu) const;
     TGetSqlEvent FilterEvent;
 };
+
+// Filter controls of other kinds (outside this kit): each routine reads the control's published properties and
+// gives nothing when its "F_FiltreGrubu" is not the group (exactly).
+// An item control: "ItemIndex" and "Values", the condition text of each item.
+QString GetItemFilterCode(const QObject* Control, const QString& FiltreGrubu);
+// A check control: "Checked", and the conditions "F_CheckedSQL" and "F_UnCheckedSQL".
+QString GetCheckFilterCode(const QObject* Control, const QString& FiltreGrubu);
+// A combo of values: "F_FieldName", "ItemIndex", "Items", "Values" and the comparison "F_ValueKind".
+enum TRyValueItemKind { vikIn, vikKucuk, vikBuyuk, vikEsitDegil, vikKucukEsit, vikBuyukEsit, vikIsNull, vikIsNotNull };
+QString GetValueItemFilterCode(const QObject* Control, const QString& FieldName, const QString& FiltreGrubu);
+// A check list: "F_FieldName", its own values text "CheckedValuesText", else the checked "SelectedValues", the
+// mode "F_ListMode", "F_OrJoin" (" OR " between values, else " AND "), "F_NumberValues" (values not quoted)
+// and "ItemCount".
+enum TRyCheckListMode { clmIn, clmLike, clmEqual };
+QString GetCheckListFilterCode(const QObject* Control, const QString& FieldName, const QString& FiltreGrubu);
+// A text typed against several fields: "Text", "CheckedFields", "F_FilterType", "F_Ayirac", the name-value
+// list "FieldSQL" (FIELD=template with %V for the field's condition) and "F_MultiLine" (one group per line).
+QString GetMultiFieldFilterCode(const QObject* Control, const QString& FiltreGrubu);
 
 } // namespace controls

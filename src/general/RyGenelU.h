@@ -63,6 +63,7 @@ class TIBDataSet;
 class TDataSet;
 class TField;
 class TBlobField;
+enum class TFieldType;
 } // namespace db
 
 namespace core {
@@ -92,6 +93,7 @@ using TRyAdminUser = controls::TRyAdminUser;
 namespace vcl {
 class TComboBox;
 class TAction;
+class TCheckBox;
 } // namespace vcl
 namespace db {
 class TColumn;
@@ -986,6 +988,49 @@ public:
     Q_INVOKABLE void GetActiveDBField();
     // Makes that action on MainActionList (nothing without the list).
     void CreateFieldInfoAction();
+    // ---- Filter forms (RyGenelU_FilterForms.cpp; the controls come from the kit, RyGenelU_FilterForms.h) ----
+    using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+    // The condition of one filter control (or a grid's marked rows) for a group; empty for anything else.
+    QString CompFiltreKodu(QObject* AComp, const QString& AFiltreGrubu) const;
+    // The conditions of the group's controls (frames included): added as lines to the SQL of Ds (answering
+    // ""), or without Ds answered as lines joined by line breaks.
+    QString FFormSQLKodAktar(db::TDataSet* Ds, vcl::TComponent* Form, const QString& FiltreGrubu) const;
+    void FFormTemizle(vcl::TComponent* Form, const QString& FiltreGrubu) const;
+    // Frees the custom-field filter boxes (tag 1111) owned by the form.
+    void FFormFiltreFree(vcl::TComponent* Form) const;
+    bool RyFiltreCompCustomized(QObject* Control) const;
+    void FFormYetkiliDuzenle(vcl::TTabSheet* TabSheet, TRYRXDBGrid* Grid) const;
+    void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, TRYRXDBGrid* Grid) const;
+    void FFormRasgeleVeriDoldur(vcl::TComponent* AForm) const;
+    // The page "TabSIRA" with the sort frame "FR_FilterSort1".
+    vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex, const TKeyPressEvent& KeyPress);
+    // Fills the sort combos with the columns of Ds (item 0 "Yok" with an empty value).
+    void FFormSiralamaComboAktar(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combos) const;
+    // Sorts a combo's items together with their hidden values.
+    void FFormSiraComboSirala(vcl::TComboBox* Combo) const;
+    // The record of the sort in "FilterSort.Ini" (fixed 541-byte records); file errors raise rtl::EInOutError.
+    void FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
+                             const QList<vcl::TCheckBox*>& Checks) const;
+    void FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
+                            const QList<vcl::TCheckBox*>& Checks) const;
+    // "ORDER BY " and the chosen fields of the sort controls, also added to the SQL of Ds; "" when none.
+    QString FFormSiralamaSQLAktar(vcl::TComponent* Form, db::TDataSet* Ds, const QString& Prefix) const;
+    // ParentC: the scroll box that takes the filter's group box.
+    void FFormOzelFiltreCreate(const QString& GoruntuAdi, const QString& FieldName, db::TFieldType FieldTyp,
+                               vcl::TControl* ParentC, const TKeyPressEvent& KeyPress, const QString& FiltreGrubu);
+    void FFormOzelKriterKaydet(vcl::TComponent* Form) const;
+    void FFormOzelKriterYukle(vcl::TComponent* Form, vcl::TComboBox* FirstSortCombo, const QStringList& Tables,
+                              const QStringList& Groups, const TKeyPressEvent& KeyPress, db::TDataSet* Ds);
+    void FFormOzellestirmeKaydet(vcl::TComponent* Form, const QString& FileEkParam) const;
+    void FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& FileEkParam) const;
+    // Named criteria sets: the section "<class><FormPrefix>|<name>" of IniFileName.
+    void FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
+    void FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
+    void FFormAyarKaydet(vcl::TComponent* Form, const QString& Prefix);
+    void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds, const TKeyPressEvent& KeyPress,
+                        const QStringList& Tables, const QStringList& Groups);
+    // Ends a busy state (the form's overlay, the data set's disabled controls) and raises rtl::EAbort.
+    [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, TRyAdQuery* Ds);
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;

@@ -338,4 +338,195 @@ TEST_F(FilterEditFirebird, DateTimeAndNumberEditsSelectTheExpectedRows) {
     }
 }
 
+// Filter controls of other kinds, described by their published properties.
+struct OtherCase {
+    const char* name;
+    QString (*code)(const QObject*);
+    QList<std::pair<const char*, QVariant>> properties;
+    QString expected;
+    QList<int> ids;
+};
+
+QString ItemCode(const QObject* c) {
+    return GetItemFilterCode(c, "G");
+}
+QString CheckCode(const QObject* c) {
+    return GetCheckFilterCode(c, "G");
+}
+QString ValueItemCode(const QObject* c) {
+    return GetValueItemFilterCode(c, "", "G");
+}
+QString ValueItemOnId(const QObject* c) {
+    return GetValueItemFilterCode(c, "ID", "G");
+}
+QString CheckListCode(const QObject* c) {
+    return GetCheckListFilterCode(c, "", "G");
+}
+QString MultiFieldCode(const QObject* c) {
+    return GetMultiFieldFilterCode(c, "G");
+}
+
+TEST_F(FilterEditFirebird, OtherControlKindsGiveConditionsThatSelectTheExpectedRows) {
+    const QList<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const QStringList kodItems{"Tümü", "On", "Yirmi"};
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << QString("deger%1").arg(i, 4, 10, QLatin1Char('0'));
+    const QString castKod = "CAST(KOD AS VARCHAR(10))";
+    const OtherCase cases[] = {
+        {"item", ItemCode, {{"ItemIndex", 1}, {"Values", QStringList{"", "KOD>10"}}}, " AND KOD>10", {2, 5, 6}},
+        {"item blank", ItemCode, {{"ItemIndex", 0}, {"Values", QStringList{" ", "KOD>10"}}}, "", all},
+        {"item beyond the list", ItemCode, {{"ItemIndex", 2}, {"Values", QStringList{"", "KOD>10"}}}, "", all},
+        {"item none", ItemCode, {{"ItemIndex", -1}, {"Values", QStringList{"KOD>10"}}}, "", all},
+        {"check on",
+         CheckCode,
+         {{"Checked", true}, {"F_CheckedSQL", "ADI IS NULL"}, {"F_UnCheckedSQL", "KOD IS NULL"}},
+         " AND ADI IS NULL",
+         {6}},
+        {"check off",
+         CheckCode,
+         {{"Checked", false}, {"F_CheckedSQL", "ADI IS NULL"}, {"F_UnCheckedSQL", "KOD IS NULL"}},
+         " AND KOD IS NULL",
+         {4, 7, 8, 9}},
+        {"check off blank", CheckCode, {{"Checked", false}, {"F_CheckedSQL", "ADI IS NULL"}}, "", all},
+        {"value in",
+         ValueItemCode,
+         {{"F_FieldName", "KOD"}, {"ItemIndex", 1}, {"Items", kodItems}, {"Values", QStringList{"", "10,20", "20"}}},
+         " AND KOD IN(10,20)",
+         {1, 2}},
+        {"value greater",
+         ValueItemCode,
+         {{"F_FieldName", "KOD"},
+          {"ItemIndex", 2},
+          {"Items", kodItems},
+          {"Values", QStringList{"", "10", "20"}},
+          {"F_ValueKind", int(vikBuyuk)}},
+         " AND KOD>20",
+         {6}},
+        {"value not equal",
+         ValueItemCode,
+         {{"F_FieldName", "KOD"},
+          {"ItemIndex", 1},
+          {"Items", kodItems},
+          {"Values", QStringList{"", "10", "20"}},
+          {"F_ValueKind", int(vikEsitDegil)}},
+         " AND KOD<>10",
+         {2, 3, 5, 6}},
+        {"value less or equal on the field given",
+         ValueItemOnId,
+         {{"F_FieldName", "KOD"},
+          {"ItemIndex", 1},
+          {"Items", kodItems},
+          {"Values", QStringList{"", "2", "20"}},
+          {"F_ValueKind", int(vikKucukEsit)}},
+         " AND ID<=2",
+         {1, 2}},
+        {"value null",
+         ValueItemCode,
+         {{"F_FieldName", "KOD"},
+          {"ItemIndex", 1},
+          {"Items", kodItems},
+          {"Values", QStringList{"", "1", "2"}},
+          {"F_ValueKind", int(vikIsNull)}},
+         " AND KOD IS NULL",
+         {4, 7, 8, 9}},
+        {"value blank",
+         ValueItemCode,
+         {{"F_FieldName", "KOD"}, {"ItemIndex", 0}, {"Items", kodItems}, {"Values", QStringList{"", "1", "2"}}},
+         "",
+         all},
+        {"check list own text in",
+         CheckListCode,
+         {{"F_FieldName", "ADI"}, {"CheckedValuesText", "'ab','abc'"}},
+         " AND ADI IN('ab','abc') ",
+         {1, 2}},
+        {"check list own text with stars",
+         CheckListCode,
+         {{"F_FieldName", "KOD"}, {"CheckedValuesText", "10*20"}},
+         " AND KOD IN(10,20) ",
+         {1, 2}},
+        {"check list selected quoted",
+         CheckListCode,
+         {{"F_FieldName", "ADI"}, {"SelectedValues", QStringList{"ab", "it's"}}},
+         " AND ADI IN('ab','it''s') ",
+         {1, 3}},
+        {"check list selected numbers",
+         CheckListCode,
+         {{"F_FieldName", "KOD"}, {"SelectedValues", QStringList{"10", "25"}}, {"F_NumberValues", true}},
+         " AND KOD IN(10,25) ",
+         {1, 6}},
+        {"check list like or",
+         CheckListCode,
+         {{"F_FieldName", "ADI"},
+          {"SelectedValues", QStringList{"bc", "'s"}},
+          {"F_ListMode", int(clmLike)},
+          {"F_OrJoin", true}},
+         " AND (ADI LIKE '%bc%' OR ADI LIKE '%s%')",
+         {2, 3}},
+        {"check list like and",
+         CheckListCode,
+         {{"F_FieldName", "ADI"}, {"SelectedValues", QStringList{"a", "b"}}, {"F_ListMode", int(clmLike)}},
+         " AND (ADI LIKE '%a%' AND ADI LIKE '%b%')",
+         {1, 2, 4, 7}},
+        {"check list equal numbers",
+         CheckListCode,
+         {{"F_FieldName", "KOD"},
+          {"CheckedValuesText", "10,20"},
+          {"F_ListMode", int(clmEqual)},
+          {"F_OrJoin", true},
+          {"F_NumberValues", true}},
+         " AND (KOD=10 OR KOD=20)",
+         {1, 2}},
+        {"check list equal texts lose their quotes",
+         CheckListCode,
+         {{"F_FieldName", "ADI"},
+          {"SelectedValues", QStringList{"it's", "ab"}},
+          {"F_ListMode", int(clmEqual)},
+          {"F_OrJoin", true}},
+         " AND (ADI='its' OR ADI='ab')",
+         {1}},
+        {"check list many items",
+         CheckListCode,
+         {{"F_FieldName", "ADI"}, {"SelectedValues", QStringList{"ab"}}, {"ItemCount", 1001}},
+         " AND ADI IS NOT NULL ",
+         {1, 2, 3, 4, 5, 7, 8, 9}},
+        {"check list long",
+         CheckListCode,
+         {{"F_FieldName", "ADI"}, {"SelectedValues", many}, {"F_ListMode", int(clmLike)}, {"F_OrJoin", true}},
+         " AND ADI IS NOT NULL ",
+         {1, 2, 3, 4, 5, 7, 8, 9}},
+        {"check list nothing", CheckListCode, {{"F_FieldName", "ADI"}}, "", all},
+        {"multi field",
+         MultiFieldCode,
+         {{"CheckedFields", QStringList{"ADI", castKod}}, {"Text", "1"}, {"F_FilterType", int(ftLike1)}},
+         " AND (ADI LIKE '1%#004 #004' OR CAST(KOD AS VARCHAR(10)) LIKE '1%#004 #004')",
+         {1, 5}},
+        {"multi field template",
+         MultiFieldCode,
+         {{"CheckedFields", QStringList{"ADI", castKod}},
+          {"Text", "it's"},
+          {"FieldSQL", QStringList{castKod + "=coalesce(kod,0)=5 and %v"}}},
+         " AND (ADI='it''s' OR COALESCE(KOD,0)=5 AND CAST(KOD AS VARCHAR(10))='it''s')",
+         {3}},
+        {"multi field lines",
+         MultiFieldCode,
+         {{"CheckedFields", QStringList{"ADI", castKod}}, {"Text", "ab,abc\n20"}, {"F_MultiLine", true}},
+         " AND ((ADI='ab' OR ADI='abc') OR (CAST(KOD AS VARCHAR(10))='ab' OR CAST(KOD AS VARCHAR(10))='abc'))"
+         " AND (ADI='20' OR CAST(KOD AS VARCHAR(10))='20')",
+         {2}},
+        {"multi field one line", MultiFieldCode, {{"CheckedFields", QStringList{"ADI"}}, {"Text", " "}}, "", all},
+    };
+    for (const OtherCase& c : cases) {
+        QObject control;
+        control.setProperty("F_FiltreGrubu", "G");
+        for (const auto& [name, value] : c.properties)
+            control.setProperty(name, value);
+        const QString code = c.code(&control);
+        EXPECT_EQ(code, c.expected) << c.name;
+        EXPECT_EQ(Ids(code), c.ids) << c.name;
+        control.setProperty("F_FiltreGrubu", "g"); // another group gives nothing
+        EXPECT_EQ(c.code(&control), "") << c.name;
+    }
+}
+
 } // namespace
