@@ -604,6 +604,16 @@ const std::vector<TRoutineDef>& Defs() {
          }},
         {"YetkilimiFunc", "Function YetkilimiFunc:Boolean;", false,
          [](TRyPascalScript& h, NativeCall&) { return Bool(G(h).YetkilimiFunc()); }},
+        {"FFormTemizle", "Procedure FFormTemizle(Form: TControl; FiltreGrubu: String);", false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             G(h).FFormTemizle(OA<vcl::TComponent>(c, 0), S(c, 1));
+             return None();
+         }},
+        {"FFormSQLKodAktar", "Function FFormSQLKodAktar(Ds: TDataSet; Form: TForm;  FiltreGrubu: String): String;",
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Str(G(h).FFormSQLKodAktar(OA<db::TDataSet>(c, 0), OA<vcl::TForm>(c, 1), S(c, 2)));
+         }},
         {"FFormFiltreBasla", "Procedure FFormFiltreBasla(Form: TForm; Mesaj: String);", false,
          [](TRyPascalScript& h, NativeCall& c) {
              G(h).FFormFiltreBasla(OA<vcl::TForm>(c, 0), nullptr, S(c, 1));
@@ -850,10 +860,7 @@ const std::vector<TRoutineDef>& Defs() {
 } // namespace
 
 const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
-    static const char* const kNoFilterForm = "the general component has no filter form operations yet";
     static const std::vector<std::pair<const char*, const char*>> out = {
-        {"FFormTemizle", kNoFilterForm},
-        {"FFormSQLKodAktar", kNoFilterForm},
         {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
     };
     return out;

@@ -2,6 +2,7 @@
 // without a case fails the suite, so none is forgotten. Forwarded routines are checked against the general
 // component's own answer; the SQL routines run on an embedded Firebird database.
 
+#include "controls/RyFiltreEdit.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
@@ -130,6 +131,24 @@ struct Case {
 
 QString G(Env& e, QString (general::TRyGenelCmp::*fn)() const) {
     return (e.genel.*fn)();
+}
+
+// Two filter edits on the form: "FiltreG" (group G, BLKODU = 2) and "FiltreH" (group H).
+void AddFilterEdits(Env& e) {
+    auto* g = new controls::TRyFiltreEdit(&e.form, &e.form);
+    g->SetName(QStringLiteral("FiltreG"));
+    g->F_FieldName = QStringLiteral("BLKODU");
+    g->F_FieldType = controls::ftInteger;
+    g->F_FiltreGrubu = QStringLiteral("G");
+    g->setText(QStringLiteral("2"));
+    auto* h = new controls::TRyFiltreEdit(&e.form, &e.form);
+    h->SetName(QStringLiteral("FiltreH"));
+    h->F_FieldName = QStringLiteral("ADI");
+    h->F_FiltreGrubu = QStringLiteral("H");
+    h->setText(QStringLiteral("x"));
+}
+controls::TRyFiltreEdit* FilterEdit(Env& e, const char* name) {
+    return dynamic_cast<controls::TRyFiltreEdit*>(e.form.FindComponent(QString::fromLatin1(name)));
 }
 
 // The SMS sender program of the tests under "<Tmp>SmsApp/"; each wait of the general component lasts until it has
@@ -558,6 +577,26 @@ const std::vector<Case>& Cases() {
          {},
          {},
          [](Env& e) { e.host.AddVariableObject(QStringLiteral("Genel"), QStringLiteral("TObject"), &e.genel); }},
+        {"FFormTemizle",
+         "",
+         "FFormTemizle(Form, 'G'); Print('[' + FFormSQLKodAktar(nil, Form, 'G') + ']');",
+         "[]",
+         {},
+         [](Env& e) {
+             EXPECT_EQ(FilterEdit(e, "FiltreG")->text(), "");
+             EXPECT_EQ(FilterEdit(e, "FiltreH")->text(), "x");
+         },
+         AddFilterEdits},
+        {"FFormSQLKodAktar",
+         "var Q: TDataSet;",
+         "Print(FFormSQLKodAktar(nil, Form, 'G'));\n"
+         "Q := QueryCreate(Conn, ''); TADQuery(Q).SQL.Text := 'SELECT BLKODU FROM STOK WHERE 1=1';\n"
+         "Print('[' + FFormSQLKodAktar(Q, Form, 'G') + ']'); Q.Open;\n"
+         "Print(IntToStr(Q.RecordCount) + ' ' + Q.FieldByName('BLKODU').AsString);",
+         " AND BLKODU=2|[]|1 2",
+         {},
+         {},
+         AddFilterEdits},
         {"FFormFiltreBasla",
          "",
          "FFormFiltreBasla(Form, 'Aranıyor'); FFormFiltreBasla(Form, 'Sıralanıyor');",
