@@ -185,7 +185,17 @@ TEST_F(FilterFormFirebird, SortComboTakesTheColumnsSortedWithNoneFirst) {
         EXPECT_EQ(form.RyLang(i)->Items(), QStringList({"Yok", "F.ADI", "F.ID", "F.KOD", "F.TARIH", "F.TUTAR"}));
         EXPECT_EQ(form.RyLang(i)->ItemIndex(), 0); // nothing stored yet
     }
-    EXPECT_EQ(form.FindComponent("TabSIRA")->AsObject()->property("Caption").toString(), "Sıralama");
+    auto* sortTab = dynamic_cast<vcl::TTabSheet*>(form.FindComponent("TabSIRA"));
+    ASSERT_NE(sortTab, nullptr);
+    EXPECT_EQ(sortTab->Caption(), "Sıralama");
+    EXPECT_EQ(sortTab->PageIndex(), 1);
+    // Added behind the filter page, the sort page stays hidden until it is chosen.
+    form.show();
+    EXPECT_TRUE(form.FindComponent("EditADI")->AsObject()->property("Visible").toBool());
+    EXPECT_FALSE(sortTab->isVisible());
+    form.Page->SetActivePageIndex(1);
+    EXPECT_TRUE(sortTab->isVisible());
+    EXPECT_TRUE(form.Ters(1)->isVisible());
 
     // The items travel with their hidden values when sorted.
     auto* lang = new TRyLangComboBox(nullptr, nullptr);

@@ -208,6 +208,11 @@ void TTabSheet::SetPageIndex(int value) {
     pc->tabBar()->moveTab(PageIndex(), value);
 }
 
+void TTabSheet::setVisible(bool visible) {
+    if (TPageControl* pc = visible ? PageControl() : nullptr; pc && pc->currentWidget() != this) return;
+    QWidget::setVisible(visible);
+}
+
 void TTabSheet::SetTabVisible(bool value) {
     m_tabVisible = value;
     if (TPageControl* pc = PageControl()) pc->setTabVisible(pc->indexOf(this), value);

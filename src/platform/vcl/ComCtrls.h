@@ -118,6 +118,8 @@ public:
     void SetPageIndex(int value);
     bool TabVisible() const { return m_tabVisible; }
     void SetTabVisible(bool value);
+    // A page of a page control is shown only while it is the current page.
+    void setVisible(bool visible) override;
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;

@@ -8,11 +8,16 @@
 #include "controls/RyDBComboBox.h"
 #include "controls/RyDualListDialog.h"
 #include "controls/RyEdit.h"
+#include "controls/RyFilterFormKit.h"
+#include "controls/RyFiltreEdit.h"
 #include "controls/RySplitter.h"
 #include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
+#include "platform/db/Driver.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -45,6 +50,66 @@ vcl::TLabel* Caption(vcl::TForm* form, const QString& text, int left, int top) {
     return l;
 }
 
+// A list form's filter page: filter edits, custom-field filters of three kinds and the sort page.
+void ShowFilterForm(vcl::TForm& form, bool sortPage) {
+    static general::TRyGenelCmp genel;
+    controls::InstallFilterFormServices();
+    form.SetCaption(QStringLiteral("Cari Hareketleri - Filtre"));
+    form.resize(440, 470);
+    auto* page = new vcl::TPageControl(&form, &form);
+    page->SetAlign(vcl::alClient);
+    auto* tab = new vcl::TTabSheet(&form, page);
+    tab->SetCaption(QStringLiteral("Filtre"));
+    auto label = [&](const QString& text, int top) {
+        auto* l = new vcl::TLabel(&form, tab);
+        l->SetCaption(text);
+        l->SetBounds(10, top + 3, 90, 16);
+    };
+    label(QStringLiteral("Adı"), 10);
+    auto* adi = new controls::TRyFiltreEdit(&form, tab);
+    adi->SetBounds(100, 10, 300, 21);
+    adi->setText(QStringLiteral("Yıldız"));
+    label(QStringLiteral("Tutar (en az)"), 36);
+    auto* tutar = new controls::TRyFiltreCalcEdit(&form, tab);
+    tutar->SetBounds(100, 36, 300, 21);
+    tutar->SetValue(1250.5);
+    label(QStringLiteral("Tarih (en erken)"), 62);
+    auto* tarih = new controls::TRyFiltreDateEdit(&form, tab);
+    tarih->SetBounds(100, 62, 300, 21);
+    tarih->SetDate(rtl::EncodeDate(2024, 1, 5));
+    label(QStringLiteral("Durum"), 88);
+    auto* durum = new controls::TRyFiltreComboBox(&form, tab);
+    durum->SetStyle(vcl::csDropDownList);
+    durum->SetItems({QStringLiteral("Hepsi"), QStringLiteral("Açık"), QStringLiteral("Kapalı")});
+    durum->SetItemIndex(1);
+    durum->SetBounds(100, 88, 300, 23);
+    auto* ozel = new vcl::TScrollBox(&form, tab);
+    ozel->SetName(QStringLiteral("SCRL_OZEL"));
+    ozel->SetBounds(10, 122, 400, 290);
+    genel.FFormOzelFiltreCreate(QStringLiteral("Açıklama"), QStringLiteral("CH.ACIKLAMA"), db::TFieldType::ftString,
+                                ozel, {}, QString());
+    genel.FFormOzelFiltreCreate(QStringLiteral("Miktar"), QStringLiteral("CH.MIKTAR"), db::TFieldType::ftFloat, ozel,
+                                {}, QString());
+    genel.FFormOzelFiltreCreate(QStringLiteral("Kayıt Tarihi"), QStringLiteral("CH.KAYIT_TARIHI"),
+                                db::TFieldType::ftTimeStamp, ozel, {}, QString());
+    genel.CreateFilterSortPage(page, -1, {});
+    auto* frame = form.FindComponent(QStringLiteral("FR_FilterSort1"));
+    const QStringList items{QStringLiteral("Yok"), QStringLiteral("Adı"), QStringLiteral("Tarih"),
+                            QStringLiteral("Tutar")};
+    const QStringList values{QString(), QStringLiteral("CH.ADI"), QStringLiteral("CH.TARIH"),
+                             QStringLiteral("CH.TUTAR")};
+    for (int i = 1; i <= 5; ++i) {
+        auto* combo = dynamic_cast<vcl::TComboBox*>(frame->FindComponent(QStringLiteral("ComboSIRA%1").arg(i)));
+        combo->SetItems(items);
+        combo->setProperty("FieldList", values);
+        combo->SetItemIndex(i == 1 ? 2 : i == 2 ? 1 : 0);
+    }
+    dynamic_cast<vcl::TCheckBox*>(frame->FindComponent(QStringLiteral("CheckTERS1")))->SetChecked(true);
+    if (sortPage) page->SetActivePageIndex(1);
+    form.FinishCreate();
+    form.show();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -52,7 +117,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationDisplayName(QStringLiteral("Mirlet"));
     QTextStream err(stderr);
     if (argc != 3) {
-        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress|splitter|duallist OUT.png\n";
+        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort "
+               "OUT.png\n";
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -192,6 +258,8 @@ int main(int argc, char* argv[]) {
         editor->SetAlign(vcl::alClient);
         form.FinishCreate();
         form.show();
+    } else if (what == QLatin1String("filterform") || what == QLatin1String("filtersort")) {
+        ShowFilterForm(form, what == QLatin1String("filtersort"));
     } else {
         err << "unknown: " << what << "\n";
         return 2;
