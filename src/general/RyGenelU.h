@@ -999,8 +999,8 @@ public:
     // Frees the custom-field filter boxes (tag 1111) owned by the form.
     void FFormFiltreFree(vcl::TComponent* Form) const;
     bool RyFiltreCompCustomized(QObject* Control) const;
-    void FFormYetkiliDuzenle(vcl::TTabSheet* TabSheet, TRYRXDBGrid* Grid) const;
-    void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, TRYRXDBGrid* Grid) const;
+    void FFormYetkiliDuzenle(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
+    void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
     void FFormRasgeleVeriDoldur(vcl::TComponent* AForm) const;
     // The page "TabSIRA" with the sort frame "FR_FilterSort1".
     vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex, const TKeyPressEvent& KeyPress);
@@ -1030,7 +1030,7 @@ public:
     void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds, const TKeyPressEvent& KeyPress,
                         const QStringList& Tables, const QStringList& Groups);
     // Ends a busy state (the form's overlay, the data set's disabled controls) and raises rtl::EAbort.
-    [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, TRyAdQuery* Ds);
+    [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, data::TRyAdQuery* Ds);
 
     // ---- Published state (read and written directly by hosts) ----
     TDatabaseType DatabaseType = dbtFirebird;

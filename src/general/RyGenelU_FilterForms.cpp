@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <array>
 
+using namespace data;
+
 namespace general {
 
 namespace {

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace data;
+
 using namespace controls;
 
 // A list form's filter page: a text, a number, a date and a list-only condition combo, the custom-field scroll box,
