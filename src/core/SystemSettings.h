@@ -89,5 +89,10 @@ QString FtpPassword();
 // that enciphers its file.
 QString AdminUserPassword();
 QString AdminStoreKey();
+// Spreadsheet automation: the office program (LibreOffice, headless), the Python interpreter that runs
+// its automation bridge, and the wait for the office to start and for each of its answers.
+QString OfficeProgram();
+QString OfficePython();
+int OfficeTimeoutMs();
 
 } // namespace core::settings
