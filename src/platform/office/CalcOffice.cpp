@@ -112,21 +112,26 @@ struct CalcOffice::Impl {
         }
     }
 
-    // The new profile's locale setting, which formats the cells' numbers and dates.
-    void WriteLocale() {
+    // The new profile's settings: the locale that formats the cells' numbers and dates, and a last
+    // version used above any office's, so that the office skips the work of a first start after an
+    // upgrade (graphics self-tests that cost seconds of processor time on every start).
+    void WriteProfile() {
         const QString user = folder.filePath(QStringLiteral("profile/user"));
         QFile f(user + QStringLiteral("/registrymodifications.xcu"));
         if (!QDir().mkpath(user) || !f.open(QIODevice::WriteOnly)) throw EOfficeError(StartFailed(f.errorString()));
-        QString locale = options.Locale.toHtmlEscaped();
-        f.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-                               "<item oor:path=\"/org.openoffice.Setup/L10N\"><prop oor:name=\"ooSetupSystemLocale\" "
-                               "oor:op=\"fuse\"><value>%1</value></prop></item>\n"
-                               "</oor:items>\n")
-                    .arg(locale)
-                    .toUtf8());
+        const auto item = [](const char* path, const char* name, const QString& value) {
+            return QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" oor:op=\"fuse\"><value>%3</value>"
+                                  "</prop></item>\n")
+                .arg(QLatin1String(path), QLatin1String(name), value.toHtmlEscaped());
+        };
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                                     "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
+        xml += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", QStringLiteral("99.9"));
+        if (!options.Locale.isEmpty()) xml += item("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", options.Locale);
+        xml += QStringLiteral("</oor:items>\n");
+        if (f.write(xml.toUtf8()) < 0 || !f.flush()) throw EOfficeError(StartFailed(f.errorString()));
     }
 
     void Start() {
@@ -141,7 +146,7 @@ struct CalcOffice::Impl {
             if (!f.open(QIODevice::WriteOnly) || f.write(CalcBridgeScript) < 0)
                 throw EOfficeError(StartFailed(f.errorString()));
         }
-        if (!options.Locale.isEmpty()) WriteLocale();
+        WriteProfile();
         StartOffice();
         // The bridge gives up connecting after StartTimeoutMs and says so; ours is the guard behind it.
         const QDeadlineTimer deadline(options.StartTimeoutMs + BridgeGraceMs);
