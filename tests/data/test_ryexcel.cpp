@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace data;
 
@@ -230,4 +231,14 @@ TEST_F(OfficeTest, FilesSheetsRangesAndSizes) {
     EXPECT_FALSE(MessageOf([&] { excel.SaveAs(file + QStringLiteral("/a.xlsx")); }).isEmpty());
     EXPECT_FALSE(excel.Active());
     excel.OpenFile(file, QString(), 1, nullptr, OOExcel);
+
+    // An office that dies under an open component: the next call fails and leaves the component closed;
+    // the next open starts a new office.
+    const qint64 pid = office::CalcOffice::Current()->ProcessIds().first();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_FALSE(MessageOf([&] { excel.GetStrValue(1, 1); }).isEmpty());
+    EXPECT_FALSE(excel.Active());
+    excel.OpenFile(file, QString(), 2, nullptr, OOExcel);
+    EXPECT_EQ(excel.GetStrValue(1, 2), QStringLiteral("düz"));
 }

@@ -73,20 +73,32 @@ struct CalcOffice::Impl {
     QByteArray pending; // bridge output after the last whole line
     bool running = false;
 
-    void StartOffice() {
+    // Starts the office; `initOnly` lets it lay out its new profile and end.
+    void StartOffice(bool initOnly) {
         office.setProgram(program);
         office.setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                              QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
                              QStringLiteral("--nolockcheck"),
                              QStringLiteral("-env:UserInstallation=") +
                                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
-                             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName)});
+                             initOnly ? QStringLiteral("--terminate_after_init")
+                                      : QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName)});
         office.setStandardOutputFile(QProcess::nullDevice());
         office.setStandardErrorFile(QProcess::nullDevice());
         EndWithParent(office);
         office.start();
         if (!office.waitForStarted(options.StartTimeoutMs))
             throw EOfficeError(StartFailed(program + QStringLiteral(": ") + office.errorString()));
+    }
+
+    // The first start of an office on a new profile lays the profile out and ends asking to be started
+    // again; done beforehand, so that the bridge never reaches an office that is about to end.
+    void PrepareProfile(const QDeadlineTimer& deadline) {
+        StartOffice(true);
+        if (!office.waitForFinished(int(qMax<qint64>(0, deadline.remainingTime())))) {
+            EndProcess(office, 0);
+            throw EOfficeError(StartFailed(QStringLiteral("program zamanında hazır olmadı")));
+        }
     }
 
     // The next whole line of the bridge's output, waiting up to `deadline`; `whileWaiting` runs between
@@ -112,9 +124,9 @@ struct CalcOffice::Impl {
         }
     }
 
-    // The new profile's settings: the locale that formats the cells' numbers and dates, and a last
-    // version used above any office's, so that the office skips the work of a first start after an
-    // upgrade (graphics self-tests that cost seconds of processor time on every start).
+    // The new profile's settings: the locale that formats the cells' numbers and dates; a last version
+    // used above any office's, so that the office skips the work of a first start after an upgrade
+    // (graphics self-tests that cost seconds of processor time on every start); no lock files.
     void WriteProfile() {
         const QString user = folder.filePath(QStringLiteral("profile/user"));
         QFile f(user + QStringLiteral("/registrymodifications.xcu"));
@@ -129,6 +141,9 @@ struct CalcOffice::Impl {
                                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
         xml += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", QStringLiteral("99.9"));
+        // Documents are locked by the system's file locks alone, which end with the office: a lock file
+        // left by an office that died would keep the next one from opening the document.
+        xml += item("/org.openoffice.Office.Common/Misc", "UseDocumentOOoLockFile", QStringLiteral("false"));
         if (!options.Locale.isEmpty()) xml += item("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", options.Locale);
         xml += QStringLiteral("</oor:items>\n");
         if (f.write(xml.toUtf8()) < 0 || !f.flush()) throw EOfficeError(StartFailed(f.errorString()));
@@ -147,7 +162,8 @@ struct CalcOffice::Impl {
                 throw EOfficeError(StartFailed(f.errorString()));
         }
         WriteProfile();
-        StartOffice();
+        PrepareProfile(QDeadlineTimer(options.StartTimeoutMs));
+        StartOffice(false);
         // The bridge gives up connecting after StartTimeoutMs and says so; ours is the guard behind it.
         const QDeadlineTimer deadline(options.StartTimeoutMs + BridgeGraceMs);
         bridge.setProgram(options.Python);
@@ -165,7 +181,7 @@ struct CalcOffice::Impl {
                 if (office.exitStatus() == QProcess::NormalExit && office.exitCode() == RestartExitCode &&
                     restarts < MaxRestarts) {
                     ++restarts;
-                    StartOffice();
+                    StartOffice(false);
                     return;
                 }
                 throw EOfficeError(
@@ -218,7 +234,9 @@ CalcOffice::~CalcOffice() {
 }
 
 bool CalcOffice::Running() const {
-    return d->running && d->bridge.state() == QProcess::Running && d->office.state() == QProcess::Running;
+    // A zero wait takes in an end that the event loop has not yet reported.
+    return d->running && !d->bridge.waitForFinished(0) && d->bridge.state() == QProcess::Running &&
+           !d->office.waitForFinished(0) && d->office.state() == QProcess::Running;
 }
 
 QList<qint64> CalcOffice::ProcessIds() const {
@@ -242,8 +260,10 @@ QJsonValue CalcOffice::Call(const QJsonObject& request) {
         Shutdown();
         throw;
     }
-    if (!answer.value(QStringLiteral("ok")).toBool())
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        if (answer.value(QStringLiteral("gone")).toBool()) Shutdown();
         throw EOfficeError(answer.value(QStringLiteral("error")).toString());
+    }
     return answer.value(QStringLiteral("value"));
 }
 

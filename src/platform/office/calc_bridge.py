@@ -9,6 +9,7 @@ import time
 import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
+from com.sun.star.lang import DisposedException
 
 # Filters for documents stored under these endings; other endings keep the office's own format.
 FILTERS = {
@@ -235,6 +236,9 @@ def main():
             reply({"ok": True, "value": value})
             if req["op"] == "shutdown":
                 return 0
+        except DisposedException as e:  # the office has gone
+            reply({"ok": False, "gone": True, "error": "LibreOffice kapandı: " + (e.Message or "")})
+            return 1
         except Exception as e:
             reply({"ok": False, "error": getattr(e, "Message", "") or str(e) or type(e).__name__})
     return 0

@@ -42,11 +42,14 @@ struct StartCase {
 } // namespace
 
 TEST(CalcOffice, FailedStartsEndWithAnErrorAndLeaveNothingRunning) {
+    // The office is started twice: first to lay out its profile (--terminate_after_init), then to serve.
+    const char* readyThenSleep = "case \"$*\" in *terminate_after_init*) exit 0;; esac\nexec sleep 300";
     const StartCase cases[] = {
         {"missing program", nullptr, false, "program bulunamadı"},
         {"program that ends at once", "exit 3", false, "çıkış kodu 3"},
-        {"program that never listens", "exec sleep 300", false, "bağlantı kurulamadı"},
-        {"missing interpreter", "exec sleep 300", true, "/nonexistent/python3"},
+        {"program that never gets ready", "exec sleep 300", false, "zamanında hazır olmadı"},
+        {"program that never listens", readyThenSleep, false, "bağlantı kurulamadı"},
+        {"missing interpreter", readyThenSleep, true, "/nonexistent/python3"},
     };
     HangGuard guard("failed office starts", 120);
     for (const StartCase& c : cases) {
@@ -89,12 +92,13 @@ TEST(CalcOffice, LauncherScriptIsReplacedByTheProgramBesideIt) {
 }
 
 TEST(CalcOffice, OfficeAskingForARestartIsStartedAgain) {
-    // A new profile makes the office end with 81 once and ask to be started again.
+    // An office may end with 81 and ask to be started again.
     QTemporaryDir dir;
     const QString counter = dir.filePath(QStringLiteral("starts"));
-    const QString office =
-        FakeOffice(dir, QStringLiteral("office"),
-                   QStringLiteral("echo x >> '%1'\n[ $(wc -l < '%1') -lt 2 ] && exit 81\nexit 7").arg(counter));
+    const QString office = FakeOffice(
+        dir, QStringLiteral("office"),
+        QStringLiteral("echo x >> '%1'\nn=$(wc -l < '%1')\n[ $n -eq 1 ] && exit 0\n[ $n -eq 2 ] && exit 81\nexit 7")
+            .arg(counter));
     office::OfficeOptions options;
     options.Program = office;
     options.StartTimeoutMs = 5000;
@@ -106,5 +110,5 @@ TEST(CalcOffice, OfficeAskingForARestartIsStartedAgain) {
     }
     QFile f(counter);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count('\n'), 2);
+    EXPECT_EQ(f.readAll().count('\n'), 3) << "profile, first start, second start";
 }
