@@ -9,7 +9,7 @@
 //
 // Both programs are ended when the office is shut down, when the application ends, and by the kernel
 // when this process dies (they are started with a parent-death signal, so the thread that starts the
-// office must live as long as the office; the main thread does).
+// office must live as long as the office; the main thread does). An office is used from one thread.
 
 #include "platform/rtl/Exceptions.h"
 
