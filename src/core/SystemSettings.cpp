@@ -189,6 +189,8 @@ QString AdminUserPassword() {
 
 QString AdminStoreKey() {
     return FromEnv("MIRLET_ADMIN_STORE_KEY", QStringLiteral("{5C7D2E18-93BF-4A06-8E41-D0F3B2A9C615}"));
+}
+
 // Spreadsheet automation.
 QString OfficeProgram() {
     return FromEnv("MIRLET_OFFICE", QStringLiteral("soffice"));
