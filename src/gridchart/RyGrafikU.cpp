@@ -1,0 +1,660 @@
+#include "gridchart/RyGrafikU.h"
+
+#include "controls/RYFormHeader.h"
+#include "controls/RyCheckListBox.h"
+#include "data/RYRXDBGrid.h"
+#include "data/RyGridGenel.h"
+#include "general/RyGenelU.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPrinter>
+#include <QScatterSeries>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace gridchart {
+
+namespace {
+
+const char* const kKinds[] = {"Çizgi", "Dikey Çubuk", "Yatay Çubuk", "Bölge", "Nokta",
+                              "Pasta", "Hızlı Çizgi", "Ok",          "Gantt"};
+const char* const kLegend[] = {"Üstte", "Altta", "Sağda", "Solda"};
+const char* const kMarks[] = {"Değer",           "Yüzdelik", "Etiket",   "Etiket ve Yüzdelik",
+                              "Etiket ve Değer", "Aralık",   "Toplam %", "Etiket ve Toplam %",
+                              "X Koor. Değeri"};
+const QString kSection = QStringLiteral("TRyGrafikF");
+
+QStringList Texts(const char* const* items, int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QString::fromUtf8(items[i]);
+    return out;
+}
+
+QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const QString& text, bool checked) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(checked);
+    return c;
+}
+
+QToolButton* Tool(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+// The label of a point by the marks style.
+QString MarkText(int style, const QString& label, double value, double total) {
+    const QString v = QString::number(value, 'g', 15);
+    const QString pct = total != 0 ? QString::number(value * 100.0 / total, 'f', 0) + QLatin1Char('%') : QString();
+    switch (style) {
+    case 0:
+        return v;
+    case 1:
+    case 6:
+        return pct;
+    case 2:
+        return label;
+    case 3:
+    case 7:
+        return label + QLatin1Char(' ') + pct;
+    case 4:
+        return label + QLatin1Char(' ') + v;
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+std::function<void(QPrinter& printer)>& TRyGrafikF::PrinterHazirla() {
+    static std::function<void(QPrinter&)> fn;
+    return fn;
+}
+
+TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+    SetName(QStringLiteral("RyGrafikF"));
+    SetCaption(QStringLiteral("Grafik Gösterim"));
+    auto* formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+
+    RyFormHeader1 = new controls::TRYFormHeader(this, this);
+    RyFormHeader1->SetName(QStringLiteral("RyFormHeader1"));
+    RyFormHeader1->SetTitle(QStringLiteral("Grafik Gösterim"));
+    RyFormHeader1->setMinimumHeight(36);
+    formLayout->addWidget(RyFormHeader1);
+
+    // Tool bar of the header: save, full screen, print, options, close.
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    auto* kaydet = Tool(bar, "Kaydet", QStringLiteral("Kaydet"), QStringLiteral("Resim Olarak Kaydet"));
+    auto* tamEkran = Tool(bar, "TamEkran", QStringLiteral("Tam Ekran"), QString());
+    auto* yaz = Tool(bar, "GrafikYaz", QStringLiteral("Yazdır"), QStringLiteral("Grafiği Yazdır"));
+    auto* menu = new QMenu(yaz);
+    menu->setObjectName(QStringLiteral("PopupMenuYazdir"));
+    QAction* yatay = menu->addAction(QStringLiteral("Yatay Yazdır"));
+    QAction* dikey = menu->addAction(QStringLiteral("Dikey Yazdır"));
+    yaz->setMenu(menu);
+    yaz->setPopupMode(QToolButton::InstantPopup);
+    Secenekler = Tool(bar, "Secenekler", QStringLiteral("Seçenekler"), QString());
+    Kapat = Tool(bar, "Kapat", QStringLiteral("Kapat"), QString());
+    for (QToolButton* b : {kaydet, tamEkran, yaz, Secenekler, Kapat})
+        barLayout->addWidget(b);
+    barLayout->addStretch();
+    formLayout->addWidget(bar);
+
+    MainPanel = new vcl::TPanel(this, this);
+    MainPanel->SetName(QStringLiteral("MainPanel"));
+    MainPanel->SetBevelOuter(vcl::bvNone);
+    auto* mainLayout = new QVBoxLayout(MainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addWidget(MainPanel, 1);
+
+    // Header of the embedded chart: the two pages as buttons and the options switch.
+    PanelHeader = new vcl::TPanel(this, MainPanel);
+    PanelHeader->SetName(QStringLiteral("PanelHeader"));
+    PanelHeader->SetBevelOuter(vcl::bvNone);
+    auto* headerLayout = new QHBoxLayout(PanelHeader);
+    headerLayout->setContentsMargins(2, 2, 2, 2);
+    auto* btnGrafik = Tool(PanelHeader, "btnGrafik", QStringLiteral("Grafik"), QString());
+    auto* btnVeri = Tool(PanelHeader, "btnGrafikVerisi", QStringLiteral("Grafik Verisi"), QString());
+    auto* btnSecenek = Tool(PanelHeader, "btnSecenekler", QStringLiteral("Seçenekler"), QString());
+    headerLayout->addWidget(btnGrafik);
+    headerLayout->addWidget(btnVeri);
+    headerLayout->addWidget(btnSecenek);
+    headerLayout->addStretch();
+    PanelHeader->hide();
+    mainLayout->addWidget(PanelHeader);
+
+    auto* body = new QHBoxLayout();
+    mainLayout->addLayout(body, 1);
+    PageControlData = new vcl::TPageControl(this, MainPanel);
+    PageControlData->SetName(QStringLiteral("PageControlData"));
+    TabSheetGrafik = new vcl::TTabSheet(this, PageControlData);
+    TabSheetGrafik->SetName(QStringLiteral("TabSheetGrafik"));
+    TabSheetGrafik->SetCaption(QStringLiteral("Grafik"));
+    TabSheetVeri = new vcl::TTabSheet(this, PageControlData);
+    TabSheetVeri->SetName(QStringLiteral("TabSheetVeri"));
+    TabSheetVeri->SetCaption(QStringLiteral("Grafik Verisi"));
+    body->addWidget(PageControlData, 1);
+
+    PanelGrf = new vcl::TPanel(this, TabSheetGrafik);
+    PanelGrf->SetName(QStringLiteral("PanelGrf"));
+    PanelGrf->SetBevelOuter(vcl::bvNone);
+    (new QVBoxLayout(TabSheetGrafik))->addWidget(PanelGrf);
+    TabSheetGrafik->layout()->setContentsMargins(0, 0, 0, 0);
+    Chart1 = new QChartView(new QChart(), PanelGrf);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setRenderHint(QPainter::Antialiasing);
+    auto* grfLayout = new QVBoxLayout(PanelGrf);
+    grfLayout->setContentsMargins(0, 0, 0, 0);
+    grfLayout->addWidget(Chart1);
+
+    DataSource1 = new db::TDataSource(this);
+    DataSource1->SetName(QStringLiteral("DataSource1"));
+    RYRXDBGrid1 = new TRYRXDBGrid(this, TabSheetVeri);
+    RYRXDBGrid1->SetName(QStringLiteral("RYRXDBGrid1"));
+    RYRXDBGrid1->SetDataSource(DataSource1);
+    auto* veriLayout = new QVBoxLayout(TabSheetVeri);
+    veriLayout->setContentsMargins(0, 0, 0, 0);
+    veriLayout->addWidget(RYRXDBGrid1);
+
+    // Options: "Seçenekler" and "Grafik Alanları".
+    PageControl1 = new vcl::TPageControl(this, MainPanel);
+    PageControl1->SetName(QStringLiteral("PageControl1"));
+    PageControl1->setFixedWidth(250);
+    auto* secPage = new vcl::TTabSheet(this, PageControl1);
+    secPage->SetName(QStringLiteral("TabSheetSecenekler"));
+    secPage->SetCaption(QStringLiteral("Seçenekler"));
+    auto* alanPage = new vcl::TTabSheet(this, PageControl1);
+    alanPage->SetName(QStringLiteral("TabSheetAlanlar"));
+    alanPage->SetCaption(QStringLiteral("Grafik Alanları"));
+    auto* form = new QFormLayout(secPage);
+    CheckBox3D = Check(secPage, "CheckBox3D", QStringLiteral("3 Boyutlu görünüm  "), false);
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, secPage);
+    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    ScrollBar1->setRange(0, 100);
+    ScrollBar1->setValue(15);
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, secPage);
+    ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
+    ScrollBar2->setRange(0, 360);
+    ScrollBar2->setValue(0);
+    CheckBox1 = Check(secPage, "CheckBox1", QStringLiteral("& Dağılım Tablosunu Göster"), true);
+    ComboBox1 = Combo(secPage, "ComboBox1", Texts(kLegend, 4), 2);
+    ComboBox_GrafikTuru = Combo(secPage, "ComboBox_GrafikTuru", Texts(kKinds, 9), gtDikeyCubuk);
+    cbMarkVisible = Check(secPage, "cbMarkVisible", QStringLiteral("Gösterge"), false);
+    cbMarksTransparent = Check(secPage, "cbMarksTransparent", QStringLiteral("Şeffaf"), false);
+    ComboBox_MarksStyle = Combo(secPage, "ComboBox_MarksStyle", Texts(kMarks, 9), 2);
+    CheckBoxCokRenkli = Check(secPage, "CheckBoxCokRenkli", QStringLiteral("Çok Renkli"), false);
+    CheckBoxCizgi = Check(secPage, "CheckBoxCizgi", QStringLiteral("Çizgileri Gizle"), false);
+    SpeedButtonVrs =
+        Tool(secPage, "SpeedButtonVrs", QStringLiteral("Varsayılan"), QStringLiteral("Varsayılan Ayarları Yükle"));
+    SpeedButtonVrs->hide();
+    form->addRow(QStringLiteral("Grafik Türü"), ComboBox_GrafikTuru);
+    form->addRow(CheckBox3D);
+    form->addRow(QStringLiteral("3D %"), ScrollBar1);
+    form->addRow(QStringLiteral("&Rota"), ScrollBar2);
+    form->addRow(CheckBox1);
+    form->addRow(QStringLiteral("Konum"), ComboBox1);
+    form->addRow(cbMarkVisible);
+    form->addRow(cbMarksTransparent);
+    form->addRow(QStringLiteral("Etiket"), ComboBox_MarksStyle);
+    form->addRow(CheckBoxCokRenkli);
+    form->addRow(CheckBoxCizgi);
+    form->addRow(SpeedButtonVrs);
+    CheckListBox1 = new controls::TRyCheckListBox(this, alanPage);
+    CheckListBox1->SetName(QStringLiteral("CheckListBox1"));
+    (new QVBoxLayout(alanPage))->addWidget(CheckListBox1);
+    PageControl1->hide();
+    body->addWidget(PageControl1);
+
+    // Every option change redraws.
+    for (QCheckBox* c : {CheckBox3D, CheckBox1, cbMarkVisible, cbMarksTransparent, CheckBoxCokRenkli, CheckBoxCizgi})
+        connect(c, &QCheckBox::toggled, this, [this] { ChartAyarYukle(); });
+    for (QComboBox* c : {ComboBox1, ComboBox_MarksStyle})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { ChartAyarYukle(); });
+    for (QScrollBar* s : {ScrollBar1, ScrollBar2})
+        connect(s, &QScrollBar::valueChanged, this, [this] { ChartAyarYukle(); });
+    connect(ComboBox_GrafikTuru, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FYukleniyor) SeriOlustur();
+    });
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = CheckListBox1->row(item);
+        if (row < 0 || row >= int(FFieldSeriesList.size())) return;
+        TFieldSeries* s = FFieldSeriesList[size_t(row)].get();
+        const bool on = item->checkState() == Qt::Checked;
+        if (s->BarSet) {
+            // A bar set is hidden by drawing it transparent: the bar series has no per-set visibility.
+            QColor c = vcl::ColorFromTColor(FColor.at(size_t(row)));
+            s->BarSet->setColor(on ? c : QColor(Qt::transparent));
+            s->BarSet->setBorderColor(on ? c.darker() : QColor(Qt::transparent));
+        } else if (s->Series) {
+            s->Series->setVisible(on);
+        }
+    });
+    auto toggleOptions = [this] { PageControl1->setVisible(!PageControl1->isVisible()); };
+    connect(Secenekler, &QToolButton::clicked, this, toggleOptions);
+    connect(btnSecenek, &QToolButton::clicked, this, toggleOptions);
+    connect(btnGrafik, &QToolButton::clicked, this, [this] { PageControlData->SetActivePageIndex(0); });
+    connect(btnVeri, &QToolButton::clicked, this, [this] { PageControlData->SetActivePageIndex(1); });
+    connect(yatay, &QAction::triggered, this, [this] { YaziciyaGonder(true); });
+    connect(dikey, &QAction::triggered, this, [this] { YaziciyaGonder(false); });
+    connect(kaydet, &QToolButton::clicked, this, [this] { KaydetClick(); });
+    connect(tamEkran, &QToolButton::clicked, this, [this] { TamEkranClick(); });
+    connect(Kapat, &QToolButton::clicked, this, [this] { Close(); });
+    connect(SpeedButtonVrs, &QToolButton::clicked, this, [this] { VarsayilanClick(); });
+
+    OnCreate = [this](QObject* Sender) {
+        FormCreate(Sender);
+        PageControlData->SetActivePageIndex(0);
+        PageControl1->SetActivePageIndex(0);
+        FParentKontrol = false;
+    };
+    FinishCreate();
+    resize(1000, 700);
+}
+
+TRyGrafikF::~TRyGrafikF() {
+    if (!SilinecekDosyaAyar.isEmpty()) QFile::remove(SilinecekDosyaAyar);
+}
+
+QString TRyGrafikF::Cevir(const QString& text) const {
+    general::TRyGenelCmp* g = RyGenelB() ? RyGenelB() : general::DefaultGenelCmp();
+    return g ? g->_(text) : text;
+}
+
+void TRyGrafikF::GrafikAyarla(db::TDataSet* ADataSet, const QString& ALabelField, const QString& ACaption,
+                              const std::vector<vcl::TColor>& AColors, const QStringList& AVFormats,
+                              const QStringList& ATitles, const QStringList& AValues) {
+    SetCaption(ACaption);
+    RyFormHeader1->SetTitle(ACaption);
+    FGraphTitle = ACaption;
+    Chart1->chart()->setTitle(ACaption);
+    FDataSet = ADataSet;
+    FLabelField = ALabelField;
+    DataSource1->SetDataSet(ADataSet);
+    FColor.clear();
+    FValues.clear();
+    FTitles.clear();
+    FVFormats.clear();
+    for (int i = 0; i < AValues.size(); ++i) {
+        FValues << AValues[i];
+        FTitles << ATitles.value(i);
+        FVFormats << AVFormats.value(i);
+        FColor.push_back(i < int(AColors.size()) ? AColors[size_t(i)] : vcl::TColor(255));
+    }
+    if (CheckListBox1->count() == 0) {
+        QSignalBlocker block(CheckListBox1);
+        for (int i = 0; i < FTitles.size(); ++i) {
+            CheckListBox1->addItem(FTitles[i]);
+            CheckListBox1->item(i)->setFlags(CheckListBox1->item(i)->flags() | Qt::ItemIsUserCheckable);
+            CheckListBox1->item(i)->setCheckState(Qt::Checked);
+        }
+        CheckListBox1->SetValues(FValues);
+    }
+    SeriOlustur();
+    RYRXDBGrid1->SetRy_SummaryFooter(FooterShow);
+}
+
+TFieldSeries* TRyGrafikF::FindFieldSeries(const QString& AFieldName) const {
+    TFieldSeries* found = nullptr;
+    for (const auto& s : FFieldSeriesList)
+        if (s->FieldName.compare(AFieldName, Qt::CaseInsensitive) == 0) found = s.get();
+    return found;
+}
+
+void TRyGrafikF::SeriOlustur() {
+    QChart* chart = Chart1->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes())
+        chart->removeAxis(a);
+    FFieldSeriesList.clear();
+    const int kind = ComboBox_GrafikTuru->currentIndex();
+
+    // The checked values before the list is refilled.
+    QStringList checkedBefore;
+    const QStringList values = CheckListBox1->Values();
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked) checkedBefore << values.value(i);
+    const bool keepChecks = isVisible() || FParentKontrol;
+
+    // Labels and values of the rows.
+    QStringList labels;
+    std::vector<std::vector<double>> points(size_t(FValues.size()));
+    if (FDataSet && FDataSet->Active()) {
+        FDataSet->DisableControls();
+        try {
+            db::TField* label = FDataSet->FindField(FLabelField);
+            std::vector<db::TField*> fields;
+            for (const QString& v : FValues)
+                fields.push_back(FDataSet->FindField(v));
+            for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
+                labels << (label ? label->DisplayText() : QString());
+                for (size_t i = 0; i < fields.size(); ++i)
+                    points[i].push_back(fields[i] && !fields[i]->IsNull() ? fields[i]->AsFloat() : 0.0);
+            }
+            FDataSet->First();
+        } catch (const std::exception&) {
+        }
+        FDataSet->EnableControls();
+    }
+
+    QSignalBlocker block(CheckListBox1);
+    CheckListBox1->clear();
+    QBarSeries* bars = nullptr;
+    QHorizontalBarSeries* hbars = nullptr;
+    const bool barKind = kind == gtDikeyCubuk || kind == gtYatayCubuk || kind == gtGantt;
+    if (kind == gtDikeyCubuk) bars = new QBarSeries();
+    if (kind == gtYatayCubuk || kind == gtGantt) hbars = new QHorizontalBarSeries();
+    for (int i = 0; i < FValues.size(); ++i) {
+        const QColor color = vcl::ColorFromTColor(FColor[size_t(i)]);
+        auto fs = std::make_unique<TFieldSeries>();
+        fs->FieldName = FValues[i];
+        if (barKind) {
+            auto* set = new QBarSet(FTitles[i]);
+            set->setColor(color);
+            for (double v : points[size_t(i)])
+                set->append(v);
+            if (bars) bars->append(set);
+            if (hbars) hbars->append(set);
+            fs->BarSet = set;
+            fs->Series = bars ? static_cast<QAbstractSeries*>(bars) : hbars;
+        } else if (kind == gtPasta) {
+            auto* pie = new QPieSeries();
+            pie->setName(FTitles[i]);
+            for (int r = 0; r < labels.size(); ++r)
+                pie->append(labels[r], points[size_t(i)][size_t(r)])->setProperty("Etiket", labels[r]);
+            // Several pies side by side.
+            const double w = 1.0 / std::max<qsizetype>(1, FValues.size());
+            pie->setHorizontalPosition(w * (i + 0.5));
+            pie->setPieSize(std::min(0.9, w * 0.9));
+            chart->addSeries(pie);
+            fs->Series = pie;
+        } else {
+            QXYSeries* xy = kind == gtNokta ? static_cast<QXYSeries*>(new QScatterSeries()) : new QLineSeries();
+            xy->setName(FTitles[i]);
+            xy->setColor(color);
+            for (int r = 0; r < labels.size(); ++r)
+                xy->append(r, points[size_t(i)][size_t(r)]);
+            if (kind == gtOk) xy->setPointsVisible(true);
+            if (kind == gtBolge) {
+                auto* area = new QAreaSeries(static_cast<QLineSeries*>(xy));
+                area->setName(FTitles[i]);
+                area->setColor(color);
+                area->setBorderColor(color.darker());
+                chart->addSeries(area);
+                fs->Series = area;
+            } else {
+                chart->addSeries(xy);
+                fs->Series = xy;
+            }
+        }
+        CheckListBox1->addItem(FTitles[i]);
+        QListWidgetItem* item = CheckListBox1->item(i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        bool show = keepChecks ? checkedBefore.contains(FValues[i]) : true;
+        if (!FDefaultSeries.isEmpty()) show = show && FTitles[i] == FDefaultSeries;
+        item->setCheckState(show ? Qt::Checked : Qt::Unchecked);
+        FFieldSeriesList.push_back(std::move(fs));
+    }
+    CheckListBox1->SetValues(FValues);
+    if (bars) chart->addSeries(bars);
+    if (hbars) chart->addSeries(hbars);
+
+    // Axes: the labels along the categories, the values across.
+    if (kind != gtPasta && !chart->series().isEmpty()) {
+        auto* categories = new QBarCategoryAxis();
+        categories->append(labels);
+        auto* valuesAxis = new QValueAxis();
+        const bool horizontal = hbars != nullptr;
+        chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+        chart->addAxis(valuesAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+        for (QAbstractSeries* s : chart->series()) {
+            s->attachAxis(categories);
+            s->attachAxis(valuesAxis);
+        }
+        if (!barKind && labels.size() > 0) categories->setRange(labels.first(), labels.last());
+        double lo = 0, hi = 0;
+        for (const auto& p : points)
+            for (double v : p) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        valuesAxis->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+    }
+    // Series shown by their check boxes.
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->item(i)->checkState() != Qt::Checked) {
+            TFieldSeries* s = FFieldSeriesList[size_t(i)].get();
+            if (s->BarSet) {
+                s->BarSet->setColor(Qt::transparent);
+                s->BarSet->setBorderColor(Qt::transparent);
+            } else if (s->Series) {
+                s->Series->setVisible(false);
+            }
+        }
+    ChartAyarYukle();
+}
+
+void TRyGrafikF::ChartAyarYukle() {
+    QChart* chart = Chart1->chart();
+    for (QAbstractAxis* a : chart->axes())
+        a->setVisible(!CheckBoxCizgi->isChecked());
+    chart->legend()->setVisible(CheckBox1->isChecked());
+    ScrollBar1->setEnabled(CheckBox3D->isChecked());
+    ScrollBar2->setEnabled(CheckBox3D->isChecked());
+    static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};
+    chart->legend()->setAlignment(positions[std::clamp(ComboBox1->currentIndex(), 0, 3)]);
+    // Qt Charts draws flat: the pie's elevation stands in for the rotation.
+    const bool marks = cbMarkVisible->isChecked();
+    const int style = ComboBox_MarksStyle->currentIndex();
+    for (const auto& fs : FFieldSeriesList) {
+        if (fs->BarSet) {
+            if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series)) {
+                b->setLabelsVisible(marks);
+                b->setLabelsFormat(QStringLiteral("@value"));
+            }
+            fs->BarSet->setLabelColor(cbMarksTransparent->isChecked() ? Qt::black : Qt::darkBlue);
+        } else if (auto* pie = qobject_cast<QPieSeries*>(fs->Series)) {
+            const double total = pie->sum();
+            int n = 0;
+            for (QPieSlice* slice : pie->slices()) {
+                slice->setLabelVisible(marks);
+                slice->setLabel(MarkText(style, slice->property("Etiket").toString(), slice->value(), total));
+                if (CheckBoxCokRenkli->isChecked()) slice->setColor(QColor::fromHsv((n++ * 47) % 360, 160, 230));
+            }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series)) {
+            xy->setPointLabelsVisible(marks);
+        }
+    }
+}
+
+void TRyGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, TRYRXDBGrid* AGrid) {
+    try {
+        if (!AGrid) return;
+        general::TRyGenelCmp* g = general::DefaultGenelCmp();
+        if (!g) return;
+        QString name = PlainClassName(AGrid->ParentFormWidget()) + QLatin1Char('_') + AGrid->Name();
+        if (!ARaporAdi.trimmed().isEmpty()) name += QLatin1Char('_') + ARaporAdi.trimmed();
+        name += QStringLiteral(".ini");
+        // The report name is typed by the user: it stays one file name in the settings folder.
+        if (!IsPlainFileName(name)) return;
+        FStorageFile = g->IniDizini() + name;
+        SecenekYukle();
+    } catch (const std::exception&) {
+    }
+}
+
+void TRyGrafikF::ParentKontrolAyarla(QWidget* AParentControl) {
+    FParentKontrol = true;
+    PageControlData->tabBar()->hide();
+    PageControl1->tabBar()->hide();
+    PageControlData->SetActivePageIndex(0);
+    PanelHeader->show();
+    Kapat->hide();
+    Kapat->setEnabled(false);
+    if (general::TRyGenelCmp* g = general::DefaultGenelCmp(); g && AParentControl) {
+        QString name =
+            PlainClassName(vcl::ParentForm(AParentControl)) + QLatin1Char('_') + AParentControl->objectName();
+        if (vcl::TComponent* c = vcl::ComponentOf(AParentControl); c && c->Tag() != 0)
+            name += QLatin1Char('_') + QString::number(c->Tag());
+        FStorageFile = g->IniDizini() + name + QStringLiteral(".ini");
+        SecenekYukle();
+    }
+    SpeedButtonVrs->show();
+}
+
+void TRyGrafikF::CloseEvent() {
+    if (PageControlData->ActivePageIndex() == 1)
+        RYRXDBGrid1->setFocus();
+    else
+        Chart1->setFocus();
+    SecenekKaydet();
+}
+
+void TRyGrafikF::SecenekKaydet() {
+    if (FStorageFile.isEmpty() || FStorageFile == SilinecekDosyaAyar) return;
+    try {
+        rtl::TMemIniFile ini(FStorageFile);
+        for (QComboBox* c : {ComboBox1, ComboBox_GrafikTuru, ComboBox_MarksStyle})
+            ini.WriteInteger(kSection, c->objectName(), c->currentIndex());
+        for (QCheckBox* c :
+             {CheckBox3D, CheckBox1, cbMarkVisible, cbMarksTransparent, CheckBoxCokRenkli, CheckBoxCizgi})
+            ini.WriteBool(kSection, c->objectName(), c->isChecked());
+        for (QScrollBar* s : {ScrollBar1, ScrollBar2})
+            ini.WriteInteger(kSection, s->objectName(), s->value());
+        ini.WriteString(kSection, QStringLiteral("CheckListBox1"), CheckListBox1->Ry_CheckedValues());
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+    }
+}
+
+void TRyGrafikF::SecenekYukle() {
+    if (FStorageFile.isEmpty() || !QFile::exists(FStorageFile)) return;
+    rtl::TMemIniFile ini(FStorageFile);
+    FYukleniyor = true;
+    for (QComboBox* c : {ComboBox1, ComboBox_GrafikTuru, ComboBox_MarksStyle})
+        c->setCurrentIndex(
+            std::clamp(ini.ReadInteger(kSection, c->objectName(), c->currentIndex()), 0, c->count() - 1));
+    for (QCheckBox* c : {CheckBox3D, CheckBox1, cbMarkVisible, cbMarksTransparent, CheckBoxCokRenkli, CheckBoxCizgi})
+        c->setChecked(ini.ReadBool(kSection, c->objectName(), c->isChecked()));
+    for (QScrollBar* s : {ScrollBar1, ScrollBar2})
+        s->setValue(ini.ReadInteger(kSection, s->objectName(), s->value()));
+    FYukleniyor = false;
+}
+
+QImage TRyGrafikF::GrafikResmi(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QSize old = Chart1->size();
+    const bool wasHidden = !Chart1->isVisible();
+    if (wasHidden) Chart1->resize(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Chart1->scene()->setSceneRect(QRectF(QPointF(0, 0), Chart1->size()));
+    Chart1->chart()->resize(Chart1->size());
+    Chart1->scene()->render(&p, QRectF(QPointF(0, 0), size), Chart1->scene()->sceneRect());
+    p.end();
+    if (wasHidden) Chart1->resize(old);
+    return image;
+}
+
+bool TRyGrafikF::GrafikYazdir(QPrinter& printer, bool yatay) {
+    printer.setPageOrientation(yatay ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    // The chart laid out in the page's proportions, drawn as vectors.
+    const QSizeF size(1000.0, 1000.0 * page.height() / std::max(1.0, page.width()));
+    Chart1->chart()->resize(size);
+    QGraphicsScene* scene = Chart1->scene();
+    scene->setSceneRect(QRectF(QPointF(0, 0), size));
+    scene->render(&p, QRectF(QPointF(0, 0), page.size()), scene->sceneRect());
+    p.end();
+    Chart1->chart()->resize(Chart1->size());
+    scene->setSceneRect(QRectF(QPointF(0, 0), Chart1->size()));
+    return true;
+}
+
+void TRyGrafikF::YaziciyaGonder(bool yatay) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (const auto& prepare = PrinterHazirla()) prepare(printer);
+    if (!printer.isValid() || !GrafikYazdir(printer, yatay))
+        vcl::ShowMessage(Cevir(QStringLiteral("Yazıcı bulunamadı.")));
+}
+
+bool TRyGrafikF::GrafikKaydet(const QString& fileName) {
+    return GrafikResmi(Chart1->size().expandedTo(QSize(400, 300))).save(fileName, "BMP");
+}
+
+void TRyGrafikF::KaydetClick() {
+    vcl::TFileDialogRequest request;
+    request.Save = true;
+    request.Filter = QStringLiteral("Bitmap|*.BMP");
+    QString file;
+    if (vcl::PromptForFileName(request, file) && !file.isEmpty()) GrafikKaydet(file + QStringLiteral(".BMP"));
+}
+
+void TRyGrafikF::TamEkranClick() {
+    vcl::TForm full(nullptr);
+    full.SetBorderStyle(vcl::bsNone);
+    auto* layout = new QVBoxLayout(&full);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* oldParent = PanelGrf->parentWidget();
+    layout->addWidget(PanelGrf);
+    full.setWindowState(Qt::WindowMaximized);
+    full.ShowModal();
+    oldParent->layout()->addWidget(PanelGrf);
+}
+
+void TRyGrafikF::VarsayilanClick() {
+    general::TRyGenelCmp* g = general::DefaultGenelCmp();
+    if (!g) return;
+    const int answer = g->MesajYESNO(Cevir(QStringLiteral("Varsayılan grafik ayarları yüklenecektir.")) +
+                                         QStringLiteral("\r\n") + Cevir(QStringLiteral("Devam etmek istiyor musunuz?")),
+                                     256, 32);
+    if (answer != vcl::mrYes) return;
+    SilinecekDosyaAyar = FStorageFile;
+    g->MesajBilgi(Cevir(QStringLiteral("Varsayılan ayarların geçerli olabilmesi için formu yeniden açınız.")));
+}
+
+} // namespace gridchart
