@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 
+#include "GridChartTestSupport.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -27,14 +28,10 @@ QByteArray ReadBytes(const QString& path) {
 struct Satislar {
     TRyMemoryData ds;
     Satislar() {
-        auto add = [this](db::TField* f, const char* name) {
-            f->SetFieldName(name);
-            f->SetDataSet(&ds);
-        };
-        add(new db::TDateTimeField(&ds), "TARIH");
-        add(new db::TStringField(&ds), "SUBE");
-        add(new db::TFloatField(&ds), "TUTAR");
-        add(new db::TIntegerField(&ds), "MIKTAR");
+        AddField<db::TDateTimeField>(ds, "TARIH");
+        AddField<db::TStringField>(ds, "SUBE");
+        AddField<db::TFloatField>(ds, "TUTAR");
+        AddField<db::TIntegerField>(ds, "MIKTAR");
         ds.Open();
     }
     void Row(double tarih, const QString& sube, double tutar, QVariant miktar) {

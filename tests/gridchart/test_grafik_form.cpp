@@ -1,0 +1,173 @@
+// The chart form: series per value field, the result table on the second page, printing to PDF and the chart
+// placed inside another control.
+
+#include "data/RYRXDBGrid.h"
+#include "data/RyMemoryData.h"
+#include "general/RyGenelU.h"
+#include "gridchart/RyGrafikU.h"
+#include "gridchart/RyGridGrfRapor.h"
+#include "platform/db/DBGrid.h"
+#include "platform/db/Fields.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+#include "GridChartTestSupport.h"
+#include "support/TempProgramFolder.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace gridchart;
+
+namespace {
+
+// SUBE (text), TUTAR and ADET (numbers).
+struct Kaynak {
+    TRyMemoryData ds;
+    Kaynak() {
+        AddField<db::TStringField>(ds, "SUBE");
+        AddField<db::TFloatField>(ds, "TUTAR");
+        AddField<db::TIntegerField>(ds, "ADET");
+        ds.Open();
+        const struct {
+            const char* sube;
+            double tutar;
+            int adet;
+        } rows[] = {{"Ankara", 120, 3}, {"İzmir", 80, 5}, {"Ankara", 30, 1}, {"Bursa", 55, 4}};
+        for (const auto& r : rows) {
+            ds.Append();
+            ds.FieldByName("SUBE")->SetAsString(QString::fromUtf8(r.sube));
+            ds.FieldByName("TUTAR")->SetAsFloat(r.tutar);
+            ds.FieldByName("ADET")->SetAsInteger(r.adet);
+            ds.Post();
+        }
+    }
+};
+
+// Pixels of a colour (within a small tolerance) in a picture.
+int Count(const QImage& image, QColor color) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 8 && std::abs(c.green() - color.green()) < 8 &&
+                std::abs(c.blue() - color.blue()) < 8)
+                ++n;
+        }
+    return n;
+}
+
+void Define(TRyGridGrfRapor& r, db::TDataSet* ds) {
+    r.SourceDS = ds;
+    r.GroupField.GrupFieldName = QStringLiteral("SUBE");
+    r.GroupField.SourceField = ds->FieldByName("SUBE");
+    r.AnalizTipi = -1;
+    const std::pair<const char*, int> values[] = {{"TUTAR", 0x0000FF}, {"ADET", 0x00A000}}; // red, green
+    for (const auto& [name, color] : values) {
+        auto v = std::make_unique<TVeri>();
+        v->FieldName = QString::fromLatin1(name);
+        v->SourceField = ds->FieldByName(v->FieldName);
+        v->Color = color;
+        v->Islem_Turu = 1;
+        r.VerilerList.push_back(std::move(v));
+    }
+}
+
+} // namespace
+
+TEST(GrafikForm, ModalRunShowsOneSeriesPerValueAndPrintsOnePage) {
+    TempProgramFolder home;
+    general::TRyGenelCmp g;
+    Kaynak k;
+    TRyGridGrfRapor r;
+    r.SetRyGenel = &g;
+    Define(r, &k.ds);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("grafik.pdf");
+    QImage picture;
+    QStringList series, gridTitles;
+    int rows = 0;
+    // The user prints in landscape from the drop-down menu, then closes the form.
+    const vcl::TShowModalFunc old = vcl::SetShowModalFunc([&](vcl::TForm* form) {
+        auto* f = dynamic_cast<TRyGrafikF*>(form);
+        ASSERT_NE(f, nullptr);
+        for (const auto& s : f->FieldSeriesList())
+            series << QStringLiteral("%1:%2:%3").arg(s->FieldName, s->BarSet->label()).arg(s->BarSet->count());
+        rows = f->RYRXDBGrid1->DataSource()->DataSet()->RecordCount();
+        for (int i = 0; i < f->RYRXDBGrid1->Columns().Count(); ++i)
+            gridTitles << f->RYRXDBGrid1->Columns().Items(i)->Title().Caption();
+        TRyGrafikF::PrinterHazirla() = [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        };
+        QMenu* menu = f->findChild<QMenu*>(QStringLiteral("PopupMenuYazdir"));
+        ASSERT_NE(menu, nullptr);
+        menu->actions().at(0)->trigger(); // "Yatay Yazdır"
+        TRyGrafikF::PrinterHazirla() = nullptr;
+        picture = f->GrafikResmi(QSize(600, 400));
+        form->SetModalResult(vcl::mrOk);
+    });
+    r.Onizleme(nullptr);
+    vcl::SetShowModalFunc(old);
+
+    // Series sorted by caption, each with one point per group.
+    EXPECT_EQ(series, QStringList({"ADET:ADET:3", "TUTAR:TUTAR:3"}));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(gridTitles, QStringList({"SUBE", "TUTAR", "ADET"}));
+    // The form and the table live for one run.
+    EXPECT_EQ(r.GrafikForm(), nullptr);
+    EXPECT_EQ(r.DescDs(), nullptr);
+
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    // The chart is drawn: bars in both series' colours.
+    EXPECT_GT(Count(picture, QColor(255, 0, 0)), 500);
+    EXPECT_GT(Count(picture, QColor(0, 160, 0)), 100);
+}
+
+TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
+    TempProgramFolder home;
+    general::TRyGenelCmp g;
+    Kaynak k;
+    vcl::TForm host;
+    host.SetName(QStringLiteral("HostForm"));
+    auto* place = new QWidget(&host);
+    place->setObjectName(QStringLiteral("PanelGrafik"));
+    place->resize(500, 300);
+    QPointer<TRyGrafikF> form;
+    {
+        TRyGridGrfRapor r;
+        r.SetRyGenel = &g;
+        Define(r, &k.ds);
+        r.Onizleme(place);
+        form = r.GrafikForm();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->MainPanel->parentWidget(), place);
+        EXPECT_TRUE(form->PanelHeader->isVisibleTo(place));
+        EXPECT_FALSE(form->Kapat->isEnabled());
+        EXPECT_TRUE(form->PageControlData->tabBar()->isHidden());
+        // The caller runs the report.
+        EXPECT_TRUE(form->FieldSeriesList().empty());
+        r.Filtrele();
+        EXPECT_EQ(form->FieldSeriesList().size(), 2u);
+        EXPECT_EQ(form->StorageFile(), g.IniDizini() + QStringLiteral("TForm_PanelGrafik.ini"));
+        // The options are stored when the report goes.
+        form->ComboBox_GrafikTuru->setCurrentIndex(TRyGrafikF::gtCizgi);
+    }
+    EXPECT_FALSE(form);
+    EXPECT_TRUE(QFile::exists(g.IniDizini() + QStringLiteral("TForm_PanelGrafik.ini")));
+}
