@@ -202,12 +202,13 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     PageControl1 = new vcl::TPageControl(this, MainPanel);
     PageControl1->SetName(QStringLiteral("PageControl1"));
     PageControl1->setFixedWidth(250);
-    auto* secPage = new vcl::TTabSheet(this, PageControl1);
-    secPage->SetName(QStringLiteral("TabSheetSecenekler"));
-    secPage->SetCaption(QStringLiteral("Seçenekler"));
-    auto* alanPage = new vcl::TTabSheet(this, PageControl1);
-    alanPage->SetName(QStringLiteral("TabSheetAlanlar"));
-    alanPage->SetCaption(QStringLiteral("Grafik Alanları"));
+    // Plain pages: their layouts place the option controls.
+    auto* secPage = new QWidget();
+    secPage->setObjectName(QStringLiteral("TabSheetSecenekler"));
+    auto* alanPage = new QWidget();
+    alanPage->setObjectName(QStringLiteral("TabSheetAlanlar"));
+    PageControl1->addTab(secPage, QStringLiteral("Seçenekler"));
+    PageControl1->addTab(alanPage, QStringLiteral("Grafik Alanları"));
     auto* form = new QFormLayout(secPage);
     CheckBox3D = Check(secPage, "CheckBox3D", QStringLiteral("3 Boyutlu görünüm  "), false);
     ScrollBar1 = new QScrollBar(Qt::Horizontal, secPage);
@@ -241,7 +242,7 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     form->addRow(CheckBoxCokRenkli);
     form->addRow(CheckBoxCizgi);
     form->addRow(SpeedButtonVrs);
-    CheckListBox1 = new controls::TRyCheckListBox(this, alanPage);
+    CheckListBox1 = new controls::TRyCheckListBox(this, nullptr);
     CheckListBox1->SetName(QStringLiteral("CheckListBox1"));
     (new QVBoxLayout(alanPage))->addWidget(CheckListBox1);
     PageControl1->hide();

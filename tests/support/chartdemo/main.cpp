@@ -1,0 +1,104 @@
+// Shows the grid chart report for a few seconds: "chart" (default) the chart form with sales and quantities of
+// branches as a bar chart of two series and its options shown; "designer" the designer panel of a report.
+#include "data/RYRXDBGrid.h"
+#include "data/RyMemoryData.h"
+#include "general/RyGenelU.h"
+#include "gridchart/RyGrafikU.h"
+#include "gridchart/RyGrfRaporTasarim.h"
+#include "gridchart/RyGridGrfRapor.h"
+#include "platform/db/Fields.h"
+#include "platform/vcl/Forms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace gridchart;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("chart");
+    const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+    general::TRyGenelCmp g;
+
+    TRyMemoryData ds;
+    auto add = [&ds](db::TField* f, const char* name) {
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDataSet(&ds);
+        return f;
+    };
+    auto* sube = add(new db::TStringField(&ds), "SUBE");
+    auto* tarih = add(new db::TDateTimeField(&ds), "TARIH");
+    auto* tutar = add(new db::TFloatField(&ds), "TUTAR");
+    auto* adet = add(new db::TIntegerField(&ds), "ADET");
+    auto* maliyet = add(new db::TFloatField(&ds), "MALIYET");
+    ds.Open();
+    const char* branches[] = {"İstanbul", "Ankara", "İzmir", "Bursa", "Eskişehir", "Çorum"};
+    for (int i = 0; i < 240; ++i) {
+        ds.Append();
+        sube->SetAsString(QString::fromUtf8(branches[(i * 7) % 6]));
+        tarih->SetAsDateTime(45000 + i);
+        tutar->SetAsFloat(100 + (i * 37) % 250);
+        adet->SetAsInteger(1 + (i * 13) % 9);
+        maliyet->SetAsFloat(60 + (i * 29) % 140);
+        ds.Post();
+    }
+    ds.First();
+    db::TDataSource src;
+    src.SetDataSet(&ds);
+    vcl::TForm host;
+    host.SetName(QStringLiteral("SatisForm"));
+    auto* grid = new TRYRXDBGrid(&host, &host);
+    grid->SetName(QStringLiteral("RYRXDBGrid1"));
+    grid->SetDataSource(&src);
+
+    TRyGridGrfRapor report;
+    report.SetRyGenel = &g;
+    report.SourceDS = &ds;
+    report.RaporAdi = QStringLiteral("Şubelere Göre Satışlar");
+    report.GroupField.GrupFieldName = QStringLiteral("SUBE");
+    report.GroupField.SourceField = sube;
+    report.GroupField.GrupFieldTitle = QStringLiteral("Şube");
+    const std::pair<db::TField*, int> values[] = {{tutar, 0x3050D0}, {maliyet, 0x40A040}};
+    for (const auto& [field, color] : values) {
+        auto v = std::make_unique<TVeri>();
+        v->FieldName = field->FieldName();
+        v->SourceField = field;
+        v->Color = color;
+        v->Islem_Turu = 1;
+        report.VerilerList.push_back(std::move(v));
+    }
+    QTimer::singleShot(seconds * 1000, &app, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = dynamic_cast<vcl::TForm*>(w); f && f->isVisible()) f->SetModalResult(vcl::mrCancel);
+        QTimer::singleShot(200, [] { QApplication::quit(); });
+    });
+
+    if (mode == QLatin1String("designer")) {
+        TRyGrfRaporTasarim designer(&g);
+        designer.Grid = grid;
+        // Monthly sums and the count of sales.
+        report.GroupField.GrupFieldName = QStringLiteral("TARIH");
+        report.GroupField.SourceField = tarih;
+        report.AnalizTipi = 2;
+        auto count = std::make_unique<TVeri>();
+        count->FieldName = QStringLiteral("ADET");
+        count->SourceField = adet;
+        count->Islem_Turu = 2;
+        count->Color = 0x00C0FF;
+        report.VerilerList.push_back(std::move(count));
+        designer.FillChartDesigner(&report);
+        return designer.DesignChartReport(&report), 0;
+    }
+    report.OnAfterGrfForm = [](TRyGrafikF*) {};
+    QTimer::singleShot(300, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = dynamic_cast<TRyGrafikF*>(w)) {
+                f->cbMarkVisible->setChecked(true);
+                f->Secenekler->click();
+            }
+    });
+    report.Onizleme(nullptr);
+    return 0;
+}
