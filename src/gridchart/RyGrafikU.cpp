@@ -11,6 +11,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FontDialogs.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -20,6 +21,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,14 +30,17 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QScatterSeries>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 namespace gridchart {
 
@@ -284,11 +289,18 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     connect(Kapat, &QToolButton::clicked, this, [this] { Close(); });
     connect(SpeedButtonVrs, &QToolButton::clicked, this, [this] { VarsayilanClick(); });
 
+    Chart1->installEventFilter(this);
+    Chart1->viewport()->installEventFilter(this);
+    OnShow = [this](QObject*) {
+        // No grid menu on the result table.
+        RYRXDBGrid1->SetPopupMenu(nullptr);
+    };
     OnCreate = [this](QObject* Sender) {
         FormCreate(Sender);
         PageControlData->SetActivePageIndex(0);
         PageControl1->SetActivePageIndex(0);
         FParentKontrol = false;
+        RYRXDBGrid1->SetRyGenel1(general::DefaultGenelCmp());
     };
     FinishCreate();
     resize(1000, 700);
@@ -379,6 +391,10 @@ void TRyGrafikF::SeriOlustur() {
         FDataSet->EnableControls();
     }
 
+    FLabels = labels;
+    FPoints = points;
+    FSelectedSeries = nullptr;
+    FValueIndex = -1;
     QSignalBlocker block(CheckListBox1);
     CheckListBox1->clear();
     QBarSeries* bars = nullptr;
@@ -429,6 +445,19 @@ void TRyGrafikF::SeriOlustur() {
                 fs->Series = xy;
             }
         }
+        TFieldSeries* raw = fs.get();
+        if (fs->BarSet) {
+            connect(fs->BarSet, &QBarSet::clicked, this, [this, raw](int index) { NoktaTikla(raw, index); });
+            connect(fs->BarSet, &QBarSet::doubleClicked, this, [this, raw](int index) {
+                NoktaTikla(raw, index);
+                NoktaCiftTikla();
+            });
+        } else if (auto* pie = qobject_cast<QPieSeries*>(fs->Series)) {
+            connect(pie, &QPieSeries::clicked, this,
+                    [this, raw, pie](QPieSlice* slice) { NoktaTikla(raw, int(pie->slices().indexOf(slice))); });
+        } else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series)) {
+            connect(xy, &QXYSeries::clicked, this, [this, raw](const QPointF& p) { NoktaTikla(raw, qRound(p.x())); });
+        }
         CheckListBox1->addItem(FTitles[i]);
         QListWidgetItem* item = CheckListBox1->item(i);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -474,6 +503,64 @@ void TRyGrafikF::SeriOlustur() {
             }
         }
     ChartAyarYukle();
+}
+
+QString TRyGrafikF::NoktaTikla(TFieldSeries* series, int index) {
+    FSelectedSeries = series;
+    FValueIndex = index;
+    const auto at = std::find_if(FFieldSeriesList.begin(), FFieldSeriesList.end(),
+                                 [series](const auto& s) { return s.get() == series; });
+    if (at == FFieldSeriesList.end() || index < 0 || index >= FLabels.size()) return QString();
+    const size_t i = size_t(at - FFieldSeriesList.begin());
+    const QString text = FTitles.value(int(i)) + QLatin1Char('\n') + FLabels[index] + QStringLiteral(" = ") +
+                         QString::number(FPoints[i][size_t(index)], 'g', 15);
+    if (Chart1->isVisible()) QToolTip::showText(QCursor::pos(), text, Chart1, QRect(), 5000);
+    return text;
+}
+
+void TRyGrafikF::NoktaCiftTikla() {
+    if (!FSelectedSeries) return;
+    const auto at = std::find_if(FFieldSeriesList.begin(), FFieldSeriesList.end(),
+                                 [this](const auto& s) { return s.get() == FSelectedSeries; });
+    if (at == FFieldSeriesList.end()) return;
+    const size_t i = size_t(at - FFieldSeriesList.begin());
+    QColor color = vcl::ColorFromTColor(FColor[i]);
+    if (!vcl::SelectColor(color)) return;
+    int shown = 0;
+    for (int r = 0; r < CheckListBox1->count(); ++r)
+        shown += CheckListBox1->item(r)->checkState() == Qt::Checked;
+    if (shown < 2 && FSelectedSeries->BarSet && FValueIndex >= 0) {
+        // The point alone.
+        FSelectedSeries->BarSet->setSelectedColor(color);
+        FSelectedSeries->BarSet->selectBar(FValueIndex);
+        return;
+    }
+    FColor[i] = color.red() + 256 * color.green() + 65536 * color.blue();
+    if (FSelectedSeries->BarSet)
+        FSelectedSeries->BarSet->setColor(color);
+    else if (auto* xy = qobject_cast<QXYSeries*>(FSelectedSeries->Series))
+        xy->setColor(color);
+    else if (auto* area = qobject_cast<QAreaSeries*>(FSelectedSeries->Series))
+        area->setColor(color);
+}
+
+bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Chart1 || watched == Chart1->viewport()) {
+        if (event->type() == QEvent::Wheel && PageControlData->ActivePageIndex() == 0) {
+            // The wheel zooms the chart in or out.
+            Chart1->chart()->zoom(static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1.2 : 0.8);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            // The right button undoes the zoom and draws the series anew.
+            Chart1->setFocus();
+            Chart1->chart()->zoomReset();
+            SeriOlustur();
+            return true;
+        }
+    }
+    return general::TRyFormBaseF::eventFilter(watched, event);
 }
 
 void TRyGrafikF::ChartAyarYukle() {

@@ -80,6 +80,11 @@ public:
     QImage GrafikResmi(const QSize& size);
     // Saves the chart as a bitmap file (".BMP" added).
     bool GrafikKaydet(const QString& fileName);
+    // A click on a point: remembers it and answers the hint (series title; label " = " value) shown for 5 s.
+    QString NoktaTikla(TFieldSeries* series, int index);
+    // A double click after it: a colour chosen in the colour dialog goes to the point when fewer than two
+    // series are shown, else to the whole series.
+    void NoktaCiftTikla();
     // The printer the print commands use: the default printer unless a test points it elsewhere.
     static std::function<void(QPrinter& printer)>& PrinterHazirla();
 
@@ -119,6 +124,9 @@ public:
     QToolButton* Kapat = nullptr;
     QToolButton* Secenekler = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SeriOlustur();
     void SecenekKaydet();
@@ -138,6 +146,10 @@ private:
     bool FParentKontrol = false;
     bool FYukleniyor = false;
     std::vector<std::unique_ptr<TFieldSeries>> FFieldSeriesList;
+    QStringList FLabels;
+    std::vector<std::vector<double>> FPoints;
+    TFieldSeries* FSelectedSeries = nullptr;
+    int FValueIndex = -1;
     QString FStorageFile;
 };
 

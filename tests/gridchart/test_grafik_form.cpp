@@ -1,6 +1,7 @@
 // The chart form: series per value field, the result table on the second page, printing to PDF and the chart
 // placed inside another control.
 
+#include "controls/RyCheckListBox.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -10,12 +11,14 @@
 #include "platform/db/Fields.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
 
 #include "GridChartTestSupport.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -25,7 +28,10 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QValueAxis>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace gridchart;
@@ -170,4 +176,60 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
     }
     EXPECT_FALSE(form);
     EXPECT_TRUE(QFile::exists(g.IniDizini() + QStringLiteral("TForm_PanelGrafik.ini")));
+}
+
+TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
+    Kaynak k;
+    TRyGridGrfRapor r;
+    Define(r, &k.ds);
+    TRyMemoryData* table = r.SonucOlustur();
+    ASSERT_NE(table, nullptr);
+    TRyGrafikF f;
+    f.GrafikAyarla(table, r.EtiketAlani(), QStringLiteral("Satışlar"), {0x0000FF, 0x00A000}, {QString(), QString()},
+                   {QStringLiteral("Tutar"), QStringLiteral("Adet")},
+                   {QStringLiteral("TUTAR"), QStringLiteral("ADET")});
+    f.resize(800, 600);
+    f.show();
+    TFieldSeries* tutar = f.FindFieldSeries(QStringLiteral("tutar"));
+    ASSERT_NE(tutar, nullptr);
+    EXPECT_EQ(f.FindFieldSeries(QStringLiteral("YOK")), nullptr);
+    EXPECT_EQ(f.NoktaTikla(tutar, 0), QStringLiteral("Tutar\nAnkara = 150"));
+    EXPECT_EQ(f.NoktaTikla(tutar, 9), QString());
+
+    // Two series shown: the colour goes to the whole series; one shown: to the clicked point only.
+    const vcl::TColorDialogFunc old = vcl::SetColorDialogFunc([](QColor& c) {
+        c = QColor(0, 0, 200);
+        return true;
+    });
+    f.NoktaTikla(tutar, 1);
+    f.NoktaCiftTikla();
+    EXPECT_EQ(tutar->BarSet->color(), QColor(0, 0, 200));
+    f.CheckListBox1->item(1)->setCheckState(Qt::Unchecked); // "Adet"
+    TFieldSeries* again = f.FindFieldSeries(QStringLiteral("TUTAR"));
+    f.NoktaTikla(again, 2);
+    vcl::SetColorDialogFunc([](QColor& c) {
+        c = QColor(200, 0, 0);
+        return true;
+    });
+    f.NoktaCiftTikla();
+    vcl::SetColorDialogFunc(old);
+    EXPECT_TRUE(again->BarSet->isBarSelected(2));
+    EXPECT_EQ(again->BarSet->selectedColor(), QColor(200, 0, 0));
+    EXPECT_EQ(again->BarSet->color(), QColor(0, 0, 200));
+
+    // The wheel zooms in; the right button undoes it.
+    QApplication::processEvents();
+    const QRectF before = f.Chart1->chart()->plotArea();
+    auto* axis = qobject_cast<QValueAxis*>(f.Chart1->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    const double max = axis->max();
+    QWheelEvent wheel(QPointF(200, 200), f.Chart1->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.Chart1->viewport(), &wheel);
+    EXPECT_LT(axis->max(), max);
+    QTest::mouseClick(f.Chart1->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+    axis = qobject_cast<QValueAxis*>(f.Chart1->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_DOUBLE_EQ(axis->max(), max);
+    EXPECT_EQ(f.Chart1->chart()->plotArea().size(), before.size());
 }
