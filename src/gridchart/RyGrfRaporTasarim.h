@@ -79,4 +79,8 @@ private:
     QStringList FNumericNames;
 };
 
+// A command of the grid menu's chart report submenu over a grid (0 new, 1 preview, 2 design, 3 delete), with
+// the grid's general component (else the default one). The module hands it to TRYRXDBGrid::Services().
+void GrafikRaporuKomutu(TRYRXDBGrid* grid, int komut);
+
 } // namespace gridchart

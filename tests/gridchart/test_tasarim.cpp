@@ -157,3 +157,11 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
     d.panel.GrfOnizlemeClick(TRyGrfRaporTasarim::kOnizleme);
     EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
 }
+
+TEST(GrfTasarim, TheGridMenuReachesTheCommandsThroughTheGridsServices) {
+    Designer d;
+    ASSERT_TRUE(bool(TRYRXDBGrid::Services().GrafikRaporu));
+    d.grid->SetRyGenel1(&d.g);
+    TRYRXDBGrid::Services().GrafikRaporu(d.grid, 1);
+    EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
+}
