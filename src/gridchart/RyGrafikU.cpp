@@ -196,7 +196,7 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
 
     DataSource1 = new db::TDataSource(this);
     DataSource1->SetName(QStringLiteral("DataSource1"));
-    RYRXDBGrid1 = new TRYRXDBGrid(this, TabSheetVeri);
+    RYRXDBGrid1 = new data::TRYRXDBGrid(this, TabSheetVeri);
     RYRXDBGrid1->SetName(QStringLiteral("RYRXDBGrid1"));
     RYRXDBGrid1->SetDataSource(DataSource1);
     auto* veriLayout = new QVBoxLayout(TabSheetVeri);
@@ -596,16 +596,16 @@ void TRyGrafikF::ChartAyarYukle() {
     }
 }
 
-void TRyGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, TRYRXDBGrid* AGrid) {
+void TRyGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, data::TRYRXDBGrid* AGrid) {
     try {
         if (!AGrid) return;
         general::TRyGenelCmp* g = general::DefaultGenelCmp();
         if (!g) return;
-        QString name = PlainClassName(AGrid->ParentFormWidget()) + QLatin1Char('_') + AGrid->Name();
+        QString name = data::PlainClassName(AGrid->ParentFormWidget()) + QLatin1Char('_') + AGrid->Name();
         if (!ARaporAdi.trimmed().isEmpty()) name += QLatin1Char('_') + ARaporAdi.trimmed();
         name += QStringLiteral(".ini");
         // The report name is typed by the user: it stays one file name in the settings folder.
-        if (!IsPlainFileName(name)) return;
+        if (!data::IsPlainFileName(name)) return;
         FStorageFile = g->IniDizini() + name;
         SecenekYukle();
     } catch (const std::exception&) {
@@ -622,7 +622,7 @@ void TRyGrafikF::ParentKontrolAyarla(QWidget* AParentControl) {
     Kapat->setEnabled(false);
     if (general::TRyGenelCmp* g = general::DefaultGenelCmp(); g && AParentControl) {
         QString name =
-            PlainClassName(vcl::ParentForm(AParentControl)) + QLatin1Char('_') + AParentControl->objectName();
+            data::PlainClassName(vcl::ParentForm(AParentControl)) + QLatin1Char('_') + AParentControl->objectName();
         if (vcl::TComponent* c = vcl::ComponentOf(AParentControl); c && c->Tag() != 0)
             name += QLatin1Char('_') + QString::number(c->Tag());
         FStorageFile = g->IniDizini() + name + QStringLiteral(".ini");

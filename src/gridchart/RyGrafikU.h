@@ -22,7 +22,9 @@ class QComboBox;
 class QPrinter;
 class QScrollBar;
 class QToolButton;
+namespace data {
 class TRYRXDBGrid;
+}
 
 namespace db {
 class TDataSet;
@@ -68,7 +70,7 @@ public:
     void ChartAyarYukle();
     // Stored options per report and grid: the settings folder + grid's form class + "_" + grid name
     // [+ "_" + report] + ".ini".
-    void StorageKontrolAyarla(const QString& ARaporAdi, TRYRXDBGrid* AGrid);
+    void StorageKontrolAyarla(const QString& ARaporAdi, data::TRYRXDBGrid* AGrid);
     // Embedded mode inside AParentControl.
     void ParentKontrolAyarla(QWidget* AParentControl);
     // Focus, stored options saved.
@@ -104,7 +106,7 @@ public:
     vcl::TTabSheet* TabSheetVeri = nullptr;
     vcl::TPanel* PanelGrf = nullptr;
     QChartView* Chart1 = nullptr;
-    TRYRXDBGrid* RYRXDBGrid1 = nullptr;
+    data::TRYRXDBGrid* RYRXDBGrid1 = nullptr;
     db::TDataSource* DataSource1 = nullptr;
     vcl::TPanel* PanelHeader = nullptr;
     vcl::TPageControl* PageControl1 = nullptr;

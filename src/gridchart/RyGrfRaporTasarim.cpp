@@ -133,12 +133,12 @@ int TRyGrfRaporTasarim::Goster(vcl::TPanel* panel, const QString& title) {
     return FRyGenel ? FRyGenel->PanelFormGoster(panel, title, true, false, true) : vcl::mrCancel;
 }
 
-QString TRyGrfRaporTasarim::ChartSettingsFileName(TRYRXDBGrid* grid) const {
+QString TRyGrfRaporTasarim::ChartSettingsFileName(data::TRYRXDBGrid* grid) const {
     if (!grid || !FRyGenel) return QString();
     QWidget* form = grid->ParentFormWidget();
     vcl::TComponent* c = vcl::ComponentOf(form);
     const QString name = (c ? c->Name() : QString()) + QLatin1Char('_') + grid->Name() + QStringLiteral(".ini");
-    if (!IsPlainFileName(name)) return QString();
+    if (!data::IsPlainFileName(name)) return QString();
     const QString dir = FRyGenel->IniDizini() + QStringLiteral("Graphics/");
     QDir().mkpath(dir);
     return dir + name;

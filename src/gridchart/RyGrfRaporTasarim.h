@@ -12,7 +12,9 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
+namespace data {
 class TRYRXDBGrid;
+}
 
 namespace general {
 class TRyGenelCmp;
@@ -31,7 +33,7 @@ public:
 
     // The definition file of a grid: settings folder + "Graphics/" (made when missing) + form name + "_" + grid
     // name + ".ini"; empty when a name is not a plain file name.
-    QString ChartSettingsFileName(TRYRXDBGrid* grid) const;
+    QString ChartSettingsFileName(data::TRYRXDBGrid* grid) const;
     // The value names of a data set (origin when it names a field of the set, else the field name), and the
     // caption of one: the title of the grid's last column over it, else the translated name.
     static QStringList ValueNames(db::TDataSet* ds, bool numericOnly);
@@ -55,7 +57,7 @@ public:
     // The definition in the panel.
     TGrfTanim Tanim() const;
 
-    TRYRXDBGrid* Grid = nullptr;
+    data::TRYRXDBGrid* Grid = nullptr;
     // Shows a panel modally (PanelFormGoster of the general component by default).
     std::function<int(vcl::TPanel* panel, const QString& title)> PanelGoster;
 
@@ -80,7 +82,7 @@ private:
 };
 
 // A command of the grid menu's chart report submenu over a grid (0 new, 1 preview, 2 design, 3 delete), with
-// the grid's general component (else the default one). The module hands it to TRYRXDBGrid::Services().
-void GrafikRaporuKomutu(TRYRXDBGrid* grid, int komut);
+// the grid's general component (else the default one). The module hands it to data::TRYRXDBGrid::Services().
+void GrafikRaporuKomutu(data::TRYRXDBGrid* grid, int komut);
 
 } // namespace gridchart

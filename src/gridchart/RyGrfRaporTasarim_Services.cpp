@@ -6,7 +6,7 @@
 
 namespace gridchart {
 
-void GrafikRaporuKomutu(TRYRXDBGrid* grid, int komut) {
+void GrafikRaporuKomutu(data::TRYRXDBGrid* grid, int komut) {
     if (!grid) return;
     auto* genel = dynamic_cast<general::TRyGenelCmp*>(grid->RyGenel1());
     TRyGrfRaporTasarim designer(genel ? genel : general::DefaultGenelCmp());
@@ -32,7 +32,7 @@ void GrafikRaporuKomutu(TRYRXDBGrid* grid, int komut) {
 namespace {
 
 const bool registered = [] {
-    TRYRXDBGrid::Services().GrafikRaporu = &GrafikRaporuKomutu;
+    data::TRYRXDBGrid::Services().GrafikRaporu = &GrafikRaporuKomutu;
     return true;
 }();
 

@@ -133,7 +133,7 @@ TGrfSunucu TRyGridGrfRapor::SunucuTuru() const {
 
 // ---- definitions ----
 
-void TRyGridGrfRapor::SetComponent(general::TRyGenelCmp* ARyGenel, db::TDataSet* ADataSet, TRYRXDBGrid* ARyGrid,
+void TRyGridGrfRapor::SetComponent(general::TRyGenelCmp* ARyGenel, db::TDataSet* ADataSet, data::TRYRXDBGrid* ARyGrid,
                                    const QString& AIniFilename) {
     SetRyGenel = ARyGenel;
     RyGrid = ARyGrid;
@@ -337,7 +337,7 @@ void TRyGridGrfRapor::Onizleme(QWidget* AParentControl) {
 }
 
 void TRyGridGrfRapor::Filtrele() {
-    TRyMemoryData* t = SonucOlustur();
+    data::TRyMemoryData* t = SonucOlustur();
     if (!t) throw rtl::Exception(QStringLiteral("Grafik raporunun alanları veri setinde yok."));
     if (!RyGrafikF) return;
     RyGrafikF->GrafikAyarla(t, EtiketAlani(), RaporAdi, AColor, VFormats, Titles, Values);
@@ -360,7 +360,7 @@ void TRyGridGrfRapor::Filtrele() {
 
 // ---- result ----
 
-TRyMemoryData* TRyGridGrfRapor::SonucOlustur() {
+data::TRyMemoryData* TRyGridGrfRapor::SonucOlustur() {
     FSonSQL.clear();
     FSunucuSonucu = false;
     FDescDs.reset();
@@ -402,15 +402,15 @@ bool TRyGridGrfRapor::SunucudaGrupla() {
     if (!m.hasMatch()) return false;
     const QString from = text.mid(m.capturedEnd()).trimmed();
     QString statement = GrfGroupStatement(AnalizTipi, SunucuTuru(), group, GrfAggregateList(aggregates), from);
-    if (auto* ry = dynamic_cast<TRyAdQuery*>(source); ry && ry->AliasList)
+    if (auto* ry = dynamic_cast<data::TRyAdQuery*>(source); ry && ry->AliasList)
         for (int i = 0; i < ry->AliasList->Count(); ++i) {
             const QString name = ry->AliasList->Names(i);
             if (!name.isEmpty())
                 statement.replace(name + QLatin1Char('.'), ry->AliasList->ValueFromIndex(i) + QLatin1Char('.'));
         }
     try {
-        std::unique_ptr<TRyAdQuery> q(g ? g->QueryCreate(source->Connection(), QString(), false, nullptr)
-                                        : new TRyAdQuery(nullptr));
+        std::unique_ptr<data::TRyAdQuery> q(g ? g->QueryCreate(source->Connection(), QString(), false, nullptr)
+                                              : new data::TRyAdQuery(nullptr));
         if (!g) {
             q->SetConnection(source->Connection());
             q->SetTransaction(source->Connection()->Transaction());
@@ -507,7 +507,7 @@ void TRyGridGrfRapor::BellekteGrupla() {
 
 void TRyGridGrfRapor::SonucTablosu() {
     general::TRyGenelCmp* g = RyGenel();
-    auto table = std::make_unique<TRyMemoryData>(nullptr);
+    auto table = std::make_unique<data::TRyMemoryData>(nullptr);
     db::TField* groupField = nullptr;
     const QString column = GrfColumnName(GroupField.GrupFieldName);
     if (AnalizTipi == 6 || AnalizTipi == 7) {

@@ -16,8 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace data {
 class TRYRXDBGrid;
 class TRyMemoryData;
+} // namespace data
 class QWidget;
 
 namespace rtl {
@@ -126,7 +128,7 @@ public:
     ~TRyGridGrfRapor() override;
 
     // Stores the component, data set, grid and definition file and loads the report names.
-    void SetComponent(general::TRyGenelCmp* ARyGenel, db::TDataSet* ADataSet, TRYRXDBGrid* ARyGrid,
+    void SetComponent(general::TRyGenelCmp* ARyGenel, db::TDataSet* ADataSet, data::TRYRXDBGrid* ARyGrid,
                       const QString& AIniFilename);
     // The report names (sorted).
     void RaporStringsYukle(rtl::TStrings* AStrings) const;
@@ -144,10 +146,10 @@ public:
     void Filtrele();
     // Builds the result table only (server statement when possible, else in memory); null when the definition
     // names a field the data set does not have. The table stays owned by the report.
-    TRyMemoryData* SonucOlustur();
+    data::TRyMemoryData* SonucOlustur();
 
     general::TRyGenelCmp* RyGenel() const;
-    TRyMemoryData* DescDs() const { return FDescDs.get(); }
+    data::TRyMemoryData* DescDs() const { return FDescDs.get(); }
     TRyGrafikF* GrafikForm() const { return RyGrafikF; }
     // The statement of the last server grouping (empty when it grouped in memory).
     const QString& SonSQL() const { return FSonSQL; }
@@ -160,7 +162,7 @@ public:
     // The definition of the current report as the designer edits it.
     TGrfTanim Tanim() const;
 
-    TRYRXDBGrid* RyGrid = nullptr;
+    data::TRYRXDBGrid* RyGrid = nullptr;
     std::vector<TGrfStnList> FGrfSutunList;
     bool FParentKontrol = false;
     TGraphForm OnAfterGrfForm;
@@ -198,7 +200,7 @@ public:
 
 private:
     Toplayici* m_groups = nullptr;
-    std::unique_ptr<TRyMemoryData> FDescDs;
+    std::unique_ptr<data::TRyMemoryData> FDescDs;
     QString FIniFilename;
     QString FSonSQL;
     bool FSunucuSonucu = false;

@@ -40,7 +40,7 @@ namespace {
 
 // SUBE (text), TUTAR and ADET (numbers).
 struct Kaynak {
-    TRyMemoryData ds;
+    data::TRyMemoryData ds;
     Kaynak() {
         AddField<db::TStringField>(ds, "SUBE");
         AddField<db::TFloatField>(ds, "TUTAR");
@@ -182,7 +182,7 @@ TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
     Kaynak k;
     TRyGridGrfRapor r;
     Define(r, &k.ds);
-    TRyMemoryData* table = r.SonucOlustur();
+    data::TRyMemoryData* table = r.SonucOlustur();
     ASSERT_NE(table, nullptr);
     TRyGrafikF f;
     f.GrafikAyarla(table, r.EtiketAlani(), QStringLiteral("Satışlar"), {0x0000FF, 0x00A000}, {QString(), QString()},

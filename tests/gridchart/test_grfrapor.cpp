@@ -26,7 +26,7 @@ QByteArray ReadBytes(const QString& path) {
 
 // TARIH (date and time), SUBE (text), TUTAR (float), MIKTAR (integer, may be null).
 struct Satislar {
-    TRyMemoryData ds;
+    data::TRyMemoryData ds;
     Satislar() {
         AddField<db::TDateTimeField>(ds, "TARIH");
         AddField<db::TStringField>(ds, "SUBE");

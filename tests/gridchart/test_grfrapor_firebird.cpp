@@ -109,7 +109,7 @@ protected:
         r.SetComponent(&g, ds, nullptr, file);
         r.IniFileYukle(QStringLiteral("R"));
         r.GrfShowing = false;
-        TRyMemoryData* t = r.SonucOlustur();
+        data::TRyMemoryData* t = r.SonucOlustur();
         EXPECT_NE(t, nullptr);
         *server = r.SunucuSonucu();
         if (*server) last = r.SonSQL();
@@ -119,9 +119,9 @@ protected:
     TempProgramFolder home;
     QTemporaryDir dir;
     general::TRyGenelCmp g;
-    TRyAdConnection con;
-    TRyAdQuery q;
-    TRyMemoryData mem;
+    data::TRyAdConnection con;
+    data::TRyAdQuery q;
+    data::TRyMemoryData mem;
     QString last;
 };
 
@@ -159,11 +159,11 @@ TEST_F(GrfFirebird, MonthHourAndWeekdayByTheServerAndInMemoryAreTheSameTable) {
 
 TEST_F(GrfFirebird, AFailingStatementFallsBackToMemoryWithTheSameTable) {
     // One line: the ordering stays in the FROM part and the server refuses the grouped statement.
-    TRyAdQuery one;
+    data::TRyAdQuery one;
     one.SetConnection(&con);
     one.SQL().SetText("SELECT ID, TARIH, TUTAR, MIKTAR FROM SATIS WHERE ID <= 5000 ORDER BY ID");
     one.Open();
-    TRyAdQuery lines;
+    data::TRyAdQuery lines;
     lines.SetConnection(&con);
     lines.SQL().SetText("SELECT ID, TARIH, TUTAR, MIKTAR\r\nFROM SATIS\r\nWHERE ID <= 5000\r\nORDER BY ID");
     lines.Open();

@@ -28,9 +28,9 @@ struct Designer {
     QStringList messages;
     int answer = vcl::mrYes;
     vcl::TForm form;
-    TRyMemoryData ds;
+    data::TRyMemoryData ds;
     db::TDataSource src;
-    TRYRXDBGrid* grid;
+    data::TRYRXDBGrid* grid;
     TRyGrfRaporTasarim panel{&g};
     Designer() {
         g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int& result) {
@@ -44,7 +44,7 @@ struct Designer {
         AddField<db::TFloatField>(ds, "TUTAR");
         ds.Open();
         src.SetDataSet(&ds);
-        grid = new TRYRXDBGrid(&form, &form);
+        grid = new data::TRYRXDBGrid(&form, &form);
         grid->SetName(QStringLiteral("Grid1"));
         grid->SetDataSource(&src);
         panel.Grid = grid;
@@ -160,8 +160,8 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
 
 TEST(GrfTasarim, TheGridMenuReachesTheCommandsThroughTheGridsServices) {
     Designer d;
-    ASSERT_TRUE(bool(TRYRXDBGrid::Services().GrafikRaporu));
+    ASSERT_TRUE(bool(data::TRYRXDBGrid::Services().GrafikRaporu));
     d.grid->SetRyGenel1(&d.g);
-    TRYRXDBGrid::Services().GrafikRaporu(d.grid, 1);
+    data::TRYRXDBGrid::Services().GrafikRaporu(d.grid, 1);
     EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
 }

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
     general::TRyGenelCmp g;
 
-    TRyMemoryData ds;
+    data::TRyMemoryData ds;
     auto add = [&ds](db::TField* f, const char* name) {
         f->SetFieldName(QString::fromLatin1(name));
         f->SetDataSet(&ds);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     src.SetDataSet(&ds);
     vcl::TForm host;
     host.SetName(QStringLiteral("SatisForm"));
-    auto* grid = new TRYRXDBGrid(&host, &host);
+    auto* grid = new data::TRYRXDBGrid(&host, &host);
     grid->SetName(QStringLiteral("RYRXDBGrid1"));
     grid->SetDataSource(&src);
 
