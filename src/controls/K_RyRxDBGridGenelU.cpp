@@ -411,7 +411,18 @@ void TK_RyRxDBGridGenelF::ExceleAktar1Click(QObject* Sender) {
 }
 
 void TK_RyRxDBGridGenelF::DetayliAktarClick(QObject* Sender) {
-    if (TRYRXDBGrid* G = GetRyRxDbGrid()) G->ExportFormattedXLS(Sender == ExceleAktar3);
+    TRYRXDBGrid* G = GetRyRxDbGrid();
+    if (!G) return;
+    // The formatted workbook under the general component's busy state, ended also when the export fails.
+    general::TRyGenelCmp* genel = GenelOf(G);
+    if (genel) genel->FFormFiltreBasla(this, nullptr, QString());
+    try {
+        G->ExportFormattedXLS(Sender == ExceleAktar3);
+    } catch (...) {
+        if (genel) genel->FFormFiltreBitir(this, nullptr);
+        throw;
+    }
+    if (genel) genel->FFormFiltreBitir(this, nullptr);
 }
 
 void TK_RyRxDBGridGenelF::HTMLyeAktar1Click(QObject*) {
@@ -453,7 +464,16 @@ void TK_RyRxDBGridGenelF::TamEkran1Click(QObject*) {
 void TK_RyRxDBGridGenelF::GrafikRaporuClick(QObject* Sender) {
     TRYRXDBGrid* G = GetRyRxDbGrid();
     auto* item = dynamic_cast<vcl::TMenuItem*>(vcl::ComponentOf(Sender));
-    if (G && item && GridMenuServices().ChartReport) GridMenuServices().ChartReport(G, item->Name());
+    if (!G || !item) return;
+    if (GridMenuServices().ChartReport) {
+        GridMenuServices().ChartReport(G, item->Name());
+        return;
+    }
+    // Otherwise the chart report module linked into the program serves the command.
+    static const QStringList commands{QStringLiteral("GrfEkle"), QStringLiteral("GrfOnizleme"),
+                                      QStringLiteral("GrfTasarla"), QStringLiteral("GrfSil")};
+    const int komut = commands.indexOf(item->Name());
+    if (komut >= 0 && TRYRXDBGrid::Services().GrafikRaporu) TRYRXDBGrid::Services().GrafikRaporu(G, komut);
 }
 
 void TK_RyRxDBGridGenelF::AlanAl1Click(QObject*) {

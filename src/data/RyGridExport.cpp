@@ -494,6 +494,11 @@ void InstallGridExports() {
     s.HTMLAktar = [](TRYRXDBGrid* Grid, const QString& DosyaAdi) { GridExportHTML(Grid, DosyaAdi); };
     s.MailHTMLAktar = [](TRYRXDBGrid* Grid) { return GridExportMailHTML(Grid); };
     s.ExportToXML = [](TRYRXDBGrid* Grid, const QString& DosyaAdi) { GridExportXML(Grid, DosyaAdi); };
+    s.ExportFormattedXLS = [](TRYRXDBGrid* Grid, bool Detayli) {
+        // Written in the program folder's TEMP folder; without a general component there is none to write in.
+        const QString folder = GridGenelFolder(GenelOf(Grid), TGridFolder::Program);
+        if (!folder.isEmpty()) GridExportFormattedXlsx(Grid, Detayli, folder + QStringLiteral("TEMP/Temp"));
+    };
 }
 
 namespace {
