@@ -160,6 +160,10 @@ TK_AdminUserStoreListF::TK_AdminUserStoreListF(TRyAdminUser* AOwner)
 }
 
 TK_AdminUserStoreListF::~TK_AdminUserStoreListF() {
+    // The controls outlive this part of the form: their events must no longer reach its filter.
+    RYRXDBGrid1->removeEventFilter(this);
+    if (RYRXDBGrid1->viewport()) RYRXDBGrid1->viewport()->removeEventFilter(this);
+    JvCalcEditNumber->removeEventFilter(this);
     Destroying();
 }
 

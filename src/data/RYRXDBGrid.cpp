@@ -110,6 +110,9 @@ TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
 }
 
 TRYRXDBGrid::~TRYRXDBGrid() {
+    // The corner button outlives this part of the grid: its events must not reach a half-destroyed grid.
+    delete FColVisibleFilter;
+    FColVisibleFilter = nullptr;
     if (Services().GridDestroying) Services().GridDestroying(this);
     FEditors.reset();
     UnhookDataSource();

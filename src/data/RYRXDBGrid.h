@@ -383,6 +383,7 @@ private:
     bool ColVisibleButtonEvent(QEvent* event);
     void PaintColVisibleButton();
     QPointer<QWidget> FColVisibleButton;
+    QObject* FColVisibleFilter = nullptr; // the button's event filter, gone before the grid
 };
 
 // The grid menu's settings of the user, kept in "GlbGridSettings.ini" of the settings folder: how a spreadsheet

@@ -28,7 +28,8 @@ void TRYRXDBGrid::InstallColVisibleButton() {
     FColVisibleButton = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     if (!FColVisibleButton) return;
     FColVisibleButton->setAttribute(Qt::WA_Hover);
-    FColVisibleButton->installEventFilter(new ColVisibleFilter(this));
+    FColVisibleFilter = new ColVisibleFilter(this);
+    FColVisibleButton->installEventFilter(FColVisibleFilter);
 }
 
 bool TRYRXDBGrid::ColVisibleButtonExists() const {
