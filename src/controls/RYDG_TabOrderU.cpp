@@ -4,6 +4,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <memory>
+
 using namespace data;
 
 namespace controls {
@@ -131,7 +133,8 @@ void TRYDG_TabOrderF::MoveItems(vcl::TListBox* from, vcl::TListBox* to, bool all
             continue;
         }
         if (first < 0) first = i;
-        to->addItem(from->takeItem(i)->text());
+        const std::unique_ptr<QListWidgetItem> item(from->takeItem(i));
+        to->addItem(item->text());
     }
     if (from->count() > 0 && first >= 0) from->setCurrentRow(std::min(first, from->count() - 1));
     from->setFocus();

@@ -358,8 +358,11 @@ TFieldSeries* TRyGrafikF::FindFieldSeries(const QString& AFieldName) const {
 void TRyGrafikF::SeriOlustur() {
     QChart* chart = Chart1->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
+    // removeAxis hands the axis back to us.
+    for (QAbstractAxis* a : chart->axes()) {
         chart->removeAxis(a);
+        delete a;
+    }
     FFieldSeriesList.clear();
     const int kind = ComboBox_GrafikTuru->currentIndex();
 

@@ -35,19 +35,26 @@ TEST(GridExportProgress, KitBarOverTheStatusBarWhileExporting) {
     grid->SetStatusBar(bar);
     form.FinishCreate();
 
-    std::vector<controls::TRYProgress*> seen;
+    // What the bar showed, read while it is there: it is freed when the export ends.
+    struct Seen {
+        QRect geometry;
+        double max;
+        QString statement;
+        QColor color;
+    };
+    std::vector<Seen> seen;
     kod->OnGetText = [&](TField* f, QString& t, bool) {
         for (auto* p : bar->findChildren<controls::TRYProgress*>())
-            seen.push_back(p);
+            seen.push_back({p->geometry(), p->Max(), p->Statement(), p->ForeColor()});
         t = QString::number(f->AsInteger());
     };
     EXPECT_EQ(GridExportMailHTML(grid).count("<tr>"), 3);
     ASSERT_EQ(seen.size(), 3u);
-    controls::TRYProgress* p = seen.front();
-    EXPECT_EQ(p->geometry(), QRect(230, 2, bar->width() - 232, bar->height() - 2));
-    EXPECT_EQ(p->Max(), 3);
-    EXPECT_EQ(p->Statement(), "HTML e Aktarılıyor...");
-    EXPECT_EQ(p->ForeColor(), QColor(Qt::blue));
+    const Seen& p = seen.front();
+    EXPECT_EQ(p.geometry, QRect(230, 2, bar->width() - 232, bar->height() - 2));
+    EXPECT_EQ(p.max, 3);
+    EXPECT_EQ(p.statement, "HTML e Aktarılıyor...");
+    EXPECT_EQ(p.color, QColor(Qt::blue));
     // Gone at the end.
     EXPECT_TRUE(bar->findChildren<controls::TRYProgress*>().isEmpty());
 }
