@@ -3,6 +3,7 @@
 // a workbook through libxlsxwriter). The exports should stay within 3 times their bare loop.
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Forms.h"
 

@@ -1,6 +1,7 @@
 #include "controls/DBGCustomize.h"
 
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"

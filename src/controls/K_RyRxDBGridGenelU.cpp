@@ -4,6 +4,7 @@
 #include "controls/RyPopup.h"
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"

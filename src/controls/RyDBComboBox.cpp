@@ -1,6 +1,7 @@
 #include "controls/RyDBComboBox.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/Guard.h"

@@ -1,6 +1,7 @@
 #include "controls/RyDBTimeEdit.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Messages.h"

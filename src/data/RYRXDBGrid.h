@@ -4,7 +4,10 @@
 // the shared menu, the dialogs, the exports and the in-place editors attach (see TRYRXDBGridServices).
 
 #include "data/RyGridGenel.h"
+#include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Menus.h"
 

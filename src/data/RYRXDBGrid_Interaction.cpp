@@ -4,6 +4,8 @@
 #include "data/RYRXDBGrid.h"
 
 #include "data/RyAdQuery_Dialect.h"
+#include "platform/db/Column.h"
+#include "platform/db/DBGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"

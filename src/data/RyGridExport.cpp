@@ -3,6 +3,7 @@
 #include "data/RyGridExport.h"
 #include "data/RyGridExport_Internal.h"
 
+#include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Convert.h"

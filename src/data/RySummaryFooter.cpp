@@ -2,6 +2,9 @@
 
 #include "data/K_RyRXDBGridTamEkranU.h"
 #include "data/RYRXDBGrid.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/IniFile.h"
 

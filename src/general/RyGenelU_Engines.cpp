@@ -4,7 +4,8 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Expr.h"
 #include "general/RyGenelU_ReportFuncs.h"
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/rtl/Convert.h"
 
 #include <cmath>

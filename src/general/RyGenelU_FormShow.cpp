@@ -8,6 +8,7 @@
 #include "core/RyDebugViewerLib.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridGenel.h"
+#include "platform/db/DBGridTypes.h"
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/StrCase.h"

@@ -6,6 +6,7 @@
 #include "data/RyGridGenel.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/vcl/ComCtrls.h"

@@ -2,6 +2,7 @@
 // constructors and indexed default properties. Everything goes through the meta-object system.
 
 #include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/Rtti.h"

@@ -1,6 +1,7 @@
 // Compile-time registration of recorded classes, and the run-time selection.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "scripting/RyPSClassRecorderU.h"
 
 namespace scripting {

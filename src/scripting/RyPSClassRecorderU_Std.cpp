@@ -1,7 +1,7 @@
 // The fixed tables of the class recorder: standard types and constants, and the hand-written members that take
 // open arrays.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
 #include "platform/rtti/Rtti.h"
 #include "scripting/RyPSClassRecorderU.h"
 

@@ -1,6 +1,7 @@
 // Script procedures bound to component events, handlers and methods called by name, delayed calls, and the small
 // platform pieces the host routines need (clipboard, folders, forms, windows).
 
+#include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"

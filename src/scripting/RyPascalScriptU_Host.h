@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of the script host shared by its source files.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
 #include "scripting/RyPascalScriptU.h"
 
 #include <QObject>

@@ -1,7 +1,6 @@
 #include "scripting/RyPsHelperU.h"
 
 #include "platform/rtti/ObjectHandles.h"
-#include "platform/rtti/RttiViews.h"
 
 #include <QHash>
 

@@ -1,6 +1,7 @@
 // The reflection helper as scripts see it.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "scripting/RyPsHelperU.h"
 

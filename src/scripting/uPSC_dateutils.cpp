@@ -1,6 +1,6 @@
 #include "scripting/uPSC_dateutils.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
 
 namespace scripting {
 

@@ -1,6 +1,7 @@
 #include "scripting/uPSI_JSON.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "scripting/JSON.h"
 

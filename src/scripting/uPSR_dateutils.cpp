@@ -1,6 +1,6 @@
 #include "scripting/uPSR_dateutils.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/rtl/Convert.h"
 
 namespace scripting {

@@ -4,6 +4,7 @@
 #include "controls/RyDBComboBox.h"
 #include "controls/RyDBTimeEdit.h"
 #include "controls/RyLangComboBox.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Messages.h"

@@ -1,6 +1,7 @@
 // The data-aware time edit: it keeps the field's date, clears a blank time and stores "now" on "t".
 #include "ControlsTestSupport.h"
 #include "controls/RyDBTimeEdit.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Guard.h"

@@ -2,6 +2,7 @@
 #include "controls/RYProgress.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"

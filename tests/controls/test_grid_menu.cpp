@@ -10,6 +10,8 @@
 #include "controls/RyPopup.h"
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/CheckLst.h"

@@ -3,6 +3,8 @@
 // set's controls and AfterScroll given back after an export that fails half way; the details of the text file.
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"

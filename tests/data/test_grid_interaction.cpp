@@ -4,6 +4,8 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
+#include "platform/db/DBGridTypes.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/StdCtrls.h"

@@ -6,6 +6,8 @@
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "data/RySummaryFooter.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/TextFile.h"

@@ -7,6 +7,7 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/DBNavigator.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"

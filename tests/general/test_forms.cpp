@@ -5,7 +5,7 @@
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
-#include "platform/db/MemData.h"
+#include "platform/db/DBGridTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"

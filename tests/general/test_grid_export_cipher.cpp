@@ -5,6 +5,7 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 
 using general::TRyGenelCmp;

@@ -5,7 +5,8 @@
 
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
-#include "platform/db/DBGrid.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"

@@ -7,7 +7,7 @@
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
-#include "platform/db/MemData.h"
+#include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"

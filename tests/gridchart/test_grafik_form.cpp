@@ -7,7 +7,7 @@
 #include "general/RyGenelU.h"
 #include "gridchart/RyGrafikU.h"
 #include "gridchart/RyGridGrfRapor.h"
-#include "platform/db/DBGrid.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -4,7 +4,7 @@
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
 #include "gridchart/RyGrfRaporTasarim.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/vcl/Forms.h"
 

@@ -8,6 +8,7 @@
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"

@@ -5,7 +5,7 @@
 #include "controls/sBitBtnRY.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
-#include "platform/db/DBGrid.h"
+#include "platform/db/DataSetTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"

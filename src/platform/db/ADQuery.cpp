@@ -1,5 +1,8 @@
 #include "platform/db/ADQuery.h"
 
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/StrCase.h"
 
 #include <algorithm>

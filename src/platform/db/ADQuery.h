@@ -5,6 +5,7 @@
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADTransaction.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/StringList.h"
 

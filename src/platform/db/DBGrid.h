@@ -11,13 +11,13 @@
 // come back. When the first shown cell changes (scrolling either way) it sends the same message with
 // WParam = -1 and LParam = -1, once the view has moved. A grid without a handler lays out as without the message.
 
-#include "platform/db/DataSet.h"
+#include "platform/db/BookmarkList.h"
+#include "platform/db/DBGridColumns.h"
+#include "platform/db/DBGridTypes.h"
+#include "platform/db/DataSetTypes.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Control.h"
 
-#include <QFont>
-#include <QPointer>
-#include <QSet>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -25,209 +25,10 @@
 
 namespace db {
 
-inline constexpr unsigned WM_OZELISLEMLER = 5142;
-
-enum TDBGridOption {
-    dgEditing = 0x1,
-    dgAlwaysShowEditor = 0x2,
-    dgTitles = 0x4,
-    dgIndicator = 0x8,
-    dgColumnResize = 0x10,
-    dgColLines = 0x20,
-    dgRowLines = 0x40,
-    dgTabs = 0x80,
-    dgRowSelect = 0x100,
-    dgAlwaysShowSelection = 0x200,
-    dgConfirmDelete = 0x400,
-    dgCancelOnExit = 0x800,
-    dgMultiSelect = 0x1000,
-};
-using TDBGridOptions = int;
-inline constexpr TDBGridOptions DefaultDBGridOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize |
-                                                       dgColLines | dgRowLines | dgTabs | dgConfirmDelete |
-                                                       dgCancelOnExit;
-
-enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
-enum TGridDrawingStyle { gdsClassic, gdsThemed, gdsGradient };
-enum TSortMarker { smNone, smDown, smUp };
-enum TDBGridColumnsState { csDefault, csCustomized };
-enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
-using TGridDrawState = int;
-
-class TDBGrid;
-class TDBGridColumns;
 class TColumn;
-
-// A font with its colour, as the framework's font object.
-struct TGridFont {
-    QFont Font;
-    vcl::TColor Color = vcl::clWindowText;
-};
-
-// The cell parameters event: font and background of a cell about to be painted, with the fields reading the
-// painted record. Highlight is true for the focused or selected cells.
-using TGetCellParamsEvent =
-    std::function<void(QObject* Sender, TField* Field, TGridFont& AFont, vcl::TColor& Background, bool Highlight)>;
-
-class TColumnTitle {
-public:
-    // The own caption, else the field's display label, else the FieldName.
-    QString Caption() const;
-    void SetCaption(const QString& value);
-    bool CaptionAssigned() const { return m_captionAssigned; }
-    const TGridFont& Font() const;
-    void SetFont(const TGridFont& value);
-    vcl::TColor Color() const { return m_color; }
-    void SetColor(vcl::TColor value);
-    vcl::TAlignment Alignment() const { return m_alignment; }
-    void SetAlignment(vcl::TAlignment value);
-
-private:
-    friend class TColumn;
-    explicit TColumnTitle(TColumn* column) : m_column(column) {}
-    TColumn* m_column;
-    QString m_caption;
-    bool m_captionAssigned = false;
-    mutable TGridFont m_font;
-    bool m_fontAssigned = false;
-    vcl::TColor m_color = vcl::clBtnFace;
-    vcl::TAlignment m_alignment = vcl::taLeftJustify;
-};
-
-class TColumn : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
-    Q_PROPERTY(int Index READ Index WRITE SetIndex)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(int Color READ Color WRITE SetColor)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
-    Q_PROPERTY(int DropDownRows READ DropDownRows WRITE SetDropDownRows)
-public:
-    ~TColumn() override;
-    TDBGridColumns* Collection() const { return m_collection; }
-    TDBGrid* Grid() const;
-    int Index() const;
-    void SetIndex(int value);
-
-    const QString& FieldName() const { return m_fieldName; }
-    void SetFieldName(const QString& value);
-    // The field of that name in the grid's data set; nullptr without one.
-    TField* Field() const;
-
-    // Without an own width: the field's display width in average characters (at least the title's width).
-    int Width() const;
-    void SetWidth(int value);
-    bool Visible() const { return m_visible; }
-    void SetVisible(bool value);
-    vcl::TColor Color() const { return m_color; }
-    void SetColor(vcl::TColor value);
-    // The own font, else the grid's (the default font).
-    const TGridFont& Font() const;
-    void SetFont(const TGridFont& value);
-    TGridFont DefaultFont() const;
-    bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool value);
-    TColumnButtonStyle ButtonStyle() const { return m_buttonStyle; }
-    void SetButtonStyle(TColumnButtonStyle value) { m_buttonStyle = value; }
-    int DropDownRows() const { return m_dropDownRows; }
-    void SetDropDownRows(int value) { m_dropDownRows = value; }
-    // The own alignment, else right for numeric fields and left for the others.
-    vcl::TAlignment Alignment() const;
-    void SetAlignment(vcl::TAlignment value);
-    QStringList PickList;
-    TColumnTitle& Title() { return m_title; }
-    const TColumnTitle& Title() const { return m_title; }
-
-    void Assign(const TColumn& source);
-
-private:
-    friend class TDBGridColumns;
-    friend class TColumnTitle;
-    friend class TDBGrid;
-    explicit TColumn(TDBGridColumns* collection);
-    void Changed(bool layout);
-
-    TDBGridColumns* m_collection;
-    QString m_fieldName;
-    int m_width = 0;
-    bool m_visible = true;
-    vcl::TColor m_color = vcl::clWindow;
-    mutable TGridFont m_font;
-    bool m_fontAssigned = false;
-    bool m_readOnly = false;
-    TColumnButtonStyle m_buttonStyle = cbsAuto;
-    int m_dropDownRows = 7;
-    vcl::TAlignment m_alignment = vcl::taLeftJustify;
-    bool m_alignmentAssigned = false;
-    TColumnTitle m_title;
-};
-
-// The grid's columns. While the state is csDefault the grid makes one column per visible field each time the
-// fields change; adding or changing a column makes the state csCustomized.
-class TDBGridColumns {
-public:
-    explicit TDBGridColumns(TDBGrid* grid) : m_grid(grid) {}
-    ~TDBGridColumns();
-    TDBGridColumns(const TDBGridColumns&) = delete;
-    TDBGridColumns& operator=(const TDBGridColumns&) = delete;
-
-    TDBGrid* Grid() const { return m_grid; }
-    int Count() const { return int(m_items.size()); }
-    TColumn* Items(int index) const { return m_items.at(size_t(index)); }
-    TColumn* operator[](int index) const { return Items(index); }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-    int IndexOf(const TColumn* column) const;
-    TColumn* Add();
-    TColumn* Insert(int index);
-    void Delete(int index);
-    void Clear();
-    // Moves a column to another position (clamped to the collection).
-    void Move(int from, int to);
-    // Copies the columns of another grid.
-    void Assign(const TDBGridColumns& source);
-    // One column per visible field of the data set; the state stays as it is.
-    void RebuildColumns();
-    TDBGridColumnsState State() const { return m_state; }
-    void SetState(TDBGridColumnsState value);
-
-    // Changes inside an update bracket reach the grid once, at its end.
-    void BeginUpdate() { ++m_updateCount; }
-    void EndUpdate();
-    int UpdateCount() const { return m_updateCount; }
-
-private:
-    friend class TColumn;
-    friend class TDBGrid;
-    void Changed(bool layout);
-    TDBGrid* m_grid;
-    std::vector<TColumn*> m_items;
-    TDBGridColumnsState m_state = csDefault;
-    int m_updateCount = 0;
-    bool m_pendingLayout = false;
-    bool m_pendingPaint = false;
-};
-
-// Bookmarks of the rows marked under dgMultiSelect, in the order they were marked.
-class TBookmarkList {
-public:
-    int Count() const { return int(m_items.size()); }
-    TBookmark Items(int index) const { return m_items.at(size_t(index)); }
-    bool Contains(TBookmark bm) const { return m_set.contains(bm); }
-    // The current record is marked.
-    bool CurrentRowSelected() const;
-    void SetCurrentRowSelected(bool value);
-    void Clear();
-
-private:
-    friend class TDBGrid;
-    explicit TBookmarkList(TDBGrid* grid) : m_grid(grid) {}
-    void Toggle(TBookmark bm);
-    TDBGrid* m_grid;
-    std::vector<TBookmark> m_items;
-    QSet<TBookmark> m_set;
-};
+class TDataSet;
+class TDataSource;
+class TField;
 
 class TDBGrid : public QTableView, public vcl::TControl {
     Q_OBJECT

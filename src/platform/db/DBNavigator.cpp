@@ -1,5 +1,8 @@
 #include "platform/db/DBNavigator.h"
 
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/vcl/Guard.h"
 
 #include <QIcon>

@@ -3,7 +3,7 @@
 // refresh) that move and edit the data set of its data source. Its pictures come from an image list (any object
 // with the invokable QPixmap Image(int)), starting at FirstImageIndex; each button carries its hint and caption.
 
-#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Control.h"
 

@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSet_Internal.h"
+#include "platform/db/DataSource.h"
 
 #include "platform/rtl/StrCase.h"
 
@@ -14,25 +15,6 @@ void DatabaseError(const QString& message, const vcl::TComponent* component) {
     if (component && !component->Name().isEmpty())
         throw rtl::EDatabaseError(component->Name() + QStringLiteral(": ") + message);
     throw rtl::EDatabaseError(message);
-}
-
-// ---- fields list ----
-
-TField* TFields::FindField(const QString& name) const {
-    for (TField* f : m_list)
-        if (rtl::AnsiSameText(f->FieldName(), name)) return f;
-    return nullptr;
-}
-
-TField* TFields::FieldByName(const QString& name) const {
-    TField* f = FindField(name);
-    if (!f) DatabaseError(QStringLiteral("Field '%1' not found").arg(name), m_owner);
-    return f;
-}
-
-int TFields::IndexOf(const TField* f) const {
-    const auto it = std::find(m_list.begin(), m_list.end(), f);
-    return it == m_list.end() ? -1 : int(it - m_list.begin());
 }
 
 // ---- data set ----

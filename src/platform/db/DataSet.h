@@ -1,8 +1,9 @@
 #pragma once
 // The data-set model: records kept column by column in memory, a view (the order of an index and the rows
-// a filter lets through) over them, a current record, edit buffers, events in the framework's order, and
-// data links through data sources.
+// a filter lets through) over them, a current record, edit buffers and events in the framework's order.
 
+#include "platform/db/DataSetTypes.h"
+#include "platform/db/FieldList.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Component.h"
@@ -13,84 +14,7 @@
 
 namespace db {
 
-class TDataSet;
 class TDataSource;
-
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter };
-enum TDataEvent {
-    deFieldChange,
-    deRecordChange,
-    deDataSetChange,
-    deDataSetScroll,
-    deLayoutChange,
-    deUpdateRecord,
-    deUpdateState,
-    deCheckBrowseMode,
-};
-enum TDataAction { daFail, daAbort, daRetry };
-enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
-using TLocateOptions = int;
-enum TUpdateKind { ukModify, ukInsert, ukDelete };
-// A bookmark names a record for as long as the data set is open, whatever the order; 0 is none.
-using TBookmark = qint64;
-
-using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
-using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, rtl::EDatabaseError& E, TDataAction& Action)>;
-using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
-
-// Receives the events of a data set through a data source (grids, detail data sets).
-class TDataLink {
-public:
-    virtual ~TDataLink();
-    TDataSource* DataSource() const { return m_source; }
-    void SetDataSource(TDataSource* source);
-    TDataSet* DataSet() const;
-    virtual void DataEvent(TDataEvent event, qintptr info) = 0;
-
-private:
-    friend class TDataSource;
-    TDataSource* m_source = nullptr;
-};
-
-class TDataSource : public vcl::TObjectComponent {
-    Q_OBJECT
-public:
-    explicit TDataSource(vcl::TComponent* AOwner = nullptr);
-    ~TDataSource() override;
-    TDataSet* DataSet() const { return m_dataSet; }
-    void SetDataSet(TDataSet* ds);
-    TDataSetState State() const;
-    bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool v);
-    std::function<void(TDataSource* Sender, TField* Field)> OnDataChange;
-    std::function<void(TDataSource* Sender)> OnStateChange;
-
-private:
-    friend class TDataLink;
-    friend class TDataSet;
-    void Send(TDataEvent event, qintptr info);
-    TDataSet* m_dataSet = nullptr;
-    std::vector<TDataLink*> m_links;
-    bool m_enabled = true;
-};
-
-class TFields {
-public:
-    int Count() const { return int(m_list.size()); }
-    TField* operator[](int i) const { return m_list[size_t(i)]; }
-    TField* Fields(int i) const { return m_list[size_t(i)]; }
-    TField* FindField(const QString& name) const;
-    TField* FieldByName(const QString& name) const; // raises EDatabaseError when missing
-    int IndexOf(const TField* f) const;
-    auto begin() const { return m_list.begin(); }
-    auto end() const { return m_list.end(); }
-
-private:
-    friend class TDataSet;
-    friend class TField;
-    std::vector<TField*> m_list;
-    TDataSet* m_owner = nullptr;
-};
 
 // A declared field: name, type, size and origin, as the driver tells them or as code defines them.
 struct TFieldDef {

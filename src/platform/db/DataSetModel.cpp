@@ -1,4 +1,6 @@
 #include "platform/db/DataSetModel.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 
 namespace db {
 

@@ -4,7 +4,8 @@
 // controls are disabled the model sends nothing and keeps its row count; it resets once when they are
 // enabled again.
 
-#include "platform/db/DataSet.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
 
 #include <QAbstractTableModel>
 

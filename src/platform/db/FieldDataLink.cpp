@@ -1,4 +1,7 @@
 #include "platform/db/FieldDataLink.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 
 namespace db {
 

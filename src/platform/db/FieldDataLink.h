@@ -2,7 +2,8 @@
 // The link of a data-aware control to one field of a data source's data set: it tells the control when to show
 // the field again, when editing starts or ends and when to hand its value over.
 
-#include "platform/db/DataSet.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
 
 #include <QString>
 #include <functional>

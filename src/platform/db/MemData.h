@@ -16,11 +16,4 @@ public:
     void LoadFromDataSet(TDataSet* source);
 };
 
-class TADMemTable : public TMemoryData {
-    Q_OBJECT
-public:
-    explicit TADMemTable(vcl::TComponent* AOwner = nullptr) : TMemoryData(AOwner) {}
-    void EmptyDataSet() { EmptyTable(); }
-};
-
 } // namespace db

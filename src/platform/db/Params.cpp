@@ -1,5 +1,6 @@
 #include "platform/db/Params.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/rtl/StrCase.h"
 
 namespace db {

@@ -1,7 +1,6 @@
 #pragma once
 // The parameters of a query.
 
-#include "platform/db/DataSet.h"
 #include "platform/db/Driver.h"
 #include "platform/rtl/Currency.h"
 

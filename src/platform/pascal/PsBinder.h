@@ -2,7 +2,8 @@
 // The binding pass: resolves names to slots and types, checks the script and rewrites the tree
 // into the bound operations the interpreter runs.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 
 namespace pascal {
 

@@ -4,7 +4,7 @@
 // program is loaded, so a run walks no syntax tree and builds no Value where an integer, a truth value
 // or a floating number will do.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsExec.h"
 
 namespace pascal {
 

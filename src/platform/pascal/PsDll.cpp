@@ -1,6 +1,7 @@
 #include "platform/pascal/PsDll.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "platform/pascal/PsHostObjects.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/Rtti.h"
 

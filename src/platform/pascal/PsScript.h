@@ -2,7 +2,8 @@
 // The script component: holds a script text, compiles it with its imports, runs its main block and
 // lets native code call its procedures.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 
 #include <QStringList>
 #include <functional>

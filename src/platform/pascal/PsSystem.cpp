@@ -1,6 +1,7 @@
 #include "platform/pascal/PsSystem.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsVariant.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"

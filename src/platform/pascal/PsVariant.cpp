@@ -1,6 +1,6 @@
 #include "platform/pascal/PsVariant.h"
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/rtl/Convert.h"
 
 #include <cmath>

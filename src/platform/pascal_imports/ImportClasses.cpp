@@ -3,7 +3,7 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtti/RttiViews.h"
+#include "platform/rtti/ObjectListView.h"
 #include "platform/vcl/Component.h"
 
 #include <QBuffer>

@@ -2,6 +2,7 @@
 
 #include "platform/rtti/Rtti.h"
 #include "platform/rtti/RttiViews.h"
+#include "platform/rtti/StringsView.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/DriveMap.h"

@@ -2,7 +2,8 @@
 // Shared pieces of the standard imports: reaching the C++ object of a script object, declaring classes member by
 // member, component classes made by name, event properties bound to script procedures, and file names.
 
-#include "platform/pascal/PsEngine.h"
+#include "platform/pascal/PsCompiler.h"
+#include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/StringList.h"
 

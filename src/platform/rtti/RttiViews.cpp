@@ -1,4 +1,9 @@
 #include "platform/rtti/RttiViews.h"
+#include "platform/rtti/ObjectListView.h"
+#include "platform/rtti/StringsView.h"
+
+#include "platform/rtti/PropertyStrings.h"
+#include "platform/rtti/PropertyView.h"
 
 #include "platform/rtl/Exceptions.h"
 

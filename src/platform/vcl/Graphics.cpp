@@ -1,5 +1,7 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/rtti/RttiViews.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // Graphics as Delphi code sees it: TColor numbers ($00BBGGRR, the clXxx system colours as $FF0000nn) and the
 // font of a control as an object (TFont) standing for the control's Font property.
 
-#include "platform/rtti/RttiViews.h"
+#include "platform/rtti/PropertyView.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,5 +1,6 @@
 // The data-set model on a memory data set: events, navigation, bookmarks, locate, index, filter, controls.
 #include "platform/db/DataSetModel.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,8 @@
 // The framework's data grid over a memory data set: a window of rows that follows the current record, the
 // layout message, fixed columns and editing.
+#include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Messages.h"
 

@@ -1,4 +1,5 @@
 // The field data link: what a data-aware control is told, and when its value goes into the field.
+#include "platform/db/DataSource.h"
 #include "platform/db/FieldDataLink.h"
 #include "platform/db/MemData.h"
 

@@ -3,6 +3,7 @@
 #include "controls/DBGCustomize.h"
 #include "controls/RyDGEditors.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 

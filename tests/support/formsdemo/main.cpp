@@ -15,7 +15,7 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/DBNavigator.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"

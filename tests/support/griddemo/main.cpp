@@ -3,6 +3,8 @@
 #include "data/K_RyRXDBGridTamEkranU.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "controls/RyDGEditors.h"
 #include "controls/RyFormDisplayKit.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Forms.h"

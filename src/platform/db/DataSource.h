@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/DataSetTypes.h"
+#include "platform/vcl/Component.h"
+
+#include <functional>
+#include <vector>
+
+namespace db {
+
+class TDataLink;
+class TDataSet;
+class TField;
+
+class TDataSource : public vcl::TObjectComponent {
+    Q_OBJECT
+public:
+    explicit TDataSource(vcl::TComponent* AOwner = nullptr);
+    ~TDataSource() override;
+    TDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(TDataSet* ds);
+    TDataSetState State() const;
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool v);
+    std::function<void(TDataSource* Sender, TField* Field)> OnDataChange;
+    std::function<void(TDataSource* Sender)> OnStateChange;
+
+private:
+    friend class TDataLink;
+    friend class TDataSet;
+    void Send(TDataEvent event, qintptr info);
+    TDataSet* m_dataSet = nullptr;
+    std::vector<TDataLink*> m_links;
+    bool m_enabled = true;
+};
+
+} // namespace db
