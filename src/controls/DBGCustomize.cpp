@@ -1,5 +1,6 @@
 #include "controls/DBGCustomize.h"
 
+#include "controls/RyListDragScroll.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
@@ -63,6 +64,12 @@ TCustomizeForm::TCustomizeForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     CheckListBox1->SetName(QStringLiteral("CheckListBox1"));
     CheckListBox1->SetBounds(8, 8, 270, 300);
     CheckListBox1->setDragDropMode(QAbstractItemView::InternalMove);
+    TimerMOVE = new vcl::TTimer(this);
+    TimerMOVE->SetName(QStringLiteral("TimerMOVE"));
+    TimerMOVE->SetEnabled(false);
+    TimerMOVE->SetInterval(100);
+    TimerMOVE->OnTimer = [this](QObject* Sender) { TimerMOVETimer(Sender); };
+    DragScroll = new TListDragScroll(CheckListBox1, TimerMOVE);
     BitBtn3 = MakeButton(this, this, QStringLiteral("BitBtn3"), QStringLiteral("Yukarı"), {290, 8, 100, 28});
     BitBtn4 = MakeButton(this, this, QStringLiteral("BitBtn4"), QStringLiteral("Aşağı"), {290, 40, 100, 28});
     BitBtn5 = MakeButton(this, this, QStringLiteral("BitBtn5"), QStringLiteral("Font"), {290, 84, 100, 28});
@@ -172,6 +179,14 @@ void TCustomizeForm::MoveItem(int from, int to) {
     FieldNameList.move(from, to);
     RxDBGrid1->Columns().Move(from, to);
     CheckListBox1->setCurrentRow(to);
+}
+
+void TCustomizeForm::CheckListBox1DragOver(QObject* Source, const QPoint& At, bool& Accept) {
+    Accept = DragScroll->DragOver(Source, At);
+}
+
+void TCustomizeForm::TimerMOVETimer(QObject*) {
+    DragScroll->Tick();
 }
 
 void TCustomizeForm::CheckBox1Click(QObject*) {

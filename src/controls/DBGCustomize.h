@@ -21,9 +21,12 @@ class TCheckListBox;
 class TEdit;
 class TLabel;
 class TPanel;
+class TTimer;
 } // namespace vcl
 
 namespace controls {
+
+class TListDragScroll;
 
 class TCustomizeForm : public vcl::TForm {
     Q_OBJECT
@@ -36,6 +39,10 @@ public:
     // Moves the selected item, its field name and its working column by `delta` places.
     void MoveItem(int from, int to);
     void CheckBox1Click(QObject* Sender);
+    // A drag over the list at `At` (viewport): accepted only from the list itself; it starts TimerMOVE.
+    void CheckListBox1DragOver(QObject* Source, const QPoint& At, bool& Accept);
+    // Scrolls the list one line toward the dragged mouse at its edges, or stops.
+    void TimerMOVETimer(QObject* Sender);
     // "Tamam": false (the form stays open) when no column is ticked.
     bool BitBtn1Click(QObject* Sender);
 
@@ -49,6 +56,9 @@ public:
     vcl::TCheckBox* CheckBox1;
     QSpinBox* RxCalcEdit1;
     QSpinBox* CalcEditSYukseklik;
+    vcl::TTimer* TimerMOVE;
+    // Where the dragged mouse is comes from here (tests set its DragPoint).
+    TListDragScroll* DragScroll;
 
     int MovingIndex = -1;
     QPointer<data::TRYRXDBGrid> Grid;

@@ -5,13 +5,17 @@
 #include "controls/DBGCustomize.h"
 #include "controls/RYDG_TabOrderU.h"
 #include "controls/RyDGEditors.h"
+#include "controls/RyListDragScroll.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -98,6 +102,79 @@ TEST(GridDialogs, ColumnChooserRefusesToHideAllAndAppliesOrderAndVisibility) {
     EXPECT_TRUE(t.grid.Columns()[2]->Visible());
     EXPECT_EQ(t.grid.FixedCols(), 1);
     EXPECT_EQ(customized, 1);
+}
+
+TEST(GridDialogs, ColumnChooserScrollsWhileADraggedItemIsHeldAtItsEdges) {
+    Grid t;
+    for (int i = 0; i < 40; ++i)
+        t.grid.Columns().Add()->SetFieldName(i % 2 ? "AD" : "SEHIR");
+    ScopedModal modal([&](vcl::TForm* form) {
+        auto* f = qobject_cast<TCustomizeForm*>(form);
+        ASSERT_NE(f, nullptr);
+        f->show();
+        QApplication::processEvents();
+        QListWidget* list = f->CheckListBox1;
+        QScrollBar* bar = list->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 4) << "the list must be longer than it is high";
+        const int h = list->viewport()->height();
+        QPoint mouse;
+        bool held = true;
+        f->DragScroll->DragPoint = [&](QPoint& at) {
+            at = mouse;
+            return held;
+        };
+
+        // A drag from elsewhere is refused and starts nothing.
+        bool accept = true;
+        f->CheckListBox1DragOver(f->BitBtn1, QPoint(10, 2), accept);
+        EXPECT_FALSE(accept);
+        EXPECT_FALSE(f->TimerMOVE->Enabled());
+
+        struct Case {
+            const char* what;
+            QPoint mouse;
+            bool held;
+            int start;    // scroll position before the tick
+            int delta;    // lines scrolled by the tick
+            bool running; // the timer after the tick
+        } cases[] = {
+            {"above the list", {10, -30}, true, 3, -1, true},
+            {"in the top band", {10, 1}, true, 3, -1, true},
+            {"at the top already", {10, -30}, true, 0, 0, true},
+            {"below the list", {10, h + 30}, true, 3, 1, true},
+            {"in the bottom band", {10, h - 2}, true, 3, 1, true},
+            {"back in the middle", {10, h / 2}, true, 3, 0, false},
+            {"let go above the list", {10, -30}, false, 3, 0, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            bar->setValue(c.start);
+            f->CheckListBox1DragOver(list, QPoint(10, h / 2), accept);
+            EXPECT_TRUE(accept);
+            ASSERT_TRUE(f->TimerMOVE->Enabled());
+            mouse = c.mouse;
+            held = c.held;
+            f->TimerMOVE->OnTimer(f->TimerMOVE);
+            EXPECT_EQ(bar->value(), c.start + c.delta);
+            EXPECT_EQ(f->TimerMOVE->Enabled(), c.running);
+        }
+
+        // Held above the list, each tick scrolls one more line; a drop stops it.
+        bar->setValue(5);
+        f->CheckListBox1DragOver(list, QPoint(10, 2), accept);
+        mouse = QPoint(10, -5);
+        held = true;
+        for (int i = 0; i < 3; ++i)
+            f->TimerMOVE->OnTimer(f->TimerMOVE);
+        EXPECT_EQ(bar->value(), 2);
+        // The drop: the item goes where the mouse is, with its column.
+        ASSERT_TRUE(list->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+        EXPECT_EQ(f->FieldNameList.mid(0, 3), (QStringList{"AD", "SEHIR", "KODU"}));
+        EXPECT_FALSE(f->TimerMOVE->Enabled());
+        f->BitBtn2->click();
+    });
+    t.grid.Customize();
+    EXPECT_EQ(modal.shown, 1);
 }
 
 TEST(GridDialogs, SearchGoesThroughTextColumnsRecordByRecord) {
