@@ -1,7 +1,9 @@
 #include "controls/K_RyRxDBGridGenelU.h"
 
 #include "controls/RyDGEditors.h"
+#include "controls/RyListDragScroll.h"
 #include "controls/RyPopup.h"
+#include "data/RyExcel.h"
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -78,6 +79,9 @@ TK_RyRxDBGridGenelF::TK_RyRxDBGridGenelF(vcl::TComponent* AOwner) : vcl::TForm(A
     TimerMOVE->SetEnabled(false);
     TimerMOVE->SetInterval(100);
     TimerMOVE->OnTimer = [this](QObject* Sender) { TimerMOVETimer(Sender); };
+    ColDragScroll = new TListDragScroll(CheckListBoxCol, TimerMOVE);
+    RyExcel1 = new data::TRyExcel(this);
+    RyExcel1->SetName(QStringLiteral("RyExcel1"));
     if (GridMenuServices().BuildChartPanels) GridMenuServices().BuildChartPanels(TabGrafik);
     FinishCreate();
     if (!SharedForm()) SharedForm() = this;
@@ -230,7 +234,6 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     CheckListBoxCol->setDragDropMode(QAbstractItemView::InternalMove);
     CheckListBoxCol->setDefaultDropAction(Qt::MoveAction);
     CheckListBoxCol->OnClickCheck = [this](QObject* Sender) { CheckListBoxColClickCheck(Sender); };
-    CheckListBoxCol->viewport()->installEventFilter(this);
     connect(CheckListBoxCol->model(), &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
                 CheckListBoxColDragDrop(start, row > start ? row - 1 : row);
@@ -254,7 +257,7 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     PanelExceldenAktar = new vcl::TPanel(this, TabKarisik);
     PanelExceldenAktar->SetName(QStringLiteral("PanelExceldenAktar"));
     PanelExceldenAktar->SetCaption(QString());
-    PanelExceldenAktar->SetBounds(0, 0, 420, 330);
+    PanelExceldenAktar->SetBounds(0, 0, 420, 344);
     auto* label = new vcl::TLabel(this, PanelExceldenAktar);
     label->SetCaption(QStringLiteral("Excel Dosyası / Sayfası"));
     label->SetBounds(8, 8, 200, 16);
@@ -270,28 +273,29 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     RadioGroupExcelType->SetName(QStringLiteral("RadioGroupExcelType"));
     RadioGroupExcelType->SetCaption(QStringLiteral("Excel Türü"));
     RadioGroupExcelType->SetItems({QStringLiteral("Microsoft Office Excel"), QStringLiteral("Open Office")});
+    RadioGroupExcelType->SetColumns(2);
     RadioGroupExcelType->SetItemIndex(0);
-    RadioGroupExcelType->SetBounds(8, 54, 402, 48);
+    RadioGroupExcelType->SetBounds(8, 54, 402, 62);
     RadioGroupExcelType->OnClick = [this](QObject* Sender) { RadioGroupExcelTypeClick(Sender); };
     auto* group = new vcl::TGroupBox(this, PanelExceldenAktar);
     group->setTitle(QStringLiteral("Aktarım Listesi ve Sırası"));
-    group->SetBounds(8, 106, 402, 160);
+    group->SetBounds(8, 120, 402, 160);
     ListBoxAktarimList = new vcl::TListBox(this, group);
     ListBoxAktarimList->SetName(QStringLiteral("ListBoxAktarimList"));
     ListBoxAktarimList->SetAlign(vcl::alClient);
     CheckBASLIK = new vcl::TCheckBox(this, PanelExceldenAktar);
     CheckBASLIK->SetName(QStringLiteral("CheckBASLIK"));
     CheckBASLIK->setText(QStringLiteral("İlk satır başlıkları içerir"));
-    CheckBASLIK->SetBounds(8, 272, 240, 20);
+    CheckBASLIK->SetBounds(8, 286, 240, 20);
     BtnExcelIptal = new vcl::TButton(this, PanelExceldenAktar);
     BtnExcelIptal->SetName(QStringLiteral("BtnExcelIptal"));
     BtnExcelIptal->SetCaption(QStringLiteral("İptal"));
     BtnExcelIptal->SetModalResult(vcl::mrCancel);
-    BtnExcelIptal->SetBounds(240, 298, 80, 26);
+    BtnExcelIptal->SetBounds(240, 312, 80, 26);
     sBitBtnRY6 = new vcl::TButton(this, PanelExceldenAktar);
     sBitBtnRY6->SetName(QStringLiteral("sBitBtnRY6"));
     sBitBtnRY6->SetCaption(QStringLiteral("Tamam"));
-    sBitBtnRY6->SetBounds(330, 298, 80, 26);
+    sBitBtnRY6->SetBounds(330, 312, 80, 26);
     sBitBtnRY6->OnClick = [this](QObject* Sender) { sBitBtnRY6Click(Sender); };
     PanelExceldenAktar->SetVisible(false);
 }
@@ -587,16 +591,7 @@ void TK_RyRxDBGridGenelF::CheckListBoxColDragDrop(int From, int To) {
 }
 
 void TK_RyRxDBGridGenelF::TimerMOVETimer(QObject*) {
-    const QPoint at = CheckListBoxCol->viewport()->mapFromGlobal(QCursor::pos());
-    QScrollBar* bar = CheckListBoxCol->flow() == QListView::TopToBottom && CheckListBoxCol->isWrapping()
-                          ? CheckListBoxCol->horizontalScrollBar()
-                          : CheckListBoxCol->verticalScrollBar();
-    if (at.y() < 0)
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (at.y() > CheckListBoxCol->viewport()->height())
-        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    else
-        TimerMOVE->SetEnabled(false);
+    ColDragScroll->Tick();
 }
 
 void TK_RyRxDBGridGenelF::RyPopup1PopupClose(QObject*, vcl::TCloseAction&) {
@@ -696,7 +691,6 @@ bool TK_RyRxDBGridGenelF::eventFilter(QObject* watched, QEvent* event) {
             if (c != before || c.isNull()) return true;
         }
     }
-    if (watched == CheckListBoxCol->viewport() && event->type() == QEvent::DragMove) TimerMOVE->SetEnabled(true);
     return vcl::TForm::eventFilter(watched, event);
 }
 
@@ -728,14 +722,14 @@ void TK_RyRxDBGridGenelF::ExceldenAktar1Click(QObject* Sender) {
     SpinEditExcelPage->setValue(1);
     OpenGlobalIni();
     RadioGroupExcelType->SetItemIndex(GlobalIni.ExceldenAktarimTuru);
-    ExcelTuru = GlobalIni.ExceldenAktarimTuru == 1 ? 1 : 0;
+    RadioGroupExcelTypeClick(RadioGroupExcelType);
     CheckBASLIK->setChecked(GlobalIni.ExceldenAktarimBaslikDurumu);
     auto* item = dynamic_cast<vcl::TMenuItem*>(vcl::ComponentOf(Sender));
     genel->PanelFormGoster(PanelExceldenAktar, item ? item->Caption() : ExceldenAktar1->Caption(), true, false, true);
 }
 
 void TK_RyRxDBGridGenelF::RadioGroupExcelTypeClick(QObject*) {
-    ExcelTuru = RadioGroupExcelType->ItemIndex() == 1 ? 1 : 0;
+    RyExcel1->SetExcelTuru(RadioGroupExcelType->ItemIndex() == 1 ? data::OOExcel : data::MSExcel);
 }
 
 void TK_RyRxDBGridGenelF::ImportSheet(TRYRXDBGrid* Grid, const IGridSheet& Sheet, bool Baslik) {
@@ -767,6 +761,36 @@ void TK_RyRxDBGridGenelF::ImportSheet(TRYRXDBGrid* Grid, const IGridSheet& Sheet
     ds->EnableControls();
 }
 
+namespace {
+
+// A sheet read through an open spreadsheet component, which is closed when the sheet goes.
+class TRyExcelSheet : public IGridSheet {
+public:
+    explicit TRyExcelSheet(data::TRyExcel* Excel) : FExcel(Excel) {}
+    ~TRyExcelSheet() override {
+        try {
+            if (FExcel) FExcel->SetActive(false);
+        } catch (...) {
+            // closing goes on with the office's own clean-up
+        }
+    }
+    int UsedRowCount() const override { return FExcel->UsedRows(); }
+    QString Cell(int Column, int Row) const override { return FExcel->GetStrValue(Column, Row); }
+
+private:
+    QPointer<data::TRyExcel> FExcel;
+};
+
+} // namespace
+
+std::unique_ptr<IGridSheet> TK_RyRxDBGridGenelF::OpenExcelSheet(const QString& DosyaAdi, int SayfaNo) {
+    RyExcel1->SetActive(false);
+    RyExcel1->SetDosyaAdi(DosyaAdi);
+    RyExcel1->SetSayfaNo(SayfaNo);
+    RyExcel1->SetActive(true);
+    return std::make_unique<TRyExcelSheet>(RyExcel1);
+}
+
 void TK_RyRxDBGridGenelF::sBitBtnRY6Click(QObject*) {
     general::TRyGenelCmp* genel = RyGenel();
     TRYRXDBGrid* G = GccRyRxDbGrid;
@@ -774,13 +798,18 @@ void TK_RyRxDBGridGenelF::sBitBtnRY6Click(QObject*) {
     GlobalIni.ExceldenAktarimTuru = RadioGroupExcelType->ItemIndex();
     GlobalIni.ExceldenAktarimBaslikDurumu = CheckBASLIK->isChecked();
     WriteGridGlobalSettings(genel, GlobalIni);
+    RyExcel1->SetActive(false);
     const QString file = FilenameEditExcel->text();
-    genel->MesajBilgiExit(file.isEmpty() || !QFile::exists(file),
-                          genel->_(QStringLiteral("Lütfen excel dosyası seçiniz.")), 0, FilenameEditExcel);
+    const bool missing = file.isEmpty() || !QFile::exists(file);
+    genel->MesajBilgiExit(missing, genel->_(QStringLiteral("Lütfen excel dosyası seçiniz.")), 0, FilenameEditExcel);
+    // A host that takes the message over goes no further either: opening would make the file.
+    if (missing) return;
     try {
-        if (!GridMenuServices().OpenSheet) throw rtl::Exception(QStringLiteral("Excel bileşeni bulunamadı."));
+        const int page = SpinEditExcelPage->value();
         const std::unique_ptr<IGridSheet> sheet =
-            GridMenuServices().OpenSheet(file, SpinEditExcelPage->value(), ExcelTuru == 1);
+            GridMenuServices().OpenSheet
+                ? GridMenuServices().OpenSheet(file, page, RyExcel1->ExcelTuru() == data::OOExcel)
+                : OpenExcelSheet(file, page);
         ImportSheet(G, *sheet, CheckBASLIK->isChecked());
     } catch (const std::exception&) {
         genel->MesajBilgi(genel->_(QStringLiteral("Programda bir hatayla karşılaşıldı!..")) + QStringLiteral("\r\n") +

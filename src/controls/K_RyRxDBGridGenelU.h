@@ -27,8 +27,13 @@ namespace general {
 class TRyGenelCmp;
 }
 
+namespace data {
+class TRyExcel;
+}
+
 namespace controls {
 
+class TListDragScroll;
 class TRyPopup;
 class TRyRxDBGridPopup;
 
@@ -50,7 +55,8 @@ public:
 
 // Parts that come from beside the menu: the spreadsheet reader of the import and the chart report commands.
 struct TGridMenuServices {
-    // Opens sheet `SayfaNo` of a spreadsheet file (OpenOffice when `OpenOffice`); throws on failure.
+    // Opens sheet `SayfaNo` of a spreadsheet file (OpenOffice when `OpenOffice`); throws on failure. Unset, the
+    // menu form reads the sheet through its own `RyExcel1`.
     std::function<std::unique_ptr<IGridSheet>(const QString& DosyaAdi, int SayfaNo, bool OpenOffice)> OpenSheet;
     // The chart report commands; `Command` is the item's name ("GrfOnizleme", "GrfEkle", "GrfTasarla", "GrfSil").
     std::function<void(data::TRYRXDBGrid* Grid, const QString& Command)> ChartReport;
@@ -119,6 +125,9 @@ public:
     vcl::TButton *BtnExcelIptal, *sBitBtnRY6;
     TRyPopup* RyPopup1;
     vcl::TTimer* TimerMOVE;
+    // Scrolls CheckListBoxCol through TimerMOVE while an item is dragged at its edges.
+    TListDragScroll* ColDragScroll;
+    data::TRyExcel* RyExcel1;
 
     int MovingIndex = -1;
     QString IniDizini;
@@ -127,8 +136,6 @@ public:
     QPointer<data::TRyFooterCalcEdit> RyFooterCalcEdit;
     QPointer<data::TRYRXDBGrid> GccRyRxDbGrid;
     TGridYetki* GridYetki = nullptr;
-    // The spreadsheet kind of the import (0 Excel, 1 OpenOffice), as the radio group sets it.
-    int ExcelTuru = 0;
 
     // Handlers
     void PopupGridPopup(QObject* Sender);
@@ -169,6 +176,8 @@ private:
     void SaveLayout(data::TRYRXDBGrid* Grid);
     void LoadLayout(const QString& suffix);
     void OpenGlobalIni();
+    // Sheet `SayfaNo` of `DosyaAdi` through RyExcel1, which closes again with the returned sheet.
+    std::unique_ptr<IGridSheet> OpenExcelSheet(const QString& DosyaAdi, int SayfaNo);
     // The grid's general component, else the menu's.
     general::TRyGenelCmp* GenelOf(data::TRYRXDBGrid* Grid) const;
     void RunCustomizeEvents(data::TRYRXDBGrid* Grid);

@@ -3,7 +3,7 @@
 // changing the visible columns, the memo and date-and-time panels committing or leaving the record as it was,
 // and the spreadsheet import naming the row and column of a value the record cannot take.
 
-#include "ControlsTestSupport.h"
+#include "GridMenuTestSupport.h"
 
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
@@ -31,38 +31,18 @@ using namespace controls;
 
 namespace {
 
-struct MenuGrid {
-    TempHome home;
-    general::TRyGenelCmp g;
-    vcl::TForm host;
-    std::unique_ptr<TRyRxDBGridPopup> popup;
-    TMemoryData ds;
-    TDataSource src;
+struct MenuGrid : MenuGridBase {
     TStringField* ad;
     TIntegerField* adet;
     TMemoField* aciklama;
     TSQLTimeStampField* zaman;
-    std::unique_ptr<TRYRXDBGrid> grid;
-    QStringList messages;
     int showPopup = 0;
     MenuGrid() {
-        RegisterGridParts();
-        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
-            messages << text;
-            accept = true;
-        });
-        popup = std::make_unique<TRyRxDBGridPopup>(&host);
-        popup->SetComponent(&g);
         popup->OnShowPopup = [this](QObject*) { ++showPopup; };
-        auto add = [this](auto* f, const char* name) {
-            f->SetFieldName(name);
-            f->SetDataSet(&ds);
-            return f;
-        };
-        ad = add(new TStringField(&ds), "AD");
-        adet = add(new TIntegerField(&ds), "ADET");
-        aciklama = add(new TMemoField(&ds), "ACIKLAMA");
-        zaman = add(new TSQLTimeStampField(&ds), "ZAMAN");
+        ad = AddField<TStringField>("AD");
+        adet = AddField<TIntegerField>("ADET");
+        aciklama = AddField<TMemoField>("ACIKLAMA");
+        zaman = AddField<TSQLTimeStampField>("ZAMAN");
         ds.Open();
         for (int i = 0; i < 3; ++i) {
             ds.Append();
@@ -73,28 +53,7 @@ struct MenuGrid {
             ds.Post();
         }
         ds.First();
-        src.SetDataSet(&ds);
-        grid = std::make_unique<TRYRXDBGrid>(&host, &host);
-        grid->SetName("Grid1");
-        grid->SetRyGenel1(&g);
-        grid->TStampControlsList().Add("ZAMAN");
-        grid->SetDataSource(&src);
-        host.resize(640, 300);
-        grid->resize(620, 260);
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
-    TK_RyRxDBGridGenelF& form() { return *TK_RyRxDBGridGenelF::Shared(); }
-    // Opens the menu the way a right click does and answers the menu shown.
-    QMenu* openMenu() {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 40), grid->mapToGlobal(QPoint(40, 40)));
-        QApplication::sendEvent(grid->viewport(), &e);
-        return form().PopupGrid->Shown();
-    }
-    void closeMenu() {
-        if (QMenu* m = form().PopupGrid->Shown()) m->close();
-        QApplication::processEvents();
+        ShowGrid([this] { grid->TStampControlsList().Add("ZAMAN"); });
     }
     void select(int column) {
         grid->SetSelectedIndex(column);

@@ -225,7 +225,7 @@ TEST_F(OfficeTest, FilesSheetsRangesAndSizes) {
 
     // A sheet that does not exist fails the open and leaves the component closed; a failed save closes it.
     const QString message = MessageOf([&] { excel.OpenFile(file, QString(), 9, nullptr, OOExcel); });
-    EXPECT_TRUE(message.contains(QStringLiteral("sheet 9"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("9. sayfa bulunamadı (dosyada 2 sayfa var)"))) << message.toStdString();
     EXPECT_FALSE(excel.Active());
     excel.OpenFile(file, QString(), 1, nullptr, OOExcel);
     EXPECT_FALSE(MessageOf([&] { excel.SaveAs(file + QStringLiteral("/a.xlsx")); }).isEmpty());

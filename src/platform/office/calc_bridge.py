@@ -101,14 +101,14 @@ class Bridge:
         if component is None or not hasattr(component, "getSheets"):
             if component is not None:
                 component.close(True)
-            raise RuntimeError("not a spreadsheet: " + url)
+            raise RuntimeError("Dosya bir hesap tablosu olarak açılamadı: " + url)
         try:
             if not req["exists"]:
                 component.storeAsURL(url, store_args(url, True))
             sheets = component.getSheets()
             index = req["sheet"] - 1
             if index < 0 or index >= sheets.getCount():
-                raise RuntimeError("sheet %d does not exist (the document has %d)" % (req["sheet"], sheets.getCount()))
+                raise RuntimeError("%d. sayfa bulunamadı (dosyada %d sayfa var)." % (req["sheet"], sheets.getCount()))
             sheet = sheets.getByIndex(index)
         except Exception:
             component.close(True)
