@@ -44,6 +44,16 @@ function(_mirlet_include_root root folder relative)
   file(CREATE_LINK ${folder} ${_link} SYMBOLIC)
 endfunction()
 
+# With MIRLET_UNITY, a target compiles its sources in batches of MIRLET_UNITY_BATCH: each batch is one
+# translation unit, so the headers its files share are read once. Names private to a file (anonymous
+# namespace, static) must then differ between the files of one folder.
+function(_mirlet_unity target)
+  if(MIRLET_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${MIRLET_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(_mirlet_link_item out module)
   set(${out} "$<LINK_LIBRARY:WHOLE_ARCHIVE,mirlet_${module}>" PARENT_SCOPE)
 endfunction()
@@ -69,6 +79,7 @@ function(mirlet_module name)
   cmake_parse_arguments(M "" "" "DEPS;QT;LIBS;SOURCES" ${ARGN})
   _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(mirlet_${name} STATIC ${_s} ${M_SOURCES})
+  _mirlet_unity(mirlet_${name})
   file(RELATIVE_PATH _rel ${MIRLET_ROOT}/src ${CMAKE_CURRENT_SOURCE_DIR})
   _mirlet_include_root(${MIRLET_INCLUDE_ROOT}/${name} ${CMAKE_CURRENT_SOURCE_DIR} ${_rel})
   # The build folder holds the headers a module generates.
@@ -95,6 +106,7 @@ endfunction()
 function(mirlet_executable target)
   cmake_parse_arguments(E "" "" "MODULES;LIBS;SOURCES" ${ARGN})
   add_executable(${target} ${E_SOURCES})
+  _mirlet_unity(${target})
   target_link_libraries(${target} PRIVATE ${E_LIBS})
   _mirlet_link_modules(${target} ${E_MODULES})
   _mirlet_record(executable ${target} ${CMAKE_CURRENT_SOURCE_DIR} "${E_SOURCES}" "${E_MODULES}" "")
@@ -104,6 +116,12 @@ function(mirlet_test name)
   cmake_parse_arguments(T "" "" "MODULES;LIBS;SOURCES" ${ARGN})
   _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
   add_executable(tests_${name} ${_s} ${T_SOURCES})
+  _mirlet_unity(tests_${name})
+  if(MIRLET_UNITY)
+    # gcc takes every file of a batch but the first for a header, and so warns of a test fixture of an
+    # anonymous namespace as base of its TEST_F classes.
+    target_compile_options(tests_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_link_libraries(tests_${name} PRIVATE mirlet_testkit ${T_LIBS})
   target_compile_definitions(tests_${name} PRIVATE MIRLET_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _mirlet_link_modules(tests_${name} ${T_MODULES})

@@ -13,7 +13,7 @@
 namespace controls {
 
 namespace {
-const QString kSection = QStringLiteral("DSA");
+const QString kDsaSection = QStringLiteral("DSA");
 }
 
 TK_DSA_MesajF::TK_DSA_MesajF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
@@ -78,7 +78,7 @@ void TK_DSA_MesajF::MesajAyarla(const QString& Mesaj, const QString& DSAName, in
     if (!genel) throw rtl::Exception(QStringLiteral("The message form needs a general component"));
     OtoKapanMesaj = genel->_(QStringLiteral("saniye sonra pencere kapanacaktır."));
     IniFile = std::make_unique<rtl::TIniFile>(genel->IniDizini() + QStringLiteral("DSA.ini"));
-    if (!IniFile->ReadBool(kSection, DSAName, true)) return;
+    if (!IniFile->ReadBool(kDsaSection, DSAName, true)) return;
     LabelMesaj->SetCaption(Mesaj);
     LabelOTOKAPAT->SetCaption(QString());
     DSA_NAME = DSAName;
@@ -106,7 +106,7 @@ void TK_DSA_MesajF::JvTimer1Timer(QObject*) {
 
 void TK_DSA_MesajF::FormClose(QObject*, vcl::TCloseAction&) {
     JvTimer1->SetEnabled(false);
-    if (IniFile && !DSA_NAME.isEmpty()) IniFile->WriteBool(kSection, DSA_NAME, !CheckDSA->Checked());
+    if (IniFile && !DSA_NAME.isEmpty()) IniFile->WriteBool(kDsaSection, DSA_NAME, !CheckDSA->Checked());
 }
 
 void ShowDSAMesaj(general::TRyGenelCmp* RyGenel, const QString& Mesaj, const QString& DSAName, int KapanmaSuresi,

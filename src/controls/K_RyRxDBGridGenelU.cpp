@@ -33,12 +33,12 @@ using enum data::TRYRXDBGrid::TRyOption;
 
 namespace {
 
-QPointer<TK_RyRxDBGridGenelF>& SharedForm() {
+QPointer<TK_RyRxDBGridGenelF>& SharedGenelForm() {
     static QPointer<TK_RyRxDBGridGenelF> form;
     return form;
 }
 
-QPointer<TRyRxDBGridPopup>& CurrentPopup() {
+QPointer<TRyRxDBGridPopup>& CurrentGridPopup() {
     static QPointer<TRyRxDBGridPopup> popup;
     return popup;
 }
@@ -84,22 +84,22 @@ TK_RyRxDBGridGenelF::TK_RyRxDBGridGenelF(vcl::TComponent* AOwner) : vcl::TForm(A
     RyExcel1->SetName(QStringLiteral("RyExcel1"));
     if (GridMenuServices().BuildChartPanels) GridMenuServices().BuildChartPanels(TabGrafik);
     FinishCreate();
-    if (!SharedForm()) SharedForm() = this;
+    if (!SharedGenelForm()) SharedGenelForm() = this;
 }
 
 TK_RyRxDBGridGenelF::~TK_RyRxDBGridGenelF() {
     if (RyPopup1 && RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
-    if (SharedForm() == this) SharedForm() = nullptr;
+    if (SharedGenelForm() == this) SharedGenelForm() = nullptr;
 }
 
 TK_RyRxDBGridGenelF* TK_RyRxDBGridGenelF::Shared() {
-    return SharedForm();
+    return SharedGenelForm();
 }
 
 TK_RyRxDBGridGenelF* TK_RyRxDBGridGenelF::Ensure(vcl::TComponent* AOwner) {
     RegisterGridMenu();
-    if (!SharedForm()) new TK_RyRxDBGridGenelF(AOwner);
-    return SharedForm();
+    if (!SharedGenelForm()) new TK_RyRxDBGridGenelF(AOwner);
+    return SharedGenelForm();
 }
 
 vcl::TMenuItem* TK_RyRxDBGridGenelF::Item(vcl::TMenuItem* parent, const char* name, const QString& caption,
@@ -825,29 +825,29 @@ void TK_RyRxDBGridGenelF::sBitBtnRY6Click(QObject*) {
 
 TRyRxDBGridPopup::TRyRxDBGridPopup(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {
     RegisterGridMenu();
-    if (!SharedForm()) new TK_RyRxDBGridGenelF(this);
-    if (!CurrentPopup()) CurrentPopup() = this;
+    if (!SharedGenelForm()) new TK_RyRxDBGridGenelF(this);
+    if (!CurrentGridPopup()) CurrentGridPopup() = this;
 }
 
 TRyRxDBGridPopup::~TRyRxDBGridPopup() {
     // The form goes with any popup component, not only with its owner.
-    delete SharedForm().data();
-    if (CurrentPopup() == this) CurrentPopup() = nullptr;
+    delete SharedGenelForm().data();
+    if (CurrentGridPopup() == this) CurrentGridPopup() = nullptr;
 }
 
 TRyRxDBGridPopup* TRyRxDBGridPopup::Current() {
-    return CurrentPopup();
+    return CurrentGridPopup();
 }
 
 vcl::TPopupMenu* TRyRxDBGridPopup::PopupMenu() const {
-    return SharedForm() ? SharedForm()->PopupGrid : nullptr;
+    return SharedGenelForm() ? SharedGenelForm()->PopupGrid : nullptr;
 }
 
 void TRyRxDBGridPopup::SetComponent(QObject* ARyGenel) {
     RyGenel = ARyGenel;
     auto* genel = qobject_cast<general::TRyGenelCmp*>(ARyGenel);
-    if (SharedForm() && genel)
-        SharedForm()->AlanAl1->SetVisible(
+    if (SharedGenelForm() && genel)
+        SharedGenelForm()->AlanAl1->SetVisible(
             QFile::exists(genel->ProgramDizini() + QStringLiteral("../programci_dil_dosyasi.txt")));
 }
 

@@ -12,7 +12,7 @@ namespace controls {
 
 namespace {
 
-general::TRyGenelCmp* GenelOf(TRYRXDBGrid* grid) {
+general::TRyGenelCmp* GridGenelOf(TRYRXDBGrid* grid) {
     auto* g = grid ? dynamic_cast<general::TRyGenelCmp*>(grid->RyGenel1()) : nullptr;
     return g ? g : general::DefaultGenelCmp();
 }
@@ -115,7 +115,7 @@ void TRYDG_TabOrderF::FormShow(QObject*) {
         CheckCUST->setChecked(DBGrid->GetIsCustomTabOrder());
     }
     CheckCUSTClick(this);
-    if (general::TRyGenelCmp* g = GenelOf(DBGrid)) g->ControlDilYukle(this);
+    if (general::TRyGenelCmp* g = GridGenelOf(DBGrid)) g->ControlDilYukle(this);
 }
 
 void TRYDG_TabOrderF::CheckCUSTClick(QObject*) {
@@ -169,7 +169,7 @@ void ShowTabOrderDialog(TRYRXDBGrid* Grid) {
     for (int i = 0; i < Grid->Ry_CustTabOrderList().Count(); ++i)
         form.ListHedef->addItem(Grid->Ry_CustTabOrderList()[i]);
     if (form.ShowModal() != vcl::mrOk) return;
-    general::TRyGenelCmp* g = GenelOf(Grid);
+    general::TRyGenelCmp* g = GridGenelOf(Grid);
     const bool on = form.CheckCUST->isChecked();
     QStringList lines{g ? g->BooleanToStr(on, QStringLiteral("1"), QStringLiteral("0"))
                         : (on ? QStringLiteral("1") : QStringLiteral("0"))};

@@ -33,7 +33,7 @@ vcl::TPanel* CreateFormHeader(vcl::TComponent* owner, QWidget* parent, const QSt
     return header;
 }
 
-QPointer<TK_PanelPopupFormF>& CurrentPopup() {
+QPointer<TK_PanelPopupFormF>& CurrentPanelPopup() {
     static QPointer<TK_PanelPopupFormF> popup;
     return popup;
 }
@@ -41,14 +41,14 @@ QPointer<TK_PanelPopupFormF>& CurrentPopup() {
 void PanelPopup(general::TRyGenelCmp* genel, vcl::TPanel* panel, vcl::TControl* positionComp, const QString& title,
                 bool showTitle, bool activateForm) {
     // The popup before gives its panel back now, not when it is freed later (it might be this panel).
-    if (TK_PanelPopupFormF* before = CurrentPopup()) {
+    if (TK_PanelPopupFormF* before = CurrentPanelPopup()) {
         vcl::TCloseAction action = vcl::caHide;
         before->FormClose(before, action);
         before->hide();
         before->deleteLater();
     }
     auto* form = new TK_PanelPopupFormF(genel);
-    CurrentPopup() = form;
+    CurrentPanelPopup() = form;
     form->OnClose = [form](QObject* s, vcl::TCloseAction& a) {
         form->FormClose(s, a);
         a = vcl::caFree;

@@ -32,7 +32,7 @@ constexpr vcl::TColor kIdleFontColor = 10921638;   // grey 166
 constexpr vcl::TColor kSearchFontColor = 16744448; // blue: red 0, green 128, blue 255
 constexpr int kHitPanelHeight = 275;
 
-QPointer<TF_SmartTabsF>& SharedForm() {
+QPointer<TF_SmartTabsF>& SharedSearchForm() {
     static QPointer<TF_SmartTabsF> form;
     return form;
 }
@@ -64,7 +64,7 @@ bool Reachable(const vcl::TMenuItem* item) {
 } // namespace
 
 TF_SmartTabsF* F_SmartTabsF() {
-    return SharedForm().data();
+    return SharedSearchForm().data();
 }
 
 // ---- TMyComboEdit ----
@@ -205,9 +205,9 @@ void TRySmartTabs::Loaded() {
         FOldKeyPreview = true;
         qApp->installEventFilter(this);
     }
-    if (!SharedForm()) {
-        SharedForm() = new TF_SmartTabsF(this);
-        SharedForm()->FRySmartTabs = this;
+    if (!SharedSearchForm()) {
+        SharedSearchForm() = new TF_SmartTabsF(this);
+        SharedSearchForm()->FRySmartTabs = this;
     }
     RyPopupArama = new TRyPopup(this);
     // The hits show under the box while the box keeps the focus.

@@ -14,7 +14,7 @@
 namespace controls {
 
 namespace {
-const QString kSection = QStringLiteral("RyStored");
+const QString kStoredSection = QStringLiteral("RyStored");
 
 // A file without a byte-order mark whose bytes are not UTF-8 was written in the ANSI code page.
 rtl::TextEncoding ReadEncoding(const QString& fileName) {
@@ -119,7 +119,7 @@ void TRyStorage::RestoreValues() {
     if (!m_ini) return;
     for (int i = 0; i < m_values.Count(); ++i) {
         TStoredValue& item = m_values.Items(i);
-        item.Value = m_ini->ReadString(kSection, item.Name, item.Value);
+        item.Value = m_ini->ReadString(kStoredSection, item.Name, item.Value);
     }
 }
 
@@ -128,7 +128,7 @@ void TRyStorage::SaveValues() {
     if (!m_ini) return;
     for (int i = 0; i < m_values.Count(); ++i) {
         const TStoredValue& item = m_values.Items(i);
-        m_ini->WriteString(kSection, item.Name, item.Value);
+        m_ini->WriteString(kStoredSection, item.Name, item.Value);
     }
     m_ini->UpdateFile();
 }

@@ -11,7 +11,7 @@ namespace controls {
 
 namespace {
 
-const QString kSection = QStringLiteral("SKIN");
+const QString kSkinSection = QStringLiteral("SKIN");
 const QString kDefaultSkin = QStringLiteral("Topaz (internal)");
 const QString kDefaultSkinDir = QStringLiteral("C:\\KORVENTA\\SKINS");
 
@@ -80,25 +80,25 @@ void TsSkinManagerRY::AyarYukle() {
         return;
     }
     const rtl::TMemIniFile ini(file);
-    SetSkinDirectory(ini.ReadString(kSection, QStringLiteral("SKINDIR"), kDefaultSkinDir));
-    SetSkinName(ini.ReadString(kSection, QStringLiteral("NAME"), kDefaultSkin));
-    SetActive(ini.ReadBool(kSection, QStringLiteral("ACTIVE"), false));
-    SetHueOffset(ini.ReadInteger(kSection, QStringLiteral("HUE"), 0));
-    SetSaturation(ini.ReadInteger(kSection, QStringLiteral("SATURATION"), 0));
-    SetExtendedBorders(ini.ReadBool(kSection, QStringLiteral("EXTENDEDBORDERS"), false));
-    SetWindowAnimations(ini.ReadBool(kSection, QStringLiteral("WINDOWANIMATION"), false));
+    SetSkinDirectory(ini.ReadString(kSkinSection, QStringLiteral("SKINDIR"), kDefaultSkinDir));
+    SetSkinName(ini.ReadString(kSkinSection, QStringLiteral("NAME"), kDefaultSkin));
+    SetActive(ini.ReadBool(kSkinSection, QStringLiteral("ACTIVE"), false));
+    SetHueOffset(ini.ReadInteger(kSkinSection, QStringLiteral("HUE"), 0));
+    SetSaturation(ini.ReadInteger(kSkinSection, QStringLiteral("SATURATION"), 0));
+    SetExtendedBorders(ini.ReadBool(kSkinSection, QStringLiteral("EXTENDEDBORDERS"), false));
+    SetWindowAnimations(ini.ReadBool(kSkinSection, QStringLiteral("WINDOWANIMATION"), false));
 }
 
 void TsSkinManagerRY::AyarKaydet(const QString& skinName, int hue, int saturation, const QString& skinDir, bool active,
                                  bool animation, bool extendedBorders) const {
     rtl::TMemIniFile ini(GetFileName());
-    ini.WriteBool(kSection, QStringLiteral("ACTIVE"), active);
-    ini.WriteString(kSection, QStringLiteral("NAME"), skinName);
-    ini.WriteInteger(kSection, QStringLiteral("HUE"), hue);
-    ini.WriteInteger(kSection, QStringLiteral("SATURATION"), saturation);
-    ini.WriteString(kSection, QStringLiteral("SKINDIR"), skinDir);
-    ini.WriteBool(kSection, QStringLiteral("WINDOWANIMATION"), animation);
-    ini.WriteBool(kSection, QStringLiteral("EXTENDEDBORDERS"), extendedBorders);
+    ini.WriteBool(kSkinSection, QStringLiteral("ACTIVE"), active);
+    ini.WriteString(kSkinSection, QStringLiteral("NAME"), skinName);
+    ini.WriteInteger(kSkinSection, QStringLiteral("HUE"), hue);
+    ini.WriteInteger(kSkinSection, QStringLiteral("SATURATION"), saturation);
+    ini.WriteString(kSkinSection, QStringLiteral("SKINDIR"), skinDir);
+    ini.WriteBool(kSkinSection, QStringLiteral("WINDOWANIMATION"), animation);
+    ini.WriteBool(kSkinSection, QStringLiteral("EXTENDEDBORDERS"), extendedBorders);
     ini.UpdateFile();
 }
 

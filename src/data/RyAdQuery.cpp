@@ -18,7 +18,7 @@ bool TRyAdQuery::ShowLiraSign = false;
 
 namespace {
 
-const QString kIB = QStringLiteral("IB");
+const QString kQueryIB = QStringLiteral("IB");
 
 // The rewriting's view of a connection that is not the family's own: its driver, no engine version.
 class PlainDialectConnection : public IDialectConnection {

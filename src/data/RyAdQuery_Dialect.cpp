@@ -16,8 +16,8 @@ bool DialectUseSequences = false;
 
 namespace {
 
-const QString kMSSQL = QStringLiteral("MSSQL");
-const QString kIB = QStringLiteral("IB");
+const QString kDialectMSSQL = QStringLiteral("MSSQL");
+const QString kDialectIB = QStringLiteral("IB");
 
 bool isIdent(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
@@ -581,9 +581,9 @@ const Marker kMarkers[] = {
 QString applyMarkers(QString sql, const QString& driver) {
     for (const Marker& m : kMarkers) {
         const QString marker = QString::fromUtf16(m.marker);
-        const QString format = driver == kIB      ? QString::fromUtf16(m.firebird)
-                               : driver == kMSSQL ? QString::fromUtf16(m.mssql)
-                                                  : QString();
+        const QString format = driver == kDialectIB      ? QString::fromUtf16(m.firebird)
+                               : driver == kDialectMSSQL ? QString::fromUtf16(m.mssql)
+                                                         : QString();
         for (qsizetype s = sql.indexOf(marker); s >= 0; s = sql.indexOf(marker)) {
             sql.remove(s, marker.size());
             QString enclosed;
@@ -624,13 +624,13 @@ QString applyMarkers(QString sql, const QString& driver) {
 QString ConvertSQLDialect(IDialectConnection* Connection, const QString& SQL) {
     if (!DialectConvert) return SQL;
     const QString driver = Connection ? Connection->DialectDriverName() : QString();
-    const QString sql = driver == kMSSQL ? toMSSQL(SQL, Connection) : toFirebird(SQL);
+    const QString sql = driver == kDialectMSSQL ? toMSSQL(SQL, Connection) : toFirebird(SQL);
     return applyMarkers(sql, driver);
 }
 
 QString ConvertQuerySQLDialect(IDialectConnection* Connection, const QString& SQL) {
     QString sql = SQL;
-    if (Connection && Connection->DialectDriverName() == kIB) sql.remove(QStringLiteral("#003"));
+    if (Connection && Connection->DialectDriverName() == kDialectIB) sql.remove(QStringLiteral("#003"));
     return ConvertSQLDialect(Connection, sql);
 }
 

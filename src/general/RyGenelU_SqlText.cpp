@@ -24,7 +24,7 @@ const std::array<const char*, 12> kMonthAbbr = {"Jan", "Feb", "Mar", "Apr", "May
 const std::array<const char*, 12> kMonthNames = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
                                                  "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
 
-const rtl::TFormatSettings& Fs() {
+const rtl::TFormatSettings& SqlFs() {
     return rtl::DefaultFormatSettings();
 }
 
@@ -79,7 +79,7 @@ QString TRyGenelCmp::SQLSaatCevirIns2(double Saat) const {
 }
 
 QString TRyGenelCmp::SQLSayiCevir(double Value) const {
-    return rtl::FloatToStr(Value, Fs()).replace(Fs().DecimalSeparator, QLatin1Char('.'));
+    return rtl::FloatToStr(Value, SqlFs()).replace(SqlFs().DecimalSeparator, QLatin1Char('.'));
 }
 
 QString TRyGenelCmp::SQLSayiCevirIns(double Value, const QString& DefaultValue) const {
@@ -87,15 +87,16 @@ QString TRyGenelCmp::SQLSayiCevirIns(double Value, const QString& DefaultValue) 
 }
 
 double TRyGenelCmp::SQLdenSayiCevir(const QString& Value, double DefaultValue) const {
-    return rtl::StrToFloatDef(QString(Value).replace(QLatin1Char('.'), Fs().DecimalSeparator), DefaultValue, Fs());
+    return rtl::StrToFloatDef(QString(Value).replace(QLatin1Char('.'), SqlFs().DecimalSeparator), DefaultValue,
+                              SqlFs());
 }
 
 double TRyGenelCmp::SQLDateStrToDate(const QString& Tarih) const {
     QString s = Tarih.toLower();
     for (int i = 0; i < 12; ++i)
         s.replace(QString::fromLatin1(kMonthAbbr[size_t(i)]).toLower(), QString::number(i + 1));
-    s.replace(QLatin1Char('.'), Fs().DateSeparator);
-    return rtl::StrToDateTime(s, Fs());
+    s.replace(QLatin1Char('.'), SqlFs().DateSeparator);
+    return rtl::StrToDateTime(s, SqlFs());
 }
 
 // ---- texts and lists ----
@@ -257,7 +258,7 @@ QString TRyGenelCmp::AnalizGunBul(int Analiz, double Tarih, double& YilSira) con
     switch (Analiz) {
     case 0:
         YilSira = Tarih;
-        return rtl::DateToStr(Tarih, Fs());
+        return rtl::DateToStr(Tarih, SqlFs());
     case 1: {
         // ISO weeks: the week belongs to the month of its Thursday.
         const double thursday = day - (rtl::DayOfTheWeek(day) - 1) + 3;
@@ -308,7 +309,7 @@ QString TRyGenelCmp::AnalizGunBulDB(const QString& Value) const {
     case u'0': {
         const int day = rtl::StrToIntDef(Value.mid(7, 2), 1);
         return rtl::FormatDateTime(QStringLiteral("dd.mm.yyyy dddd"),
-                                   rtl::EncodeDate(rtl::StrToInt(year), rtl::StrToInt(Value.mid(5, 2)), day), Fs());
+                                   rtl::EncodeDate(rtl::StrToInt(year), rtl::StrToInt(Value.mid(5, 2)), day), SqlFs());
     }
     case u'1':
         return QStringLiteral("%1-%2-%3.%4")

@@ -63,7 +63,7 @@ Value wrapNode(NativeCall& c, const TJSONPtr& node) {
     return pascal::WrapHost(c.self.obj()->cls, std::make_unique<JsonHost>(h->root(), node), node.get());
 }
 
-double num(const Value& v) {
+double jsonNum(const Value& v) {
     return v.kind() == Value::Float ? v.f() : double(v.i());
 }
 
@@ -93,7 +93,7 @@ const std::vector<Method>& methods() {
          [](NativeCall& c) { return self(c).SaveToFile(c[0].s()), none(); }},
         {"Procedure setInt64( value : int64)", setter([](TJSON& n, const Value& v) { n.setInt64(v.i()); })},
         {"Procedure setInt( value : integer)", setter([](TJSON& n, const Value& v) { n.setInt(int(v.i())); })},
-        {"Procedure setNum( value : double)", setter([](TJSON& n, const Value& v) { n.setNum(num(v)); })},
+        {"Procedure setNum( value : double)", setter([](TJSON& n, const Value& v) { n.setNum(jsonNum(v)); })},
         {"Procedure setStr( value : string)", setter([](TJSON& n, const Value& v) { n.setStr(v.s()); })},
         {"Procedure setBool( value : boolean)", setter([](TJSON& n, const Value& v) { n.setBool(v.b()); })},
         {"Procedure setType( aType : JDType)", setter([](TJSON& n, const Value& v) { n.setType(JDType(v.i())); })},
@@ -102,7 +102,7 @@ const std::vector<Method>& methods() {
         {"Function getInt64( default : int64) : int64",
          getter([](const TJSON& n, NativeCall& c) { return Value::fromInt(n.getInt64(c[0].i())); })},
         {"Function getNum( default : double) : double",
-         getter([](const TJSON& n, NativeCall& c) { return Value::fromFloat(n.getNum(num(c[0]))); })},
+         getter([](const TJSON& n, NativeCall& c) { return Value::fromFloat(n.getNum(jsonNum(c[0]))); })},
         {"Function getStr( default : string) : string",
          getter([](const TJSON& n, NativeCall& c) { return Value::fromStr(n.getStr(c[0].s())); })},
         {"Function getBool( default : boolean) : boolean",

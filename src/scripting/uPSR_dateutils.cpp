@@ -10,7 +10,7 @@ using pascal::Value;
 
 namespace {
 
-double num(const Value& v) {
+double dateNum(const Value& v) {
     return v.kind() == Value::Float ? v.f() : double(v.i());
 }
 int word(const Value& v) {
@@ -51,7 +51,7 @@ const std::vector<Binding>& bindings() {
         {"DecodeDate",
          [](NativeCall& c) {
              int y, m, d;
-             rtl::DecodeDate(num(c[0]), y, m, d);
+             rtl::DecodeDate(dateNum(c[0]), y, m, d);
              c.ref(1) = ord(y);
              c.ref(2) = ord(m);
              c.ref(3) = ord(d);
@@ -60,51 +60,52 @@ const std::vector<Binding>& bindings() {
         {"DecodeTime",
          [](NativeCall& c) {
              int h, n, s, z;
-             rtl::DecodeTime(num(c[0]), h, n, s, z);
+             rtl::DecodeTime(dateNum(c[0]), h, n, s, z);
              c.ref(1) = ord(h);
              c.ref(2) = ord(n);
              c.ref(3) = ord(s);
              c.ref(4) = ord(z);
              return Value();
          }},
-        {"DayOfWeek", [](NativeCall& c) { return ord(rtl::DayOfWeek(num(c[0]))); }},
+        {"DayOfWeek", [](NativeCall& c) { return ord(rtl::DayOfWeek(dateNum(c[0]))); }},
         {"Date", [](NativeCall&) { return dt(rtl::Date()); }},
         {"Time", [](NativeCall&) { return dt(rtl::Time()); }},
         {"Now", [](NativeCall&) { return dt(rtl::Now()); }},
-        {"DateTimeToUnix", [](NativeCall& c) { return ord(rtl::DateTimeToUnix(num(c[0]))); }},
+        {"DateTimeToUnix", [](NativeCall& c) { return ord(rtl::DateTimeToUnix(dateNum(c[0]))); }},
         {"UnixToDateTime", [](NativeCall& c) { return dt(rtl::UnixToDateTime(c[0].i())); }},
-        {"DateToStr", [](NativeCall& c) { return Value::fromStr(rtl::DateToStr(num(c[0]))); }},
-        {"FormatDateTime", [](NativeCall& c) { return Value::fromStr(rtl::FormatDateTime(c[0].s(), num(c[1]))); }},
+        {"DateToStr", [](NativeCall& c) { return Value::fromStr(rtl::DateToStr(dateNum(c[0]))); }},
+        {"FormatDateTime", [](NativeCall& c) { return Value::fromStr(rtl::FormatDateTime(c[0].s(), dateNum(c[1]))); }},
         {"StrToDate", [](NativeCall& c) { return dt(rtl::StrToDate(c[0].s())); }},
-        {"YearsBetween", [](NativeCall& c) { return ord(rtl::YearsBetween(num(c[0]), num(c[1]))); }},
-        {"MonthsBetween", [](NativeCall& c) { return ord(rtl::MonthsBetween(num(c[0]), num(c[1]))); }},
-        {"WeeksBetween", [](NativeCall& c) { return ord(rtl::WeeksBetween(num(c[0]), num(c[1]))); }},
-        {"DaysBetween", [](NativeCall& c) { return ord(rtl::DaysBetween(num(c[0]), num(c[1]))); }},
-        {"HoursBetween", [](NativeCall& c) { return ord(rtl::HoursBetween(num(c[0]), num(c[1]))); }},
-        {"MinutesBetween", [](NativeCall& c) { return ord(rtl::MinutesBetween(num(c[0]), num(c[1]))); }},
-        {"SecondsBetween", [](NativeCall& c) { return ord(rtl::SecondsBetween(num(c[0]), num(c[1]))); }},
-        {"MilliSecondsBetween", [](NativeCall& c) { return ord(rtl::MilliSecondsBetween(num(c[0]), num(c[1]))); }},
-        {"YearOf", [](NativeCall& c) { return ord(rtl::YearOf(num(c[0]))); }},
-        {"MonthOf", [](NativeCall& c) { return ord(rtl::MonthOf(num(c[0]))); }},
-        {"WeekOf", [](NativeCall& c) { return ord(rtl::WeekOf(num(c[0]))); }},
-        {"DayOf", [](NativeCall& c) { return ord(rtl::DayOf(num(c[0]))); }},
-        {"HourOf", [](NativeCall& c) { return ord(rtl::HourOf(num(c[0]))); }},
-        {"MinuteOf", [](NativeCall& c) { return ord(rtl::MinuteOf(num(c[0]))); }},
-        {"SecondOf", [](NativeCall& c) { return ord(rtl::SecondOf(num(c[0]))); }},
-        {"MilliSecondOf", [](NativeCall& c) { return ord(rtl::MilliSecondOf(num(c[0]))); }},
-        {"IncYear", [](NativeCall& c) { return dt(rtl::IncYear(num(c[0]), int(c[1].i()))); }},
-        {"IncWeek", [](NativeCall& c) { return dt(rtl::IncWeek(num(c[0]), int(c[1].i()))); }},
-        {"IncDay", [](NativeCall& c) { return dt(rtl::IncDay(num(c[0]), int(c[1].i()))); }},
-        {"IncHour", [](NativeCall& c) { return dt(rtl::IncHour(num(c[0]), c[1].i())); }},
-        {"IncMinute", [](NativeCall& c) { return dt(rtl::IncMinute(num(c[0]), c[1].i())); }},
-        {"IncSecond", [](NativeCall& c) { return dt(rtl::IncSecond(num(c[0]), c[1].i())); }},
-        {"IncMilliSecond", [](NativeCall& c) { return dt(rtl::IncMilliSecond(num(c[0]), c[1].i())); }},
-        {"EndOfTheMonth", [](NativeCall& c) { return dt(rtl::EndOfTheMonth(num(c[0]))); }},
-        {"DayOfTheWeek", [](NativeCall& c) { return ord(rtl::DayOfTheWeek(num(c[0]))); }},
-        {"DayOfTheYear", [](NativeCall& c) { return ord(rtl::DayOfTheYear(num(c[0]))); }},
+        {"YearsBetween", [](NativeCall& c) { return ord(rtl::YearsBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"MonthsBetween", [](NativeCall& c) { return ord(rtl::MonthsBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"WeeksBetween", [](NativeCall& c) { return ord(rtl::WeeksBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"DaysBetween", [](NativeCall& c) { return ord(rtl::DaysBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"HoursBetween", [](NativeCall& c) { return ord(rtl::HoursBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"MinutesBetween", [](NativeCall& c) { return ord(rtl::MinutesBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"SecondsBetween", [](NativeCall& c) { return ord(rtl::SecondsBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"MilliSecondsBetween",
+         [](NativeCall& c) { return ord(rtl::MilliSecondsBetween(dateNum(c[0]), dateNum(c[1]))); }},
+        {"YearOf", [](NativeCall& c) { return ord(rtl::YearOf(dateNum(c[0]))); }},
+        {"MonthOf", [](NativeCall& c) { return ord(rtl::MonthOf(dateNum(c[0]))); }},
+        {"WeekOf", [](NativeCall& c) { return ord(rtl::WeekOf(dateNum(c[0]))); }},
+        {"DayOf", [](NativeCall& c) { return ord(rtl::DayOf(dateNum(c[0]))); }},
+        {"HourOf", [](NativeCall& c) { return ord(rtl::HourOf(dateNum(c[0]))); }},
+        {"MinuteOf", [](NativeCall& c) { return ord(rtl::MinuteOf(dateNum(c[0]))); }},
+        {"SecondOf", [](NativeCall& c) { return ord(rtl::SecondOf(dateNum(c[0]))); }},
+        {"MilliSecondOf", [](NativeCall& c) { return ord(rtl::MilliSecondOf(dateNum(c[0]))); }},
+        {"IncYear", [](NativeCall& c) { return dt(rtl::IncYear(dateNum(c[0]), int(c[1].i()))); }},
+        {"IncWeek", [](NativeCall& c) { return dt(rtl::IncWeek(dateNum(c[0]), int(c[1].i()))); }},
+        {"IncDay", [](NativeCall& c) { return dt(rtl::IncDay(dateNum(c[0]), int(c[1].i()))); }},
+        {"IncHour", [](NativeCall& c) { return dt(rtl::IncHour(dateNum(c[0]), c[1].i())); }},
+        {"IncMinute", [](NativeCall& c) { return dt(rtl::IncMinute(dateNum(c[0]), c[1].i())); }},
+        {"IncSecond", [](NativeCall& c) { return dt(rtl::IncSecond(dateNum(c[0]), c[1].i())); }},
+        {"IncMilliSecond", [](NativeCall& c) { return dt(rtl::IncMilliSecond(dateNum(c[0]), c[1].i())); }},
+        {"EndOfTheMonth", [](NativeCall& c) { return dt(rtl::EndOfTheMonth(dateNum(c[0]))); }},
+        {"DayOfTheWeek", [](NativeCall& c) { return ord(rtl::DayOfTheWeek(dateNum(c[0]))); }},
+        {"DayOfTheYear", [](NativeCall& c) { return ord(rtl::DayOfTheYear(dateNum(c[0]))); }},
         {"DaysInAMonth", [](NativeCall& c) { return ord(rtl::DaysInAMonth(word(c[0]), word(c[1]))); }},
-        {"DaysInMonth", [](NativeCall& c) { return ord(rtl::DaysInMonth(num(c[0]))); }},
-        {"DaysInYear", [](NativeCall& c) { return ord(rtl::DaysInYear(num(c[0]))); }},
+        {"DaysInMonth", [](NativeCall& c) { return ord(rtl::DaysInMonth(dateNum(c[0]))); }},
+        {"DaysInYear", [](NativeCall& c) { return ord(rtl::DaysInYear(dateNum(c[0]))); }},
     };
     return list;
 }

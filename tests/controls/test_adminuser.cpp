@@ -31,7 +31,7 @@ using controls::TRyAdminUser;
 
 namespace {
 
-QByteArray Fixture(const char* name) {
+QByteArray AdminFixture(const char* name) {
     QFile f(QStringLiteral(MIRLET_TEST_DATA "/adminuser/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -59,7 +59,7 @@ struct Settings {
     }
 };
 
-void Settle() {
+void RunEvents() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
 }
@@ -67,7 +67,7 @@ void Settle() {
 // Presses Shift+Ctrl+Alt+A on a shown widget, as the user would anywhere in the program.
 void PressAdminKey(QWidget* target) {
     QTest::keyClick(target, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    Settle();
+    RunEvents();
 }
 
 } // namespace
@@ -77,8 +77,8 @@ TEST(AdminUserStore, TheFileIsTheEncipheredPlainLinesByteForByte) {
     const QString file = dir.path() + "/AdminUser.ryf";
     // The fixture was enciphered by another Blowfish implementation from AdminUser.plain.txt.
     EXPECT_EQ(
-        controls::AdminStoreDecode(QString::fromLatin1(Fixture("AdminUser.ryf")), core::settings::AdminStoreKey()),
-        rtl::Cp1254ToUnicode(Fixture("AdminUser.plain.txt")).split("\r\n"));
+        controls::AdminStoreDecode(QString::fromLatin1(AdminFixture("AdminUser.ryf")), core::settings::AdminStoreKey()),
+        rtl::Cp1254ToUnicode(AdminFixture("AdminUser.plain.txt")).split("\r\n"));
 
     TRyAdminUser admin;
     Settings s;
@@ -91,7 +91,7 @@ TEST(AdminUserStore, TheFileIsTheEncipheredPlainLinesByteForByte) {
     s.oran = 2.5L;
     s.gizli = "yazılmaz";
     admin.SaveStore();
-    EXPECT_EQ(ReadFile(file), Fixture("AdminUser.ryf"));
+    EXPECT_EQ(ReadFile(file), AdminFixture("AdminUser.ryf"));
     EXPECT_EQ(admin.StoreLines().size(), 5);
 
     // A fresh program reads it back into its variables; the setting kept out of the file keeps its value.
@@ -209,7 +209,7 @@ struct ShortCutRig {
         second->SetShortCutPass("gizli");
         third->SetShortCutPass("baska");
         first->FLogin = [this](QObject*) { ++logins; };
-        Settle(); // the hooks are installed from the posted message
+        RunEvents(); // the hooks are installed from the posted message
         oldInput = vcl::SetInputQueryFunc([this](const QString& caption, const QString& prompt, QString& value) {
             prompts << caption + "|" + prompt;
             value = answer;
@@ -263,7 +263,7 @@ TEST(AdminUserShortCut, OneKeyPressAsksOnceAndOpensTheListsWhosePasswordMatches)
     // Other keys do nothing; a freed store leaves the chain working.
     rig.prompts.clear();
     QTest::keyClick(&rig.window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-    Settle();
+    RunEvents();
     EXPECT_TRUE(rig.prompts.isEmpty());
     rig.second.reset();
     rig.listsOf.clear();
@@ -278,7 +278,7 @@ TEST(AdminUserShortCut, ThePasswordPromptShowsStarsNotTheText) {
     window.show();
     QApplication::setActiveWindow(&window);
     TRyAdminUser admin;
-    Settle();
+    RunEvents();
     QLineEdit::EchoMode mode = QLineEdit::Normal;
     bool seen = false;
     // The real prompt: once it shows, its edit's echo mode is read and the prompt is cancelled.

@@ -1,5 +1,6 @@
 // Form display of the general component with the kit's tab bars, headers and popup panel form.
 #include "ControlsTestSupport.h"
+#include "Settle.h"
 #include "controls/K_PanelPopupFormU.h"
 #include "controls/RYFormHeader.h"
 #include "controls/RyChromeTabs.h"
@@ -25,13 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
 
 class TSiparisF : public general::TRyFormBaseF {
     Q_OBJECT

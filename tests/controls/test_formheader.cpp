@@ -14,7 +14,7 @@ using controls::TRYFormHeader;
 
 namespace {
 
-bool Near(QColor a, QColor b, int tolerance = 24) {
+bool NearColour(QColor a, QColor b, int tolerance = 24) {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
@@ -24,7 +24,7 @@ int CountNear(const QImage& img, const QRect& r, QColor c) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            n += Near(img.pixelColor(x, y), c, 40) ? 1 : 0;
+            n += NearColour(img.pixelColor(x, y), c, 40) ? 1 : 0;
     return n;
 }
 
@@ -70,8 +70,9 @@ TEST(RYFormHeader, RendersGradientTitleAndPictureInPlace) {
     const QImage img = f.Grab();
 
     // Gradient: the start colour at the left, the end colour at the right, away from text and picture.
-    EXPECT_TRUE(Near(img.pixelColor(3, 3), f.header->StartColor())) << img.pixelColor(3, 3).name().toStdString();
-    EXPECT_TRUE(Near(img.pixelColor(395, 20), f.header->EndColor())) << img.pixelColor(395, 20).name().toStdString();
+    EXPECT_TRUE(NearColour(img.pixelColor(3, 3), f.header->StartColor())) << img.pixelColor(3, 3).name().toStdString();
+    EXPECT_TRUE(NearColour(img.pixelColor(395, 20), f.header->EndColor()))
+        << img.pixelColor(395, 20).name().toStdString();
     // Picture at x 5, centred vertically (40 / 2 - 16 / 2 = 12).
     EXPECT_EQ(img.pixelColor(5 + 8, 12 + 8), QColor(Qt::red));
     EXPECT_NE(img.pixelColor(5 + 8, 12 - 3), QColor(Qt::red));
@@ -93,7 +94,7 @@ TEST(RYFormHeader, FreedImageListIsForgottenAndTheTitleMoves) {
     f.header->SetElipsCiz(true);
     EXPECT_EQ(f.header->TitleLeft(), 40);
     const QImage img = f.Grab(); // paints without the list; the round mark in the end colour
-    EXPECT_TRUE(Near(img.pixelColor(25, 20), f.header->EndColor(), 8));
+    EXPECT_TRUE(NearColour(img.pixelColor(25, 20), f.header->EndColor(), 8));
 }
 
 TEST(RYFormHeader, MenuItemGivesTitleAndPicture) {

@@ -1,6 +1,7 @@
 #include "controls/CustomContextMenu.h"
 #include "controls/K_PanelPopupFormU.h"
 
+#include "Settle.h"
 #include "general/RyGenelU.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Menus.h"
@@ -16,13 +17,6 @@
 using controls::TCustomContextMenu;
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
 
 // A program folder, a default general component and a user who answers the appearance dialog.
 struct StyleFixture {
@@ -40,7 +34,7 @@ struct StyleFixture {
     ~StyleFixture() {
         TCustomContextMenu::Finalize();
         TCustomContextMenu::SetPanelDialogFunc(old);
-        Settle();
+        Settle(4);
     }
     QString File() const { return genel->IniDizini() + "InputStyle.ini"; }
     static vcl::TEdit* Edit(vcl::TForm* form, const QString& name) {

@@ -3,6 +3,7 @@
 #include "controls/RyImageList.h"
 #include "controls/RyJvTabMenu.h"
 
+#include "Settle.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
@@ -20,20 +21,13 @@ using controls::TRyJvTabMenu;
 
 namespace {
 
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
-
 // A main form with a tab bar at the top and an MDI client under it.
-template <class Bar> struct MainForm {
+template <class Bar> struct MdiMainForm {
     vcl::TForm main;
     Bar* bar;
     QMdiArea* area;
     int childNo = 0;
-    MainForm() : bar(new Bar(&main, &main)), area(new QMdiArea(&main)) {
+    MdiMainForm() : bar(new Bar(&main, &main)), area(new QMdiArea(&main)) {
         main.resize(900, 600);
         bar->setGeometry(0, 0, 900, 28);
         area->setGeometry(0, 30, 900, 570);
@@ -74,7 +68,7 @@ TEST(RyJvTabMenu, CreationDefaults) {
 }
 
 TEST(RyJvTabMenu, VisibleFromTheMinimumNumberOfTabsAndOnlyWhenActive) {
-    MainForm<TRyJvTabMenu> m;
+    MdiMainForm<TRyJvTabMenu> m;
     vcl::TForm* a = m.Child("a", "Cari Kartlar");
     m.bar->MenuOlustur(a);
     EXPECT_EQ(m.bar->Count(), 0) << "an inactive bar follows no form";
@@ -97,7 +91,7 @@ TEST(RyJvTabMenu, VisibleFromTheMinimumNumberOfTabsAndOnlyWhenActive) {
 }
 
 TEST(RyJvTabMenu, CaptionsAreCutAndFollowTheHeader) {
-    MainForm<TRyJvTabMenu> m;
+    MdiMainForm<TRyJvTabMenu> m;
     m.bar->SetActive(true);
     struct Case {
         QString title;
@@ -123,7 +117,7 @@ TEST(RyJvTabMenu, CaptionsAreCutAndFollowTheHeader) {
 }
 
 TEST(RyJvTabMenu, ActivationCopiesTheSourceImages) {
-    MainForm<TRyJvTabMenu> m;
+    MdiMainForm<TRyJvTabMenu> m;
     controls::TImageList own(&m.main), source(&m.main);
     m.bar->SetImages(&own);
     own.Add(QPixmap(16, 16));
@@ -135,7 +129,7 @@ TEST(RyJvTabMenu, ActivationCopiesTheSourceImages) {
 }
 
 TEST(RyJvTabMenu, TabsBringTheirFormsForwardAndFormsSelectTheirTabs) {
-    MainForm<TRyJvTabMenu> m;
+    MdiMainForm<TRyJvTabMenu> m;
     m.bar->SetActive(true);
     vcl::TForm* a = m.Child("a", "A");
     vcl::TForm* b = m.Child("b", "B");
@@ -168,7 +162,7 @@ TEST(RyJvTabMenu, TabsBringTheirFormsForwardAndFormsSelectTheirTabs) {
 }
 
 TEST(RyJvTabMenu, ClosingATabClosesItsFormAndTheTabGoesWithTheForm) {
-    MainForm<TRyJvTabMenu> m;
+    MdiMainForm<TRyJvTabMenu> m;
     m.bar->SetActive(true);
     m.bar->SetMinVisibleTab(1);
     vcl::TForm* keep = m.Child("keep", "Kalır");
@@ -200,7 +194,7 @@ TEST(RyJvTabMenu, ClosingATabClosesItsFormAndTheTabGoesWithTheForm) {
 }
 
 TEST(RyChromeTabs, TabsAreCaptionedByHeaderOrCaptionAndFollowTheTitle) {
-    MainForm<TRyChromeTabs> m;
+    MdiMainForm<TRyChromeTabs> m;
     vcl::TForm* a = m.Child("Başlıksız");
     vcl::TForm* b = m.Child("b", "Cari Hareketler");
     m.bar->AddForm(a);
@@ -219,7 +213,7 @@ TEST(RyChromeTabs, TabsAreCaptionedByHeaderOrCaptionAndFollowTheTitle) {
 }
 
 TEST(RyChromeTabs, MiddleClickClosesOnlyWithoutKeys) {
-    MainForm<TRyChromeTabs> m;
+    MdiMainForm<TRyChromeTabs> m;
     vcl::TForm* a = m.Child("A");
     vcl::TForm* b = m.Child("B");
     a->OnClose = [](QObject*, vcl::TCloseAction& x) { x = vcl::caFree; };
@@ -239,7 +233,7 @@ TEST(RyChromeTabs, MiddleClickClosesOnlyWithoutKeys) {
 }
 
 TEST(RyChromeTabs, CloseButtonAsksTheFormAndClickedTabsComeForward) {
-    MainForm<TRyChromeTabs> m;
+    MdiMainForm<TRyChromeTabs> m;
     vcl::TForm* a = m.Child("A");
     vcl::TForm* b = m.Child("B");
     vcl::TCloseAction action = vcl::caNone;
@@ -268,7 +262,7 @@ TEST(RyChromeTabs, CloseButtonAsksTheFormAndClickedTabsComeForward) {
 }
 
 TEST(RyChromeTabs, MainMenuShortCutsRunUnlessAModalDialogIsOpen) {
-    MainForm<TRyChromeTabs> m;
+    MdiMainForm<TRyChromeTabs> m;
     vcl::TMainMenu menu(&m.main);
     auto* item = new vcl::TMenuItem(&m.main);
     item->SetCaption("Yeni Fatura");
@@ -300,7 +294,7 @@ TEST(RyChromeTabs, FreeingTheStripGivesBackTheFormerShortCutHook) {
     int former = 0;
     auto old = vcl::SetApplicationOnShortCut([&](QKeyEvent&, bool&) { ++former; });
     {
-        MainForm<TRyChromeTabs> m;
+        MdiMainForm<TRyChromeTabs> m;
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &m.main, Qt::Key_X);
         EXPECT_EQ(former, 1) << "the former hook runs first";

@@ -2,6 +2,7 @@
 #include "controls/RYFormHeader.h"
 #include "controls/RyPopup.h"
 
+#include "Settle.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -35,12 +36,6 @@ const char* AlignName(vcl::TAlign a) {
 }
 
 // Lets posted and deferred events run (closing, deleteLater).
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
 
 // A form with a panel to show in a popup and a button beside which it opens.
 struct PopupFixture {

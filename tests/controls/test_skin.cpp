@@ -1,6 +1,7 @@
 #include "controls/RySkinSettingU.h"
 #include "controls/sSkinManagerRY.h"
 
+#include "Settle.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtti/ObjectHandles.h"
@@ -18,13 +19,6 @@ using controls::TRySkinSettingF;
 using controls::TsSkinManagerRY;
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
 
 // A user folder, a computer name and a dialog that acts as the user.
 struct SkinFixture {
@@ -211,12 +205,12 @@ TEST(TsSkinManagerRY, Message5144OpensTheSettingsDialog) {
     s.user = [&](TRySkinSettingF* d) { seen = d; };
     vcl::PostMessage(genel.Handle(), general::WM_GENEL_SKINCUSTOMIZE, vcl::WPARAM(rtti::HandleOf(&m)), 0);
     EXPECT_EQ(s.dialogs, 0) << "posted: the dialog opens when the message arrives";
-    Settle();
+    Settle(4);
     EXPECT_EQ(s.dialogs, 1);
     ASSERT_NE(seen, nullptr);
     // A handle that names nothing (or no skin manager) opens nothing.
     vcl::PostMessage(genel.Handle(), general::WM_GENEL_SKINCUSTOMIZE, vcl::WPARAM(rtti::NewHandle()), 0);
     vcl::PostMessage(genel.Handle(), general::WM_GENEL_SKINCUSTOMIZE, vcl::WPARAM(rtti::HandleOf(&genel)), 0);
-    Settle();
+    Settle(4);
     EXPECT_EQ(s.dialogs, 1);
 }

@@ -4,6 +4,7 @@
 #include "controls/RySmartTabs.h"
 #include "controls/sSkinManager.h"
 
+#include "Settle.h"
 #include "general/RyGenelU.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/BalloonHint.h"
@@ -21,13 +22,6 @@
 using controls::TRySmartTabs;
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
 
 // A 1000-pixel main form with the strip at its top.
 struct StripForm {

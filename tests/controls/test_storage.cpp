@@ -14,7 +14,7 @@ using controls::TRyStorage;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -48,7 +48,7 @@ TEST(RyStorage, DefaultsStayForKeysTheFileLacksAndOtherSectionsAreKept) {
     s.SetStoredValue("INSTALLTYPE", 1);
     s.SetStoredValue("YENI", "deger"); // a new item
     s.SaveValues();
-    EXPECT_EQ(QString::fromUtf8(ReadAll(file)),
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(file)),
               QString::fromUtf8("\xEF\xBB\xBF; not ours\r\n[Baska]\r\nX=1\r\n[RyStored]\r\n"
                                 "SURUCU=E\r\nINSTALLTYPE=1\r\nKPIP=192.168.1.1\r\n"
                                 "KPGUNCELLEMEPORT=3056\r\nYENI=deger\r\n"));
@@ -65,7 +65,7 @@ TEST(RyStorage, EncodedValuesAreComplementedInTheFileAndComeBack) {
         EXPECT_EQ(s.StoredValue1("PAROLA").toString(), "Gizli Şifre");
         s.SaveValues();
     }
-    const QString text = QString::fromUtf8(ReadAll(file));
+    const QString text = QString::fromUtf8(ReadBytes(file));
     EXPECT_FALSE(text.contains("Gizli"));
     EXPECT_TRUE(text.contains("PAROLA=" + controls::EnDeCrypt("Gizli Şifre")));
     TRyStorage again;
@@ -95,7 +95,7 @@ TEST(RyStorage, FilesWrittenByWindowsAreRead) {
         EXPECT_EQ(s.StoredValue1("INSTALLTYPE").toString(), c.installType) << c.file;
         EXPECT_EQ(s.StoredValue1("KPIP").toString(), QString::fromUtf8(c.kpip)) << c.file;
         s.SaveValues(); // written back as UTF-8, the other sections intact
-        const QString back = QString::fromUtf8(ReadAll(file));
+        const QString back = QString::fromUtf8(ReadBytes(file));
         EXPECT_TRUE(back.contains(QString::fromUtf8("KPIP=Sunucu Çarşı\r\n"))) << c.file;
         if (QString(c.file).contains("cp1254")) {
             EXPECT_TRUE(back.contains(QString::fromUtf8("[Genel]\r\nDil=Türkçe\r\n")));
@@ -141,7 +141,7 @@ TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
     s.SetFileName(dir.path() + "/settings.ini");
     g.IlkCalistirmaDilAyarla(&s, "DILDOSYASI");
     EXPECT_EQ(s.StoredValue1("DILDOSYASI").toString(), "English.lng");
-    EXPECT_TRUE(ReadAll(dir.path() + "/settings.ini").contains("DILDOSYASI=English.lng"));
+    EXPECT_TRUE(ReadBytes(dir.path() + "/settings.ini").contains("DILDOSYASI=English.lng"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/SelectedLang.Ini"));
 }
 

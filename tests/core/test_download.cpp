@@ -28,7 +28,7 @@ QByteArray ReadFile(const QString& name) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteFile(const QString& name, const QByteArray& bytes) {
+void WriteBytes(const QString& name, const QByteArray& bytes) {
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -117,7 +117,7 @@ TEST_F(Download, FailuresRemoveTheTempFileAndKeepAnExistingTarget) {
             progress.clear();
             errors.clear();
             QFile::remove(target);
-            if (existing) WriteFile(target, "earlier good setup");
+            if (existing) WriteBytes(target, "earlier good setup");
             server.Route("/f.bin", c.reply);
             const QString url = c.refused ? QStringLiteral("http://127.0.0.1:%1/f.bin").arg(testhttp::ClosedPort())
                                           : server.Url(QStringLiteral("/f.bin"));
@@ -185,7 +185,7 @@ TEST_F(Download, TimersRunDuringTheWaitAndTheTargetIsReplacedOnlyAtTheEnd) {
     Reply reply = Reply::Generated(size);
     reply.holdAfter = size / 2;
     server.Route("/f.bin", reply);
-    WriteFile(target, "earlier setup");
+    WriteBytes(target, "earlier setup");
 
     int ticks = 0;
     bool released = false;

@@ -117,7 +117,7 @@ public:
 
 namespace {
 
-QString DataFile(const char* name) {
+QString FormDataFile(const char* name) {
     return QStringLiteral(MIRLET_TEST_DATA "/") + QString::fromUtf8(name);
 }
 QString U(const char* s) {
@@ -277,7 +277,7 @@ struct TestForm {
 
 TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
     TFileSearch fs;
-    fs.SetFilename(DataFile("form.lng"));
+    fs.SetFilename(FormDataFile("form.lng"));
     fs.SetActCapMaxLen(8);
     TestForm t;
     const QMap<QString, QString> before = Snapshot(&t.form);
@@ -350,7 +350,7 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
 
 TEST(FileSearchForm, WithoutBackupNothingIsRecorded) {
     TFileSearch fs;
-    fs.SetFilename(DataFile("form.lng"));
+    fs.SetFilename(FormDataFile("form.lng"));
     TestForm t;
     fs.DilDosyasiYukle(&t.form, false);
     EXPECT_EQ(t.form.FindComponent(QStringLiteral("TranslatedObject1")), nullptr);
@@ -366,7 +366,7 @@ TEST(FileSearchForm, WithoutBackupNothingIsRecorded) {
 TEST(FileSearchForm, ListRestoreFindsTheWrittenLine) {
     // Two lines that translate to the same text go back to their own sources.
     TFileSearch fs;
-    fs.SetFilename(DataFile("form.lng"));
+    fs.SetFilename(FormDataFile("form.lng"));
     TestForm t;
     t.list->SetItems({U("Evet"), U("Hayır"), U("Tutar")});
     t.list->SetItemIndex(2);
@@ -381,7 +381,7 @@ TEST(FileSearchForm, ListRestoreFindsTheWrittenLine) {
 
 TEST(FileSearchForm, RestoreSurvivesFreedControls) {
     TFileSearch fs;
-    fs.SetFilename(DataFile("form.lng"));
+    fs.SetFilename(FormDataFile("form.lng"));
     TestForm t;
     fs.DilDosyasiYukle(&t.form, true);
     delete t.panel; // also frees the label it owns
@@ -392,7 +392,7 @@ TEST(FileSearchForm, RestoreSurvivesFreedControls) {
 
 TEST(FileSearchForm, BaseLanguageTranslatesOnlyComboItems) {
     TFileSearch fs;
-    fs.SetFilename(DataFile("türkçe.lng"));
+    fs.SetFilename(FormDataFile("türkçe.lng"));
     ASSERT_TRUE(fs.IsBaseLanguage());
     TestForm t;
     t.combo->SetItems({U("AD"), U("SOYAD"), U("X")});

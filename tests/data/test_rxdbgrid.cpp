@@ -52,14 +52,14 @@ struct Genel {
 };
 
 // KODU 1..n, AD, TUTAR with the given values (NaN = empty).
-struct Table {
+struct ValueTable {
     TMemoryData ds;
     TDataSource src;
     TIntegerField* kodu;
     TStringField* ad;
     TFloatField* tutar;
     TFloatField* miktar;
-    explicit Table(const std::vector<double>& values) {
+    explicit ValueTable(const std::vector<double>& values) {
         auto add = [this](auto* f, const char* name) {
             f->SetFieldName(name);
             f->SetDataSet(&ds);
@@ -152,7 +152,7 @@ int layoutHeight(TRYRXDBGrid* g, int w, int h) {
 // ---- layout files ----
 
 TEST(GridLayout, NamesFollowFormGridAndExtraPartAndAreEmptyWithoutGeneralComponent) {
-    Table t({1, 2});
+    ValueTable t({1, 2});
     GridForm f(&t.src);
     EXPECT_EQ(f.grid->GetIniFileNameUser(), "");
     EXPECT_EQ(f.grid->GetIniFileNameOrj(), "");
@@ -191,7 +191,7 @@ TEST(GridLayout, NamesFollowFormGridAndExtraPartAndAreEmptyWithoutGeneralCompone
 }
 
 TEST(GridLayout, SavedFilesMatchHandWrittenFilesAndLoadBackByteForByte) {
-    Table t({1, 2});
+    ValueTable t({1, 2});
     GridForm f(&t.src);
     Genel g;
     int customized = 0;
@@ -246,7 +246,7 @@ TEST(GridLayout, SavedFilesMatchHandWrittenFilesAndLoadBackByteForByte) {
 }
 
 TEST(GridLayout, ReadingRules) {
-    Table t({1});
+    ValueTable t({1});
     Genel g;
     struct Case {
         const char* name;
@@ -316,7 +316,7 @@ TEST(GridLayout, ReadingRules) {
 }
 
 TEST(GridLayout, OldBinaryLayoutIsAppliedAndConvertedOrDeletedWhenItDoesNotFit) {
-    Table t({1});
+    ValueTable t({1});
     Genel g;
     // One 492-byte record per column, laid out by hand.
     auto record = [](const QByteArray& field, int width, bool visible, quint32 color, const QByteArray& caption) {
@@ -385,7 +385,7 @@ TEST(GridLayout, OldBinaryLayoutIsAppliedAndConvertedOrDeletedWhenItDoesNotFit) 
 }
 
 TEST(GridLayout, ExtraPartSetToItsValueTouchesNoFileAndTabOrderRoundTrips) {
-    Table t({1});
+    ValueTable t({1});
     Genel g;
     GridForm f(&t.src);
     f.grid->SetRyGenel1(&g.component);
@@ -410,7 +410,7 @@ TEST(GridLayout, ExtraPartSetToItsValueTouchesNoFileAndTabOrderRoundTrips) {
 }
 
 TEST(GridLayout, MemoPanelSizeAndMenuSettingsFiles) {
-    Table t({1});
+    ValueTable t({1});
     Genel g;
     EXPECT_EQ(ReadGridGlobalSettings(nullptr).ExceldenAktarimTuru, 0);
     EXPECT_TRUE(ReadGridGlobalSettings(&g.component).ExceldenAktarimBaslikDurumu);
@@ -446,7 +446,7 @@ struct FooterCase {
 
 TEST(GridFooter, KindsOverNullsAndNegativesWithoutMovingTheCurrentRecord) {
     const double nan = std::nan("");
-    Table t({10, 20, nan, -30, 4});
+    ValueTable t({10, 20, nan, -30, 4});
     GridForm f(&t.src);
     f.show();
     t.ds.SetRecNo(3);
@@ -471,7 +471,7 @@ TEST(GridFooter, KindsOverNullsAndNegativesWithoutMovingTheCurrentRecord) {
         EXPECT_EQ(scrolls, 0);
     }
     // All below zero: the maximum is the largest of them.
-    Table neg({-5, -3});
+    ValueTable neg({-5, -3});
     GridForm g(&neg.src);
     g.show();
     g.grid->SetRy_SummaryFooter(true);
@@ -483,7 +483,7 @@ TEST(GridFooter, KindsOverNullsAndNegativesWithoutMovingTheCurrentRecord) {
 }
 
 TEST(GridFooter, FollowsEditsAndFormatsAndEmptyDataSetShowsZero) {
-    Table t({1.5, 2.5});
+    ValueTable t({1.5, 2.5});
     GridForm f(&t.src);
     f.show();
     f.grid->SetRy_SummaryFooter(true);
@@ -509,7 +509,7 @@ TEST(GridFooter, FollowsEditsAndFormatsAndEmptyDataSetShowsZero) {
 }
 
 TEST(GridFooter, LayoutMessageKeepsRowsAboveAndBoxesFollowHorizontalScroll) {
-    Table t({1, 2, 3});
+    ValueTable t({1, 2, 3});
     GridForm f(&t.src);
     f.show();
     EXPECT_EQ(layoutHeight(f.grid, 300, 200), 200); // no footer: unchanged
@@ -557,7 +557,7 @@ TEST(GridFooter, LayoutMessageKeepsRowsAboveAndBoxesFollowHorizontalScroll) {
 }
 
 TEST(GridFooter, KindIsRememberedPerFormGridAndFieldAndDefinitionsWin) {
-    Table t({1, 2});
+    ValueTable t({1, 2});
     Genel g;
     const QString file = g.ini("Grid_SummaryFooter/TForm_G_TUTAR.ini");
     {
@@ -608,7 +608,7 @@ TEST(GridFooter, KindIsRememberedPerFormGridAndFieldAndDefinitionsWin) {
 // ---- colours and hooks ----
 
 TEST(GridColours, OddRecordsTakeTheAlternateColourUnlessTheHostPaints) {
-    Table t({1, 2, 3, 4});
+    ValueTable t({1, 2, 3, 4});
     GridForm f(&t.src);
     EXPECT_EQ(f.grid->Ry_AlternateColor(), vcl::TColor(0xFFE9D2));
     auto paint = [&](int rec, vcl::TColor bg, bool highlight) {
@@ -640,7 +640,7 @@ TEST(GridColours, OddRecordsTakeTheAlternateColourUnlessTheHostPaints) {
 }
 
 TEST(GridHooks, HostHandlersRunFirstAndComeBackWhenTheGridGoes) {
-    Table t({1, 2});
+    ValueTable t({1, 2});
     int closes = 0, changes = 0;
     t.ds.BeforeClose = [&](TDataSet*) { ++closes; };
     t.src.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
@@ -667,7 +667,7 @@ TEST(GridHooks, HostHandlersRunFirstAndComeBackWhenTheGridGoes) {
 }
 
 TEST(GridTimer, BlinkTimerIsMadeOnceDisabledAndTurnsThePhase) {
-    Table t({1});
+    ValueTable t({1});
     GridForm f(&t.src);
     vcl::TTimer* timer = f.grid->GetTimerDrawCell();
     EXPECT_EQ(f.grid->GetTimerDrawCell(), timer);
@@ -682,7 +682,7 @@ TEST(GridTimer, BlinkTimerIsMadeOnceDisabledAndTurnsThePhase) {
 // ---- full-screen view ----
 
 TEST(GridFullScreen, SettingsPerSourceGridSizesAndRefreshInterval) {
-    Table t({1, 2});
+    ValueTable t({1, 2});
     Genel g;
     GridForm f(&t.src);
     f.grid->SetRyGenel1(&g.component);

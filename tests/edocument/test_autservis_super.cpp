@@ -14,12 +14,14 @@
 #include <algorithm>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace autservis_super_test {
 using namespace AutServis_SUPER;
 
 namespace {
 
 const QString kEinvoiceNs = QStringLiteral("http://super.invalid/einvoice");
-const QByteArray kEnv11 = "http://schemas.xmlsoap.org/soap/envelope/";
+const QByteArray kEnv11Bytes = "http://schemas.xmlsoap.org/soap/envelope/";
 
 using edoctest::Envelope;
 
@@ -152,7 +154,7 @@ TEST_F(AutServisSuperCall, LoginSendsTheRequestAndReadsTheToken) {
     EXPECT_EQ(r.Headers.value("soapaction"), "\"Login\"");
     EXPECT_EQ(r.Headers.value("content-type"), "text/xml; charset=utf-8");
     const auto envelope = ParseXml(r.Body);
-    EXPECT_EQ(envelope->Ns, QString::fromLatin1(kEnv11));
+    EXPECT_EQ(envelope->Ns, QString::fromLatin1(kEnv11Bytes));
     EXPECT_EQ(envelope->Name, QStringLiteral("Envelope"));
     const TXmlNode* body = envelope->Child(QStringLiteral("Body"));
     ASSERT_NE(body, nullptr);
@@ -235,3 +237,5 @@ TEST_F(AutServisSuperCall, HtmlErrorPageIsATransportError) {
 }
 
 } // namespace
+
+} // namespace autservis_super_test

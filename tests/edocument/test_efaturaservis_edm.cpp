@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace efaturaservis_edm_test {
 using namespace EFaturaServis_EDM;
 using edoctest::Fixture;
 using edoctest::kTempuri;
@@ -711,3 +713,5 @@ TEST_F(EFaturaEDM, FullInvoiceRoundTripsUnderTurkishLocale) {
 }
 
 } // namespace
+
+} // namespace efaturaservis_edm_test

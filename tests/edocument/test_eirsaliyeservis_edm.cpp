@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace eirsaliyeservis_edm_test {
 using namespace EIrsaliyeServis_EDM;
 using edoctest::Fixture;
 using edoctest::kTempuri;
@@ -240,3 +242,5 @@ TEST_F(EIrsaliyeEDM, MessagesOnTheWire) {
 }
 
 } // namespace
+
+} // namespace eirsaliyeservis_edm_test

@@ -22,10 +22,10 @@ namespace {
 const QString kWsdl = QStringLiteral("http://izibiz.invalid/ei/wsdl");
 const QString kArchive = QStringLiteral("http://izibiz.invalid/ei/wsdl/archive");
 const QString kEntity = QStringLiteral("http://izibiz.invalid/ei/entity");
-const QString kCommon = QStringLiteral("http://izibiz.invalid/ei/common");
+const QString kIzibizCommon = QStringLiteral("http://izibiz.invalid/ei/common");
 const QString kMime = QStringLiteral("http://www.w3.org/2005/05/xmlmime");
-const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
-const QString kGib = QStringLiteral("http://gib.gov.tr/vedop3/eFatura");
+const QString kIzibizXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
+const QString kIzibizGib = QStringLiteral("http://gib.gov.tr/vedop3/eFatura");
 const QString kDsig = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
 const QString kXades = QStringLiteral("http://uri.etsi.org/01903/v1.3.2#");
 
@@ -107,7 +107,7 @@ QStringList OtherExceptions(const TUnitInfo& unit, const QString& usualNs, int& 
 }
 
 TEST(IzibizUnits, NamespacesAndXmlNames) {
-    const QString C = u" @" + kCommon, E = u" @" + kEntity, M = u" @" + kMime, X = u" @" + kXsd;
+    const QString C = u" @" + kIzibizCommon, E = u" @" + kEntity, M = u" @" + kMime, X = u" @" + kIzibizXsd;
     int elements = 0;
     EXPECT_EQ(OtherExceptions(AutServis_IZIBIZ::Unit, kWsdl, elements),
               (QStringList{"contentType" + M, "base64Binary" + M, "hexBinary" + M, "CHANGE_INFOType" + C,
@@ -115,7 +115,7 @@ TEST(IzibizUnits, NamespacesAndXmlNames) {
                            "REQUEST_HEADERType" + E, "Array_Of_string" + X, "REQUEST_RETURNType" + E}));
     EXPECT_EQ(elements, 10);
 
-    const QString G = u" @" + kGib;
+    const QString G = u" @" + kIzibizGib;
     EXPECT_EQ(OtherExceptions(EFaturaServis_IZIBIZ::Unit, kWsdl, elements),
               (QStringList{"CHANGE_INFOType" + C,
                            "ATTRIBUTESTYPE" + C,

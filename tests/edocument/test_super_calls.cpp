@@ -21,7 +21,7 @@ using namespace soap;
 
 namespace {
 
-const QByteArray kXml = "text/xml; charset=utf-8";
+const QByteArray kSuperXml = "text/xml; charset=utf-8";
 
 using edoctest::CheckEveryOperation;
 using edoctest::Envelope;
@@ -115,7 +115,7 @@ class SuperAnswers : public edoctest::TAnswerTest {};
 
 TEST_F(SuperAnswers, ChangedUsersAreReadIntoTheirClasses) {
     using namespace GibUserListServis_SUPER;
-    stub.Reply(200, kXml, Fixture("GibUserListServis_SUPER_LastChangedUserList.xml"));
+    stub.Reply(200, kSuperXml, Fixture("GibUserListServis_SUPER_LastChangedUserList.xml"));
     auto invoker = Invoker<IGibUserListServicePortType>();
     IGibUserListServicePortType_Proxy port(*invoker);
     LastChangedUserListRequest request;
@@ -154,7 +154,7 @@ TEST_F(SuperAnswers, ChangedUsersAreReadIntoTheirClasses) {
 TEST_F(SuperAnswers, DespatchUserAnswerHandsBackTheToken) {
     using namespace GibUserListServis_SUPER;
     stub.Reply(
-        200, kXml,
+        200, kSuperXml,
         Envelope("<AuthToken>token-2</AuthToken><r:IsEDespatchUserResponse xmlns:r=\"urn:GibUserListServis_SUPER\">"
                  "<r:IsEInvoiceUser>true</r:IsEInvoiceUser><r:Status>Success</r:Status>"
                  "</r:IsEDespatchUserResponse>"));
@@ -172,7 +172,7 @@ TEST_F(SuperAnswers, DespatchUserAnswerHandsBackTheToken) {
 
 TEST_F(SuperAnswers, EArchiveInvoicesAreReadIntoTheirClasses) {
     using namespace EArsivServis_SUPER;
-    stub.Reply(200, kXml, Fixture("EArsivServis_SUPER_GetDocumentList.xml"));
+    stub.Reply(200, kSuperXml, Fixture("EArsivServis_SUPER_GetDocumentList.xml"));
     auto invoker = Invoker<IEArchiveInvoice>();
     IEArchiveInvoice_Proxy port(*invoker);
     GetDocumentListRequest request;
@@ -208,7 +208,7 @@ TEST_F(SuperAnswers, EArchiveInvoicesAreReadIntoTheirClasses) {
 
 TEST_F(SuperAnswers, InvoicesAreReadIntoTheirClasses) {
     using namespace EFaturaServis_SUPER;
-    stub.Reply(200, kXml, Fixture("EFaturaServis_SUPER_GetInvoice.xml"));
+    stub.Reply(200, kSuperXml, Fixture("EFaturaServis_SUPER_GetInvoice.xml"));
     auto invoker = Invoker<IEInvoiceServicePortType>();
     IEInvoiceServicePortType_Proxy port(*invoker);
     GetInvoiceRequest request;
@@ -238,7 +238,7 @@ TEST_F(SuperAnswers, InvoicesAreReadIntoTheirClasses) {
 TEST_F(SuperAnswers, AppResponseListIsReadFromTheEInvoiceNamespace) {
     using namespace EFaturaServis_SUPER;
     stub.Reply(
-        200, kXml,
+        200, kSuperXml,
         Envelope("<e:GetInvoiceAppResponseListResponse xmlns:e=\"http://super.invalid/einvoice\">"
                  "<e:InvoiceAppResponseList><e:AppResponseDTO><AppResponseUUID>ar-1</AppResponseUUID>"
                  "<IssueDate>2024-04-01T09:00:00Z</IssueDate><ResponseCode>RED</ResponseCode></e:AppResponseDTO>"
@@ -259,7 +259,7 @@ TEST_F(SuperAnswers, AppResponseListIsReadFromTheEInvoiceNamespace) {
 
 TEST_F(SuperAnswers, DespatchAdvicesAreReadIntoTheirClasses) {
     using namespace EIrsaliyeServis_SUPER;
-    stub.Reply(200, kXml, Fixture("EIrsaliyeServis_SUPER_GetDespatchAdviceList.xml"));
+    stub.Reply(200, kSuperXml, Fixture("EIrsaliyeServis_SUPER_GetDespatchAdviceList.xml"));
     auto invoker = Invoker<IEDespatchServicePortType>();
     IEDespatchServicePortType_Proxy port(*invoker);
     GetDespatchAdviceListRequest request;

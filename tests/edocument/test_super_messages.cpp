@@ -24,7 +24,7 @@ const QString kEarchive = QStringLiteral("http://super.invalid/earchiveinvoice")
 
 using edoctest::On;
 
-struct WriteCase {
+struct SuperWriteCase {
     const TTypeInfo* type;
     std::function<void(TRemotable*)> setup; // empty: nothing written
     QString ns;                             // the element's namespace; empty: its unit's
@@ -36,7 +36,7 @@ TEST(SuperMessages, MembersOnTheWire) {
     namespace A = EArsivServis_SUPER;
     namespace F = EFaturaServis_SUPER;
     namespace I = EIrsaliyeServis_SUPER;
-    const WriteCase cases[] = {
+    const SuperWriteCase cases[] = {
         // Required members are written with their initial values, the first enumeration value among them.
         {&G::UserListRequest::StaticType, {}, {}, "UserType=All AliasType=All"},
         {&G::IsEInvoiceUserRequest::StaticType,
@@ -122,7 +122,7 @@ TEST(SuperMessages, MembersOnTheWire) {
          {},
          "DespatchAdviceUUIDList=[string:a string:b]"},
     };
-    for (const WriteCase& c : cases) {
+    for (const SuperWriteCase& c : cases) {
         SCOPED_TRACE(c.type->Name);
         const auto element = edoctest::WrittenTree(*edoctest::Made(c.type, c.setup));
         EXPECT_EQ(element->Ns, c.ns.isEmpty() ? QStringLiteral("urn:") + QString::fromUtf8(c.type->UnitName) : c.ns);

@@ -17,8 +17,8 @@ using namespace soap;
 
 namespace {
 
-const QString kEinvoice = QStringLiteral("http://super.invalid/einvoice");
-const QString kEarchive = QStringLiteral("http://super.invalid/earchiveinvoice");
+const QString kRegEinvoice = QStringLiteral("http://super.invalid/einvoice");
+const QString kRegEarchive = QStringLiteral("http://super.invalid/earchiveinvoice");
 
 // The SUPER units in start-up order.
 const TUnitInfo* const kSuperUnits[] = {&EArsivServis_SUPER::Unit, &GibUserListServis_SUPER::Unit,
@@ -70,25 +70,26 @@ using edoctest::NamespaceExceptions;
 
 TEST(SuperUnits, NamespacesAndXmlNames) {
     EXPECT_EQ(NamespaceExceptions(EArsivServis_SUPER::Unit),
-              (QStringList{"EArchiveInvoiceStatus @" + kEarchive,
-                           "AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
+              (QStringList{"EArchiveInvoiceStatus @" + kRegEarchive,
+                           "AuthToken @urn:", "ServiceFaultType2 @" + kRegEinvoice + " as ServiceFaultType",
                            "ApproveEArchiveInvoiceReqType2 as ApproveEArchiveInvoiceReqType",
                            "ApproveEArchiveInvoiceResType2 as ApproveEArchiveInvoiceResType"}));
     EXPECT_EQ(NamespaceExceptions(GibUserListServis_SUPER::Unit),
-              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType"}));
+              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kRegEinvoice + " as ServiceFaultType"}));
     EXPECT_EQ(NamespaceExceptions(EIrsaliyeServis_SUPER::Unit),
-              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
+              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kRegEinvoice + " as ServiceFaultType",
                            "ApproveDespatchAdviceResType2 as ApproveDespatchAdviceResType",
                            "CancelDraftDespatchAdviceWsReqType2 as CancelDraftDespatchAdviceWsReqType"}));
     EXPECT_EQ(NamespaceExceptions(AutServis_SUPER::Unit),
-              (QStringList{"ServiceFaultType @" + kEinvoice, "ServiceFaultType2 as ServiceFaultType"}));
-    EXPECT_EQ(NamespaceExceptions(EFaturaServis_SUPER::Unit),
-              (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kEinvoice + " as ServiceFaultType",
-                           "CancelDraftInvoiceWsReqType2 as CancelDraftInvoiceWsReqType",
-                           "ApproveDraftInvoiceReqType2 as ApproveDraftInvoiceReqType",
-                           "ApproveDraftInvoiceResType2 as ApproveDraftInvoiceResType",
-                           "ArrayOfAppResponseDTO @" + kEinvoice, "GetInvoiceAppResponseListResType @" + kEinvoice,
-                           "AppResponseDTO @" + kEinvoice, "GetInvoiceAppResponseListResponse @" + kEinvoice}));
+              (QStringList{"ServiceFaultType @" + kRegEinvoice, "ServiceFaultType2 as ServiceFaultType"}));
+    EXPECT_EQ(
+        NamespaceExceptions(EFaturaServis_SUPER::Unit),
+        (QStringList{"AuthToken @urn:", "ServiceFaultType2 @" + kRegEinvoice + " as ServiceFaultType",
+                     "CancelDraftInvoiceWsReqType2 as CancelDraftInvoiceWsReqType",
+                     "ApproveDraftInvoiceReqType2 as ApproveDraftInvoiceReqType",
+                     "ApproveDraftInvoiceResType2 as ApproveDraftInvoiceResType",
+                     "ArrayOfAppResponseDTO @" + kRegEinvoice, "GetInvoiceAppResponseListResType @" + kRegEinvoice,
+                     "AppResponseDTO @" + kRegEinvoice, "GetInvoiceAppResponseListResponse @" + kRegEinvoice}));
 }
 
 TEST(SuperUnits, PortSettings) {

@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU_Expr.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -6,10 +7,6 @@
 using namespace general::ops;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct Evaluation {
     long double value = 0;

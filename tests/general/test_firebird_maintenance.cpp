@@ -26,7 +26,7 @@ namespace {
 
 const QString Password = QStringLiteral("Ts7'pw#9");
 
-void WriteProgram(const QString& path, const QString& body) {
+void WriteServiceProgram(const QString& path, const QString& body) {
     WriteFile(path, ("#!/bin/sh\n" + body + "\n").toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -158,8 +158,8 @@ protected:
         QFile::remove(udf());
         QDir(udf()).removeRecursively();
         QDir().mkpath(udf());
-        WriteProgram(tmp.path() + QStringLiteral("/servis"),
-                     QStringLiteral("echo \"$@\" >> '%1'").arg(tmp.path() + QStringLiteral("/servis.log")));
+        WriteServiceProgram(tmp.path() + QStringLiteral("/servis"),
+                            QStringLiteral("echo \"$@\" >> '%1'").arg(tmp.path() + QStringLiteral("/servis.log")));
     }
     QString udf() const { return s_server->Root() + QStringLiteral("UDF"); }
     QString Source(const char* name, const QByteArray& bytes) {

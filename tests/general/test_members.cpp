@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU.h"
 
 #include <gtest/gtest.h>
@@ -5,10 +6,6 @@
 using general::TRyGenelCmp;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Collects the messages the component would show, through its message hook.
 struct MessageLog {

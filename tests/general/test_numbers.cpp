@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU_Numbers.h"
 
 #include <cmath>
@@ -7,9 +8,6 @@
 using namespace general::ops;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct RoundCase {
     double value;

@@ -23,7 +23,7 @@ using general::TRyGenelCmp;
 
 namespace {
 
-template <class F> F* AddField(db::TDataSet& ds, const char* name, int size = 0) {
+template <class F> F* AddRecordField(db::TDataSet& ds, const char* name, int size = 0) {
     auto* f = new F(&ds);
     f->SetFieldName(QString::fromLatin1(name));
     if (size) f->SetSize(size);
@@ -33,18 +33,18 @@ template <class F> F* AddField(db::TDataSet& ds, const char* name, int size = 0)
 
 // A memory table with one field of each kind the record file tells apart.
 void Structure(db::TDataSet& ds) {
-    AddField<db::TIntegerField>(ds, "ID");
-    AddField<db::TStringField>(ds, "ADI", 60);
-    AddField<db::TMemoField>(ds, "NOTLAR");
-    AddField<db::TFloatField>(ds, "TUTAR");
-    AddField<db::TCurrencyField>(ds, "FIYAT");
-    AddField<db::TBooleanField>(ds, "AKTIF");
-    AddField<db::TDateField>(ds, "TARIH");
-    AddField<db::TDateTimeField>(ds, "ZAMAN");
+    AddRecordField<db::TIntegerField>(ds, "ID");
+    AddRecordField<db::TStringField>(ds, "ADI", 60);
+    AddRecordField<db::TMemoField>(ds, "NOTLAR");
+    AddRecordField<db::TFloatField>(ds, "TUTAR");
+    AddRecordField<db::TCurrencyField>(ds, "FIYAT");
+    AddRecordField<db::TBooleanField>(ds, "AKTIF");
+    AddRecordField<db::TDateField>(ds, "TARIH");
+    AddRecordField<db::TDateTimeField>(ds, "ZAMAN");
 }
 
-void Row(db::TDataSet& ds, int id, const QString& name, const QString& notes, double amount, double price, bool active,
-         double date, double when) {
+void AppendRow(db::TDataSet& ds, int id, const QString& name, const QString& notes, double amount, double price,
+               bool active, double date, double when) {
     ds.Append();
     ds.FieldByName("ID")->SetAsInteger(id);
     ds.FieldByName("ADI")->SetAsString(name);
@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         Structure(table);
         table.Open();
-        Row(table, 1, "Ağaç İşleri", "ilk satır\r\nikinci\tsekme", 12.5, 1234.5678, true, 45292, 45292.75);
+        AppendRow(table, 1, "Ağaç İşleri", "ilk satır\r\nikinci\tsekme", 12.5, 1234.5678, true, 45292, 45292.75);
         table.Append();
         table.FieldByName("ID")->SetAsInteger(2); // everything else null
         table.Post();
@@ -101,7 +101,7 @@ TEST_F(RecordFile, ReadingRestoresTheValuesAndSkipsWhatDoesNotFit) {
     TRyMemoryData copy;
     Structure(copy);
     copy.Open();
-    Row(copy, 99, "silinecek", "", 0, 0, false, 1, 1);
+    AppendRow(copy, 99, "silinecek", "", 0, 0, false, 1, 1);
     const QString file = tmp.path() + QStringLiteral("/kayit.ini");
     genel.JvMemorySaveToFile(&table, file, true);
     genel.JvMemoryLoadFromFile(&copy, file, QString(), true);

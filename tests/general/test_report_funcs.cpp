@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_ReportFuncs.h"
 
@@ -9,9 +10,6 @@ using report::TQREvResultType;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 TQREvResult Str(const char* s) {
     return TQREvResult::String(S(s));
 }

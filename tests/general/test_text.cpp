@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU_Text.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
@@ -18,9 +19,6 @@ using namespace general::ops;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 const rtl::TFormatSettings& Tr() {
     return rtl::TFormatSettings::Turkish();
 }

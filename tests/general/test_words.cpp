@@ -1,3 +1,4 @@
+#include "TextLiteral.h"
 #include "general/RyGenelU_Words.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -13,10 +14,6 @@ struct WordCase {
     int paraOran;
     const char* expected;
 };
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 } // namespace
 

@@ -74,7 +74,7 @@ int Count(const QImage& image, QColor color) {
     return n;
 }
 
-void Define(TRyGridGrfRapor& r, db::TDataSet* ds) {
+void DefineReport(TRyGridGrfRapor& r, db::TDataSet* ds) {
     r.SourceDS = ds;
     r.GroupField.GrupFieldName = QStringLiteral("SUBE");
     r.GroupField.SourceField = ds->FieldByName("SUBE");
@@ -98,7 +98,7 @@ TEST(GrafikForm, ModalRunShowsOneSeriesPerValueAndPrintsOnePage) {
     Kaynak k;
     TRyGridGrfRapor r;
     r.SetRyGenel = &g;
-    Define(r, &k.ds);
+    DefineReport(r, &k.ds);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("grafik.pdf");
     QImage picture;
@@ -158,7 +158,7 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
     {
         TRyGridGrfRapor r;
         r.SetRyGenel = &g;
-        Define(r, &k.ds);
+        DefineReport(r, &k.ds);
         r.Onizleme(place);
         form = r.GrafikForm();
         ASSERT_TRUE(form);
@@ -181,7 +181,7 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
 TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
     Kaynak k;
     TRyGridGrfRapor r;
-    Define(r, &k.ds);
+    DefineReport(r, &k.ds);
     data::TRyMemoryData* table = r.SonucOlustur();
     ASSERT_NE(table, nullptr);
     TRyGrafikF f;

@@ -30,5 +30,8 @@ function(soapgen_units out)
       VERBATIM)
     list(APPEND _files ${_outputs})
   endforeach()
+  # Out of unity batches: the parts of one unit share the names of their tables (Params_0, Operations...),
+  # and each part is already large enough to be compiled on its own.
+  set_source_files_properties(${_files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set(${out} ${_files} PARENT_SCOPE)
 endfunction()

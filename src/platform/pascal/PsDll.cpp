@@ -46,7 +46,7 @@ std::shared_ptr<Library> Library::open(const QString& name) {
 // The C form of a parameter or result.
 enum class CKind : quint8 { Void, S8, U8, S16, U16, S32, U32, S64, F32, F64, F80, Bool, Ptr, Text, Bad };
 
-CKind kindOf(const Type* t) {
+CKind cKindOf(const Type* t) {
     if (!t) return CKind::Bad;
     switch (t->kind) {
     case TypeKind::Integer:
@@ -191,10 +191,10 @@ public:
         : m_routine(std::move(routine)), m_library(std::move(library)), m_symbol(std::move(symbol)),
           m_sig(std::move(sig)) {
         for (const ParamInfo& pi : m_sig->params) {
-            m_kinds.push_back(kindOf(pi.type));
+            m_kinds.push_back(cKindOf(pi.type));
             m_types.push_back(pi.byRef() ? &ffi_type_pointer : ffiOf(m_kinds.back()));
         }
-        m_result = m_sig->result ? kindOf(m_sig->result) : CKind::Void;
+        m_result = m_sig->result ? cKindOf(m_sig->result) : CKind::Void;
     }
 
     Value call(NativeCall& c);
@@ -310,7 +310,7 @@ bool DllExternalProc(TPSPascalCompiler& c, const Header& h) {
     if (library.isEmpty()) throw BindError{h.at, QStringLiteral("Library name expected")};
     std::shared_ptr<ProcSig> sig = c.ResolveSig(h);
     auto check = [&h](const Type* t, bool byRef) {
-        const CKind k = kindOf(t);
+        const CKind k = cKindOf(t);
         if (k == CKind::Bad || (byRef && k == CKind::Text))
             throw BindError{h.at, QStringLiteral("Type '%1' cannot be passed to or from a library routine")
                                       .arg(t ? t->displayName() : QStringLiteral("untyped"))};

@@ -274,7 +274,7 @@ Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExter
 
 namespace {
 // The kind a value of the type has at run time (Empty: any).
-Value::Kind kindOf(const Type* t) {
+Value::Kind valueKindOf(const Type* t) {
     switch (t->kind) {
     case TypeKind::Integer:
     case TypeKind::Char:
@@ -301,7 +301,7 @@ Value::Kind kindOf(const Type* t) {
 
 Value TPSExec::conform(Value v, const Type* t) {
     if (!t) return v;
-    const Value::Kind want = kindOf(t);
+    const Value::Kind want = valueKindOf(t);
     if (want == Value::Empty || v.kind() == want) return v;
     if (v.kind() == Value::Empty) return t->defaultValue;
     if (want == Value::Set || want == Value::Agg) raiseError(erTypeMismatch);

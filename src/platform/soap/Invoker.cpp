@@ -18,7 +18,7 @@ const QString kSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope
 const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 const QString kXSD = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 
-QString U(const char* s) {
+QString Utf8(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -59,7 +59,7 @@ bool TSoapInvoker::Bare() const {
 }
 
 QString TSoapInvoker::ParamName(const TOperationInfo& op, int i) const {
-    return m_ports.GetParamExternalName(m_port, U(op.Name), U(op.Params[i].Name));
+    return m_ports.GetParamExternalName(m_port, Utf8(op.Name), Utf8(op.Params[i].Name));
 }
 
 QByteArray TSoapInvoker::SOAPAction(int operation) const {
@@ -108,7 +108,7 @@ QByteArray TSoapInvoker::BuildRequest(int operation, void* const* args) const {
 
     w.writeStartElement(env, QStringLiteral("Body"));
     const bool bare = Bare();
-    if (!bare) w.writeStartElement(portNs, U(op.Name));
+    if (!bare) w.writeStartElement(portNs, Utf8(op.Name));
     for (int i = 0; i < op.ParamCount; ++i) {
         const TParamInfo& p = op.Params[i];
         if (p.Mode == pmOut) continue;
@@ -201,7 +201,7 @@ void TSoapInvoker::ReadResponse(int operation, const QByteArray& data, void* con
 
     if (op.Result && result) {
         QStringList candidates = m_ports.GetReturnParamNames(m_port).split(u';', Qt::SkipEmptyParts);
-        candidates << U(op.Name) + QStringLiteral("Result");
+        candidates << Utf8(op.Name) + QStringLiteral("Result");
         if (Bare()) candidates << m_types.XMLName(op.Result);
         const TXmlNode* found = nullptr;
         for (const auto& c : container->Children)

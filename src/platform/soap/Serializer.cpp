@@ -11,7 +11,7 @@ namespace soap {
 
 namespace {
 
-QString U(const char* s) {
+QString Utf8Text(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -101,8 +101,8 @@ QString TSoapSerializer::ScalarText(TValueRef v) const {
     case TTypeKind::Enum: {
         const int index = *static_cast<const int*>(v.Ptr);
         if (index < 0 || index >= v.Type->EnumCount)
-            throw ESOAPDomConvertError(QStringLiteral("Value out of range for %1").arg(U(v.Type->Name)));
-        return m_types.GetExternalPropName(v.Type, U(v.Type->EnumValues[index]));
+            throw ESOAPDomConvertError(QStringLiteral("Value out of range for %1").arg(Utf8Text(v.Type->Name)));
+        return m_types.GetExternalPropName(v.Type, Utf8Text(v.Type->EnumValues[index]));
     }
     case TTypeKind::DateTime:
     case TTypeKind::Date:
@@ -160,7 +160,7 @@ void TSoapSerializer::WriteContent(QXmlStreamWriter& w, const TRemotable* object
             if (!(m.Flags & mfAttribute) || !present(level, i)) continue;
             const TValueRef v = MemberValue(object, level, i);
             if (IsObjectKind(m.Type->Kind) && !v.Ptr) continue;
-            WriteXmlAttribute(w, QString(), m_types.GetExternalPropName(level, U(m.Name)), ScalarText(v));
+            WriteXmlAttribute(w, QString(), m_types.GetExternalPropName(level, Utf8Text(m.Name)), ScalarText(v));
         }
     }
     for (const TTypeInfo* level : levels) {
@@ -172,7 +172,8 @@ void TSoapSerializer::WriteContent(QXmlStreamWriter& w, const TRemotable* object
                 if (!IsObjectKind(m.Type->Kind) || v.Ptr) WriteXmlText(w, ScalarText(v));
                 continue;
             }
-            WriteElement(w, MemberNamespace(level, m.Flags), m_types.GetExternalPropName(level, U(m.Name)), v, m.Flags);
+            WriteElement(w, MemberNamespace(level, m.Flags), m_types.GetExternalPropName(level, Utf8Text(m.Name)), v,
+                         m.Flags);
         }
     }
 }
@@ -180,7 +181,7 @@ void TSoapSerializer::WriteContent(QXmlStreamWriter& w, const TRemotable* object
 // ---- reading ----
 
 std::unique_ptr<TRemotable> TSoapSerializer::ReadObject(const TXmlNode& node, const TTypeInfo* type) const {
-    if (!type->Create) throw ESOAPDomConvertError(QStringLiteral("Cannot create %1").arg(U(type->Name)));
+    if (!type->Create) throw ESOAPDomConvertError(QStringLiteral("Cannot create %1").arg(Utf8Text(type->Name)));
     std::unique_ptr<TRemotable> object(type->Create());
     switch (type->Kind) {
     case TTypeKind::DateTime:
@@ -258,12 +259,12 @@ void TSoapSerializer::ReadValue(const TXmlNode& node, const TTypeInfo* type, voi
     case TTypeKind::Enum: {
         const QString value = lexical::Collapse(text);
         for (int i = 0; i < type->EnumCount; ++i) {
-            if (m_types.GetExternalPropName(type, U(type->EnumValues[i])) == value) {
+            if (m_types.GetExternalPropName(type, Utf8Text(type->EnumValues[i])) == value) {
                 *static_cast<int*>(storage) = i;
                 return;
             }
         }
-        throw ESOAPDomConvertError(QStringLiteral("Unknown value for %1").arg(U(type->Name)));
+        throw ESOAPDomConvertError(QStringLiteral("Unknown value for %1").arg(Utf8Text(type->Name)));
     }
     case TTypeKind::Array:
         for (const auto& child : node.Children)
@@ -286,7 +287,7 @@ void TSoapSerializer::ReadContent(const TXmlNode& node, TRemotable* object, cons
     for (const TTypeInfo* level : Levels(type))
         for (int i = 0; i < level->MemberCount; ++i)
             members.push_back(
-                {level, i, &level->Members[i], m_types.GetExternalPropName(level, U(level->Members[i].Name))});
+                {level, i, &level->Members[i], m_types.GetExternalPropName(level, Utf8Text(level->Members[i].Name))});
 
     auto mark = [&](const Member& m) {
         if (bool* specified = m.level->Field(object, m.index).Specified) *specified = true;
@@ -335,7 +336,7 @@ std::unique_ptr<TRemotable> TSoapSerializer::XmlToObject(const QByteArray& xml, 
 QString DumpObject(const TRemotable* object) {
     if (!object) return QStringLiteral("nil");
     const TTypeInfo* type = object->RemotableType();
-    QString out = U(type->Name) + u'{';
+    QString out = Utf8Text(type->Name) + u'{';
     bool first = true;
     for (const TTypeInfo* level : Levels(type)) {
         for (int i = 0; i < level->MemberCount; ++i) {
@@ -344,9 +345,9 @@ QString DumpObject(const TRemotable* object) {
             if (f.Specified && !*f.Specified) continue;
             if (!first) out += QStringLiteral(", ");
             first = false;
-            out += U(m.Name) + u'=';
+            out += Utf8Text(m.Name) + u'=';
             const TValueRef v = MemberValue(object, level, i);
-            if (rtl::IsSecretName(U(m.Name))) {
+            if (rtl::IsSecretName(Utf8Text(m.Name))) {
                 out += QStringLiteral("***");
             } else if (m.Type->Kind == TTypeKind::Class) {
                 out += DumpObject(static_cast<const TRemotable*>(v.Ptr));

@@ -262,11 +262,12 @@ void TToolButton::SetDown(bool value) {
 
 // Reflection: the events of the common controls.
 namespace {
-const bool kRtti = rtti::RegisterMembers<TTreeView>({}, {rtti::Event("OnChange", &TTreeView::OnChange)}) &&
-                   rtti::RegisterMembers<TPageControl>({}, {rtti::Event("OnChanging", &TPageControl::OnChanging),
-                                                            rtti::Event("OnChange", &TPageControl::OnChange)}) &&
-                   rtti::RegisterMembers<TTabSheet>(
-                       {}, {rtti::Event("OnShow", &TTabSheet::OnShow), rtti::Event("OnHide", &TTabSheet::OnHide)});
+const bool kComCtrlsRtti =
+    rtti::RegisterMembers<TTreeView>({}, {rtti::Event("OnChange", &TTreeView::OnChange)}) &&
+    rtti::RegisterMembers<TPageControl>(
+        {}, {rtti::Event("OnChanging", &TPageControl::OnChanging), rtti::Event("OnChange", &TPageControl::OnChange)}) &&
+    rtti::RegisterMembers<TTabSheet>(
+        {}, {rtti::Event("OnShow", &TTabSheet::OnShow), rtti::Event("OnHide", &TTabSheet::OnHide)});
 } // namespace
 
 } // namespace vcl

@@ -345,7 +345,7 @@ void TControl::Click() {
 
 // Reflection: the events every control has, and fonts seen as objects.
 namespace {
-const bool kRtti =
+const bool kControlRtti =
     rtti::RegisterMembers<TControl>(
         {}, {rtti::Event("OnClick", &TControl::OnClick), rtti::Event("OnDblClick", &TControl::OnDblClick),
              rtti::Event("OnResize", &TControl::OnResize), rtti::Event("OnEnter", &TControl::OnEnter),

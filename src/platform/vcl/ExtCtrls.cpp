@@ -249,7 +249,7 @@ void TSpeedButton::Click() {
 
 // Reflection: the timer's event.
 namespace {
-const bool kRtti = rtti::RegisterMembers<TTimer>({}, {rtti::Event("OnTimer", &TTimer::OnTimer)});
+const bool kExtCtrlsRtti = rtti::RegisterMembers<TTimer>({}, {rtti::Event("OnTimer", &TTimer::OnTimer)});
 } // namespace
 
 // TSplitter

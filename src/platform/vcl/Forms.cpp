@@ -246,7 +246,7 @@ void TScrollBox::SetVertScrollPosition(int value) {
 
 // Reflection: the events of forms.
 namespace {
-const bool kRtti = rtti::RegisterMembers<TForm>(
+const bool kFormsRtti = rtti::RegisterMembers<TForm>(
     {}, {rtti::Event("OnCreate", &TForm::OnCreate), rtti::Event("OnShow", &TForm::OnShow),
          rtti::Event("OnHide", &TForm::OnHide), rtti::Event("OnActivate", &TForm::OnActivate),
          rtti::Event("OnDeactivate", &TForm::OnDeactivate), rtti::Event("OnClose", &TForm::OnClose),

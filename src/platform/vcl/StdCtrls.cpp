@@ -343,7 +343,7 @@ void TGroupBox::AlignChildren() {
 
 // Reflection: the events of the standard controls.
 namespace {
-const bool kRtti =
+const bool kStdCtrlsRtti =
     rtti::RegisterMembers<TEdit>({}, {rtti::Event("OnChange", &TEdit::OnChange)}) &&
     rtti::RegisterMembers<TMemo>({}, {rtti::Event("OnChange", &TMemo::OnChange)}) &&
     rtti::RegisterMembers<TComboBox>(

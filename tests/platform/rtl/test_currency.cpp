@@ -8,7 +8,7 @@ using namespace rtl;
 
 namespace {
 
-const TFormatSettings& tr() {
+const TFormatSettings& turkish() {
     return TFormatSettings::Turkish();
 }
 
@@ -83,28 +83,28 @@ TEST(Currency, TextConversion) {
         {std::numeric_limits<qint64>::min(), "-922337203685477,5808"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CurrToStr(raw(c.raw), tr()), QString::fromUtf8(c.text)) << c.raw;
-        EXPECT_EQ(StrToCurr(QString::fromUtf8(c.text), tr()).Raw(), c.raw) << c.text;
+        EXPECT_EQ(CurrToStr(raw(c.raw), turkish()), QString::fromUtf8(c.text)) << c.raw;
+        EXPECT_EQ(StrToCurr(QString::fromUtf8(c.text), turkish()).Raw(), c.raw) << c.text;
     }
-    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffCurrency, 2, tr()), QStringLiteral("1.234,50 TL"));
-    EXPECT_EQ(CurrToStrF(Currency(-1234.5), ffCurrency, 2, tr()), QStringLiteral("-1.234,50 TL"));
-    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffNumber, 2, tr()), QStringLiteral("1.234,50"));
-    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffFixed, 0, tr()), QStringLiteral("1235"));
-    EXPECT_EQ(CurrToStrF(raw(std::numeric_limits<qint64>::max()), ffFixed, 4, tr()),
+    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffCurrency, 2, turkish()), QStringLiteral("1.234,50 TL"));
+    EXPECT_EQ(CurrToStrF(Currency(-1234.5), ffCurrency, 2, turkish()), QStringLiteral("-1.234,50 TL"));
+    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffNumber, 2, turkish()), QStringLiteral("1.234,50"));
+    EXPECT_EQ(CurrToStrF(Currency(1234.5), ffFixed, 0, turkish()), QStringLiteral("1235"));
+    EXPECT_EQ(CurrToStrF(raw(std::numeric_limits<qint64>::max()), ffFixed, 4, turkish()),
               QStringLiteral("922337203685477,5807"));
-    EXPECT_EQ(FormatCurr(QStringLiteral("#,##0.00"), Currency(-1234.565), tr()), QStringLiteral("-1.234,57"));
-    EXPECT_EQ(Format(QStringLiteral("%.2f"), {Currency(12.345)}, tr()), QStringLiteral("12,35"));
+    EXPECT_EQ(FormatCurr(QStringLiteral("#,##0.00"), Currency(-1234.565), turkish()), QStringLiteral("-1.234,57"));
+    EXPECT_EQ(Format(QStringLiteral("%.2f"), {Currency(12.345)}, turkish()), QStringLiteral("12,35"));
 
-    EXPECT_EQ(StrToCurr(QStringLiteral(" 12,34567 "), tr()).Raw(), 123457);
-    EXPECT_EQ(StrToCurr(QStringLiteral("1,5E2"), tr()).Raw(), 1500000);
-    EXPECT_EQ(StrToCurr(QStringLiteral("0,00004"), tr()).Raw(), 0);
-    EXPECT_EQ(StrToCurr(QStringLiteral("0,00006"), tr()).Raw(), 1);
-    EXPECT_EQ(StrToCurrDef(QStringLiteral("1.5"), Currency(7), tr()), Currency(7));
+    EXPECT_EQ(StrToCurr(QStringLiteral(" 12,34567 "), turkish()).Raw(), 123457);
+    EXPECT_EQ(StrToCurr(QStringLiteral("1,5E2"), turkish()).Raw(), 1500000);
+    EXPECT_EQ(StrToCurr(QStringLiteral("0,00004"), turkish()).Raw(), 0);
+    EXPECT_EQ(StrToCurr(QStringLiteral("0,00006"), turkish()).Raw(), 1);
+    EXPECT_EQ(StrToCurrDef(QStringLiteral("1.5"), Currency(7), turkish()), Currency(7));
     Currency c = Currency(9);
-    EXPECT_FALSE(TryStrToCurr(QStringLiteral("922337203685478"), c, tr()));
+    EXPECT_FALSE(TryStrToCurr(QStringLiteral("922337203685478"), c, turkish()));
     EXPECT_EQ(c, Currency(9));
     try {
-        StrToCurr(QStringLiteral("12a"), tr());
+        StrToCurr(QStringLiteral("12a"), turkish());
         ADD_FAILURE();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("'12a' is not a valid floating point value"));

@@ -14,7 +14,7 @@ using namespace rtl;
 
 namespace {
 
-QString data(const char* name) {
+QString iniData(const char* name) {
     return QDir(QStringLiteral(MIRLET_TEST_DATA)).filePath(QString::fromLatin1(name));
 }
 
@@ -25,7 +25,7 @@ protected:
     QString copy(const char* name) {
         const QString to = dir.filePath(QString::fromLatin1(name));
         QFile::remove(to);
-        EXPECT_TRUE(QFile::copy(data(name), to));
+        EXPECT_TRUE(QFile::copy(iniData(name), to));
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
     }
@@ -33,7 +33,7 @@ protected:
     QTemporaryDir dir;
 };
 
-QStringList lines(const TStrings& s) {
+QStringList iniLines(const TStrings& s) {
     return s.ToQStringList();
 }
 
@@ -67,12 +67,12 @@ template <typename Ini> void expectWindowsReading(const Ini& ini) {
 
     TStringList list;
     ini.ReadSection(QStringLiteral("genel"), list);
-    EXPECT_EQ(lines(list),
+    EXPECT_EQ(iniLines(list),
               QStringList({"Dil", "Sürücü", "Port", "dil", "Quoted", "Single", "Half", "Empty", "Hex", "HexC", "Bad"}));
     ini.ReadSections(list);
-    EXPECT_EQ(lines(list), QStringList({"Genel", "Bilinmeyen", "Bool"}));
+    EXPECT_EQ(iniLines(list), QStringList({"Genel", "Bilinmeyen", "Bool"}));
     ini.ReadSectionValues(QStringLiteral("Bilinmeyen"), list);
-    EXPECT_EQ(lines(list), QStringList({"Anahtar=Değer ; not a comment"}));
+    EXPECT_EQ(iniLines(list), QStringList({"Anahtar=Değer ; not a comment"}));
 
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("bilinmeyen")));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Yok")));
@@ -83,15 +83,15 @@ template <typename Ini> void expectWindowsReading(const Ini& ini) {
 } // namespace
 
 TEST_F(IniFileTest, ReadsWindowsFileLikeWindows) {
-    TMemIniFile mem(data("windows_cp1254.ini"));
+    TMemIniFile mem(iniData("windows_cp1254.ini"));
     expectWindowsReading(mem);
-    TIniFile ini(data("windows_cp1254.ini"));
+    TIniFile ini(iniData("windows_cp1254.ini"));
     expectWindowsReading(ini);
 }
 
 TEST_F(IniFileTest, QuotesAreStrippedOnlyByTheProfileReader) {
-    TMemIniFile mem(data("windows_cp1254.ini"));
-    TIniFile ini(data("windows_cp1254.ini"));
+    TMemIniFile mem(iniData("windows_cp1254.ini"));
+    TIniFile ini(iniData("windows_cp1254.ini"));
     struct Case {
         const char* ident;
         QString mem, ini;
@@ -108,7 +108,7 @@ TEST_F(IniFileTest, QuotesAreStrippedOnlyByTheProfileReader) {
 }
 
 TEST_F(IniFileTest, IntegersAndBooleans) {
-    TMemIniFile ini(data("windows_cp1254.ini"));
+    TMemIniFile ini(iniData("windows_cp1254.ini"));
     struct IntCase {
         const char* section;
         const char* ident;
@@ -136,7 +136,7 @@ TEST_F(IniFileTest, IntegersAndBooleans) {
 }
 
 TEST_F(IniFileTest, ChangingOneKeyKeepsEverythingElseByteForByte) {
-    const QByteArray original = LoadBytesFromFile(data("windows_cp1254.ini"));
+    const QByteArray original = LoadBytesFromFile(iniData("windows_cp1254.ini"));
     struct Case {
         const char* name;
         std::function<void(TCustomIniFile&)> change;
@@ -182,7 +182,7 @@ TEST_F(IniFileTest, ChangingOneKeyKeepsEverythingElseByteForByte) {
 }
 
 TEST_F(IniFileTest, EraseSectionRemovesEveryOccurrenceWithItsLines) {
-    const QByteArray original = LoadBytesFromFile(data("windows_cp1254.ini"));
+    const QByteArray original = LoadBytesFromFile(iniData("windows_cp1254.ini"));
     QByteArray expected = original;
     expected.remove(expected.indexOf("[GENEL]"), expected.indexOf("[Bool]") - expected.indexOf("[GENEL]"));
     expected.remove(expected.indexOf("[ Genel ]"), expected.indexOf("[Bilinmeyen]") - expected.indexOf("[ Genel ]"));
@@ -193,7 +193,7 @@ TEST_F(IniFileTest, EraseSectionRemovesEveryOccurrenceWithItsLines) {
     EXPECT_EQ(LoadBytesFromFile(f), expected);
     TStringList sections;
     ini.ReadSections(sections);
-    EXPECT_EQ(lines(sections), QStringList({"Bilinmeyen", "Bool"}));
+    EXPECT_EQ(iniLines(sections), QStringList({"Bilinmeyen", "Bool"}));
 }
 
 TEST_F(IniFileTest, LineBreaksOfEachLineAreKept) {
@@ -230,7 +230,7 @@ TEST_F(IniFileTest, Utf8FileWithMarkRoundTrips) {
         ini.WriteString(QStringLiteral("RyStored"), QStringLiteral("SURUCU"), QStringLiteral("E"));
         ini.UpdateFile();
     }
-    QByteArray expected = LoadBytesFromFile(data("settings_utf8bom.ini"));
+    QByteArray expected = LoadBytesFromFile(iniData("settings_utf8bom.ini"));
     expected.replace("SURUCU=D", "SURUCU=E");
     EXPECT_EQ(LoadBytesFromFile(f), expected);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace ownership_test {
 using namespace SoapFixture;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(SoapOwnership, DataContextFreesWhatNoOwnerAdopted) {
 }
 
 } // namespace
+
+} // namespace ownership_test

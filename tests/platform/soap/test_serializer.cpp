@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace serializer_test {
 using namespace SoapFixture;
 
 namespace {
@@ -256,3 +258,5 @@ TEST_F(SoapSerializer, CredentialsStayOutOfDumpsAndLogs) {
 }
 
 } // namespace
+
+} // namespace serializer_test

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 using namespace soap;
+// The unit's names, for this file only (the files of a unity batch share one translation unit).
+namespace soap_values_test {
 using namespace ValuesFixture;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(SoapValues, PastTheLastLevelOnlyRequiredMembersAndNillableOnesStayNil) {
 }
 
 } // namespace
+
+} // namespace soap_values_test
