@@ -8,9 +8,10 @@
 #   QT: the Qt components besides Core whose headers the folder includes (Widgets brings Gui).
 #   LIBS: other libraries (imported targets), e.g. PkgConfig::FFI.
 #   The module's headers are included as "<folder below src>/<Header>.h", e.g. "platform/db/Query.h".
-# mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...])
+# mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...] [PARAM_SUITES])
 #   one gtest executable tests_<name> from the *.cpp of the calling folder, linked with the modules it
-#   names (and so with their dependencies) and with the test kit of tests/support.
+#   names (and so with their dependencies) and with the test kit of tests/support. Each case is one CTest
+#   test; with PARAM_SUITES each value-parameterised suite is one (its cases share one process).
 # mirlet_executable(<target> MODULES ... [LIBS ...] SOURCES ...)
 #
 # Every object of a module is linked into the programs that use it (whole archive), so a unit's start-up
@@ -112,8 +113,26 @@ function(mirlet_executable target)
   _mirlet_record(executable ${target} ${CMAKE_CURRENT_SOURCE_DIR} "${E_SOURCES}" "${E_MODULES}" "")
 endfunction()
 
+# One CTest test per value-parameterised suite of `target` (the suite's cases in one process), listed before
+# the tests run, as gtest_discover_tests does in PRE_TEST mode.
+function(_mirlet_suite_tests target timeout)
+  set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+  set(_exe "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT ${_base}_include.cmake CONTENT
+"if(EXISTS \"${_exe}\")
+  if(NOT EXISTS \"${_base}_tests.cmake\" OR NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"${_exe}\")
+    include(\"${MIRLET_ROOT}/cmake/MirletSuiteTests.cmake\")
+    mirlet_suite_tests_impl(EXECUTABLE \"${_exe}\" CTEST_FILE \"${_base}_tests.cmake\" TIMEOUT ${timeout})
+  endif()
+  include(\"${_base}_tests.cmake\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_base}_include.cmake)
+endfunction()
+
+# PARAM_SUITES: each value-parameterised suite is one CTest test instead of one per case.
 function(mirlet_test name)
-  cmake_parse_arguments(T "" "" "MODULES;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "PARAM_SUITES" "" "MODULES;LIBS;SOURCES" ${ARGN})
   _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
   add_executable(tests_${name} ${_s} ${T_SOURCES})
   _mirlet_unity(tests_${name})
@@ -126,7 +145,13 @@ function(mirlet_test name)
   target_compile_definitions(tests_${name} PRIVATE MIRLET_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _mirlet_link_modules(tests_${name} ${T_MODULES})
   _mirlet_record(test tests_${name} ${CMAKE_CURRENT_SOURCE_DIR} "${_s}" "${T_MODULES}" "")
-  gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  set(_filter)
+  if(T_PARAM_SUITES)
+    # The cases of value-parameterised suites are named "Prefix/Suite.Case/Value".
+    set(_filter TEST_FILTER "-*/*.*/*")
+    _mirlet_suite_tests(tests_${name} 900)
+  endif()
+  gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${_filter}
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
