@@ -4,10 +4,12 @@
 #include "GridMenuTestSupport.h"
 
 #include "data/RyExcel.h"
+#include "data/RyGridExport.h"
 #include "platform/office/CalcOffice.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include "support/HangGuard.h"
+#include "support/ScopedSeam.h"
 
 #include <QFile>
 #include <QSpinBox>
@@ -185,6 +187,48 @@ TEST(GridImport, MenuImportReadsTypedRowsWithAndWithoutHeaderAndRefusesBadInput)
     EXPECT_EQ(t.ds.State(), dsBrowse);
     EXPECT_FALSE(t.ds.ControlsDisabled());
     EXPECT_FALSE(t.form().RyExcel1->Active());
+}
+
+// The formatted workbook the grid exports, read back through the office by the menu's import: every cell of
+// every record comes back as it went (Turkish letters, quotes, a line break, empty cells, dates, decimals).
+TEST(GridImport, TheGridsOwnWorkbookComesBackThroughTheOfficeCellByCell) {
+    ImportGrid t;
+    const ScopedSeam<TGridExportOpener> noOpen{SetGridExportOpener,
+                                               [](const QString&, TGridExportOpen) { return true; }};
+    struct Row {
+        const char* ad;
+        int adet;     // < 0: null
+        double fiyat; // < 0: null
+        QDate tarih;
+    };
+    const Row rows[] = {{"Çağrı Işık Öğün Şükrü", 1, 0.5, QDate(2026, 2, 28)},
+                        {"\"Tırnaklı\" 'metin' & <etiket>", 250, 1234567.25, QDate(1999, 12, 31)},
+                        {"İki\nsatır", -1, -1, QDate()},
+                        {"", 0, 0, QDate(2024, 2, 29)}};
+    t.ds.First();
+    t.ds.Delete();
+    for (const Row& r : rows) {
+        t.ds.Append();
+        if (*r.ad) t.ad->SetAsString(QString::fromUtf8(r.ad));
+        if (r.adet >= 0) t.adet->SetAsInteger(r.adet);
+        if (r.fiyat >= 0) t.fiyat->SetAsFloat(r.fiyat);
+        if (r.tarih.isValid()) t.tarih->SetAsString(r.tarih.toString(QStringLiteral("dd.MM.yyyy")));
+        t.ds.Post();
+    }
+    const QStringList exported = t.rows();
+    ASSERT_EQ(exported.size(), 4);
+    const QString file = GridExportFormattedXlsx(t.grid.get(), false, t.home.dir.filePath("Disa"));
+    ASSERT_TRUE(QFile::exists(file));
+    t.ds.First();
+    while (!t.ds.Eof())
+        t.ds.Delete();
+
+    EXPECT_EQ(t.runImport([&](vcl::TForm* panel) {
+        t.ok(panel, file, 1, 0, true);
+        EXPECT_EQ(t.messages, QStringList{"İşlem tamamlandı."});
+    }),
+              1);
+    EXPECT_EQ(t.rows(), exported);
 }
 
 } // namespace
