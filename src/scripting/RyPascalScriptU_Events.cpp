@@ -31,7 +31,7 @@ namespace {
 constexpr int tkBooleanKind = 22; // the script's TTypeKind value beyond the framework's
 
 // Handlers of the event types scripts bind, each calling the script procedure; the first whose type the event
-// accepts is kept.
+// accepts is kept. In this order: notify, close, close query, key press.
 std::vector<rtti::TMethod> ScriptHandlers(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
     pascal::TPSExec* x = script.Exec();
     std::weak_ptr<pascal::TPSExec* const> alive = x->Alive();
@@ -51,7 +51,27 @@ std::vector<rtti::TMethod> ScriptHandlers(pascal::TPSScript& script, const pasca
             proc({wrap(sender), Value::fromRef(&a)});
             flag = a.b();
         })),
+        rtti::TMethod(vcl::TKeyPressEvent([proc, wrap](QObject* sender, QChar& key) {
+            Value a = Value::fromInt(key.unicode()); // the engine holds a Char as its code
+            proc({wrap(sender), Value::fromRef(&a)});
+            key = QChar(char16_t(a.i()));
+        })),
     };
+}
+
+// The handler whose event type fits the script procedure's parameters (Sender alone: a notify event).
+rtti::TMethod ScriptHandlerFor(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
+    std::vector<rtti::TMethod> all = ScriptHandlers(script, proc);
+    const pascal::ProcSig* sig = proc.Signature();
+    if (!sig || sig->params.size() != 2 || !sig->params[1].type) return all.front();
+    switch (sig->params[1].type->kind) {
+    case pascal::TypeKind::Char:
+        return all[3];
+    case pascal::TypeKind::Boolean:
+        return all[2];
+    default:
+        return all[1];
+    }
 }
 
 // Arguments from Variants; an integer that is the handle of a live carrier becomes its object (the carrier goes).
@@ -170,7 +190,7 @@ Value GetEventObject(TRyPascalScript& host, NativeCall& c, QObject* object, cons
         }
         method = e->get(object);
     } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
-        method = ScriptHandlers(host.PSScript(), proc).front();
+        method = ScriptHandlerFor(host.PSScript(), proc);
     }
     if (method.IsEmpty()) return Value();
     auto* ev = new TRyCalcHelperEvent;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -235,6 +236,64 @@ TEST(ScriptEvents, AScriptBindsAClickCallsTheOldHandlerAndRestoresIt) {
     h.host.PSScript().ExecuteFunction({}, QStringLiteral("Coz"));
     button->Click();
     EXPECT_EQ(h.out, QStringList{QStringLiteral("old")});
+}
+
+// A key-press handler takes `var Key: Char`; the engine holds the character as its code.
+const char* const kKeyScript = "var Old: TObject;\n"
+                               "procedure Tus(Sender: TObject; var Key: Char);\n"
+                               "begin\n"
+                               "  Print('got ' + Key);\n"
+                               "  if Key = 'a' then Key := 'A' else if Key = 'x' then Key := #0;\n"
+                               "  if (Old <> nil) and (Key <> #0) then ExecEvent(Old, '', [Sender, Key]);\n"
+                               "end;\n"
+                               "procedure Bagla; begin Old := GetEvent(Ed, 'OnKeyPress'); "
+                               "SetEventMethod(Ed, 'OnKeyPress', 'Tus'); end;\n"
+                               "procedure Coz; begin RestoreEvent(Old); Old.Free; Old := nil; end;\n";
+
+TEST(ScriptEvents, AKeyPressHandlerChangesOrSwallowsTheTypedKeys) {
+    Host h;
+    vcl::TForm form;
+    auto* edit = new vcl::TEdit(&form, &form);
+    QString native;
+    edit->OnKeyPress = [&native](QObject*, QChar& key) { native += key; };
+    h.host.AddVariableObject(QStringLiteral("Ed"), QStringLiteral("TEdit"), edit);
+    ASSERT_TRUE(h.compile(QString::fromUtf8(kKeyScript)).Compile);
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Bagla"));
+    QTest::keyClicks(edit, QStringLiteral("axb"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ab"));
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("got a"), QStringLiteral("got x"), QStringLiteral("got b")}));
+    EXPECT_EQ(native, QStringLiteral("Ab")); // the old handler gets the changed key
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Coz"));
+    h.out.clear();
+    native.clear();
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Aba"));
+    EXPECT_TRUE(h.out.isEmpty());
+    EXPECT_EQ(native, QStringLiteral("a"));
+}
+
+TEST(ScriptEvents, ExecEventHandsAKeyHandlerItsCharacterAsTheEngineHoldsIt) {
+    Host h;
+    vcl::TForm form;
+    auto* edit = new vcl::TEdit(&form, &form);
+    h.host.AddVariableObject(QStringLiteral("Ed"), QStringLiteral("TEdit"), edit);
+    ASSERT_TRUE(h.compile(QString::fromUtf8(kKeyScript) +
+                          QStringLiteral("procedure Cagir;\n"
+                                         "var E: TObject;\n"
+                                         "begin\n"
+                                         "  ExecEvent(nil, 'Tus', [Ed, 'q']);\n"
+                                         "  ExecEvent(nil, 'Tus', [Ed, 114]);\n"
+                                         "  ExecEvent(Ed, 'OnKeyPress', [Ed, 's']);\n"
+                                         "  E := GetEvent(nil, 'Tus'); ExecEvent(E, '', [Ed, 116]); E.Free;\n"
+                                         "  E := GetEvent(Ed, 'OnKeyPress'); ExecEvent(E, '', [Ed, 'u']); E.Free;\n"
+                                         "end;\n"))
+                    .Compile);
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Bagla"));
+    bool ok = false;
+    h.host.PSScript().ExecuteFunction({}, QStringLiteral("Cagir"), &ok);
+    EXPECT_TRUE(ok) << h.host.PSScript().ExecErrorToString().toStdString();
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("got q"), QStringLiteral("got r"), QStringLiteral("got s"),
+                                  QStringLiteral("got t"), QStringLiteral("got u")}));
 }
 
 TEST(ScriptEvents, AScriptFreesItsOwnFormFromOneOfItsEvents) {

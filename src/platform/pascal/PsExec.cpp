@@ -195,11 +195,20 @@ void TPSExec::beginRun() {
 Value TPSExec::invoke(Routine* r, Value* args, int count) {
     if (!r->code) raiseError(erCouldNotCallProc, r->name);
     if (count != int(r->sig->params.size())) raiseError(erInvalidOpcodeParameter, r->name);
+    // a by-reference parameter that native code hands a plain value gets a temporary of its type
+    std::vector<Value> temps;
+    temps.reserve(size_t(count));
     CallFrame f(*this, r);
     for (int i = 0; i < count; ++i) {
         const ParamInfo& pi = r->sig->params[size_t(i)];
-        f.fp[i] = pi.byRef() || args[i].kind() == Value::Ref ? args[i] : conform(args[i], pi.type);
-        if (pi.byRef() && f.fp[i].kind() != Value::Ref) raiseError(erInvalidOpcodeParameter, pi.name);
+        if (args[i].kind() == Value::Ref) {
+            f.fp[i] = args[i];
+        } else if (pi.byRef()) {
+            temps.push_back(conform(args[i], pi.type));
+            f.fp[i] = Value::fromRef(&temps.back());
+        } else {
+            f.fp[i] = conform(args[i], pi.type);
+        }
     }
     f.enter(r);
     return r->resultSlot >= 0 ? std::move(f.fp[r->resultSlot]) : Value();

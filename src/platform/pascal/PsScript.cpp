@@ -20,6 +20,10 @@ Value TPSProcHandle::operator()(std::vector<Value> args) const {
     return s->exec.CallFromNative(m_routine, std::move(args));
 }
 
+const ProcSig* TPSProcHandle::Signature() const {
+    return isValid() ? m_routine->sig.get() : nullptr;
+}
+
 TPSScript::TPSScript() : m_comp(std::make_unique<TPSPascalCompiler>()), m_session(std::make_shared<Session>()) {}
 
 TPSScript::~TPSScript() {

@@ -22,6 +22,8 @@ public:
     explicit operator bool() const { return isValid(); }
     // Runs the procedure under the return rule for calls from native code.
     Value operator()(std::vector<Value> args = {}) const;
+    // The procedure's parameters and result; nullptr once the handle is stale.
+    const ProcSig* Signature() const;
 
 private:
     friend class TPSScript;

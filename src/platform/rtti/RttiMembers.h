@@ -28,6 +28,11 @@ template <class T> T argumentAs(const QVariant& v) {
         return qobject_cast<T>(AsObject(v));
     } else if constexpr (std::is_enum_v<T>) {
         return v.isValid() ? T(Convert(v, QMetaType::fromType<int>()).toInt()) : T();
+    } else if constexpr (std::is_same_v<T, QChar>) {
+        // a character comes as its code (as scripts hold it) or as a text of one character
+        if (KindOf(v) == TValueKind::Integer) return QChar(char16_t(v.toInt()));
+        const QString s = v.toString();
+        return s.isEmpty() ? QChar() : s.at(0);
     } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, QString> || std::is_same_v<T, QVariant>) {
         return Convert(v, QMetaType::fromType<T>()).template value<T>();
     } else {

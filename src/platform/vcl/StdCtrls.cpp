@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionGroupBox>
@@ -106,6 +107,34 @@ void TEdit::SetMaxLength(int value) {
 void TEdit::SetPasswordChar(const QString& value) {
     m_passwordChar = value.left(1);
     setEchoMode(m_passwordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+// Key press
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    const QChar original = KeyPressChar(event);
+    if (original.isNull() || !OnKeyPress) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QChar key = original;
+    if (!CallEvent(OnKeyPress, static_cast<QObject*>(this), key)) key = QChar();
+    if (key == original) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (key.isNull()) return;
+    // another character: typed in place of the key's own, the control characters as their keys
+    static const std::pair<char16_t, int> controlKeys[] = {
+        {8, Qt::Key_Backspace}, {9, Qt::Key_Tab}, {13, Qt::Key_Return}, {27, Qt::Key_Escape}};
+    int code = Qt::Key_unknown;
+    for (const auto& [c, k] : controlKeys)
+        if (key.unicode() == c) code = k;
+    if (code == Qt::Key_unknown && !key.isPrint()) return;
+    QKeyEvent typed(QEvent::KeyPress, code, Qt::NoModifier, code == Qt::Key_unknown ? QString(key) : QString());
+    QLineEdit::keyPressEvent(&typed);
+    event->setAccepted(typed.isAccepted());
 }
 
 // TMemo
@@ -344,7 +373,8 @@ void TGroupBox::AlignChildren() {
 // Reflection: the events of the standard controls.
 namespace {
 const bool kStdCtrlsRtti =
-    rtti::RegisterMembers<TEdit>({}, {rtti::Event("OnChange", &TEdit::OnChange)}) &&
+    rtti::RegisterMembers<TEdit>(
+        {}, {rtti::Event("OnChange", &TEdit::OnChange), rtti::Event("OnKeyPress", &TEdit::OnKeyPress)}) &&
     rtti::RegisterMembers<TMemo>({}, {rtti::Event("OnChange", &TMemo::OnChange)}) &&
     rtti::RegisterMembers<TComboBox>(
         {}, {rtti::Event("OnChange", &TComboBox::OnChange), rtti::Event("OnSelect", &TComboBox::OnSelect),

@@ -103,6 +103,12 @@ public:
     // Fired on every change of the text, typed or set.
     TNotifyEvent OnChange;
 
+    // Key press: the edit types the character the handler leaves (nothing for a null character).
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     int m_maxLength = 0;
     QString m_passwordChar;

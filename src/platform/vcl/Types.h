@@ -1,6 +1,7 @@
 #pragma once
 // Enumerations and small types shared by the controls.
 
+#include <QChar>
 #include <QObject>
 #include <functional>
 
@@ -55,5 +56,8 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
 using TTabChangingEvent = std::function<void(QObject* Sender, bool& AllowChange)>;
+// Key: the character of the key (Ctrl+letter 1 to 26, Enter 13...); the handler may change it, a null character
+// drops the key.
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-// Splitter, check list box, actions and the key-press character.
+// Splitter, check list box, actions, the key-press character and the edit's key-press event.
 #include "VclTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
@@ -149,5 +149,36 @@ TEST(KeyPressChar, CharactersAsTheKeyPressEventSeesThem) {
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
         EXPECT_EQ(KeyPressChar(&event).unicode(), c.expected) << c.key;
+    }
+}
+
+TEST(EditKeyPress, TheHandlersCharacterIsTypedInPlaceOfTheKeys) {
+    struct Case {
+        const char* typed;
+        std::function<void(QChar&)> handler;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"ab", nullptr, "ab"},
+        {"ab", [](QChar& k) { k = k.toUpper(); }, "AB"},
+        {"axb", [](QChar& k) { k = k == u'x' ? QChar() : k; }, "ab"},
+        {"abc", [](QChar& k) { k = k == u'c' ? QChar(8) : k; }, "a"}, // Backspace wipes the b
+        {"ab", [](QChar& k) { k = k == u'b' ? QChar(1) : k; }, "a"},  // a control character types nothing
+        {"ab",
+         [](QChar& k) {
+             if (k == u'b') throw rtl::EAbort();
+         },
+         "a"}, // a failing handler drops it
+    };
+    for (const Case& c : cases) {
+        TForm form;
+        auto* edit = new TEdit(&form, &form);
+        if (c.handler)
+            edit->OnKeyPress = [&c, edit](QObject* sender, QChar& key) {
+                EXPECT_EQ(sender, static_cast<QObject*>(edit));
+                c.handler(key);
+            };
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), c.expected) << c.typed;
     }
 }
