@@ -94,6 +94,7 @@ TF_LogScrF::TF_LogScrF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     RYRXDBGrid1->Columns()[0]->SetAlignment(vcl::taLeftJustify);
     RYRXDBGrid1->SetAutoSizeRows(false);
     RYRXDBGrid1->SetRowsHeight(17);
+    RYRXDBGrid1->SetTitleRowHeight(17);
     RYRXDBGrid1->SetDataSource(Log_S);
 
     SetClientWidth(709);

@@ -15,6 +15,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -121,4 +122,8 @@ TEST_F(LogFixture, TheWindowIsLaidOutAsDescribed) {
     EXPECT_LT(w->sGroupBox1->y(), w->BtnCRSTFYT->y());
     EXPECT_EQ(w->sGroupBox1->height(), 192);
     EXPECT_EQ(w->BtnCRSTFYT->height(), 45);
+    // rows and title 17 high, each with its grid line
+    EXPECT_EQ(w->RYRXDBGrid1->RowsHeight(), 17);
+    EXPECT_EQ(w->RYRXDBGrid1->TitleRowHeight(), 17);
+    EXPECT_EQ(w->RYRXDBGrid1->horizontalHeader()->height(), 18);
 }

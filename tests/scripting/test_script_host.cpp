@@ -2,6 +2,7 @@
 // directives, the host routines through scripts (one case per declared routine), events, messages between
 // hosts, the global store and stale handles.
 
+#include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/vcl/ComCtrls.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -319,6 +321,30 @@ TEST(ScriptEvents, AScriptFreesItsOwnFormFromOneOfItsEvents) {
     }
     EXPECT_FALSE(form);
     EXPECT_FALSE(host);
+}
+
+// ---- the grid's title row ----
+
+TEST(ScriptGrid, AScriptSetsAndReadsTheTitleRowHeightApartFromTheRows) {
+    Host h;
+    vcl::TForm form;
+    auto* grid = new data::TRYRXDBGrid(&form, &form);
+    grid->SetAlign(vcl::alClient);
+    form.resize(400, 300);
+    form.show();
+    QCoreApplication::processEvents();
+    h.host.AddVariableObject(QStringLiteral("Grid"), QStringLiteral("TDBGrid"), grid);
+    const QStringList out =
+        h.run(QString(), QStringLiteral("SetPropValue(Grid, 'AutoSizeRows', False);\n"
+                                        "SetPropValue(Grid, 'RowsHeight', 17);\n"
+                                        "SetPropValue(Grid, 'TitleRowHeight', 30);\n"
+                                        "Print(VarToStr(GetPropValue(Grid, 'TitleRowHeight', False)) + ' ' + "
+                                        "VarToStr(GetPropValue(Grid, 'RowsHeight', False)));\n"
+                                        "TDBGrid(Grid).TitleRowHeight := 24;\n"
+                                        "Print(IntToStr(TDBGrid(Grid).TitleRowHeight));"));
+    EXPECT_EQ(out, (QStringList{QStringLiteral("30 17"), QStringLiteral("24")}));
+    EXPECT_EQ(grid->horizontalHeader()->height(), 25);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 18);
 }
 
 TEST(ScriptMessages, HostsReachEachOtherByNameAndShareTheStore) {

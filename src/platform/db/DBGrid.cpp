@@ -393,7 +393,20 @@ void TDBGrid::SetRowsHeight(int value) {
 void TDBGrid::SetAutoSizeRows(bool value) {
     m_autoSizeRows = value;
     if (!value && m_rowsHeight <= 0) m_rowsHeight = RowsHeight();
+    if (!value && m_titleRowHeight <= 0) m_titleRowHeight = TitleRowHeight();
     ApplyRowHeight();
+}
+
+int TDBGrid::TitleRowHeight() const {
+    if (!m_autoSizeRows && m_titleRowHeight > 0) return m_titleRowHeight;
+    const QHeaderView* hh = horizontalHeader();
+    return std::max(1, std::clamp(hh->sizeHint().height(), hh->minimumHeight(), hh->maximumHeight()) - 1);
+}
+
+void TDBGrid::SetTitleRowHeight(int value) {
+    if (value <= 0) return;
+    m_titleRowHeight = value;
+    updateGeometries();
 }
 
 void TDBGrid::ApplyRowHeight() {
@@ -785,7 +798,7 @@ void TDBGrid::updateGeometries() {
     QHeaderView* vh = verticalHeader();
     QHeaderView* hh = horizontalHeader();
     const int vhW = vh->isHidden() ? 0 : kIndicatorWidth;
-    const int hhH = hh->isHidden() ? 0 : std::clamp(hh->sizeHint().height(), hh->minimumHeight(), hh->maximumHeight());
+    const int hhH = hh->isHidden() ? 0 : TitleRowHeight() + 1;
     const int frozenW = m_frozen->isHidden() ? 0 : FrozenWidth();
     const QRect cr = contentsRect();
     const int vsbW = verticalScrollBar()->sizeHint().width();

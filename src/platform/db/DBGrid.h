@@ -38,6 +38,7 @@ class TDBGrid : public QTableView, public vcl::TControl {
     Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
     Q_PROPERTY(int RowsHeight READ RowsHeight WRITE SetRowsHeight)
     Q_PROPERTY(bool AutoSizeRows READ AutoSizeRows WRITE SetAutoSizeRows)
+    Q_PROPERTY(int TitleRowHeight READ TitleRowHeight WRITE SetTitleRowHeight)
     Q_PROPERTY(bool TitleButtons READ TitleButtons WRITE SetTitleButtons)
     Q_PROPERTY(int SelectedIndex READ SelectedIndex WRITE SetSelectedIndex)
 public:
@@ -64,6 +65,10 @@ public:
     void SetRowsHeight(int value);
     bool AutoSizeRows() const { return m_autoSizeRows; }
     void SetAutoSizeRows(bool value);
+    // Height of the title row: from the title font while AutoSizeRows, else the value set (the data rows'
+    // height until one is set).
+    int TitleRowHeight() const;
+    void SetTitleRowHeight(int value);
     bool TitleButtons() const { return m_titleButtons; }
     void SetTitleButtons(bool value) { m_titleButtons = value; }
     TSortMarker SortMarker() const { return m_sortMarker; }
@@ -180,6 +185,7 @@ private:
     int m_fixedCols = 0;
     TGridDrawingStyle m_drawingStyle = gdsThemed;
     int m_rowsHeight = 0;
+    int m_titleRowHeight = 0;
     bool m_autoSizeRows = true;
     bool m_titleButtons = false;
     TSortMarker m_sortMarker = smNone;

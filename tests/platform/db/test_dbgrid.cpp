@@ -227,3 +227,46 @@ TEST(DBGrid, ScrollingSidewaysStartsTheViewAtAWholeColumn) {
         }
     }
 }
+
+TEST(DBGrid, TheTitleRowHasAHeightOfItsOwn) {
+    Table t(50);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g);
+    const int natural = g.horizontalHeader()->height();
+    EXPECT_EQ(g.TitleRowHeight() + 1, natural);
+    const int rowsTop = g.RowsRect().top();
+    // While the rows size themselves the title does too.
+    g.SetTitleRowHeight(40);
+    EXPECT_EQ(g.horizontalHeader()->height(), natural);
+    g.SetAutoSizeRows(false);
+    EXPECT_EQ(g.TitleRowHeight(), 40);
+    g.SetRowsHeight(17);
+    EXPECT_EQ(g.TitleRowHeight(), 40);
+    EXPECT_EQ(g.horizontalHeader()->height(), 41);
+    EXPECT_EQ(g.RowsRect().top(), rowsTop + 41 - natural);
+    EXPECT_EQ(g.verticalHeader()->defaultSectionSize(), 18);
+    // Fixed columns sit under a title of the same height; a new font changes neither height.
+    g.SetFixedCols(1);
+    g.SetTitleRowHeight(17);
+    QFont f = g.font();
+    f.setPointSize(f.pointSize() + 6);
+    g.setFont(f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.horizontalHeader()->height(), 18);
+    EXPECT_EQ(g.RowsHeight(), 17);
+    const auto headers = g.findChildren<QHeaderView*>();
+    for (QHeaderView* h : headers) {
+        if (h != g.horizontalHeader() && h->orientation() == Qt::Horizontal && h->isVisible()) {
+            EXPECT_EQ(h->height(), 18);
+        }
+    }
+    // Switching the sizing off keeps the title's height from then on.
+    TDBGrid other;
+    other.SetDataSource(&t.src);
+    showGrid(other);
+    const int before = other.horizontalHeader()->height();
+    other.SetAutoSizeRows(false);
+    EXPECT_EQ(other.TitleRowHeight() + 1, before);
+    EXPECT_EQ(other.horizontalHeader()->height(), before);
+}
