@@ -532,7 +532,7 @@ const std::vector<Case>& Cases() {
         {"DataSetClone", kHandlers,
          "Q := QueryCreate(Conn, 'SELECT BLKODU, ADI FROM STOK ORDER BY BLKODU');\n"
          "E := DataSetClone(Q, nil, True, True, ['ADI']); Print(IntToStr(TDataSet(E).RecordCount) + ' ' + "
-         "BoolToStr(TDataSet(E).FindField('ADI') = nil, True));",
+         "BoolToStr(TDataSet(E).FindField('ADI') = nil, True)); E.Free; Q.Free;",
          "3 True"},
 
         // forms, grids, controls and rights
@@ -593,7 +593,7 @@ const std::vector<Case>& Cases() {
          "Print(FFormSQLKodAktar(nil, Form, 'G'));\n"
          "Q := QueryCreate(Conn, ''); TADQuery(Q).SQL.Text := 'SELECT BLKODU FROM STOK WHERE 1=1';\n"
          "Print('[' + FFormSQLKodAktar(Q, Form, 'G') + ']'); Q.Open;\n"
-         "Print(IntToStr(Q.RecordCount) + ' ' + Q.FieldByName('BLKODU').AsString);",
+         "Print(IntToStr(Q.RecordCount) + ' ' + Q.FieldByName('BLKODU').AsString); Q.Free;",
          " AND BLKODU=2|[]|1 2",
          {},
          {},
