@@ -393,7 +393,6 @@ void TDBGrid::SetRowsHeight(int value) {
 void TDBGrid::SetAutoSizeRows(bool value) {
     m_autoSizeRows = value;
     if (!value && m_rowsHeight <= 0) m_rowsHeight = RowsHeight();
-    if (!value && m_titleRowHeight <= 0) m_titleRowHeight = TitleRowHeight();
     ApplyRowHeight();
 }
 

@@ -65,8 +65,7 @@ public:
     void SetRowsHeight(int value);
     bool AutoSizeRows() const { return m_autoSizeRows; }
     void SetAutoSizeRows(bool value);
-    // Height of the title row: from the title font while AutoSizeRows, else the value set (the data rows'
-    // height until one is set).
+    // Height of the title row: the value set once AutoSizeRows is off, else (or with none set) from the font.
     int TitleRowHeight() const;
     void SetTitleRowHeight(int value);
     bool TitleButtons() const { return m_titleButtons; }

@@ -261,12 +261,14 @@ TEST(DBGrid, TheTitleRowHasAHeightOfItsOwn) {
             EXPECT_EQ(h->height(), 18);
         }
     }
-    // Switching the sizing off keeps the title's height from then on.
+    // Without a height of its own the title follows the font, the sizing on or off.
     TDBGrid other;
     other.SetDataSource(&t.src);
+    other.SetAutoSizeRows(false);
     showGrid(other);
     const int before = other.horizontalHeader()->height();
-    other.SetAutoSizeRows(false);
-    EXPECT_EQ(other.TitleRowHeight() + 1, before);
-    EXPECT_EQ(other.horizontalHeader()->height(), before);
+    other.setFont(f);
+    QCoreApplication::processEvents();
+    EXPECT_GT(other.horizontalHeader()->height(), before);
+    EXPECT_EQ(other.TitleRowHeight() + 1, other.horizontalHeader()->height());
 }
