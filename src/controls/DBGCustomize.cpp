@@ -21,11 +21,6 @@ namespace controls {
 
 namespace {
 
-general::TRyGenelCmp* GenelOf(TRYRXDBGrid* grid) {
-    auto* g = grid ? dynamic_cast<general::TRyGenelCmp*>(grid->RyGenel1()) : nullptr;
-    return g ? g : general::DefaultGenelCmp();
-}
-
 vcl::TButton* MakeButton(vcl::TForm* form, QWidget* parent, const QString& name, const QString& caption,
                          const QRect& r) {
     auto* b = new vcl::TButton(form, parent);
@@ -223,7 +218,7 @@ bool TCustomizeForm::BitBtn1Click(QObject*) {
 void ShowCustomizeDialog(TRYRXDBGrid* Grid) {
     TCustomizeForm form;
     form.Grid = Grid;
-    form.RyGenel = GenelOf(Grid);
+    form.RyGenel = GridGenelOf(Grid);
     form.RxDBGrid1->setPalette(Grid->palette());
     if (form.ShowModal() != vcl::mrOk) return;
     if (Grid->OnCustomize) Grid->OnCustomize(Grid);
@@ -266,7 +261,7 @@ TRYDG_FindDialogF* TRYDG_FindDialogF::Existing() {
 }
 
 general::TRyGenelCmp* TRYDG_FindDialogF::Genel() const {
-    return GenelOf(DBGrid);
+    return GridGenelOf(DBGrid);
 }
 
 QString TRYDG_FindDialogF::Tr(const QString& text) const {
@@ -386,6 +381,11 @@ void ShowFindDialog(TRYRXDBGrid* Grid) {
     form->DBGrid = Grid;
     form->show();
     form->FormShow(form);
+}
+
+general::TRyGenelCmp* GridGenelOf(TRYRXDBGrid* grid) {
+    auto* g = grid ? dynamic_cast<general::TRyGenelCmp*>(grid->RyGenel1()) : nullptr;
+    return g ? g : general::DefaultGenelCmp();
 }
 
 } // namespace controls

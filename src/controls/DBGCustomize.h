@@ -106,6 +106,9 @@ private:
 };
 
 // The column chooser of a grid: modal; on OK the grid's OnCustomize runs and its user layout is saved.
+// The general component of a grid's dialogs: the grid's own, else the process default.
+general::TRyGenelCmp* GridGenelOf(data::TRYRXDBGrid* Grid);
+
 void ShowCustomizeDialog(data::TRYRXDBGrid* Grid);
 // The search form for a grid, without modality.
 void ShowFindDialog(data::TRYRXDBGrid* Grid);

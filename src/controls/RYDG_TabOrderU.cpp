@@ -1,5 +1,6 @@
 #include "controls/RYDG_TabOrderU.h"
 
+#include "controls/DBGCustomize.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
@@ -11,11 +12,6 @@ using namespace data;
 namespace controls {
 
 namespace {
-
-general::TRyGenelCmp* GridGenelOf(TRYRXDBGrid* grid) {
-    auto* g = grid ? dynamic_cast<general::TRyGenelCmp*>(grid->RyGenel1()) : nullptr;
-    return g ? g : general::DefaultGenelCmp();
-}
 
 QStringList ItemsOf(const vcl::TListBox* list) {
     QStringList out;
@@ -125,18 +121,7 @@ void TRYDG_TabOrderF::CheckCUSTClick(QObject*) {
 }
 
 void TRYDG_TabOrderF::MoveItems(vcl::TListBox* from, vcl::TListBox* to, bool all) {
-    if (all) from->selectAll();
-    int first = -1;
-    for (int i = 0; i < from->count();) {
-        if (!from->item(i)->isSelected()) {
-            ++i;
-            continue;
-        }
-        if (first < 0) first = i;
-        const std::unique_ptr<QListWidgetItem> item(from->takeItem(i));
-        to->addItem(item->text());
-    }
-    if (from->count() > 0 && first >= 0) from->setCurrentRow(std::min(first, from->count() - 1));
+    MoveListItems(from, to, all);
     from->setFocus();
     UpdateButtons();
 }
@@ -160,6 +145,21 @@ void TRYDG_TabOrderF::UpdateButtons() {
     const int row = ListHedef->currentRow();
     BtnMoveUp->SetEnabled(on && row > 0);
     BtnMoveDown->SetEnabled(on && row >= 0 && row < ListHedef->count() - 1);
+}
+
+void MoveListItems(vcl::TListBox* from, vcl::TListBox* to, bool all) {
+    if (all) from->selectAll();
+    int first = -1;
+    for (int i = 0; i < from->count();) {
+        if (!from->item(i)->isSelected()) {
+            ++i;
+            continue;
+        }
+        if (first < 0) first = i;
+        const std::unique_ptr<QListWidgetItem> item(from->takeItem(i));
+        to->addItem(item->text());
+    }
+    if (from->count() > 0 && first >= 0) from->setCurrentRow(std::min(first, from->count() - 1));
 }
 
 void ShowTabOrderDialog(TRYRXDBGrid* Grid) {

@@ -40,6 +40,10 @@ public:
     QPointer<data::TRYRXDBGrid> DBGrid;
 };
 
+// Moves the selected items (all with `all`) of `from` to the end of `to`; `from` then selects the item at the
+// first moved place, or its last item.
+void MoveListItems(vcl::TListBox* from, vcl::TListBox* to, bool all);
+
 // The Enter-order dialog of a grid that is not read-only; on OK the order is written and read again.
 void ShowTabOrderDialog(data::TRYRXDBGrid* Grid);
 

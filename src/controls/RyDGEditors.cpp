@@ -3,6 +3,7 @@
 #include "controls/DBGCustomize.h"
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RYDG_TabOrderU.h"
+#include "controls/Ry_SecCiktiU.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
@@ -411,6 +412,7 @@ void RegisterGridParts() {
     TRYRXDBGrid::Services().Customize = [](TRYRXDBGrid* grid) { ShowCustomizeDialog(grid); };
     TRYRXDBGrid::Services().ExecuteFindDialog = [](TRYRXDBGrid* grid) { ShowFindDialog(grid); };
     TRYRXDBGrid::Services().ExecuteTabOrderDialog = [](TRYRXDBGrid* grid) { ShowTabOrderDialog(grid); };
+    TRYRXDBGrid::Services().SeciliCikti = [](TRYRXDBGrid* grid) { ShowSeciliCiktiDialog(grid); };
     TRYRXDBGrid::Services().GridDestroying = [](TRYRXDBGrid* grid) {
         TRYDG_FindDialogF* form = TRYDG_FindDialogF::Existing();
         if (form && form->isVisible() && form->DBGrid == grid) form->close();
