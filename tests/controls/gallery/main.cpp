@@ -11,10 +11,14 @@
 #include "controls/RyFilterFormKit.h"
 #include "controls/RyFiltreEdit.h"
 #include "controls/RySplitter.h"
+#include "controls/Ry_SecCiktiU.h"
 #include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Driver.h"
+#include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -117,7 +121,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationDisplayName(QStringLiteral("Mirlet"));
     QTextStream err(stderr);
     if (argc != 3) {
-        err << "usage: controls_gallery dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort "
+        err << "usage: controls_gallery "
+               "dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort|secilicikti "
                "OUT.png\n";
         return 2;
     }
@@ -134,6 +139,30 @@ int main(int argc, char* argv[]) {
         ShootLater(dlg.get(), [&] { dlg->Close(); });
         dlg->ShowModal();
         return 0;
+    }
+    if (what == QLatin1String("secilicikti")) {
+        // The selected-output dialog of a grid over a small table, two fields chosen.
+        db::TMemoryData ds;
+        for (const char* name : {"KODU", "UNVANI", "SEHIR", "TELEFON", "BAKIYE"}) {
+            auto* f = new db::TStringField(&ds);
+            f->SetFieldName(QString::fromLatin1(name));
+            f->SetDataSet(&ds);
+        }
+        ds.Open();
+        db::TDataSource src;
+        src.SetDataSet(&ds);
+        data::TRYRXDBGrid grid;
+        grid.SetDataSource(&src);
+        controls::TRy_SecCiktiF dlg;
+        dlg.Grid = &grid;
+        dlg.show();
+        for (const char* name : {"UNVANI", "SEHIR"}) {
+            dlg.SrcList->clearSelection();
+            dlg.SrcList->setCurrentItem(dlg.SrcList->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+            dlg.IncludeBtn->click();
+        }
+        ShootLater(&dlg, [&] { dlg.Close(); });
+        return app.exec();
     }
     if (what == QLatin1String("dsa")) {
         QTemporaryDir home;
