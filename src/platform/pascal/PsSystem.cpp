@@ -2,6 +2,7 @@
 
 #include "platform/pascal/PsCompiler.h"
 #include "platform/pascal/PsExec.h"
+#include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal/PsVariant.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"
@@ -208,7 +209,11 @@ void setupSystemClasses(TPSPascalCompiler& c) {
     c.cObject = obj;
     c.tObject = obj->type;
     c.RegisterMethod(obj, QStringLiteral("constructor Create"), [](NativeCall& call) { return newObject(call.cls); });
-    c.RegisterMethod(obj, QStringLiteral("procedure Free"), [](NativeCall&) { return Value(); });
+    // Free through a TObject variable frees a host object as its own class's Free would.
+    c.RegisterMethod(obj, QStringLiteral("procedure Free"), [](NativeCall& call) {
+        if (HostObject* h = HostOf(call.self)) h->release();
+        return Value();
+    });
     c.RegisterMethod(obj, QStringLiteral("function ClassName: string"),
                      [](NativeCall& call) { return Value::fromStr(call.cls ? call.cls->name : QString()); });
     for (const ExceptionClassDef& d : kExceptionClasses)
