@@ -21,16 +21,23 @@ namespace {
 
 const double kWhen = rtl::EncodeDateTime(2024, 1, 5, 13, 5, 9, 999);
 
-TRyGenelCmp& Cmp(general::TDatabaseType server, int dbDateType = 0) {
-    static TRyGenelCmp g;
-    g.DatabaseType = server;
-    g.DBDateType = dbDateType;
-    return g;
-}
+// One component per case, switched between servers: it is the default component while the case runs and
+// leaves none behind.
+class SqlLiterals : public ::testing::Test {
+protected:
+    TRyGenelCmp& Cmp(general::TDatabaseType server, int dbDateType = 0) {
+        g.DatabaseType = server;
+        g.DBDateType = dbDateType;
+        return g;
+    }
+
+private:
+    TRyGenelCmp g;
+};
 
 } // namespace
 
-TEST(SqlLiterals, DatesTimesAndNumbersPerServer) {
+TEST_F(SqlLiterals, DatesTimesAndNumbersPerServer) {
     ASSERT_EQ(rtl::DefaultFormatSettings().DecimalSeparator, u','); // the Turkish setting
     const auto fb = general::dbtFirebird, ms = general::dbtSQLServer;
     const struct {
@@ -74,7 +81,7 @@ TEST(SqlLiterals, DatesTimesAndNumbersPerServer) {
     EXPECT_EQ(Cmp(fb, 1).SQLTarihCevir(kWhen, "NULL", general::adtTimeStamp), "5.Jan.2024 13.5.9");
 }
 
-TEST(SqlLiterals, TextsInListsAndConditionTails) {
+TEST_F(SqlLiterals, TextsInListsAndConditionTails) {
     TRyGenelCmp& g = Cmp(general::dbtFirebird);
     EXPECT_EQ(g.SQLGetStr("null", true, "DEF"), "DEF");
     EXPECT_EQ(g.SQLGetStr("  ", true, "DEF"), "DEF");
@@ -116,7 +123,7 @@ TEST(SqlLiterals, TextsInListsAndConditionTails) {
     EXPECT_EQ(Cmp(general::dbtSQLServer).SQLSubStr("x'y", 1, 2, true), "SUBSTRING('x''y',1,2)");
 }
 
-TEST(SqlLiterals, NumbersAndDatesReadBack) {
+TEST_F(SqlLiterals, NumbersAndDatesReadBack) {
     TRyGenelCmp& g = Cmp(general::dbtSQLServer);
     EXPECT_EQ(g.SQLdenSayiCevir("12.5", -1), 12.5);
     EXPECT_EQ(g.SQLdenSayiCevir("1E-5", -1), 0.00001);
@@ -132,7 +139,7 @@ TEST(SqlLiterals, NumbersAndDatesReadBack) {
         EXPECT_EQ(g.SQLdenSayiCevir(g.SQLSayiCevir(v), 0), v) << v;
 }
 
-TEST(SqlLiterals, ConditionLinesGoBeforeTheGrouping) {
+TEST_F(SqlLiterals, ConditionLinesGoBeforeTheGrouping) {
     TRyGenelCmp& g = Cmp(general::dbtFirebird);
     const struct {
         QStringList in, out;
@@ -151,7 +158,7 @@ TEST(SqlLiterals, ConditionLinesGoBeforeTheGrouping) {
     }
 }
 
-TEST(SqlLiterals, DistinctValuesOfAColumnAsAnInList) {
+TEST_F(SqlLiterals, DistinctValuesOfAColumnAsAnInList) {
     TRyGenelCmp& g = Cmp(general::dbtFirebird);
     db::TMemoryData ds;
     auto* f = new db::TStringField(&ds);
@@ -179,7 +186,7 @@ TEST(SqlLiterals, DistinctValuesOfAColumnAsAnInList) {
     EXPECT_EQ(values.last(), "1296"); // the first 1300 met
 }
 
-TEST(SqlLiterals, ScriptsAndAliasesRewrittenForTheServer) {
+TEST_F(SqlLiterals, ScriptsAndAliasesRewrittenForTheServer) {
     TRyGenelCmp& ms = Cmp(general::dbtSQLServer);
     const QString ddl = "CREATE TABLE T (A VARCHAR(50) COLLATE PXW_TURK_CI_AI, B BLOB SUB_TYPE 1 SEGMENT SIZE 80, "
                         "C TIMESTAMP, D NVARCHAR(5))";
@@ -210,7 +217,7 @@ TEST(SqlLiterals, ScriptsAndAliasesRewrittenForTheServer) {
     EXPECT_EQ(ib.SQL().Text(), "SELECT S.A, STOKHAR.B FROM STOK, STOKHAR, ##X\r\n");
 }
 
-TEST(SqlLiterals, AnalysisPeriodLabels) {
+TEST_F(SqlLiterals, AnalysisPeriodLabels) {
     TRyGenelCmp& g = Cmp(general::dbtFirebird);
     const struct {
         int kind;
