@@ -183,7 +183,7 @@ TEST(DBComboBox, ATypedTextGoesInAsItIsInADropDown) {
     EXPECT_NO_THROW(loose.Perform(vcl::CM_EXIT));
 }
 
-TEST(CheckListBox, CheckedValuesAsSeparatedText) {
+TEST(RyCheckListBox, CheckedValuesAsSeparatedText) {
     TRyCheckListBox list;
     list.SetItems({"Bir", "İki", "Üç"});
     list.SetValues({"1", "2", "3"});
@@ -210,7 +210,7 @@ TEST(CheckListBox, CheckedValuesAsSeparatedText) {
     EXPECT_THROW(plain.GetChecked(","), rtl::EListError);
 }
 
-TEST(CheckListBox, AShortValueListRaisesAndATrailingCommaChecksNothingMore) {
+TEST(RyCheckListBox, AShortValueListRaisesAndATrailingCommaChecksNothingMore) {
     TRyCheckListBox list;
     list.SetItems({"Bir", "Boş", "Üç"});
     list.SetValues({"1", ""});
