@@ -8,10 +8,11 @@
 #   QT: the Qt components besides Core whose headers the folder includes (Widgets brings Gui).
 #   LIBS: other libraries (imported targets), e.g. PkgConfig::FFI.
 #   The module's headers are included as "<folder below src>/<Header>.h", e.g. "platform/db/Query.h".
-# mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...] [PARAM_SUITES])
+# mirlet_test(<name> MODULES <modules>... [LIBS ...] [SOURCES ...] [PER_CASE_SUITES <suites>...])
 #   one gtest executable tests_<name> from the *.cpp of the calling folder, linked with the modules it
-#   names (and so with their dependencies) and with the test kit of tests/support. Each case is one CTest
-#   test; with PARAM_SUITES each value-parameterised suite is one (its cases share one process).
+#   names (and so with their dependencies) and with the test kit of tests/support. Each gtest suite is one
+#   CTest test named after it (its cases share one process); each case of a suite in PER_CASE_SUITES is
+#   one CTest test "Suite.Case" (a process of its own).
 # mirlet_executable(<target> MODULES ... [LIBS ...] SOURCES ...)
 #
 # Every object of a module is linked into the programs that use it (whole archive), so a unit's start-up
@@ -113,16 +114,21 @@ function(mirlet_executable target)
   _mirlet_record(executable ${target} ${CMAKE_CURRENT_SOURCE_DIR} "${E_SOURCES}" "${E_MODULES}" "")
 endfunction()
 
-# One CTest test per value-parameterised suite of `target` (the suite's cases in one process), listed before
-# the tests run, as gtest_discover_tests does in PRE_TEST mode.
-function(_mirlet_suite_tests target timeout)
+# One CTest test per gtest suite of `target` (the suite's cases in one process; `timeout` seconds), and one per
+# case for the suites in `per_case` (`case_timeout` seconds each), listed before the tests run, as
+# gtest_discover_tests does in PRE_TEST mode.
+function(_mirlet_suite_tests target timeout case_timeout per_case)
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   set(_exe "$<TARGET_FILE:${target}>")
+  # The list of per-case suites is part of the generated file, so changing it redoes the listing.
+  string(REPLACE ";" " " _per_case "${per_case}")
   file(GENERATE OUTPUT ${_base}_include.cmake CONTENT
 "if(EXISTS \"${_exe}\")
-  if(NOT EXISTS \"${_base}_tests.cmake\" OR NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"${_exe}\")
+  if(NOT EXISTS \"${_base}_tests.cmake\" OR NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"${_exe}\"
+     OR NOT \"${_base}_tests.cmake\" IS_NEWER_THAN \"${_base}_include.cmake\")
     include(\"${MIRLET_ROOT}/cmake/MirletSuiteTests.cmake\")
-    mirlet_suite_tests_impl(EXECUTABLE \"${_exe}\" CTEST_FILE \"${_base}_tests.cmake\" TIMEOUT ${timeout})
+    mirlet_suite_tests_impl(EXECUTABLE \"${_exe}\" CTEST_FILE \"${_base}_tests.cmake\" TIMEOUT ${timeout}
+                            CASE_TIMEOUT ${case_timeout} PER_CASE ${_per_case})
   endif()
   include(\"${_base}_tests.cmake\")
 endif()
@@ -130,9 +136,10 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_base}_include.cmake)
 endfunction()
 
-# PARAM_SUITES: each value-parameterised suite is one CTest test instead of one per case.
+# PER_CASE_SUITES: suites whose cases each run in a process of their own (one CTest test per case), for
+# cases that need it (say why beside the call); every other suite is one CTest test.
 function(mirlet_test name)
-  cmake_parse_arguments(T "PARAM_SUITES" "" "MODULES;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "" "MODULES;LIBS;SOURCES;PER_CASE_SUITES" ${ARGN})
   _mirlet_sources(_s ${CMAKE_CURRENT_SOURCE_DIR})
   add_executable(tests_${name} ${_s} ${T_SOURCES})
   _mirlet_unity(tests_${name})
@@ -145,14 +152,7 @@ function(mirlet_test name)
   target_compile_definitions(tests_${name} PRIVATE MIRLET_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _mirlet_link_modules(tests_${name} ${T_MODULES})
   _mirlet_record(test tests_${name} ${CMAKE_CURRENT_SOURCE_DIR} "${_s}" "${T_MODULES}" "")
-  set(_filter)
-  if(T_PARAM_SUITES)
-    # The cases of value-parameterised suites are named "Prefix/Suite.Case/Value".
-    set(_filter TEST_FILTER "-*/*.*/*")
-    _mirlet_suite_tests(tests_${name} 900)
-  endif()
-  gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${_filter}
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  _mirlet_suite_tests(tests_${name} 900 300 "${T_PER_CASE_SUITES}")
 endfunction()
 
 # The Qt components that linking `components` brings (Widgets brings Gui and Core).
