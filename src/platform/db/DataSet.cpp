@@ -28,11 +28,13 @@ TDataSet::~TDataSet() {
         s->m_dataSet = nullptr;
     m_sources.clear();
     m_state = dsInactive;
-    for (TField* f : m_fields.m_list) {
-        f->m_dataSet = nullptr;
-        f->m_col = -1;
-    }
+    // The data set frees the fields it holds, whoever owns them; a freed field leaves its owner's list.
+    const std::vector<TField*> held = m_fields.m_list;
     m_fields.m_list.clear();
+    for (TField* f : held) {
+        f->m_dataSet = nullptr;
+        delete f;
+    }
     Destroying();
 }
 

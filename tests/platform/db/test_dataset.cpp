@@ -2,7 +2,9 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
+#include "platform/vcl/Component.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -376,4 +378,24 @@ TEST(DataSetModel, DisplayFormatChangeReachesTheControls) {
     EXPECT_EQ(changes, 1);
     f->SetDisplayFormat("#,##0.00"); // unchanged
     EXPECT_EQ(changes, 1);
+}
+
+// A data set frees the fields it holds when it goes, whoever owns them: a field without owner is not
+// lost, and one owned elsewhere leaves its owner's list (else the owner would free it a second time).
+TEST(DataSetModel, FreedDataSetFreesItsFieldsWhoeverOwnsThem) {
+    vcl::TObjectComponent owner(nullptr);
+    auto* ds = new TMemoryData;
+    auto* loose = new TIntegerField(nullptr);
+    loose->SetFieldName("ID");
+    loose->SetDataSet(ds);
+    auto* owned = new TStringField(&owner);
+    owned->SetFieldName("AD");
+    owned->SetDataSet(ds);
+    QPointer<QObject> looseAlive(loose), ownedAlive(owned);
+    ASSERT_EQ(owner.ComponentCount(), 1);
+
+    delete ds;
+    EXPECT_TRUE(looseAlive.isNull());
+    EXPECT_TRUE(ownedAlive.isNull());
+    EXPECT_EQ(owner.ComponentCount(), 0);
 }
