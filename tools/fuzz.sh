@@ -19,11 +19,16 @@ DIR="${MIRLET_FUZZ_DIR:-$ROOT/build-fuzz}"
 JOBS="${MIRLET_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ -f "$ROOT/fuzz/$TARGET.cpp" ] || { echo "no fuzz target $TARGET (fuzz/$TARGET.cpp)" >&2; exit 2; }
 
+# Runs started side by side share the build folder: one build at a time.
+mkdir -p "$DIR"
+exec 9>"$DIR/.build.lock"
+flock 9
 if [ ! -f "$DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRLET_FUZZ=ON \
         -DBUILD_TESTING=OFF -DMIRLET_BENCH=OFF
 fi
 cmake --build "$DIR" -j "$JOBS" --target "fuzz_$TARGET"
+exec 9>&-
 
 CORPUS="$DIR/corpus/$TARGET"
 FINDINGS="$DIR/findings/$TARGET"
