@@ -84,6 +84,7 @@ private:
             ++i;
             const TVarRec& a = nextArg();
             if (a.kind() != TVarRec::vtInteger && a.kind() != TVarRec::vtInt64) invalid();
+            if (a.intValue() > kMaxField) invalid();
             value = int(a.intValue());
             return true;
         }
@@ -93,9 +94,13 @@ private:
             v = qMin<qint64>(v * 10 + (m_fmt[i].unicode() - '0'), std::numeric_limits<int>::max());
             ++i;
         }
+        if (v > kMaxField) invalid();
         value = int(v);
         return true;
     }
+
+    // Widths and precisions above this would only fill memory.
+    static constexpr qint64 kMaxField = 65535;
 
     QString convert(QChar type, int prec) {
         const TVarRec& a = nextArg();

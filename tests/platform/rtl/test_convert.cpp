@@ -256,11 +256,19 @@ TEST(Convert, FormatRejectsMismatchedArguments) {
         {"abc %", {1}, "Format 'abc %' invalid or incompatible with argument"},
         {"%d %d", {1}, "No argument for format '%d %d'"},
         {"%2:d", {1, 2}, "No argument for format '%2:d'"},
+        // Widths and precisions that would fill memory.
+        {"%4444444444444444444444444d",
+         {0},
+         "Format '%4444444444444444444444444d' invalid or incompatible with argument"},
+        {"%.65536d", {1}, "Format '%.65536d' invalid or incompatible with argument"},
+        {"%.99999999f", {1.5}, "Format '%.99999999f' invalid or incompatible with argument"},
+        {"%*s", {100000, "a"}, "Format '%*s' invalid or incompatible with argument"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(convertErrorOf([&] { Format(QString::fromUtf8(c.format), c.args, tr()); }),
                   QString::fromUtf8(c.message))
             << c.format;
+    EXPECT_EQ(Format(QStringLiteral("%65535d"), {7}, tr()).size(), 65535);
 }
 
 TEST(Convert, StrToIntFollowsVal) {
