@@ -204,6 +204,21 @@ JsonValue& AtPath(JsonValue& root, const QString& path) {
     return *cur;
 }
 
+// Stores `value` under the dotted `key`: its parts nest as objects as far as no value holds a part's place;
+// from there on the rest of the key is one member name (a key and keys below it both keep their values).
+void Place(JsonValue& root, const QString& key, JsonValue value) {
+    JsonValue* cur = &root;
+    qsizetype from = 0;
+    for (qsizetype dot = key.indexOf(QLatin1Char('.')); dot >= 0; dot = key.indexOf(QLatin1Char('.'), from)) {
+        const QString part = key.mid(from, dot - from);
+        JsonValue* next = cur->Member(part);
+        if (next && next->kind != JsonValue::Object) break;
+        cur = next ? next : &cur->SetMember(part, JsonValue::MakeObject());
+        from = dot + 1;
+    }
+    cur->SetMember(key.mid(from), std::move(value));
+}
+
 const JsonValue* FindPath(const JsonValue& root, const QString& path) {
     const JsonValue* cur = &root;
     for (const QString& part : path.split(QLatin1Char('.'))) {
@@ -242,11 +257,9 @@ bool TCacheVariant::LoadFile(const QString& fileName, const QString& path) {
 void TCacheVariant::SaveFile(const QString& fileName, const QString& path) {
     if (Count() == 0) return;
     JsonValue obj = JsonValue::MakeObject();
-    for (auto it = m_dic.cbegin(); it != m_dic.cend(); ++it) {
-        const qsizetype dot = it.key().lastIndexOf(QLatin1Char('.'));
-        JsonValue& parent = dot < 0 ? obj : AtPath(obj, it.key().left(dot));
-        parent.SetMember(it.key().mid(dot + 1), ToJson(it.value()));
-    }
+    // In key order a key comes before the keys below it, so no value is ever replaced by an object.
+    for (auto it = m_dic.cbegin(); it != m_dic.cend(); ++it)
+        Place(obj, it.key(), ToJson(it.value()));
     JsonValue doc;
     if (path.isEmpty()) {
         doc = std::move(obj);

@@ -108,6 +108,27 @@ TEST_F(CacheFile, KeysWithEmptyPartsSurviveARewrite) {
         EXPECT_EQ(again->Get(k), QVariant(k)) << k.toStdString();
 }
 
+// A key holding a value and keys below it: the file cannot nest both, and neither may be lost.
+TEST_F(CacheFile, AKeyAndKeysBelowItSurviveARewrite) {
+    const QList<std::pair<QString, QVariant>> entries = {
+        {QStringLiteral("Form"), qint64(1)},
+        {QStringLiteral("Form.Width"), qint64(640)},
+        {QStringLiteral("Form.Width.Max"), true},
+        {QStringLiteral("Form.Left"), QStringLiteral("x")},
+        {QString(), qint64(2)},
+        {QStringLiteral("..deep"), QStringLiteral("y")},
+        {QStringLiteral("Grid.Col"), qint64(3)},
+        {QStringLiteral("Grid.Col.Sub.Leaf"), qint64(4)},
+    };
+    auto c = Make();
+    for (const auto& [key, value] : entries)
+        c->Add(key, value);
+    c->SaveFile();
+    auto again = Make();
+    ASSERT_TRUE(again->LoadFile());
+    EXPECT_EQ(again->Dic(), c->Dic());
+}
+
 TEST_F(CacheFile, NumbersBeyondDoubleRangeSurviveARewrite) {
     Write("{\"huge\":1E400,\"tiny\":-1e400}");
     auto c = Make();
