@@ -411,14 +411,18 @@ QString mssqlSubstring(QString sql) {
     return sql;
 }
 
-// A quote that opens a literal gets the Unicode prefix N (a quote as the last character opens nothing).
+// A quote that opens a literal gets the Unicode prefix N (a quote followed by nothing but blanks opens
+// nothing: other rewrites may add a line break after it).
 QString mssqlNPrefix(const QString& sql) {
     std::vector<qsizetype> starts;
     codeMask(sql, nullptr, &starts);
+    qsizetype lastSolid = sql.size() - 1;
+    while (lastSolid >= 0 && sql[lastSolid].isSpace())
+        --lastSolid;
     QString out = sql;
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
         const qsizetype i = *it;
-        if (i + 1 >= sql.size()) continue;
+        if (i >= lastSolid) continue;
         const QChar prev = i > 0 ? sql[i - 1] : QChar();
         const bool prefixed = (prev == u'N' || prev == u'n') && (i < 2 || !isIdent(sql[i - 2]));
         if (!prefixed) out.insert(i, isIdent(prev) ? QStringLiteral(" N") : QStringLiteral("N"));

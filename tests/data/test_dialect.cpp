@@ -249,6 +249,25 @@ TEST(Dialect, QueryTextKeepsFirebirdOnlyStretchOnFirebird) {
     EXPECT_EQ(s(ConvertQuerySQLDialect(nullptr, sql)), "SELECT A FROM T");
 }
 
+// A quote left open at the end, before blanks or not, gets no prefix, also after a rewrite added a line.
+TEST(Dialect, DanglingQuoteAtTheEndOpensNothing) {
+    DialectSettingsGuard guard;
+    DialectIsUnicode = true;
+    const struct {
+        const char* sql;
+        const char* mssql;
+    } cases[] = {
+        {"SELECT A FROM T WHERE B = '", "SELECT A FROM T WHERE B = '"},
+        {"SELECT A FROM T WHERE B = ' \r\n", "SELECT A FROM T WHERE B = ' \r\n"},
+        {"SELECT 'x' FROM T'", "SELECT N'x' FROM T'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), QString::fromLatin1(c.sql))), c.mssql) << c.sql;
+    const QString receipt = QStringLiteral("SELECT 'a', GM_FISNOURET(2)) AS F2 FROM RDB$DATABASE 'b'c'");
+    const QString once = convert(QStringLiteral("MSSQL"), receipt);
+    EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), s(once));
+}
+
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
     DialectSettingsGuard guard;
     DialectIsUnicode = true;
