@@ -29,12 +29,15 @@ void CheckNamespace(const QString& ns) {
     for (QChar c : ns)
         if (c == u'"' || c == u'&' || c == u'<' || c == u'\t' || c == u'\n' || c == u'\r')
             Refuse(QStringLiteral("Namespace name that cannot be written"));
+    CheckXmlChars(ns);
 }
 
 void WriteNode(QXmlStreamWriter& w, const TXmlNode& node, bool redact) {
     CheckNamespace(node.Ns);
-    for (const TXmlAttribute& a : node.Attributes)
+    for (const TXmlAttribute& a : node.Attributes) {
         CheckNamespace(a.Ns);
+        CheckXmlChars(a.Value);
+    }
     w.writeStartElement(node.Ns, node.Name);
     const bool hide = redact && rtl::IsSecretName(node.Name);
     for (const TXmlAttribute& a : node.Attributes)

@@ -221,6 +221,9 @@ TEST_F(SoapSerializer, ElementsReadAreWrittenBackOrRefused) {
         {"<a xmlns='urn:&amp;'/>", false},
         {"<a xmlns:p='urn:&lt;' p:k='v'/>", false},
         {"<a xmlns='urn:&#10;x'/>", false},
+        // Half a surrogate pair, as a document in UTF-7 can hold, in a namespace name or an attribute.
+        {"<?xml version='1.0' encoding='utf-7'?><a xmlns='urn:+2D4-x'/>", false},
+        {"<?xml version='1.0' encoding='utf-7'?><a k='+2D4-'/>", false},
     };
     for (const auto& r : rows) {
         const auto root = ParseXml(r.xml);
