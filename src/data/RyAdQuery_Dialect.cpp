@@ -157,7 +157,8 @@ QString replaceWord(const QString& s, QStringView pattern, QStringView repl, boo
     qsizetype i = 0;
     while (i < s.size()) {
         qsizetype end = -1;
-        if (code[i] && (!wordStart || !continuesName(s, i))) {
+        // a prefix right after '#' is part of a name the rewrite made already ("##")
+        if (code[i] && (!wordStart || !continuesName(s, i)) && !(prefix && i > 0 && s[i - 1] == u'#')) {
             end = matchAt(s, code, i, pattern);
             if (end >= 0 && wordEnd && end < s.size() && isIdent(s[end])) end = -1;
         }
@@ -401,10 +402,11 @@ QString mssqlSubstring(QString sql) {
             }
         }
         if (!hasFrom) continue;
-        // the keyword and one blank after it become a comma; the later ones first, so positions hold
+        // the keyword and one space or tab after it become a comma (line breaks stay whole); the later ones
+        // first, so positions hold
         for (auto k = keywords.rbegin(); k != keywords.rend(); ++k) {
             qsizetype len = k->second;
-            if (k->first + len < sql.size() && isBlank(sql[k->first + len])) ++len;
+            if (k->first + len < sql.size() && (sql[k->first + len] == u' ' || sql[k->first + len] == u'\t')) ++len;
             sql.replace(k->first, len, QStringLiteral(","));
         }
     }

@@ -268,6 +268,35 @@ TEST(Dialect, DanglingQuoteAtTheEndOpensNothing) {
     EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), s(once));
 }
 
+// The temporary tables' prefix is rewritten once, also where the name goes on with the prefix again.
+TEST(Dialect, TemporaryTablePrefixIsRewrittenOnce) {
+    const struct {
+        const char* sql;
+        const char* mssql;
+    } cases[] = {
+        {"SELECT * FROM PTMP_PTMP_X", "SELECT * FROM ##PTMP_X"},
+        {"SELECT * FROM \"PTMP_PTMP_X\" JOIN PTMP_Y", "SELECT * FROM \"##PTMP_X\" JOIN ##Y"},
+    };
+    for (const auto& c : cases) {
+        const QString once = convert(QStringLiteral("MSSQL"), QString::fromLatin1(c.sql));
+        EXPECT_EQ(s(once), c.mssql);
+        EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), c.mssql);
+    }
+}
+
+// A line break after FROM or FOR in SUBSTRING stays whole, so that a later rewrite splitting the lines
+// finds the same text.
+TEST(Dialect, SubstringKeepsLineBreaksWhole) {
+    for (const char* sql : {"SELECT SUBSTRING(A FROM\r\n2 FOR\r\n3) FROM T",
+                            "INSERT INTO T (ID, A) VALUES (GEN_ID(G, 1), SUBSTRING(:A FROM\r\n2))",
+                            "INSERT INTO T (ID) VALUES (GEN_ID(G, 1))\nSELECT SUBSTRING(A FROM\n2) FROM T"}) {
+        const QString once = convert(QStringLiteral("MSSQL"), QString::fromLatin1(sql));
+        EXPECT_TRUE(once.contains(QStringLiteral(",\n2")) || once.contains(QStringLiteral(",\r\n2"))) << s(once);
+        EXPECT_FALSE(once.contains(QStringLiteral(",\n2")) && QString::fromLatin1(sql).contains(u'\r')) << s(once);
+        EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), s(once)) << sql;
+    }
+}
+
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
     DialectSettingsGuard guard;
     DialectIsUnicode = true;
