@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -584,7 +586,7 @@ const Marker kMarkers[] = {
 };
 
 // Markers work on the whole text, literals included: the family places them inside literals on purpose.
-QString applyMarkers(QString sql, const QString& driver) {
+QString applyMarkersOnce(QString sql, const QString& driver) {
     for (const Marker& m : kMarkers) {
         const QString marker = QString::fromUtf16(m.marker);
         const QString format = driver == kDialectIB      ? QString::fromUtf16(m.firebird)
@@ -625,6 +627,21 @@ QString applyMarkers(QString sql, const QString& driver) {
     return sql;
 }
 
+bool holdsMarker(const QString& sql) {
+    for (const Marker& m : kMarkers)
+        if (sql.contains(QStringView(m.marker))) return true;
+    return false;
+}
+
+// Taking a marker out can join the text around it into another one ("#0" + "01"), which a second
+// rewrite would expand: go round until none is left. Each round takes out at least one '#', so it ends.
+QString applyMarkers(QString sql, const QString& driver) {
+    do
+        sql = applyMarkersOnce(sql, driver);
+    while (holdsMarker(sql));
+    return sql;
+}
+
 } // namespace
 
 QString ConvertSQLDialect(IDialectConnection* Connection, const QString& SQL) {
@@ -641,13 +658,18 @@ QString ConvertQuerySQLDialect(IDialectConnection* Connection, const QString& SQ
 }
 
 QString IBStripDialectMarkers(const QString& SQL) {
+    const QString markers[] = {QStringLiteral("#001"), QStringLiteral("#002"), QStringLiteral("#003"),
+                               QStringLiteral("#004")};
     QString sql = SQL;
-    for (const QString& marker :
-         {QStringLiteral("#001"), QStringLiteral("#002"), QStringLiteral("#003"), QStringLiteral("#004")}) {
-        for (qsizetype s = sql.indexOf(marker); s >= 0; s = sql.indexOf(marker)) {
-            const qsizetype partner = sql.indexOf(marker, s + marker.size());
-            sql.remove(s, (partner < 0 ? s : partner) + marker.size() - s);
+    // As in applyMarkers: what taking a marker out joins into another one goes in the next round.
+    for (bool again = true; again;) {
+        for (const QString& marker : markers) {
+            for (qsizetype s = sql.indexOf(marker); s >= 0; s = sql.indexOf(marker)) {
+                const qsizetype partner = sql.indexOf(marker, s + marker.size());
+                sql.remove(s, (partner < 0 ? s : partner) + marker.size() - s);
+            }
         }
+        again = std::any_of(std::begin(markers), std::end(markers), [&](const QString& m) { return sql.contains(m); });
     }
     return sql;
 }

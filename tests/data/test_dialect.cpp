@@ -297,6 +297,19 @@ TEST(Dialect, SubstringKeepsLineBreaksWhole) {
     }
 }
 
+// Taking "#002" out joins "#0" and "01" into "#001": the result holds no marker for a second rewrite to expand.
+TEST(Dialect, MarkersJoinedByTakingOthersOutAreExpandedToo) {
+    const QString sql = QStringLiteral("SELECT #SELECT #001#001 FRO001#0#00201 FROM T");
+    for (const QString& driver : {QStringLiteral("IB"), QStringLiteral("MSSQL")}) {
+        const QString once = convert(driver, sql);
+        EXPECT_FALSE(once.contains(QStringLiteral("#00"))) << s(once);
+        EXPECT_EQ(s(convert(driver, once)), s(once)) << s(driver);
+    }
+    const QString stripped = IBStripDialectMarkers(sql);
+    EXPECT_FALSE(stripped.contains(QStringLiteral("#00"))) << s(stripped);
+    EXPECT_EQ(s(IBStripDialectMarkers(stripped)), s(stripped));
+}
+
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
     DialectSettingsGuard guard;
     DialectIsUnicode = true;
