@@ -429,7 +429,9 @@ QString mssqlNPrefix(const QString& sql) {
         if (i >= lastSolid) continue;
         const QChar prev = i > 0 ? sql[i - 1] : QChar();
         const bool prefixed = (prev == u'N' || prev == u'n') && (i < 2 || !isIdent(sql[i - 2]));
-        if (!prefixed) out.insert(i, isIdent(prev) ? QStringLiteral(" N") : QStringLiteral("N"));
+        // After a name or a closing parenthesis the prefix stands apart: a later rewrite can end a name there
+        // ("GM_FISNOURET(2))" becomes "@GM_FISNO2"), and a prefix glued to it would not be one.
+        if (!prefixed) out.insert(i, isIdent(prev) || prev == u')' ? QStringLiteral(" N") : QStringLiteral("N"));
     }
     return out;
 }

@@ -310,6 +310,15 @@ TEST(Dialect, MarkersJoinedByTakingOthersOutAreExpandedToo) {
     EXPECT_EQ(s(IBStripDialectMarkers(stripped)), s(stripped));
 }
 
+// A literal right after a receipt-number call: the call becomes a variable, and the N stays a prefix apart.
+TEST(Dialect, PrefixAfterACallTurnedVariableStaysAPrefix) {
+    DialectSettingsGuard guard;
+    DialectIsUnicode = true;
+    const QString once = convert(QStringLiteral("MSSQL"), QStringLiteral("SELECT GM_FISNOURET(2))'b' FROM T"));
+    EXPECT_TRUE(once.contains(QStringLiteral("\nSELECT @GM_FISNO N'b' FROM T"))) << s(once);
+    EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), s(once));
+}
+
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
     DialectSettingsGuard guard;
     DialectIsUnicode = true;
