@@ -587,6 +587,19 @@ const Marker kMarkers[] = {
     {u"#005", u"CAST(%s AS TIME)", u"CAST(%s AS TIME)"},
 };
 
+// Where the quotes leave the text at `at`: 0 in code, 1 in a literal, 2 in a quoted name.
+int quoteState(const QString& sql, qsizetype at) {
+    int state = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        const QChar c = sql[i];
+        if (state == 0)
+            state = c == u'\'' ? 1 : c == u'"' ? 2 : 0;
+        else if ((state == 1 && c == u'\'') || (state == 2 && c == u'"'))
+            state = 0;
+    }
+    return state;
+}
+
 // Markers work on the whole text, literals included: the family places them inside literals on purpose.
 QString applyMarkersOnce(QString sql, const QString& driver) {
     for (const Marker& m : kMarkers) {
@@ -598,8 +611,8 @@ QString applyMarkersOnce(QString sql, const QString& driver) {
             sql.remove(s, marker.size());
             QString enclosed;
             qsizetype partner = sql.indexOf(marker, s + 1);
-            // A pair never crosses the edge of a literal: a partner behind an odd number of quotes is none.
-            if (partner >= 0 && sql.mid(s, partner - s).count(u'\'') % 2 != 0) partner = -1;
+            // A pair never crosses the edge of a literal or a quoted name: a partner in another one is none.
+            if (partner >= 0 && quoteState(sql, s) != quoteState(sql, partner)) partner = -1;
             if (partner >= 0) {
                 enclosed = sql.mid(s, partner - s);
                 sql.remove(s, partner + marker.size() - s);

@@ -319,6 +319,17 @@ TEST(Dialect, PrefixAfterACallTurnedVariableStaysAPrefix) {
     EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), once)), s(once));
 }
 
+// A marker pair around a double quote would take the quote away after the generators were rewritten as if it
+// stood: such a pair is none, and the quote stays.
+TEST(Dialect, MarkerPairNeverTakesAQuoteOfANameAway) {
+    const QString sql = QStringLiteral("SELECT Y#003Y\"#003 FROM T WHERE A = GEN_ID(G, 1)");
+    const QString once = convert(QStringLiteral("IB"), sql);
+    EXPECT_EQ(s(once), "SELECT YY\" FROM T WHERE A = GEN_ID(G, 1)");
+    EXPECT_EQ(s(convert(QStringLiteral("IB"), once)), s(once));
+    // inside a literal a double quote is a character like any other
+    EXPECT_EQ(s(convert(QStringLiteral("IB"), QStringLiteral("SELECT '#003a\"b#003c' FROM T"))), "SELECT 'c' FROM T");
+}
+
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
     DialectSettingsGuard guard;
     DialectIsUnicode = true;
