@@ -321,13 +321,18 @@ TEST(Dialect, PrefixAfterACallTurnedVariableStaysAPrefix) {
 
 // A marker pair around a double quote would take the quote away after the generators were rewritten as if it
 // stood: such a pair is none, and the quote stays.
-TEST(Dialect, MarkerPairNeverTakesAQuoteOfANameAway) {
+TEST(Dialect, MarkerPairNeverCrossesTheEdgeOfANameOrAComment) {
     const QString sql = QStringLiteral("SELECT Y#003Y\"#003 FROM T WHERE A = GEN_ID(G, 1)");
     const QString once = convert(QStringLiteral("IB"), sql);
     EXPECT_EQ(s(once), "SELECT YY\" FROM T WHERE A = GEN_ID(G, 1)");
     EXPECT_EQ(s(convert(QStringLiteral("IB"), once)), s(once));
     // inside a literal a double quote is a character like any other
     EXPECT_EQ(s(convert(QStringLiteral("IB"), QStringLiteral("SELECT '#003a\"b#003c' FROM T"))), "SELECT 'c' FROM T");
+    // nor the opening of a comment that hides code behind it
+    const QString comment = QStringLiteral("SELECT A#004x/*y#004||B FROM T */ FROM T");
+    const QString mssql = convert(QStringLiteral("MSSQL"), comment);
+    EXPECT_EQ(s(mssql), "SELECT A%x/*y%||B FROM T */ FROM T");
+    EXPECT_EQ(s(convert(QStringLiteral("MSSQL"), mssql)), s(mssql));
 }
 
 TEST(Dialect, UnicodeSwitchOnlyAffectsSQLServer) {
