@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -677,13 +678,42 @@ QString applyMarkers(QString sql, const QString& driver) {
     return sql;
 }
 
+// The connection for the rounds of one rewrite: the engine version is asked of the server once.
+class VersionAskedOnce : public IDialectConnection {
+public:
+    explicit VersionAskedOnce(IDialectConnection* connection) : m_connection(connection) {}
+    QString DialectDriverName() const override { return m_connection->DialectDriverName(); }
+    QString DialectEngineVersion() override {
+        if (!m_version) m_version = m_connection->DialectEngineVersion();
+        return *m_version;
+    }
+
+private:
+    IDialectConnection* m_connection;
+    std::optional<QString> m_version;
+};
+
 } // namespace
 
 QString ConvertSQLDialect(IDialectConnection* Connection, const QString& SQL) {
     if (!DialectConvert) return SQL;
     const QString driver = Connection ? Connection->DialectDriverName() : QString();
-    const QString sql = driver == kDialectMSSQL ? toMSSQL(SQL, Connection) : toFirebird(SQL);
-    return applyMarkers(sql, driver);
+    std::optional<VersionAskedOnce> asked;
+    if (Connection) asked.emplace(Connection);
+    const auto once = [&](const QString& text) {
+        return applyMarkers(driver == kDialectMSSQL ? toMSSQL(text, asked ? &*asked : nullptr) : toFirebird(text),
+                            driver);
+    };
+    // A well-formed statement comes out of one round as it would out of two. A malformed one can hold what
+    // only the next round sees (a marker whose text closes a call, a piece moved onto a line of its own), so
+    // rewrite until nothing changes, a few rounds at most: what was rewritten is rewritten again unchanged.
+    QString sql = once(SQL);
+    for (int round = 0; round < 4; ++round) {
+        QString next = once(sql);
+        if (next == sql) break;
+        sql = std::move(next);
+    }
+    return sql;
 }
 
 QString ConvertQuerySQLDialect(IDialectConnection* Connection, const QString& SQL) {
