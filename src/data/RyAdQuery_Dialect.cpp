@@ -588,36 +588,11 @@ const Marker kMarkers[] = {
     {u"#005", u"CAST(%s AS TIME)", u"CAST(%s AS TIME)"},
 };
 
-// Where the text stands at `at`: 0 in code, 1 in a literal, 2 in a quoted name, 3 in a block comment, 4 in a
-// line comment.
-int lexState(const QString& sql, qsizetype at) {
-    int state = 0;
-    for (qsizetype i = 0; i < at; ++i) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-        switch (state) {
-        case 0:
-            if (c == u'\'')
-                state = 1;
-            else if (c == u'"')
-                state = 2;
-            else if ((c == u'/' && next == u'*') || (c == u'-' && next == u'-'))
-                state = c == u'/' ? 3 : 4, ++i;
-            break;
-        case 1:
-            if (c == u'\'') state = 0;
-            break;
-        case 2:
-            if (c == u'"') state = 0;
-            break;
-        case 3:
-            if (c == u'*' && next == u'/') state = 0, ++i;
-            break;
-        default:
-            if (c == u'\n' || c == u'\r') state = 0;
-        }
-    }
-    return state;
+// The lexical state at `at`.
+Lex lexAt(const QString& sql, qsizetype at) {
+    Lex st = Lex::Code;
+    codeMask(sql.left(at), &st);
+    return st;
 }
 
 // Markers work on the whole text, literals included: the family places them inside literals on purpose.
@@ -633,7 +608,7 @@ QString applyMarkersOnce(QString sql, const QString& driver) {
             qsizetype partner = sql.indexOf(marker, s + 1);
             // A pair never crosses the edge of a literal, a quoted name or a comment: a partner in another one
             // is none.
-            if (partner >= 0 && lexState(sql, s) != lexState(sql, partner)) partner = -1;
+            if (partner >= 0 && lexAt(sql, s) != lexAt(sql, partner)) partner = -1;
             if (partner >= 0) {
                 enclosed = sql.mid(s, partner - s);
                 sql.remove(s, partner + marker.size() - s);
