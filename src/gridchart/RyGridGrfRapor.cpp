@@ -487,8 +487,11 @@ void TRyGridGrfRapor::BellekteGrupla() {
             m_groups->Row(key);
             for (size_t i = 0; i < VerilerList.size(); ++i) {
                 db::TField* f = VerilerList[i]->SourceField;
-                // A count counts the values that are there, as the server's COUNT does.
-                if (!f->IsNull()) m_groups->Add(key, i, VerilerList[i]->Islem_Turu == 1 ? f->AsFloat() : 1.0);
+                // A sum adds the values that are there; a count adds 1 for every row.
+                if (VerilerList[i]->Islem_Turu != 1)
+                    m_groups->Add(key, i, 1.0);
+                else if (!f->IsNull())
+                    m_groups->Add(key, i, f->AsFloat());
             }
             ++row;
             if (showProgress) {

@@ -239,14 +239,14 @@ TEST(GrfMemory, GroupsByValueHourAndWeekdayWithLabels) {
     Define(r, &s.ds, "SUBE", -1, {{"TUTAR", 1}, {"MIKTAR", 2}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
     EXPECT_FALSE(r.SunucuSonucu());
-    // Sorted case-insensitively; a count counts the values present (the null of "şube" is not counted).
-    EXPECT_EQ(Rows(r.DescDs()), QStringList({"Merkez|12|2", "şube|4|0", "Şube|2|1"}));
+    // Sorted case-insensitively; in memory a count adds 1 for every row, null or not (the row of "şube").
+    EXPECT_EQ(Rows(r.DescDs()), QStringList({"Merkez|12|2", "şube|4|1", "Şube|2|1"}));
 
     Define(r, &s.ds, "TARIH", 6, {{"TUTAR", 1}, {"MIKTAR", 2}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
     EXPECT_EQ(r.EtiketAlani(), QStringLiteral("GRUPFIELD"));
     EXPECT_EQ(r.DescDs()->FieldByName("GRUPFIELD")->DisplayLabel(), QStringLiteral("Gruplama"));
-    EXPECT_EQ(Rows(r.DescDs()), QStringList({"09:00 - 09:59|16,5|2", "14:00 - 14:59|1,5|1"}));
+    EXPECT_EQ(Rows(r.DescDs()), QStringList({"09:00 - 09:59|16,5|3", "14:00 - 14:59|1,5|1"}));
 
     Define(r, &s.ds, "TARIH", 7, {{"MIKTAR", 1}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
