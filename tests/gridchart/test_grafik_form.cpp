@@ -213,9 +213,11 @@ TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
     });
     f.NoktaCiftTikla();
     vcl::SetColorDialogFunc(old);
-    EXPECT_TRUE(again->BarSet->isBarSelected(2));
-    EXPECT_EQ(again->BarSet->selectedColor(), QColor(200, 0, 0));
+    // The third bar alone is painted over in the new colour.
+    const TGrfVeri veri = f.CizimVerisi();
+    EXPECT_EQ(veri.Seriler[0].Renkler, (std::vector<QColor>{QColor(0, 0, 200), QColor(0, 0, 200), QColor(200, 0, 0)}));
     EXPECT_EQ(again->BarSet->color(), QColor(0, 0, 200));
+    EXPECT_GT(Count(f.GrafikResmi(QSize(600, 400)), QColor(200, 0, 0)), 300);
 
     // The wheel zooms in; the right button undoes it.
     QApplication::processEvents();

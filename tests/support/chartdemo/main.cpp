@@ -1,5 +1,10 @@
-// Shows the grid chart report for a few seconds: "chart" (default) the chart form with sales and quantities of
-// branches as a bar chart of two series and its options shown; "designer" the designer panel of a report.
+// Shows the grid chart report for a few seconds: "chart" (default) the chart form with sales and costs of
+// branches as a chart of two series and its options shown; "designer" the designer panel of a report.
+//   mirlet_chartdemo chart SECONDS [tur=N] [3d] [aci=N] [derinlik=N] [isaret] [stil=N] [zemin=#rrggbb]
+//                    [font=family:size[:bold]] [yazi=#rrggbb] [seffaf] [cokrenkli] [cizgisiz] [gizle=N] [tr]
+//                    [kaydet] [tamekran]
+// "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does.
+#include "controls/RyCheckListBox.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -7,12 +12,19 @@
 #include "gridchart/RyGrfRaporTasarim.h"
 #include "gridchart/RyGridGrfRapor.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace gridchart;
 
@@ -20,6 +32,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("chart");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+    QMap<QString, QString> opts;
+    for (int i = 3; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        opts.insert(eq < 0 ? a : a.left(eq), eq < 0 ? QString() : a.mid(eq + 1));
+    }
+    QTranslator qtTr;
+    if (opts.contains(QStringLiteral("tr"))) {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        if (qtTr.load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTr);
+    }
     general::TRyGenelCmp g;
 
     data::TRyMemoryData ds;
@@ -92,11 +117,46 @@ int main(int argc, char** argv) {
         return designer.DesignChartReport(&report), 0;
     }
     report.OnAfterGrfForm = [](TRyGrafikF*) {};
-    QTimer::singleShot(300, [] {
+    QTimer::singleShot(300, [opts] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = dynamic_cast<TRyGrafikF*>(w)) {
-                f->cbMarkVisible->setChecked(true);
-                f->Secenekler->click();
+                const auto has = [&](const char* k) { return opts.contains(QString::fromLatin1(k)); };
+                const auto num = [&](const char* k, int def) {
+                    return opts.value(QString::fromLatin1(k), QString::number(def)).toInt();
+                };
+                f->ComboBox_GrafikTuru->setCurrentIndex(num("tur", TRyGrafikF::gtDikeyCubuk));
+                f->CheckBox3D->setChecked(has("3d"));
+                f->ScrollBar1->setValue(num("derinlik", 15));
+                f->ScrollBar2->setValue(num("aci", 90));
+                f->cbMarkVisible->setChecked(has("isaret"));
+                f->cbMarksTransparent->setChecked(has("seffaf"));
+                f->ComboBox_MarksStyle->setCurrentIndex(num("stil", 2));
+                f->CheckBoxCokRenkli->setChecked(has("cokrenkli"));
+                f->CheckBoxCizgi->setChecked(has("cizgisiz"));
+                if (has("zemin")) {
+                    const QColor c(opts.value(QStringLiteral("zemin")));
+                    vcl::SetColorDialogFunc([c](QColor& color) {
+                        color = c;
+                        return true;
+                    });
+                    f->btnMarksBackColor->click();
+                }
+                if (has("font")) {
+                    const QStringList p = opts.value(QStringLiteral("font")).split(QLatin1Char(':'));
+                    QFont font(p.value(0), p.value(1, QStringLiteral("10")).toInt());
+                    font.setBold(p.value(2) == QLatin1String("bold"));
+                    const QColor yazi(opts.value(QStringLiteral("yazi"), QStringLiteral("#000000")));
+                    vcl::SetFontDialogFunc([font, yazi](QFont& chosen, QColor& color) {
+                        chosen = font;
+                        color = yazi;
+                        return true;
+                    });
+                    f->btnMarksFont->click();
+                }
+                if (has("gizle")) f->CheckListBox1->item(num("gizle", 0))->setCheckState(Qt::Unchecked);
+                f->SecenekGoster->trigger();
+                if (has("kaydet")) QTimer::singleShot(300, f, [f] { f->Kaydet->trigger(); });
+                if (has("tamekran")) QTimer::singleShot(300, f, [f] { f->TamEkran->trigger(); });
             }
     });
     report.Onizleme(nullptr);
