@@ -428,6 +428,7 @@ void TRyGrafikF::SeriOlustur() {
         if (barKind) {
             auto* set = new QBarSet(FTitles[i]);
             set->setColor(color);
+            set->setBorderColor(color.darker());
             for (double v : points[size_t(i)])
                 set->append(v);
             if (bars) bars->append(set);
