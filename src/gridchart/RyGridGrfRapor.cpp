@@ -19,6 +19,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -94,10 +95,10 @@ private:
 
 namespace {
 
-bool KeyLess(const QVariant& a, const QVariant& b) {
+bool KeyLess(const QCollator& collator, const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+        return collator.compare(a.toString(), b.toString()) < 0;
     return a.toDouble() < b.toDouble();
 }
 
@@ -159,8 +160,9 @@ QStringList TRyGridGrfRapor::RaporAdlari() const {
     QStringList names;
     for (const auto& r : RaporlarList)
         names << r->RaporAdi;
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(names.begin(), names.end(), [collator = GrfSiralama()](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
     return names;
 }
 
@@ -534,7 +536,9 @@ void TRyGridGrfRapor::SonucTablosu() {
 
     std::vector<Grup>& rows = m_groups->Rows();
     if (Sort || AnalizTipi == 6 || AnalizTipi == 7)
-        std::stable_sort(rows.begin(), rows.end(), [](const Grup& a, const Grup& b) { return KeyLess(a.Key, b.Key); });
+        std::stable_sort(rows.begin(), rows.end(), [collator = GrfSiralama()](const Grup& a, const Grup& b) {
+            return KeyLess(collator, a.Key, b.Key);
+        });
 
     table->Open();
     table->DisableControls();

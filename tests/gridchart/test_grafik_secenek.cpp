@@ -89,13 +89,6 @@ TEST(GrafikSecenek, FullScreenClosesWithEscAndGivesTheChartBack) {
 
 namespace {
 
-// The default locale for a scope (the program's start-up sets the Turkish one).
-struct ScopedLocale {
-    QLocale old;
-    explicit ScopedLocale(const QLocale& l) { QLocale::setDefault(l); }
-    ~ScopedLocale() { QLocale::setDefault(old); }
-};
-
 // The texts of the chart's scene (axis labels, titles, legend).
 QStringList SahneYazilari(QChartView* view) {
     QStringList out;

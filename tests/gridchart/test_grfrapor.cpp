@@ -260,6 +260,26 @@ TEST(GrfMemory, GroupsByValueHourAndWeekdayWithLabels) {
     EXPECT_EQ(s.ds.RecNo(), 1);
 }
 
+TEST(GrfMemory, TextGroupsAndReportNamesSortInTheLocalesOrder) {
+    const ScopedLocale tr(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Satislar s;
+    for (const char* sube : {"Eskişehir", "Çorum", "ısparta", "Ankara", "İzmir", "çanakkale"})
+        s.Row(rtl::EncodeDate(2024, 1, 1), QString::fromUtf8(sube), 1, 1);
+    TRyGridGrfRapor r;
+    Define(r, &s.ds, "SUBE", -1, {{"TUTAR", 1}});
+    ASSERT_NE(r.SonucOlustur(), nullptr);
+    EXPECT_EQ(Rows(r.DescDs()),
+              QStringList({"Ankara|1", "çanakkale|1", "Çorum|1", "Eskişehir|1", "ısparta|1", "İzmir|1"}));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Form1_Grid1.ini");
+    for (const char* name : {"Ödemeler", "Satışlar", "Çekler", "Iskonto", "İadeler"})
+        GrfTanimKaydet(file, QString(), QString::fromUtf8(name),
+                       TGrfTanim{QStringLiteral("SUBE"), -1, {{"TUTAR", 1, 255}}});
+    r.SetComponent(nullptr, &s.ds, nullptr, file);
+    EXPECT_EQ(r.RaporAdlari(), QStringList({"Çekler", "Iskonto", "İadeler", "Ödemeler", "Satışlar"}));
+}
+
 TEST(GrfMemory, PeriodLabelsThroughTheGeneralComponent) {
     TempProgramFolder home;
     general::TRyGenelCmp g;
