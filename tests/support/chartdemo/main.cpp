@@ -3,7 +3,10 @@
 //   mirlet_chartdemo chart SECONDS [tur=N] [3d] [aci=N] [derinlik=N] [isaret] [stil=N] [zemin=#rrggbb]
 //                    [font=family:size[:bold]] [yazi=#rrggbb] [seffaf] [cokrenkli] [cizgisiz] [gizle=N] [tr]
 //                    [kaydet] [tamekran]
+//   mirlet_chartdemo designer SECONDS [liste] [tr]: the designer on the grid menu's chart page ("liste" with the
+//                    field list open under the current cell).
 // "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does.
+#include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyCheckListBox.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
@@ -11,9 +14,12 @@
 #include "gridchart/RyGrafikU.h"
 #include "gridchart/RyGrfRaporTasarim.h"
 #include "gridchart/RyGridGrfRapor.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,20 +107,61 @@ int main(int argc, char** argv) {
     });
 
     if (mode == QLatin1String("designer")) {
-        TRyGrfRaporTasarim designer(&g);
-        designer.Grid = grid;
-        // Monthly sums and the count of sales.
-        report.GroupField.GrupFieldName = QStringLiteral("TARIH");
-        report.GroupField.SourceField = tarih;
-        report.AnalizTipi = 2;
-        auto count = std::make_unique<TVeri>();
-        count->FieldName = QStringLiteral("ADET");
-        count->SourceField = adet;
-        count->Islem_Turu = 2;
-        count->Color = 0x00C0FF;
-        report.VerilerList.push_back(std::move(count));
-        designer.FillChartDesigner(&report);
-        return designer.DesignChartReport(&report), 0;
+        // The designer as the grid menu's "Yeni Grafik Raporu Ekle" shows it from the menu form's chart page:
+        // monthly sums and counts, the second row's colour changed through the colour dialog.
+        InstallGridChart();
+        controls::TRyRxDBGridPopup popup(&host);
+        popup.SetComponent(&g);
+        const std::pair<const char*, const char*> captions[] = {
+            {"SUBE", "Şube"}, {"TARIH", "Tarih"}, {"TUTAR", "Satış Tutarı"}, {"ADET", "Adet"}, {"MALIYET", "Maliyet"}};
+        for (const auto& [field, caption] : captions)
+            for (int i = 0; i < grid->Columns().Count(); ++i)
+                if (grid->Columns().Items(i)->FieldName() == QLatin1String(field))
+                    grid->Columns().Items(i)->Title().SetCaption(QString::fromUtf8(caption));
+        controls::TK_RyRxDBGridGenelF* menu = controls::TK_RyRxDBGridGenelF::Shared();
+        menu->PopupGrid->SetPopupComponent(grid);
+        const bool listeAcik = opts.contains(QStringLiteral("liste"));
+        QPointer<TRyGrfRaporTasarim> onPage = menu->TabGrafik->findChild<TRyGrfRaporTasarim*>();
+        QTimer::singleShot(500, menu, [onPage, listeAcik] {
+            TRyGrfRaporTasarim* d = onPage;
+            if (!d) return;
+            d->EditGrfAdi->setText(QStringLiteral("Aylık Satışlar"));
+            d->ComboBoxYatayField->setCurrentIndex(d->ComboBoxYatayField->findData(QStringLiteral("TARIH")));
+            d->ComboBoxAnlzTipi->setCurrentIndex(d->ComboBoxAnlzTipi->findData(2));
+            auto column = [d](const char* name) {
+                for (int i = 0; i < d->RYRXDBGrid1->Columns().Count(); ++i)
+                    if (d->RYRXDBGrid1->Columns().Items(i)->FieldName() == QLatin1String(name))
+                        d->RYRXDBGrid1->SetSelectedIndex(i);
+            };
+            const std::pair<const char*, bool> rows[] = {{"TUTAR", false}, {"ADET", true}, {"MALIYET", false}};
+            for (const auto& [field, count] : rows) {
+                d->KayitEkle();
+                column("FIELD_NAME_STR");
+                d->RYRXDBGrid1DblClick();
+                for (int i = 0; i < d->ListBoxFieldListValue->count(); ++i)
+                    if (d->ListBoxFieldListValue->item(i)->text() == QLatin1String(field))
+                        d->ListBoxFieldList->setCurrentRow(i);
+                d->sBitBtnRY3Click();
+                if (count) {
+                    column("ISLEM_TURU_STR");
+                    d->RYRXDBGrid1DblClick();
+                }
+            }
+            // The second row's colour.
+            d->GrfRapor_M->First();
+            d->GrfRapor_M->Next();
+            const vcl::TColorDialogFunc old = vcl::SetColorDialogFunc([](QColor& c) {
+                c = QColor(255, 140, 0);
+                return true;
+            });
+            column("COLOR_STR");
+            d->RYRXDBGrid1DblClick();
+            vcl::SetColorDialogFunc(old);
+            column("FIELD_NAME_STR");
+            if (listeAcik) d->RYRXDBGrid1DblClick();
+        });
+        menu->GrafikRaporuClick(menu->GrfEkle);
+        return 0;
     }
     report.OnAfterGrfForm = [](TRyGrafikF*) {};
     QTimer::singleShot(300, [opts] {
