@@ -165,6 +165,18 @@ double MetinGenisligi(const QFontMetricsF& fm, const QString& text) {
 
 void Pasta3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRectF& alan, double zoom, TGrfCizim& c);
 
+// The widest mark box of the shown series (0 without marks).
+double EnGenisIsaret(const TGrfVeri& veri, const TGrfSecenekler& sec) {
+    if (!sec.Isaretler) return 0;
+    const QFontMetricsF fm(sec.IsaretFont);
+    double w = 0;
+    for (size_t i = 0; i < veri.Seriler.size(); ++i)
+        if (veri.Seriler[i].Gorunur)
+            for (size_t r = 0; r < veri.Seriler[i].Degerler.size(); ++r)
+                w = std::max(w, MetinGenisligi(fm, GrfIsaretMetni(veri, sec.IsaretStili, int(i), int(r))) + 6);
+    return w;
+}
+
 } // namespace
 
 // ---- texts ----
@@ -331,11 +343,7 @@ void Pasta3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRectF& alan
         if (veri.Seriler[i].Gorunur) gorunen.push_back(int(i));
     const QFontMetricsF fm(EksenFontu());
     const QFontMetricsF mfm(sec.IsaretFont);
-    double markW = 0;
-    if (sec.Isaretler)
-        for (int i : gorunen)
-            for (size_t r = 0; r < veri.Seriler[size_t(i)].Degerler.size(); ++r)
-                markW = std::max(markW, MetinGenisligi(mfm, GrfIsaretMetni(veri, sec.IsaretStili, i, int(r))) + 6);
+    const double markW = EnGenisIsaret(veri, sec);
     const double markH = sec.Isaretler ? mfm.height() + 2 : 0;
     const std::vector<QRectF> cells = GrfPastaHucreleri(alan, int(gorunen.size()));
     if (cells.size() != gorunen.size()) return;
@@ -460,11 +468,7 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
         degerW = std::max(degerW, MetinGenisligi(fm, GrfOlcekMetni(olcek, olcek.Min + t * olcek.Adim, locale)));
     for (const QString& e : veri.Etiketler)
         etiketW = std::max(etiketW, MetinGenisligi(fm, e));
-    double markW = 0;
-    if (sec.Isaretler && yatay)
-        for (int i : gorunen)
-            for (int r = 0; r < n; ++r)
-                markW = std::max(markW, MetinGenisligi(mfm, GrfIsaretMetni(veri, sec.IsaretStili, i, r)) + 6);
+    const double markW = yatay ? EnGenisIsaret(veri, sec) : 0;
     const double left = sec.Eksenler ? (yatay ? std::min(etiketW, alan.width() / 3) : degerW) + 8 : 4;
     const double bottom = sec.Eksenler ? fm.height() + 6 : 4;
     const double top = sec.Isaretler ? mfm.height() + kKol + 4 : 6;
@@ -551,6 +555,8 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
     const int m = int(gorunen.size());
     if (CubukTuru(sec.Tur)) {
         const double gw = 0.7 * cw;
+        // A bar is at most as deep as its category's bars are wide together.
+        const double derin = std::min(D, gw);
         for (int k = 0; k < m; ++k) {
             const int si = gorunen[size_t(k)];
             const TGrfSeri& s = veri.Seriler[size_t(si)];
@@ -560,13 +566,14 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
                 const double v = val(s.Degerler[size_t(r)]);
                 const double v0 = std::min(base, v), v1 = std::max(base, v);
                 const QColor renk = NoktaRengi(s, r);
-                nesneler.push_back(yatay ? Kutu(p, v0, v1, a0, a1, 0, D, renk, si, r)
-                                         : Kutu(p, a0, a1, v0, v1, 0, D, renk, si, r));
+                nesneler.push_back(yatay ? Kutu(p, v0, v1, a0, a1, 0, derin, renk, si, r)
+                                         : Kutu(p, a0, a1, v0, v1, 0, derin, renk, si, r));
                 const bool negatif = v < base;
                 if (yatay)
-                    isaret(si, r, p.P(negatif ? v0 : v1, (a0 + a1) / 2, D), QPointF(negatif ? -1 : 1, 0));
+                    isaret(si, r, p.P(negatif ? v0 : v1, (a0 + a1) / 2, derin), QPointF(negatif ? -1 : 1, 0));
                 else
-                    isaret(si, r, p.P((a0 + a1) / 2, negatif ? v0 : v1, negatif ? 0 : D), QPointF(0, negatif ? 1 : -1));
+                    isaret(si, r, p.P((a0 + a1) / 2, negatif ? v0 : v1, negatif ? 0 : derin),
+                           QPointF(0, negatif ? 1 : -1));
             }
         }
     } else {
@@ -761,12 +768,7 @@ std::vector<QRectF> TGrfKatman::PastaDaireleri() const {
     if (cells.size() != gorunen.size()) return out;
     const QFontMetricsF fm(EksenFontu());
     const QFontMetricsF mfm(m_secenek.IsaretFont);
-    double markW = 0;
-    if (m_secenek.Isaretler)
-        for (size_t i : gorunen)
-            for (size_t r = 0; r < m_veri.Seriler[i].Degerler.size(); ++r)
-                markW = std::max(
-                    markW, MetinGenisligi(mfm, GrfIsaretMetni(m_veri, m_secenek.IsaretStili, int(i), int(r))) + 6);
+    const double markW = EnGenisIsaret(m_veri, m_secenek);
     const double padX = m_secenek.Isaretler ? markW + kKol + 4 : 4;
     const double padY = m_secenek.Isaretler ? mfm.height() + 2 + kKol + 4 : 4;
     for (size_t k = 0; k < gorunen.size(); ++k) {
@@ -910,24 +912,22 @@ void TGrfKatman::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     GrfBoya(*painter, Cizim(), m_secenek, zemin);
 }
 
-void TGrfKatman::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+void TGrfKatman::Tikla(QGraphicsSceneMouseEvent* event, bool cift) {
     int seri = -1, nokta = -1;
     if (m_secenek.Boyut3 && event->button() == Qt::LeftButton && GrfNoktaBul(Cizim(), event->pos(), seri, nokta)) {
-        if (NoktaTiklandi) NoktaTiklandi(seri, nokta, false);
+        if (NoktaTiklandi) NoktaTiklandi(seri, nokta, cift);
         event->accept();
         return;
     }
     event->ignore();
 }
 
+void TGrfKatman::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    Tikla(event, false);
+}
+
 void TGrfKatman::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
-    int seri = -1, nokta = -1;
-    if (m_secenek.Boyut3 && event->button() == Qt::LeftButton && GrfNoktaBul(Cizim(), event->pos(), seri, nokta)) {
-        if (NoktaTiklandi) NoktaTiklandi(seri, nokta, true);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    Tikla(event, true);
 }
 
 } // namespace gridchart

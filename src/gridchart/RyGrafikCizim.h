@@ -173,6 +173,7 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    void Tikla(QGraphicsSceneMouseEvent* event, bool cift);
     TGrfCizim Duz() const;
     void PastaIsaretleri(TGrfCizim& cizim) const;
 

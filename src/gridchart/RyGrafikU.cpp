@@ -725,8 +725,10 @@ void TRyGrafikF::ChartAyarYukle() {
     ScrollBar2->setEnabled(boyut3);
     static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};
     chart->legend()->setAlignment(positions[std::clamp(ComboBox1->currentIndex(), 0, 3)]);
-    // The marks are drawn by the layer for every kind; the chart's own labels stay off.
+    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D the layer draws
+    // the series too: the chart's own ones stay in place (for their legend) unseen.
     for (const auto& fs : FFieldSeriesList) {
+        if (fs->Series) fs->Series->setOpacity(boyut3 ? 0.0 : 1.0);
         if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series))
             b->setLabelsVisible(false);
         else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series))
