@@ -312,6 +312,8 @@ QWidget* TRyGrafikF::AracCubugu(QWidget* parent, const char* name) {
     for (QAction* a : {Kaydet, TamEkran, GrafikYaz, SecenekGoster, Kapat}) {
         auto* b = new QToolButton(bar);
         b->setDefaultAction(a);
+        // A hidden action hides its buttons.
+        connect(a, &QAction::visibleChanged, b, [a, b] { b->setVisible(a->isVisible()); });
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         if (a == GrafikYaz) {
             b->setMenu(PopupMenuYazdir);
@@ -455,6 +457,8 @@ void TRyGrafikF::SeriOlustur() {
             if (kind == gtOk) xy->setPointsVisible(true);
             if (kind == gtBolge) {
                 auto* area = new QAreaSeries(static_cast<QLineSeries*>(xy));
+                // The area does not own its line: it goes with the area.
+                xy->setParent(area);
                 area->setName(FTitles[i]);
                 area->setColor(color);
                 area->setBorderColor(color.darker());

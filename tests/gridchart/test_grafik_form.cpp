@@ -18,6 +18,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QAbstractBarSeries>
+#include <QAction>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -166,6 +167,11 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
         EXPECT_TRUE(form->PanelHeader->isVisibleTo(place));
         EXPECT_FALSE(form->Kapat->isEnabled());
         EXPECT_TRUE(form->PageControlData->tabBar()->isHidden());
+        // The panel's header carries the second tool bar, without "Kapat".
+        QList<QAction*> shown;
+        for (QToolButton* b : form->PanelHeader->findChildren<QToolButton*>())
+            if (b->isVisibleTo(place) && b->defaultAction()) shown << b->defaultAction();
+        EXPECT_EQ(shown, (QList<QAction*>{form->Kaydet, form->TamEkran, form->GrafikYaz, form->SecenekGoster}));
         // The caller runs the report.
         EXPECT_TRUE(form->FieldSeriesList().empty());
         r.Filtrele();

@@ -5,6 +5,7 @@
 //                    [kaydet] [tamekran]
 //   mirlet_chartdemo designer SECONDS [liste] [tr]: the designer on the grid menu's chart page ("liste" with the
 //                    field list open under the current cell).
+//   mirlet_chartdemo gomulu SECONDS [tr]: the chart placed inside another form.
 // "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does.
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyCheckListBox.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 using namespace gridchart;
 
@@ -162,6 +164,20 @@ int main(int argc, char** argv) {
         });
         menu->GrafikRaporuClick(menu->GrfEkle);
         return 0;
+    }
+    if (mode == QLatin1String("gomulu")) {
+        // The chart placed inside another form's control, with its own header and tool bar.
+        vcl::TForm page;
+        page.SetName(QStringLiteral("RaporForm"));
+        page.SetCaption(QStringLiteral("Satış Raporu"));
+        auto* place = new QWidget(&page);
+        place->setObjectName(QStringLiteral("PanelGrafik"));
+        (new QVBoxLayout(&page))->addWidget(place);
+        report.Onizleme(place);
+        report.Filtrele();
+        page.resize(1100, 700);
+        page.show();
+        return app.exec();
     }
     report.OnAfterGrfForm = [](TRyGrafikF*) {};
     QTimer::singleShot(300, [opts] {
