@@ -13,7 +13,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FontDialogs.h"
+#include "platform/vcl/StdCtrls.h"
 
+#include <QAction>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -29,6 +31,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,28 +89,6 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, const 
     return b;
 }
 
-// The label of a point by the marks style.
-QString MarkText(int style, const QString& label, double value, double total) {
-    const QString v = QString::number(value, 'g', 15);
-    const QString pct = total != 0 ? QString::number(value * 100.0 / total, 'f', 0) + QLatin1Char('%') : QString();
-    switch (style) {
-    case 0:
-        return v;
-    case 1:
-    case 6:
-        return pct;
-    case 2:
-        return label;
-    case 3:
-    case 7:
-        return label + QLatin1Char(' ') + pct;
-    case 4:
-        return label + QLatin1Char(' ') + v;
-    default:
-        return v;
-    }
-}
-
 } // namespace
 
 std::function<void(QPrinter& printer)>& TRyGrafikF::PrinterHazirla() {
@@ -128,25 +109,23 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     RyFormHeader1->setMinimumHeight(36);
     formLayout->addWidget(RyFormHeader1);
 
-    // Tool bar of the header: save, full screen, print, options, close.
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 2, 4, 2);
-    auto* kaydet = Tool(bar, "Kaydet", QStringLiteral("Kaydet"), QStringLiteral("Resim Olarak Kaydet"));
-    auto* tamEkran = Tool(bar, "TamEkran", QStringLiteral("Tam Ekran"), QString());
-    auto* yaz = Tool(bar, "GrafikYaz", QStringLiteral("Yazdır"), QStringLiteral("Grafiği Yazdır"));
-    auto* menu = new QMenu(yaz);
-    menu->setObjectName(QStringLiteral("PopupMenuYazdir"));
-    QAction* yatay = menu->addAction(QStringLiteral("Yatay Yazdır"));
-    QAction* dikey = menu->addAction(QStringLiteral("Dikey Yazdır"));
-    yaz->setMenu(menu);
-    yaz->setPopupMode(QToolButton::InstantPopup);
-    Secenekler = Tool(bar, "Secenekler", QStringLiteral("Seçenekler"), QString());
-    Kapat = Tool(bar, "Kapat", QStringLiteral("Kapat"), QString());
-    for (QToolButton* b : {kaydet, tamEkran, yaz, Secenekler, Kapat})
-        barLayout->addWidget(b);
-    barLayout->addStretch();
-    formLayout->addWidget(bar);
+    // The actions of the tool bars: save, full screen, print, options, close.
+    auto action = [this](const char* name, const QString& text, const QString& hint) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint.isEmpty() ? text : hint);
+        return a;
+    };
+    Kaydet = action("Kaydet", QStringLiteral("Kaydet"), QStringLiteral("Resim Olarak Kaydet"));
+    TamEkran = action("TamEkran", QStringLiteral("Tam Ekran"), QString());
+    GrafikYaz = action("GrafikYaz", QStringLiteral("Yazdır"), QStringLiteral("Grafiği Yazdır"));
+    SecenekGoster = action("SecenekGoster", QStringLiteral("Seçenekler"), QString());
+    Kapat = action("Kapat", QStringLiteral("Kapat"), QString());
+    PopupMenuYazdir = new QMenu(this);
+    PopupMenuYazdir->setObjectName(QStringLiteral("PopupMenuYazdir"));
+    QAction* yatay = PopupMenuYazdir->addAction(QStringLiteral("Yatay Yazdır"));
+    QAction* dikey = PopupMenuYazdir->addAction(QStringLiteral("Dikey Yazdır"));
+    formLayout->addWidget(AracCubugu(this, "AracCubugu1"));
 
     MainPanel = new vcl::TPanel(this, this);
     MainPanel->SetName(QStringLiteral("MainPanel"));
@@ -155,7 +134,7 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     mainLayout->setContentsMargins(0, 0, 0, 0);
     formLayout->addWidget(MainPanel, 1);
 
-    // Header of the embedded chart: the two pages as buttons and the options switch.
+    // Header of the embedded chart: the two pages as buttons and the second tool bar.
     PanelHeader = new vcl::TPanel(this, MainPanel);
     PanelHeader->SetName(QStringLiteral("PanelHeader"));
     PanelHeader->SetBevelOuter(vcl::bvNone);
@@ -163,11 +142,10 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     headerLayout->setContentsMargins(2, 2, 2, 2);
     auto* btnGrafik = Tool(PanelHeader, "btnGrafik", QStringLiteral("Grafik"), QString());
     auto* btnVeri = Tool(PanelHeader, "btnGrafikVerisi", QStringLiteral("Grafik Verisi"), QString());
-    auto* btnSecenek = Tool(PanelHeader, "btnSecenekler", QStringLiteral("Seçenekler"), QString());
     headerLayout->addWidget(btnGrafik);
     headerLayout->addWidget(btnVeri);
-    headerLayout->addWidget(btnSecenek);
-    headerLayout->addStretch();
+    headerLayout->addSpacing(12);
+    headerLayout->addWidget(AracCubugu(PanelHeader, "AracCubugu2"), 1);
     PanelHeader->hide();
     mainLayout->addWidget(PanelHeader);
 
@@ -191,6 +169,17 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     Chart1 = new QChartView(new QChart(), PanelGrf);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
+    // Axis numbers in the program's locale.
+    Chart1->chart()->setLocalizeNumbers(true);
+    Katman = new TGrfKatman(Chart1->chart());
+    Katman->NoktaTiklandi = [this](int seri, int nokta, bool cift) {
+        if (seri < 0 || size_t(seri) >= FFieldSeriesList.size()) return;
+        NoktaTikla(FFieldSeriesList[size_t(seri)].get(), nokta);
+        if (cift) NoktaCiftTikla();
+    };
+    connect(Chart1->chart(), &QChart::plotAreaChanged, this, [this] {
+        if (ComboBox_GrafikTuru && ComboBox_GrafikTuru->currentIndex() == gtPasta) PastaYerlestir();
+    });
     auto* grfLayout = new QVBoxLayout(PanelGrf);
     grfLayout->setContentsMargins(0, 0, 0, 0);
     grfLayout->addWidget(Chart1);
@@ -223,8 +212,9 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     ScrollBar1->setValue(15);
     ScrollBar2 = new QScrollBar(Qt::Horizontal, secPage);
     ScrollBar2->setObjectName(QStringLiteral("ScrollBar2"));
-    ScrollBar2->setRange(0, 360);
-    ScrollBar2->setValue(0);
+    // Rotation (a pie's elevation) in degrees; the maximum is the orthogonal view.
+    ScrollBar2->setRange(0, 90);
+    ScrollBar2->setValue(90);
     CheckBox1 = Check(secPage, "CheckBox1", QStringLiteral("& Dağılım Tablosunu Göster"), true);
     ComboBox1 = Combo(secPage, "ComboBox1", Texts(kLegend, 4), 2);
     ComboBox_GrafikTuru = Combo(secPage, "ComboBox_GrafikTuru", Texts(kKinds, 9), gtDikeyCubuk);
@@ -233,6 +223,12 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     ComboBox_MarksStyle = Combo(secPage, "ComboBox_MarksStyle", Texts(kMarks, 9), 2);
     CheckBoxCokRenkli = Check(secPage, "CheckBoxCokRenkli", QStringLiteral("Çok Renkli"), false);
     CheckBoxCizgi = Check(secPage, "CheckBoxCizgi", QStringLiteral("Çizgileri Gizle"), false);
+    btnMarksBackColor = Tool(secPage, "btnMarksBackColor", QStringLiteral("Zemin Rengi"), QString());
+    btnMarksFont = Tool(secPage, "btnMarksFont", QStringLiteral("Yazı Tipi"), QString());
+    auto* marksButtons = new QHBoxLayout();
+    marksButtons->addWidget(btnMarksBackColor);
+    marksButtons->addWidget(btnMarksFont);
+    marksButtons->addStretch();
     SpeedButtonVrs =
         Tool(secPage, "SpeedButtonVrs", QStringLiteral("Varsayılan"), QStringLiteral("Varsayılan Ayarları Yükle"));
     SpeedButtonVrs->hide();
@@ -245,6 +241,7 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     form->addRow(cbMarkVisible);
     form->addRow(cbMarksTransparent);
     form->addRow(QStringLiteral("Etiket"), ComboBox_MarksStyle);
+    form->addRow(marksButtons);
     form->addRow(CheckBoxCokRenkli);
     form->addRow(CheckBoxCizgi);
     form->addRow(SpeedButtonVrs);
@@ -265,29 +262,20 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
         if (!FYukleniyor) SeriOlustur();
     });
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = CheckListBox1->row(item);
-        if (row < 0 || row >= int(FFieldSeriesList.size())) return;
-        TFieldSeries* s = FFieldSeriesList[size_t(row)].get();
-        const bool on = item->checkState() == Qt::Checked;
-        if (s->BarSet) {
-            // A bar set is hidden by drawing it transparent: the bar series has no per-set visibility.
-            QColor c = vcl::ColorFromTColor(FColor.at(size_t(row)));
-            s->BarSet->setColor(on ? c : QColor(Qt::transparent));
-            s->BarSet->setBorderColor(on ? c.darker() : QColor(Qt::transparent));
-        } else if (s->Series) {
-            s->Series->setVisible(on);
-        }
+        SeriGorunurluk(CheckListBox1->row(item), item->checkState() == Qt::Checked);
+        CizimGuncelle();
     });
     auto toggleOptions = [this] { PageControl1->setVisible(!PageControl1->isVisible()); };
-    connect(Secenekler, &QToolButton::clicked, this, toggleOptions);
-    connect(btnSecenek, &QToolButton::clicked, this, toggleOptions);
+    connect(SecenekGoster, &QAction::triggered, this, toggleOptions);
     connect(btnGrafik, &QToolButton::clicked, this, [this] { PageControlData->SetActivePageIndex(0); });
     connect(btnVeri, &QToolButton::clicked, this, [this] { PageControlData->SetActivePageIndex(1); });
     connect(yatay, &QAction::triggered, this, [this] { YaziciyaGonder(true); });
     connect(dikey, &QAction::triggered, this, [this] { YaziciyaGonder(false); });
-    connect(kaydet, &QToolButton::clicked, this, [this] { KaydetClick(); });
-    connect(tamEkran, &QToolButton::clicked, this, [this] { TamEkranClick(); });
-    connect(Kapat, &QToolButton::clicked, this, [this] { Close(); });
+    connect(Kaydet, &QAction::triggered, this, [this] { KaydetClick(); });
+    connect(TamEkran, &QAction::triggered, this, [this] { TamEkranClick(); });
+    connect(Kapat, &QAction::triggered, this, [this] { Close(); });
+    connect(btnMarksBackColor, &QToolButton::clicked, this, [this] { IsaretZeminClick(); });
+    connect(btnMarksFont, &QToolButton::clicked, this, [this] { IsaretFontClick(); });
     connect(SpeedButtonVrs, &QToolButton::clicked, this, [this] { VarsayilanClick(); });
 
     Chart1->installEventFilter(this);
@@ -314,6 +302,27 @@ TRyGrafikF::~TRyGrafikF() {
 QString TRyGrafikF::Cevir(const QString& text) const {
     general::TRyGenelCmp* g = RyGenelB() ? RyGenelB() : general::DefaultGenelCmp();
     return g ? g->_(text) : text;
+}
+
+QWidget* TRyGrafikF::AracCubugu(QWidget* parent, const char* name) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    for (QAction* a : {Kaydet, TamEkran, GrafikYaz, SecenekGoster, Kapat}) {
+        auto* b = new QToolButton(bar);
+        b->setDefaultAction(a);
+        // A hidden action hides its buttons.
+        connect(a, &QAction::visibleChanged, b, [a, b] { b->setVisible(a->isVisible()); });
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (a == GrafikYaz) {
+            b->setMenu(PopupMenuYazdir);
+            b->setPopupMode(QToolButton::InstantPopup);
+        }
+        layout->addWidget(b);
+    }
+    layout->addStretch();
+    return bar;
 }
 
 void TRyGrafikF::GrafikAyarla(db::TDataSet* ADataSet, const QString& ALabelField, const QString& ACaption,
@@ -344,6 +353,12 @@ void TRyGrafikF::GrafikAyarla(db::TDataSet* ADataSet, const QString& ALabelField
             CheckListBox1->item(i)->setCheckState(Qt::Checked);
         }
         CheckListBox1->SetValues(FValues);
+        // The series checked when the options were stored, when any of them is still there.
+        if (!FKayitliSeriler.isEmpty()) {
+            CheckListBox1->SetRy_CheckedValues(FKayitliSeriler);
+            FKayitliSecim = CheckListBox1->GetCheckedCount() > 0;
+            if (!FKayitliSecim) CheckListBox1->CheckAll(true);
+        }
     }
     SeriOlustur();
     RYRXDBGrid1->SetRy_SummaryFooter(FooterShow);
@@ -365,6 +380,8 @@ void TRyGrafikF::SeriOlustur() {
         delete a;
     }
     FFieldSeriesList.clear();
+    FNoktaRenkleri.clear();
+    FPastaRenkleri.clear();
     const int kind = ComboBox_GrafikTuru->currentIndex();
 
     // The checked values before the list is refilled.
@@ -372,7 +389,7 @@ void TRyGrafikF::SeriOlustur() {
     const QStringList values = CheckListBox1->Values();
     for (int i = 0; i < CheckListBox1->count(); ++i)
         if (CheckListBox1->item(i)->checkState() == Qt::Checked) checkedBefore << values.value(i);
-    const bool keepChecks = isVisible() || FParentKontrol;
+    const bool keepChecks = isVisible() || FParentKontrol || FKayitliSecim;
 
     // Labels and values of the rows.
     QStringList labels;
@@ -413,6 +430,7 @@ void TRyGrafikF::SeriOlustur() {
         if (barKind) {
             auto* set = new QBarSet(FTitles[i]);
             set->setColor(color);
+            set->setBorderColor(color.darker());
             for (double v : points[size_t(i)])
                 set->append(v);
             if (bars) bars->append(set);
@@ -423,12 +441,12 @@ void TRyGrafikF::SeriOlustur() {
             auto* pie = new QPieSeries();
             pie->setName(FTitles[i]);
             for (int r = 0; r < labels.size(); ++r)
-                pie->append(labels[r], points[size_t(i)][size_t(r)])->setProperty("Etiket", labels[r]);
-            // Several pies side by side.
-            const double w = 1.0 / std::max<qsizetype>(1, FValues.size());
-            pie->setHorizontalPosition(w * (i + 0.5));
-            pie->setPieSize(std::min(0.9, w * 0.9));
+                pie->append(labels[r], points[size_t(i)][size_t(r)]);
             chart->addSeries(pie);
+            // Every pie takes the first pie's colours, so one legend serves them all.
+            if (FPastaRenkleri.empty())
+                for (QPieSlice* slice : pie->slices())
+                    FPastaRenkleri.push_back(slice->color());
             fs->Series = pie;
         } else {
             QXYSeries* xy = kind == gtNokta ? static_cast<QXYSeries*>(new QScatterSeries()) : new QLineSeries();
@@ -439,6 +457,8 @@ void TRyGrafikF::SeriOlustur() {
             if (kind == gtOk) xy->setPointsVisible(true);
             if (kind == gtBolge) {
                 auto* area = new QAreaSeries(static_cast<QLineSeries*>(xy));
+                // The area does not own its line: it goes with the area.
+                xy->setParent(area);
                 area->setName(FTitles[i]);
                 area->setColor(color);
                 area->setBorderColor(color.darker());
@@ -459,8 +479,16 @@ void TRyGrafikF::SeriOlustur() {
         } else if (auto* pie = qobject_cast<QPieSeries*>(fs->Series)) {
             connect(pie, &QPieSeries::clicked, this,
                     [this, raw, pie](QPieSlice* slice) { NoktaTikla(raw, int(pie->slices().indexOf(slice))); });
+            connect(pie, &QPieSeries::doubleClicked, this, [this, raw, pie](QPieSlice* slice) {
+                NoktaTikla(raw, int(pie->slices().indexOf(slice)));
+                NoktaCiftTikla();
+            });
         } else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series)) {
             connect(xy, &QXYSeries::clicked, this, [this, raw](const QPointF& p) { NoktaTikla(raw, qRound(p.x())); });
+            connect(xy, &QXYSeries::doubleClicked, this, [this, raw](const QPointF& p) {
+                NoktaTikla(raw, qRound(p.x()));
+                NoktaCiftTikla();
+            });
         }
         CheckListBox1->addItem(FTitles[i]);
         QListWidgetItem* item = CheckListBox1->item(i);
@@ -474,7 +502,7 @@ void TRyGrafikF::SeriOlustur() {
     if (bars) chart->addSeries(bars);
     if (hbars) chart->addSeries(hbars);
 
-    // Axes: the labels along the categories, the values across.
+    // Axes: the labels along the categories, the values across on a scale of round steps.
     if (kind != gtPasta && !chart->series().isEmpty()) {
         auto* categories = new QBarCategoryAxis();
         categories->append(labels);
@@ -493,20 +521,108 @@ void TRyGrafikF::SeriOlustur() {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
-        valuesAxis->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+        const TGrfOlcek olcek = GrfOlcekHesapla(lo, hi);
+        valuesAxis->setRange(olcek.Min, olcek.Max);
+        valuesAxis->setTickCount(olcek.Sayi());
+        valuesAxis->setLabelFormat(QStringLiteral("%.") + QString::number(olcek.Ondalik) + QLatin1Char('f'));
     }
     // Series shown by their check boxes.
     for (int i = 0; i < CheckListBox1->count(); ++i)
-        if (CheckListBox1->item(i)->checkState() != Qt::Checked) {
-            TFieldSeries* s = FFieldSeriesList[size_t(i)].get();
-            if (s->BarSet) {
-                s->BarSet->setColor(Qt::transparent);
-                s->BarSet->setBorderColor(Qt::transparent);
-            } else if (s->Series) {
-                s->Series->setVisible(false);
-            }
-        }
+        if (CheckListBox1->item(i)->checkState() != Qt::Checked) SeriGorunurluk(i, false);
     ChartAyarYukle();
+}
+
+void TRyGrafikF::SeriGorunurluk(int row, bool on) {
+    if (row < 0 || row >= int(FFieldSeriesList.size())) return;
+    TFieldSeries* s = FFieldSeriesList[size_t(row)].get();
+    if (s->BarSet) {
+        // A bar set is hidden by drawing it transparent: the bar series has no per-set visibility.
+        QColor c = vcl::ColorFromTColor(FColor.at(size_t(row)));
+        s->BarSet->setColor(on ? c : QColor(Qt::transparent));
+        s->BarSet->setBorderColor(on ? c.darker() : QColor(Qt::transparent));
+    } else if (s->Series) {
+        s->Series->setVisible(on);
+    }
+}
+
+TGrfVeri TRyGrafikF::CizimVerisi() const {
+    TGrfVeri v;
+    v.Etiketler = FLabels;
+    const bool cokRenkli = CheckBoxCokRenkli->isChecked();
+    const bool pasta = ComboBox_GrafikTuru->currentIndex() == gtPasta;
+    for (size_t i = 0; i < FFieldSeriesList.size(); ++i) {
+        TGrfSeri s;
+        s.Baslik = FTitles.value(int(i));
+        s.Renk = vcl::ColorFromTColor(FColor[i]);
+        s.Format = FVFormats.value(int(i));
+        s.Degerler = FPoints[i];
+        s.Gorunur = int(i) < CheckListBox1->count() && CheckListBox1->item(int(i))->checkState() == Qt::Checked;
+        for (size_t r = 0; r < s.Degerler.size(); ++r) {
+            QColor c = cokRenkli ? GrfPaletRengi(int(r))
+                       : pasta   ? (r < FPastaRenkleri.size() ? FPastaRenkleri[r] : GrfPaletRengi(int(r)))
+                                 : s.Renk;
+            if (const auto at = FNoktaRenkleri.find({int(i), int(r)}); at != FNoktaRenkleri.end()) c = at->second;
+            s.Renkler.push_back(c);
+        }
+        v.Seriler.push_back(std::move(s));
+    }
+    return v;
+}
+
+TGrfSecenekler TRyGrafikF::CizimSecenekleri() const {
+    TGrfSecenekler o;
+    o.Tur = ComboBox_GrafikTuru->currentIndex();
+    o.Eksenler = !CheckBoxCizgi->isChecked();
+    o.Isaretler = cbMarkVisible->isChecked();
+    o.IsaretSeffaf = cbMarksTransparent->isChecked();
+    o.IsaretStili = ComboBox_MarksStyle->currentIndex();
+    o.IsaretZemin = FIsaretZemin;
+    o.IsaretFont = FIsaretFont;
+    o.IsaretYazi = FIsaretYazi;
+    o.Boyut3 = CheckBox3D->isChecked();
+    o.Derinlik = ScrollBar1->value();
+    o.Aci = ScrollBar2->value();
+    o.Ortogonal = ScrollBar2->value() >= ScrollBar2->maximum();
+    return o;
+}
+
+void TRyGrafikF::CizimGuncelle() {
+    const TGrfVeri veri = CizimVerisi();
+    std::vector<QAbstractSeries*> seriler;
+    for (const auto& fs : FFieldSeriesList)
+        seriler.push_back(fs->Series);
+    // Pie slices take their colours from the data; the other kinds are coloured point by point in the layer.
+    for (size_t i = 0; i < FFieldSeriesList.size(); ++i)
+        if (auto* pie = qobject_cast<QPieSeries*>(FFieldSeriesList[i]->Series)) {
+            const QList<QPieSlice*> slices = pie->slices();
+            for (int r = 0; r < slices.size() && size_t(r) < veri.Seriler[i].Renkler.size(); ++r)
+                slices[r]->setColor(veri.Seriler[i].Renkler[size_t(r)]);
+        }
+    Katman->Ayarla(veri, CizimSecenekleri(), seriler);
+    PastaYerlestir();
+}
+
+void TRyGrafikF::PastaYerlestir() {
+    if (ComboBox_GrafikTuru->currentIndex() != gtPasta) return;
+    const std::vector<QRectF> daireler = Katman->PastaDaireleri();
+    const QRectF plot = Chart1->chart()->plotArea();
+    const double base = std::max(1.0, std::min(plot.width(), plot.height()));
+    bool first = true;
+    for (size_t i = 0; i < FFieldSeriesList.size() && i < daireler.size(); ++i) {
+        auto* pie = qobject_cast<QPieSeries*>(FFieldSeriesList[i]->Series);
+        if (!pie) continue;
+        const QRectF d = daireler[i];
+        if (!d.isEmpty() && plot.width() > 0 && plot.height() > 0) {
+            pie->setHorizontalPosition((d.center().x() - plot.left()) / plot.width());
+            pie->setVerticalPosition((d.center().y() - plot.top()) / plot.height());
+            pie->setPieSize(std::min(1.0, d.width() / base));
+        }
+        // One legend for all pies: the first one shown.
+        const bool legend = pie->isVisible() && first;
+        if (pie->isVisible()) first = false;
+        for (QLegendMarker* m : Chart1->chart()->legend()->markers(pie))
+            m->setVisible(legend);
+    }
 }
 
 QString TRyGrafikF::NoktaTikla(TFieldSeries* series, int index) {
@@ -517,7 +633,7 @@ QString TRyGrafikF::NoktaTikla(TFieldSeries* series, int index) {
     if (at == FFieldSeriesList.end() || index < 0 || index >= FLabels.size()) return QString();
     const size_t i = size_t(at - FFieldSeriesList.begin());
     const QString text = FTitles.value(int(i)) + QLatin1Char('\n') + FLabels[index] + QStringLiteral(" = ") +
-                         QString::number(FPoints[i][size_t(index)], 'g', 15);
+                         GrfSayiMetni(FPoints[i][size_t(index)], FVFormats.value(int(i)));
     if (Chart1->isVisible()) QToolTip::showText(QCursor::pos(), text, Chart1, QRect(), 5000);
     return text;
 }
@@ -528,31 +644,65 @@ void TRyGrafikF::NoktaCiftTikla() {
                                  [this](const auto& s) { return s.get() == FSelectedSeries; });
     if (at == FFieldSeriesList.end()) return;
     const size_t i = size_t(at - FFieldSeriesList.begin());
-    QColor color = vcl::ColorFromTColor(FColor[i]);
+    const TGrfVeri veri = CizimVerisi();
+    QColor color = FValueIndex >= 0 && size_t(FValueIndex) < veri.Seriler[i].Renkler.size()
+                       ? veri.Seriler[i].Renkler[size_t(FValueIndex)]
+                       : vcl::ColorFromTColor(FColor[i]);
     if (!vcl::SelectColor(color)) return;
     int shown = 0;
     for (int r = 0; r < CheckListBox1->count(); ++r)
         shown += CheckListBox1->item(r)->checkState() == Qt::Checked;
-    if (shown < 2 && FSelectedSeries->BarSet && FValueIndex >= 0) {
+    if (shown < 2 && FValueIndex >= 0) {
         // The point alone.
-        FSelectedSeries->BarSet->setSelectedColor(color);
-        FSelectedSeries->BarSet->selectBar(FValueIndex);
-        return;
+        FNoktaRenkleri[{int(i), FValueIndex}] = color;
+    } else {
+        FColor[i] = vcl::TColorFromColor(color);
+        for (size_t r = 0; r < FPoints[i].size(); ++r)
+            FNoktaRenkleri.erase({int(i), int(r)});
+        if (FSelectedSeries->BarSet) {
+            FSelectedSeries->BarSet->setColor(color);
+            FSelectedSeries->BarSet->setBorderColor(color.darker());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(FSelectedSeries->Series)) {
+            xy->setColor(color);
+        } else if (auto* area = qobject_cast<QAreaSeries*>(FSelectedSeries->Series)) {
+            area->setColor(color);
+            area->setBorderColor(color.darker());
+        } else if (qobject_cast<QPieSeries*>(FSelectedSeries->Series)) {
+            // A pie has no colour of its own: every slice takes it.
+            for (size_t r = 0; r < FPoints[i].size(); ++r)
+                FNoktaRenkleri[{int(i), int(r)}] = color;
+        }
     }
-    FColor[i] = color.red() + 256 * color.green() + 65536 * color.blue();
-    if (FSelectedSeries->BarSet)
-        FSelectedSeries->BarSet->setColor(color);
-    else if (auto* xy = qobject_cast<QXYSeries*>(FSelectedSeries->Series))
-        xy->setColor(color);
-    else if (auto* area = qobject_cast<QAreaSeries*>(FSelectedSeries->Series))
-        area->setColor(color);
+    CizimGuncelle();
+}
+
+void TRyGrafikF::IsaretZeminClick() {
+    QColor color = FIsaretZemin;
+    if (!vcl::SelectColor(color)) return;
+    FIsaretZemin = color;
+    ChartAyarYukle();
+}
+
+void TRyGrafikF::IsaretFontClick() {
+    QFont font = FIsaretFont;
+    QColor color = FIsaretYazi;
+    if (!vcl::SelectFont(font, color)) return;
+    FIsaretFont = font;
+    FIsaretYazi = color;
+    ChartAyarYukle();
 }
 
 bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Chart1 || watched == Chart1->viewport()) {
         if (event->type() == QEvent::Wheel && PageControlData->ActivePageIndex() == 0) {
-            // The wheel zooms the chart in or out.
-            Chart1->chart()->zoom(static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1.2 : 0.8);
+            // The wheel zooms the chart (the 3D drawing) in or out.
+            const double factor = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1.2 : 0.8;
+            if (CheckBox3D->isChecked()) {
+                Katman->Zoom = std::clamp(Katman->Zoom * factor, 0.1, 20.0);
+                Katman->update();
+            } else {
+                Chart1->chart()->zoom(factor);
+            }
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress &&
@@ -560,6 +710,7 @@ bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
             // The right button undoes the zoom and draws the series anew.
             Chart1->setFocus();
             Chart1->chart()->zoomReset();
+            Katman->Zoom = 1.0;
             SeriOlustur();
             return true;
         }
@@ -569,35 +720,28 @@ bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
 
 void TRyGrafikF::ChartAyarYukle() {
     QChart* chart = Chart1->chart();
+    const bool boyut3 = CheckBox3D->isChecked();
+    // The 3D view draws its own axes.
     for (QAbstractAxis* a : chart->axes())
-        a->setVisible(!CheckBoxCizgi->isChecked());
+        a->setVisible(!CheckBoxCizgi->isChecked() && !boyut3);
     chart->legend()->setVisible(CheckBox1->isChecked());
-    ScrollBar1->setEnabled(CheckBox3D->isChecked());
-    ScrollBar2->setEnabled(CheckBox3D->isChecked());
+    ScrollBar1->setEnabled(boyut3);
+    ScrollBar2->setEnabled(boyut3);
     static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};
     chart->legend()->setAlignment(positions[std::clamp(ComboBox1->currentIndex(), 0, 3)]);
-    // Qt Charts draws flat: the pie's elevation stands in for the rotation.
-    const bool marks = cbMarkVisible->isChecked();
-    const int style = ComboBox_MarksStyle->currentIndex();
+    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D the layer draws
+    // the series too: the chart's own ones stay in place (for their legend) unseen.
     for (const auto& fs : FFieldSeriesList) {
-        if (fs->BarSet) {
-            if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series)) {
-                b->setLabelsVisible(marks);
-                b->setLabelsFormat(QStringLiteral("@value"));
-            }
-            fs->BarSet->setLabelColor(cbMarksTransparent->isChecked() ? Qt::black : Qt::darkBlue);
-        } else if (auto* pie = qobject_cast<QPieSeries*>(fs->Series)) {
-            const double total = pie->sum();
-            int n = 0;
-            for (QPieSlice* slice : pie->slices()) {
-                slice->setLabelVisible(marks);
-                slice->setLabel(MarkText(style, slice->property("Etiket").toString(), slice->value(), total));
-                if (CheckBoxCokRenkli->isChecked()) slice->setColor(QColor::fromHsv((n++ * 47) % 360, 160, 230));
-            }
-        } else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series)) {
-            xy->setPointLabelsVisible(marks);
-        }
+        if (fs->Series) fs->Series->setOpacity(boyut3 ? 0.0 : 1.0);
+        if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series))
+            b->setLabelsVisible(false);
+        else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series))
+            xy->setPointLabelsVisible(false);
+        else if (auto* pie = qobject_cast<QPieSeries*>(fs->Series))
+            for (QPieSlice* slice : pie->slices())
+                slice->setLabelVisible(false);
     }
+    CizimGuncelle();
 }
 
 void TRyGrafikF::StorageKontrolAyarla(const QString& ARaporAdi, data::TRYRXDBGrid* AGrid) {
@@ -622,7 +766,7 @@ void TRyGrafikF::ParentKontrolAyarla(QWidget* AParentControl) {
     PageControl1->tabBar()->hide();
     PageControlData->SetActivePageIndex(0);
     PanelHeader->show();
-    Kapat->hide();
+    Kapat->setVisible(false);
     Kapat->setEnabled(false);
     if (general::TRyGenelCmp* g = general::DefaultGenelCmp(); g && AParentControl) {
         QString name =
@@ -655,6 +799,9 @@ void TRyGrafikF::SecenekKaydet() {
         for (QScrollBar* s : {ScrollBar1, ScrollBar2})
             ini.WriteInteger(kSection, s->objectName(), s->value());
         ini.WriteString(kSection, QStringLiteral("CheckListBox1"), CheckListBox1->Ry_CheckedValues());
+        ini.WriteInteger(kSection, QStringLiteral("IsaretZemin"), vcl::TColorFromColor(FIsaretZemin));
+        ini.WriteString(kSection, QStringLiteral("IsaretFont"), FIsaretFont.toString());
+        ini.WriteInteger(kSection, QStringLiteral("IsaretYaziRengi"), vcl::TColorFromColor(FIsaretYazi));
         ini.UpdateFile();
     } catch (const std::exception&) {
     }
@@ -671,7 +818,15 @@ void TRyGrafikF::SecenekYukle() {
         c->setChecked(ini.ReadBool(kSection, c->objectName(), c->isChecked()));
     for (QScrollBar* s : {ScrollBar1, ScrollBar2})
         s->setValue(ini.ReadInteger(kSection, s->objectName(), s->value()));
+    FIsaretZemin = vcl::ColorFromTColor(
+        ini.ReadInteger(kSection, QStringLiteral("IsaretZemin"), vcl::TColorFromColor(FIsaretZemin)));
+    QFont font;
+    if (font.fromString(ini.ReadString(kSection, QStringLiteral("IsaretFont"), QString()))) FIsaretFont = font;
+    FIsaretYazi = vcl::ColorFromTColor(
+        ini.ReadInteger(kSection, QStringLiteral("IsaretYaziRengi"), vcl::TColorFromColor(FIsaretYazi)));
+    FKayitliSeriler = ini.ReadString(kSection, QStringLiteral("CheckListBox1"), QString());
     FYukleniyor = false;
+    ChartAyarYukle();
 }
 
 QImage TRyGrafikF::GrafikResmi(const QSize& size) {
@@ -729,8 +884,16 @@ void TRyGrafikF::KaydetClick() {
 void TRyGrafikF::TamEkranClick() {
     vcl::TForm full(nullptr);
     full.SetBorderStyle(vcl::bsNone);
+    full.SetCaption(windowTitle());
     auto* layout = new QVBoxLayout(&full);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Esc closes the borderless view.
+    auto* esc = new vcl::TButton(&full, &full);
+    esc->SetBounds(0, 0, 1, 1);
+    esc->SetCancel(true);
+    esc->SetModalResult(vcl::mrCancel);
+    esc->setFocusPolicy(Qt::NoFocus);
+    esc->lower();
     QWidget* oldParent = PanelGrf->parentWidget();
     layout->addWidget(PanelGrf);
     full.setWindowState(Qt::WindowMaximized);

@@ -5,15 +5,19 @@
 
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
+#include "gridchart/RyGrafikCizim.h"
 #include "platform/vcl/Graphics.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class QAbstractSeries;
+class QAction;
+class QMenu;
 class QBarSet;
 class QChart;
 class QChartView;
@@ -54,8 +58,8 @@ class TRyGrafikF : public general::TRyFormBaseF {
     Q_OBJECT
     Q_PROPERTY(QString DefaultSeries READ DefaultSeries WRITE SetDefaultSeries)
 public:
-    // Chart kinds, in the order of the kind combo.
-    enum TGrafikTuru { gtCizgi, gtDikeyCubuk, gtYatayCubuk, gtBolge, gtNokta, gtPasta, gtHizliCizgi, gtOk, gtGantt };
+    using TGrafikTuru = gridchart::TGrafikTuru;
+    using enum gridchart::TGrafikTuru;
 
     explicit TRyGrafikF(vcl::TComponent* AOwner = nullptr);
     ~TRyGrafikF() override;
@@ -87,6 +91,13 @@ public:
     // A double click after it: a colour chosen in the colour dialog goes to the point when fewer than two
     // series are shown, else to the whole series.
     void NoktaCiftTikla();
+    // The data and the options as the chart draws them (marks, point colours, 3D).
+    TGrfVeri CizimVerisi() const;
+    TGrfSecenekler CizimSecenekleri() const;
+    // The marks' background colour and font ("Zemin Rengi", "Yazı Tipi").
+    QColor IsaretZemin() const { return FIsaretZemin; }
+    QFont IsaretFont() const { return FIsaretFont; }
+    QColor IsaretYaziRengi() const { return FIsaretYazi; }
     // The printer the print commands use: the default printer unless a test points it elsewhere.
     static std::function<void(QPrinter& printer)>& PrinterHazirla();
 
@@ -122,15 +133,31 @@ public:
     QComboBox* ComboBox_MarksStyle = nullptr;
     QCheckBox* CheckBoxCokRenkli = nullptr;
     QCheckBox* CheckBoxCizgi = nullptr;
+    QToolButton* btnMarksBackColor = nullptr;
+    QToolButton* btnMarksFont = nullptr;
     QToolButton* SpeedButtonVrs = nullptr;
-    QToolButton* Kapat = nullptr;
-    QToolButton* Secenekler = nullptr;
+    // The actions of both tool bars (the header's and, embedded, the panel header's).
+    QAction* Kaydet = nullptr;
+    QAction* TamEkran = nullptr;
+    QAction* GrafikYaz = nullptr;
+    QAction* SecenekGoster = nullptr;
+    QAction* Kapat = nullptr;
+    QMenu* PopupMenuYazdir = nullptr;
+    // What is drawn over the chart: marks, point colours, pie titles and the 3D view.
+    TGrfKatman* Katman = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* AracCubugu(QWidget* parent, const char* name);
     void SeriOlustur();
+    // The drawing follows the data, the options and the shown series; pies are placed anew.
+    void CizimGuncelle();
+    void PastaYerlestir();
+    void SeriGorunurluk(int row, bool on);
+    void IsaretZeminClick();
+    void IsaretFontClick();
     void SecenekKaydet();
     void SecenekYukle();
     void YaziciyaGonder(bool yatay);
@@ -153,6 +180,16 @@ private:
     TFieldSeries* FSelectedSeries = nullptr;
     int FValueIndex = -1;
     QString FStorageFile;
+    QColor FIsaretZemin = QColor(255, 255, 225);
+    QFont FIsaretFont;
+    QColor FIsaretYazi = Qt::black;
+    // Colours given to single points (series, point) by a double click.
+    std::map<std::pair<int, int>, QColor> FNoktaRenkleri;
+    // The slice colours of the first pie, which the other pies take over.
+    std::vector<QColor> FPastaRenkleri;
+    // The checked series stored with the options, applied when the list is first filled.
+    QString FKayitliSeriler;
+    bool FKayitliSecim = false;
 };
 
 } // namespace gridchart

@@ -1,25 +1,29 @@
 #include "gridchart/RyGrfRaporTasarim.h"
 
+#include "controls/RyPopup.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridGenel.h"
+#include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/Types.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace gridchart {
@@ -35,12 +39,29 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+template <class F> F* Alan(db::TDataSet* ds, const char* name, int size = 0) {
+    auto* f = new F(ds);
+    f->SetFieldName(QString::fromLatin1(name));
+    if (size) f->SetSize(size);
+    f->SetDataSet(ds);
+    return f;
+}
+
+void ModalBitir(QWidget* w, int result) {
+    if (auto* f = dynamic_cast<vcl::TForm*>(w->window())) f->SetModalResult(result);
+}
+
+bool Duzenleniyor(const db::TDataSet* ds) {
+    return ds->State() == db::dsEdit || ds->State() == db::dsInsert;
+}
+
 } // namespace
 
 TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TComponent* AOwner, QWidget* parent)
     : vcl::TPanel(AOwner, parent), FRyGenel(ARyGenel) {
     SetName(QStringLiteral("PanelGrfRaporEkle"));
     SetBevelOuter(vcl::bvNone);
+    hide();
     resize(520, 380);
     auto* layout = new QVBoxLayout(this);
 
@@ -68,12 +89,41 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
     TrhPanelAnaliz->hide();
     layout->addWidget(PanelHeader);
 
-    RYRXDBGrid1 = new QTableWidget(0, 3, this);
-    RYRXDBGrid1->setObjectName(QStringLiteral("RYRXDBGrid1"));
-    RYRXDBGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Veri Alanı"), QStringLiteral("İşlem"), QStringLiteral("Renk")});
-    RYRXDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    RYRXDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The value rows: the field, the operation and the colour, each shown as text.
+    GrfRapor_M = new data::TRyMemoryData(this);
+    GrfRapor_M->SetName(QStringLiteral("GrfRapor_M"));
+    Alan<db::TStringField>(GrfRapor_M, "FIELD_NAME", 100);
+    Alan<db::TSmallintField>(GrfRapor_M, "ISLEM_TURU");
+    Alan<db::TIntegerField>(GrfRapor_M, "COLOR");
+    Alan<db::TStringField>(GrfRapor_M, "ISLEM_TURU_STR", 20);
+    Alan<db::TStringField>(GrfRapor_M, "COLOR_STR", 1);
+    Alan<db::TStringField>(GrfRapor_M, "FIELD_NAME_STR", 100);
+    GrfRapor_M->AfterInsert = [this](db::TDataSet*) { GrfRapor_MAfterInsert(); };
+    GrfRapor_M->BeforeDelete = [this](db::TDataSet*) { GrfRapor_MBeforeDelete(); };
+    GrfRapor_M->BeforePost = [this](db::TDataSet*) { GrfRapor_MBeforePost(); };
+    GrfRapor_S = new db::TDataSource(this);
+    GrfRapor_S->SetName(QStringLiteral("GrfRapor_S"));
+    GrfRapor_S->SetDataSet(GrfRapor_M);
+    RYRXDBGrid1 = new data::TRYRXDBGrid(this, this);
+    RYRXDBGrid1->SetName(QStringLiteral("RYRXDBGrid1"));
+    RYRXDBGrid1->SetReadOnly(true);
+    const std::pair<const char*, const char*> columns[] = {
+        {"FIELD_NAME_STR", "Veri Alanı"}, {"ISLEM_TURU_STR", "İşlem"}, {"COLOR_STR", "Renk"}};
+    for (const auto& [field, title] : columns) {
+        db::TColumn* c = RYRXDBGrid1->Columns().Add();
+        c->SetFieldName(QString::fromLatin1(field));
+        c->Title().SetCaption(QString::fromUtf8(title));
+        c->SetWidth(QByteArray(field) == "FIELD_NAME_STR" ? 260 : 110);
+    }
+    RYRXDBGrid1->SetDataSource(GrfRapor_S);
+    // The colour column shows the row's colour.
+    RYRXDBGrid1->OnGetCellParams = [](QObject*, db::TField* field, db::TGridFont&, vcl::TColor& background, bool) {
+        if (field && field->FieldName() == QLatin1String("COLOR_STR") && field->DataSet())
+            if (db::TField* color = field->DataSet()->FindField(QStringLiteral("COLOR")); color && !color->IsNull())
+                background = color->AsInteger();
+    };
+    connect(RYRXDBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex&) { vcl::Guarded([this] { RYRXDBGrid1DblClick(); }); });
     layout->addWidget(RYRXDBGrid1, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -88,10 +138,27 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
     buttons->addWidget(tamam);
     layout->addLayout(buttons);
 
-    // The list of saved reports, shown on its own.
-    PanelGrfRapor = new vcl::TPanel(nullptr, nullptr);
+    // Beside the designer on the same page: the list of numeric fields and the list of saved reports.
+    QWidget* page = parent ? parent : this;
+    PanelFieldList = new vcl::TPanel(AOwner, page);
+    PanelFieldList->SetName(QStringLiteral("PanelFieldList"));
+    PanelFieldList->hide();
+    PanelFieldList->resize(260, 200);
+    auto* fieldLayout = new QVBoxLayout(PanelFieldList);
+    fieldLayout->setContentsMargins(1, 1, 1, 1);
+    ListBoxFieldList = new QListWidget(PanelFieldList);
+    ListBoxFieldList->setObjectName(QStringLiteral("ListBoxFieldList"));
+    ListBoxFieldListValue = new QListWidget(PanelFieldList);
+    ListBoxFieldListValue->setObjectName(QStringLiteral("ListBoxFieldListValue"));
+    ListBoxFieldListValue->hide();
+    fieldLayout->addWidget(ListBoxFieldList);
+    connect(ListBoxFieldList, &QListWidget::itemActivated, this,
+            [this] { vcl::Guarded([this] { sBitBtnRY3Click(); }); });
+    RyPopup1 = new controls::TRyPopup(this);
+    RyPopup1->SetName(QStringLiteral("RyPopup1"));
+
+    PanelGrfRapor = new vcl::TPanel(AOwner, page);
     PanelGrfRapor->SetName(QStringLiteral("PanelGrfRapor"));
-    PanelGrfRapor->setParent(this, Qt::Widget);
     PanelGrfRapor->hide();
     PanelGrfRapor->resize(300, 260);
     auto* listLayout = new QVBoxLayout(PanelGrfRapor);
@@ -106,27 +173,36 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
     listButtons->addWidget(listTamam);
     listLayout->addLayout(listButtons);
 
-    auto close = [](QWidget* w, int result) {
-        if (auto* f = dynamic_cast<vcl::TForm*>(w->window())) f->SetModalResult(result);
-    };
-    connect(ekle, &QPushButton::clicked, this, [this] { KayitEkle(); });
-    connect(sil, &QPushButton::clicked, this, [this] { KayitSil(); });
-    connect(iptal, &QPushButton::clicked, this, [this, close] { close(this, vcl::mrCancel); });
-    connect(tamam, &QPushButton::clicked, this, [this, close] {
-        if (TamamKontrol()) close(this, vcl::mrOk);
+    connect(ekle, &QPushButton::clicked, this, [this] { vcl::Guarded([this] { KayitEkle(); }); });
+    connect(sil, &QPushButton::clicked, this, [this] { vcl::Guarded([this] { KayitSil(); }); });
+    connect(iptal, &QPushButton::clicked, this, [this] { ModalBitir(this, vcl::mrCancel); });
+    connect(tamam, &QPushButton::clicked, this, [this] {
+        if (TamamKontrol()) ModalBitir(this, vcl::mrOk);
     });
-    auto listOk = [this, close] {
+    auto listOk = [this] {
         if (ListBoxRaporlar->count() == 1) ListBoxRaporlar->setCurrentRow(0);
-        close(PanelGrfRapor, vcl::mrOk);
+        ModalBitir(PanelGrfRapor, vcl::mrOk);
     };
     connect(listTamam, &QPushButton::clicked, this, listOk);
     connect(ListBoxRaporlar, &QListWidget::itemDoubleClicked, this, listOk);
-    connect(listIptal, &QPushButton::clicked, this, [this, close] { close(PanelGrfRapor, vcl::mrCancel); });
+    connect(listIptal, &QPushButton::clicked, this, [this] { ModalBitir(PanelGrfRapor, vcl::mrCancel); });
     connect(ComboBoxYatayField, &QComboBox::currentIndexChanged, this, [this] { ComboBoxYatayFieldChange(); });
+    GrfRapor_M->Open();
+}
+
+TRyGrfRaporTasarim::~TRyGrfRaporTasarim() {
+    if (RyPopup1 && RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
+    // The panels beside this one go with it.
+    delete PanelFieldList.data();
+    delete PanelGrfRapor.data();
 }
 
 QString TRyGrfRaporTasarim::Cevir(const QString& text) const {
     return FRyGenel ? FRyGenel->_(text) : text;
+}
+
+void TRyGrfRaporTasarim::Mesaj(const QString& text) const {
+    if (FRyGenel) FRyGenel->MesajBilgi(text, FRyGenel->MesajTipi);
 }
 
 int TRyGrfRaporTasarim::Goster(vcl::TPanel* panel, const QString& title) {
@@ -189,7 +265,7 @@ void TRyGrfRaporTasarim::GrfOnizlemeClick(TKomut komut) {
     if (!Grid) return;
     auto r = YeniRapor();
     if (r->RaporlarList.empty()) {
-        if (FRyGenel) FRyGenel->MesajBilgi(Cevir(QStringLiteral("Kayıtlı grafik rapor yok")));
+        Mesaj(Cevir(QStringLiteral("Kayıtlı grafik rapor yok")));
         return;
     }
     ListBoxRaporlar->clear();
@@ -217,21 +293,36 @@ void TRyGrfRaporTasarim::GrfOnizlemeClick(TKomut komut) {
 
 void TRyGrfRaporTasarim::FillChartDesigner(TRyGridGrfRapor* report) {
     GccRyGridGrfRapor = report;
-    RYRXDBGrid1->setRowCount(0);
-    EditGrfAdi->clear();
-    {
-        const QSignalBlocker block(ComboBoxYatayField);
-        ComboBoxYatayField->clear();
-        for (const QString& n : ValueNames(report->SourceDS, false))
-            ComboBoxYatayField->addItem(FieldCaption(n), n);
-        ComboBoxYatayField->setCurrentIndex(ComboBoxYatayField->findData(report->GroupField.GrupFieldName));
+    GrfRapor_M->DisableControls();
+    try {
+        if (Duzenleniyor(GrfRapor_M)) GrfRapor_M->Cancel();
+        GrfRapor_M->Close();
+        GrfRapor_M->Open();
+        EditGrfAdi->clear();
+        {
+            const QSignalBlocker block(ComboBoxYatayField);
+            ComboBoxYatayField->clear();
+            for (const QString& n : ValueNames(report->SourceDS, false))
+                ComboBoxYatayField->addItem(FieldCaption(n), n);
+            ComboBoxYatayField->setCurrentIndex(ComboBoxYatayField->findData(report->GroupField.GrupFieldName));
+        }
+        ListBoxFieldList->clear();
+        ListBoxFieldListValue->clear();
+        for (const QString& n : ValueNames(report->SourceDS, true)) {
+            ListBoxFieldList->addItem(FieldCaption(n));
+            ListBoxFieldListValue->addItem(n);
+        }
+        EditGrfAdi->setText(report->RaporAdi);
+        for (const auto& v : report->VerilerList)
+            SatirEkle(v->FieldName, v->Islem_Turu, v->Color);
+        ComboBoxYatayFieldChange();
+        ComboBoxAnlzTipi->setCurrentIndex(std::max(0, ComboBoxAnlzTipi->findData(report->AnalizTipi)));
+        GrfRapor_M->First();
+    } catch (...) {
+        GrfRapor_M->EnableControls();
+        throw;
     }
-    FNumericNames = ValueNames(report->SourceDS, true);
-    EditGrfAdi->setText(report->RaporAdi);
-    for (const auto& v : report->VerilerList)
-        SatirEkle(v->FieldName, v->Islem_Turu, v->Color);
-    ComboBoxYatayFieldChange();
-    ComboBoxAnlzTipi->setCurrentIndex(std::max(0, ComboBoxAnlzTipi->findData(report->AnalizTipi)));
+    GrfRapor_M->EnableControls();
 }
 
 void TRyGrfRaporTasarim::ComboBoxYatayFieldChange() {
@@ -246,59 +337,141 @@ void TRyGrfRaporTasarim::ComboBoxYatayFieldChange() {
     PanelHeader->setFixedHeight(TrhPanelAnaliz->isVisibleTo(PanelHeader) ? 97 : 68);
 }
 
+// ---- rows ----
+
 void TRyGrfRaporTasarim::SatirEkle(const QString& field, int islem, int color) {
-    const int row = RYRXDBGrid1->rowCount();
-    RYRXDBGrid1->insertRow(row);
-    auto* fields = new QComboBox(RYRXDBGrid1);
-    fields->addItem(QString(), QString());
-    for (const QString& n : FNumericNames)
-        fields->addItem(FieldCaption(n), n);
-    const int at = fields->findData(field);
-    if (at < 0 && !field.isEmpty()) fields->addItem(field, field); // a field the data set no longer has
-    fields->setCurrentIndex(std::max(0, fields->findData(field)));
-    RYRXDBGrid1->setCellWidget(row, 0, fields);
-    auto* islemler = new QComboBox(RYRXDBGrid1);
-    islemler->addItem(Cevir(QStringLiteral("Toplamı")), 1);
-    islemler->addItem(Cevir(QStringLiteral("Sayısı")), 2);
-    islemler->setCurrentIndex(islem == 2 ? 1 : 0);
-    RYRXDBGrid1->setCellWidget(row, 1, islemler);
-    auto* renk = new QTableWidgetItem();
-    renk->setData(Qt::UserRole, color);
-    renk->setBackground(vcl::ColorFromTColor(color));
-    renk->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    RYRXDBGrid1->setItem(row, 2, renk);
+    GrfRapor_M->Append();
+    GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->SetAsString(field);
+    GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->SetAsInteger(islem);
+    GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->SetAsInteger(color);
+    GrfRapor_M->Post();
+}
+
+void TRyGrfRaporTasarim::GrfRapor_MAfterInsert() {
+    auto* rnd = QRandomGenerator::global();
+    const int r = int(rnd->bounded(255)), g = int(rnd->bounded(255)), b = int(rnd->bounded(255));
+    GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->SetAsInteger(1);
+    GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->SetAsInteger(r + 256 * g + 65536 * b);
+    GrfRapor_MCalcFields();
+}
+
+void TRyGrfRaporTasarim::GrfRapor_MBeforeDelete() {
+    if (FRyGenel && FRyGenel->MesajGosterONAY(general::mtKayitSil, 256) == vcl::mrNo) rtl::Abort();
+}
+
+void TRyGrfRaporTasarim::GrfRapor_MBeforePost() {
+    if (GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->AsString().trimmed().isEmpty()) {
+        Mesaj(Cevir(QStringLiteral("Veri alanını seçiniz.")));
+        rtl::Abort();
+    }
+    GrfRapor_MCalcFields();
+}
+
+void TRyGrfRaporTasarim::GrfRapor_MCalcFields() {
+    const QString field = GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->AsString();
+    const int islem = GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->AsInteger();
+    const int at = [&] {
+        for (int i = 0; i < ListBoxFieldListValue->count(); ++i)
+            if (ListBoxFieldListValue->item(i)->text() == field) return i;
+        return -1;
+    }();
+    GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME_STR"))
+        ->SetAsString(at >= 0 && at < ListBoxFieldList->count() ? ListBoxFieldList->item(at)->text() : field);
+    GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU_STR"))
+        ->SetAsString(islem == 1   ? Cevir(QStringLiteral("Toplamı"))
+                      : islem == 2 ? Cevir(QStringLiteral("Sayısı"))
+                                   : QString());
+}
+
+bool TRyGrfRaporTasarim::SatirKaydet() {
+    if (!Duzenleniyor(GrfRapor_M)) return true;
+    try {
+        GrfRapor_M->Post();
+    } catch (const rtl::EAbort&) {
+        return false;
+    }
+    return true;
 }
 
 void TRyGrfRaporTasarim::KayitEkle() {
-    auto* rnd = QRandomGenerator::global();
-    const int r = int(rnd->bounded(255)), g = int(rnd->bounded(255)), b = int(rnd->bounded(255));
-    SatirEkle(QString(), 1, r + 256 * g + 65536 * b);
-    RYRXDBGrid1->setCurrentCell(RYRXDBGrid1->rowCount() - 1, 0);
+    if (!GrfRapor_M->Active()) return;
+    GrfRapor_M->Append();
+    RYRXDBGrid1->SetSelectedIndex(0);
 }
 
 void TRyGrfRaporTasarim::KayitSil() {
-    const int row = RYRXDBGrid1->currentRow();
-    if (row < 0) return;
-    if (FRyGenel && FRyGenel->MesajGosterONAY(general::mtKayitSil, 256) == vcl::mrNo) return;
-    RYRXDBGrid1->removeRow(row);
+    if (!GrfRapor_M->Active() || GrfRapor_M->IsEmpty()) return;
+    if (GrfRapor_M->State() == db::dsInsert) {
+        // A row never posted is only dropped.
+        GrfRapor_M->Cancel();
+        return;
+    }
+    try {
+        GrfRapor_M->Delete();
+    } catch (const rtl::EAbort&) {
+    }
+}
+
+void TRyGrfRaporTasarim::RYRXDBGrid1DblClick() {
+    db::TField* field = RYRXDBGrid1->SelectedField();
+    if (!field || !GrfRapor_M->Active() || (GrfRapor_M->IsEmpty() && GrfRapor_M->State() != db::dsInsert)) return;
+    const QString name = field->FieldName();
+    if (name == QLatin1String("FIELD_NAME_STR")) {
+        // The list of fields under the cell, on the row's field.
+        const QString current = GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->AsString();
+        ListBoxFieldList->setCurrentRow(-1);
+        for (int i = 0; i < ListBoxFieldListValue->count(); ++i)
+            if (ListBoxFieldListValue->item(i)->text() == current) ListBoxFieldList->setCurrentRow(i);
+        if (db::TColumn* c = RYRXDBGrid1->SelectedColumn())
+            PanelFieldList->resize(c->Width(), PanelFieldList->height());
+        RyPopup1->ShowPopup(PanelFieldList, RYRXDBGrid1, true);
+    } else if (name == QLatin1String("ISLEM_TURU_STR")) {
+        db::TField* islem = GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"));
+        if (!Duzenleniyor(GrfRapor_M)) GrfRapor_M->Edit();
+        islem->SetAsInteger(islem->AsInteger() == 1 ? 2 : 1);
+        SatirKaydet();
+    } else if (name == QLatin1String("COLOR_STR")) {
+        db::TField* color = GrfRapor_M->FieldByName(QStringLiteral("COLOR"));
+        QColor chosen = vcl::ColorFromTColor(color->AsInteger());
+        if (!vcl::SelectColor(chosen)) return;
+        if (!Duzenleniyor(GrfRapor_M)) GrfRapor_M->Edit();
+        color->SetAsInteger(vcl::TColorFromColor(chosen));
+        SatirKaydet();
+    }
+}
+
+void TRyGrfRaporTasarim::sBitBtnRY3Click() {
+    const int at = ListBoxFieldList->currentRow();
+    const QString value =
+        at >= 0 && at < ListBoxFieldListValue->count() ? ListBoxFieldListValue->item(at)->text() : QString();
+    if (!value.trimmed().isEmpty() && GrfRapor_M->Active() &&
+        (!GrfRapor_M->IsEmpty() || GrfRapor_M->State() == db::dsInsert)) {
+        if (!Duzenleniyor(GrfRapor_M)) GrfRapor_M->Edit();
+        GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->SetAsString(value);
+        SatirKaydet();
+    }
+    if (RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
 }
 
 TGrfTanim TRyGrfRaporTasarim::Tanim() const {
     TGrfTanim t;
     t.GrupFieldName = ComboBoxYatayField->currentData().toString();
     t.AnalizTipi = TrhPanelAnaliz->isVisibleTo(PanelHeader) ? ComboBoxAnlzTipi->currentData().toInt() : -1;
-    for (int row = 0; row < RYRXDBGrid1->rowCount(); ++row) {
-        auto* field = static_cast<QComboBox*>(RYRXDBGrid1->cellWidget(row, 0));
-        auto* islem = static_cast<QComboBox*>(RYRXDBGrid1->cellWidget(row, 1));
-        t.Degerler.push_back({field->currentData().toString(), islem->currentData().toInt(),
-                              RYRXDBGrid1->item(row, 2)->data(Qt::UserRole).toInt()});
-    }
+    if (!GrfRapor_M->Active()) return t;
+    const db::TBookmark at = GrfRapor_M->GetBookmark();
+    GrfRapor_M->DisableControls();
+    for (GrfRapor_M->First(); !GrfRapor_M->Eof(); GrfRapor_M->Next())
+        t.Degerler.push_back({GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->AsString(),
+                              GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->AsInteger(),
+                              GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->AsInteger()});
+    if (GrfRapor_M->BookmarkValid(at)) GrfRapor_M->GotoBookmark(at);
+    GrfRapor_M->EnableControls();
     return t;
 }
 
 bool TRyGrfRaporTasarim::TamamKontrol() {
     auto fail = [this](const QString& text, QWidget* focus) {
-        if (FRyGenel) FRyGenel->MesajBilgi(text, FRyGenel->MesajTipi);
+        Mesaj(text);
         if (focus) focus->setFocus();
         return false;
     };
@@ -307,10 +480,12 @@ bool TRyGrfRaporTasarim::TamamKontrol() {
     if (EditGrfAdi->text().isEmpty()) return fail(eksik + QStringLiteral("Grafik Rapor Adı"), EditGrfAdi);
     if (ComboBoxYatayField->currentData().toString().isEmpty())
         return fail(eksik + QStringLiteral("Gruplanacak Veri Alanı"), ComboBoxYatayField);
-    const TGrfTanim t = Tanim();
-    if (t.Degerler.empty()) return fail(Cevir(QStringLiteral("En az 1 veri alanı giriniz.")), RYRXDBGrid1);
-    for (const auto& d : t.Degerler)
-        if (d.FieldName.trimmed().isEmpty()) return fail(Cevir(QStringLiteral("Veri alanını seçiniz.")), RYRXDBGrid1);
+    // A row being edited is posted first; its check may refuse it (the row stays in edit).
+    if (!SatirKaydet()) {
+        RYRXDBGrid1->setFocus();
+        return false;
+    }
+    if (GrfRapor_M->IsEmpty()) return fail(Cevir(QStringLiteral("En az 1 veri alanı giriniz.")), RYRXDBGrid1);
     auto upper = [this](const QString& s) { return FRyGenel ? FRyGenel->RyUpperCase(s) : s.toUpper(); };
     const QString name = upper(EditGrfAdi->text());
     const QString own = GccRyGridGrfRapor ? upper(GccRyGridGrfRapor->RaporAdi) : QString();
@@ -330,8 +505,12 @@ void TRyGrfRaporTasarim::Kaydet() {
 
 void TRyGrfRaporTasarim::DesignChartReport(TRyGridGrfRapor* report) {
     FillChartDesigner(report);
-    if (Goster(this, Cevir(QStringLiteral("Grafik Rapor Tasarımı"))) != vcl::mrOk) return;
-    Kaydet();
+    const int result = Goster(this, Cevir(QStringLiteral("Grafik Rapor Tasarımı")));
+    if (RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
+    if (result == vcl::mrOk) Kaydet();
+    // An unfinished row does not outlive the panel.
+    if (Duzenleniyor(GrfRapor_M)) GrfRapor_M->Cancel();
+    GccRyGridGrfRapor = nullptr;
 }
 
 } // namespace gridchart

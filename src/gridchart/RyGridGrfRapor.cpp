@@ -19,6 +19,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -94,10 +95,10 @@ private:
 
 namespace {
 
-bool KeyLess(const QVariant& a, const QVariant& b) {
+bool KeyLess(const QCollator& collator, const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+        return collator.compare(a.toString(), b.toString()) < 0;
     return a.toDouble() < b.toDouble();
 }
 
@@ -159,8 +160,9 @@ QStringList TRyGridGrfRapor::RaporAdlari() const {
     QStringList names;
     for (const auto& r : RaporlarList)
         names << r->RaporAdi;
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(names.begin(), names.end(), [collator = GrfSiralama()](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
     return names;
 }
 
@@ -487,8 +489,11 @@ void TRyGridGrfRapor::BellekteGrupla() {
             m_groups->Row(key);
             for (size_t i = 0; i < VerilerList.size(); ++i) {
                 db::TField* f = VerilerList[i]->SourceField;
-                // A count counts the values that are there, as the server's COUNT does.
-                if (!f->IsNull()) m_groups->Add(key, i, VerilerList[i]->Islem_Turu == 1 ? f->AsFloat() : 1.0);
+                // A sum adds the values that are there; a count adds 1 for every row.
+                if (VerilerList[i]->Islem_Turu != 1)
+                    m_groups->Add(key, i, 1.0);
+                else if (!f->IsNull())
+                    m_groups->Add(key, i, f->AsFloat());
             }
             ++row;
             if (showProgress) {
@@ -531,7 +536,9 @@ void TRyGridGrfRapor::SonucTablosu() {
 
     std::vector<Grup>& rows = m_groups->Rows();
     if (Sort || AnalizTipi == 6 || AnalizTipi == 7)
-        std::stable_sort(rows.begin(), rows.end(), [](const Grup& a, const Grup& b) { return KeyLess(a.Key, b.Key); });
+        std::stable_sort(rows.begin(), rows.end(), [collator = GrfSiralama()](const Grup& a, const Grup& b) {
+            return KeyLess(collator, a.Key, b.Key);
+        });
 
     table->Open();
     table->DisableControls();

@@ -9,6 +9,7 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
 
+#include <QCollator>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,9 @@ QString GrfTanimText(const QString& raporAdi, const TGrfTanim& tanim);
 
 // Stores a definition under `newName` in the definition file, deleting the key `oldName` first (a rename).
 void GrfTanimKaydet(const QString& iniFile, const QString& oldName, const QString& newName, const TGrfTanim& tanim);
+
+// How group texts and report names are sorted: case-insensitively in the order of the program's locale.
+QCollator GrfSiralama();
 
 // The column name of a field name: the part after the first "." (the whole name without one).
 QString GrfColumnName(const QString& fieldName);

@@ -26,6 +26,12 @@ QString Two(int v) {
 
 } // namespace
 
+QCollator GrfSiralama() {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 TGrfTanim ParseGrfTanim(const QString& value) {
     TGrfTanim t;
     const QStringList items = value.split(QLatin1Char(','));

@@ -18,6 +18,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QAbstractBarSeries>
+#include <QAction>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -166,6 +167,11 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
         EXPECT_TRUE(form->PanelHeader->isVisibleTo(place));
         EXPECT_FALSE(form->Kapat->isEnabled());
         EXPECT_TRUE(form->PageControlData->tabBar()->isHidden());
+        // The panel's header carries the second tool bar, without "Kapat".
+        QList<QAction*> shown;
+        for (QToolButton* b : form->PanelHeader->findChildren<QToolButton*>())
+            if (b->isVisibleTo(place) && b->defaultAction()) shown << b->defaultAction();
+        EXPECT_EQ(shown, (QList<QAction*>{form->Kaydet, form->TamEkran, form->GrafikYaz, form->SecenekGoster}));
         // The caller runs the report.
         EXPECT_TRUE(form->FieldSeriesList().empty());
         r.Filtrele();
@@ -213,9 +219,11 @@ TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
     });
     f.NoktaCiftTikla();
     vcl::SetColorDialogFunc(old);
-    EXPECT_TRUE(again->BarSet->isBarSelected(2));
-    EXPECT_EQ(again->BarSet->selectedColor(), QColor(200, 0, 0));
+    // The third bar alone is painted over in the new colour.
+    const TGrfVeri veri = f.CizimVerisi();
+    EXPECT_EQ(veri.Seriler[0].Renkler, (std::vector<QColor>{QColor(0, 0, 200), QColor(0, 0, 200), QColor(200, 0, 0)}));
     EXPECT_EQ(again->BarSet->color(), QColor(0, 0, 200));
+    EXPECT_GT(Count(f.GrafikResmi(QSize(600, 400)), QColor(200, 0, 0)), 300);
 
     // The wheel zooms in; the right button undoes it.
     QApplication::processEvents();

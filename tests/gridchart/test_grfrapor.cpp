@@ -239,14 +239,14 @@ TEST(GrfMemory, GroupsByValueHourAndWeekdayWithLabels) {
     Define(r, &s.ds, "SUBE", -1, {{"TUTAR", 1}, {"MIKTAR", 2}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
     EXPECT_FALSE(r.SunucuSonucu());
-    // Sorted case-insensitively; a count counts the values present (the null of "şube" is not counted).
-    EXPECT_EQ(Rows(r.DescDs()), QStringList({"Merkez|12|2", "şube|4|0", "Şube|2|1"}));
+    // Sorted case-insensitively; in memory a count adds 1 for every row, null or not (the row of "şube").
+    EXPECT_EQ(Rows(r.DescDs()), QStringList({"Merkez|12|2", "şube|4|1", "Şube|2|1"}));
 
     Define(r, &s.ds, "TARIH", 6, {{"TUTAR", 1}, {"MIKTAR", 2}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
     EXPECT_EQ(r.EtiketAlani(), QStringLiteral("GRUPFIELD"));
     EXPECT_EQ(r.DescDs()->FieldByName("GRUPFIELD")->DisplayLabel(), QStringLiteral("Gruplama"));
-    EXPECT_EQ(Rows(r.DescDs()), QStringList({"09:00 - 09:59|16,5|2", "14:00 - 14:59|1,5|1"}));
+    EXPECT_EQ(Rows(r.DescDs()), QStringList({"09:00 - 09:59|16,5|3", "14:00 - 14:59|1,5|1"}));
 
     Define(r, &s.ds, "TARIH", 7, {{"MIKTAR", 1}});
     ASSERT_NE(r.SonucOlustur(), nullptr);
@@ -258,6 +258,26 @@ TEST(GrfMemory, GroupsByValueHourAndWeekdayWithLabels) {
     EXPECT_EQ(Rows(r.DescDs()), QStringList({"2202401|18"}));
     // The source is back on its first row.
     EXPECT_EQ(s.ds.RecNo(), 1);
+}
+
+TEST(GrfMemory, TextGroupsAndReportNamesSortInTheLocalesOrder) {
+    const ScopedLocale tr(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Satislar s;
+    for (const char* sube : {"Eskişehir", "Çorum", "ısparta", "Ankara", "İzmir", "çanakkale"})
+        s.Row(rtl::EncodeDate(2024, 1, 1), QString::fromUtf8(sube), 1, 1);
+    TRyGridGrfRapor r;
+    Define(r, &s.ds, "SUBE", -1, {{"TUTAR", 1}});
+    ASSERT_NE(r.SonucOlustur(), nullptr);
+    EXPECT_EQ(Rows(r.DescDs()),
+              QStringList({"Ankara|1", "çanakkale|1", "Çorum|1", "Eskişehir|1", "ısparta|1", "İzmir|1"}));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Form1_Grid1.ini");
+    for (const char* name : {"Ödemeler", "Satışlar", "Çekler", "Iskonto", "İadeler"})
+        GrfTanimKaydet(file, QString(), QString::fromUtf8(name),
+                       TGrfTanim{QStringLiteral("SUBE"), -1, {{"TUTAR", 1, 255}}});
+    r.SetComponent(nullptr, &s.ds, nullptr, file);
+    EXPECT_EQ(r.RaporAdlari(), QStringList({"Çekler", "Iskonto", "İadeler", "Ödemeler", "Satışlar"}));
 }
 
 TEST(GrfMemory, PeriodLabelsThroughTheGeneralComponent) {

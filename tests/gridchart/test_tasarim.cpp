@@ -1,21 +1,26 @@
-// The chart report designer: defining, renaming, refusing and deleting named reports of a grid.
+// The chart report designer: defining, renaming, refusing and deleting named reports of a grid, its rows edited
+// by double clicks, and the designer on the grid menu form's chart page.
 
+#include "controls/K_RyRxDBGridGenelU.h"
+#include "controls/RyPopup.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
 #include "gridchart/RyGrfRaporTasarim.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 #include "GridChartTestSupport.h"
+#include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace gridchart;
@@ -42,6 +47,7 @@ struct Designer {
         AddField<db::TDateTimeField>(ds, "TARIH");
         AddField<db::TStringField>(ds, "SUBE");
         AddField<db::TFloatField>(ds, "TUTAR");
+        AddField<db::TIntegerField>(ds, "ADET");
         ds.Open();
         src.SetDataSet(&ds);
         grid = new data::TRYRXDBGrid(&form, &form);
@@ -53,6 +59,20 @@ struct Designer {
         QFile f(panel.ChartSettingsFileName(grid));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The user's double click on a column of the current row.
+    void CiftTikla(const char* column) {
+        for (int i = 0; i < panel.RYRXDBGrid1->Columns().Count(); ++i)
+            if (panel.RYRXDBGrid1->Columns().Items(i)->FieldName() == QLatin1String(column))
+                panel.RYRXDBGrid1->SetSelectedIndex(i);
+        panel.RYRXDBGrid1DblClick();
+    }
+    // A field picked from the list the double click opens.
+    void AlanSec(const QString& field) {
+        CiftTikla("FIELD_NAME_STR");
+        const QList<QListWidgetItem*> at = panel.ListBoxFieldListValue->findItems(field, Qt::MatchExactly);
+        panel.ListBoxFieldList->setCurrentRow(at.isEmpty() ? -1 : panel.ListBoxFieldListValue->row(at[0]));
+        panel.sBitBtnRY3Click();
+    }
     // The user's part in the designer: name, group field, analysis kind and value rows.
     void Acts(const QString& name, const QString& group, int kind, const QStringList& fields) {
         panel.PanelGoster = [=, this](vcl::TPanel* p, const QString&) {
@@ -60,15 +80,30 @@ struct Designer {
             panel.EditGrfAdi->setText(name);
             panel.ComboBoxYatayField->setCurrentIndex(panel.ComboBoxYatayField->findData(group));
             panel.ComboBoxAnlzTipi->setCurrentIndex(panel.ComboBoxAnlzTipi->findData(kind));
-            while (panel.RYRXDBGrid1->rowCount() > 0)
-                panel.RYRXDBGrid1->removeRow(0);
+            const int old = answer;
+            answer = vcl::mrYes;
+            for (int guard = 0; guard < 20 && !panel.GrfRapor_M->IsEmpty(); ++guard) {
+                panel.GrfRapor_M->First();
+                panel.KayitSil();
+            }
+            answer = old;
+            messages.clear();
             for (const QString& f : fields) {
                 panel.KayitEkle();
-                auto* c = static_cast<QComboBox*>(panel.RYRXDBGrid1->cellWidget(panel.RYRXDBGrid1->rowCount() - 1, 0));
-                c->setCurrentIndex(c->findData(f));
+                if (!f.isEmpty()) AlanSec(f);
             }
             return panel.TamamKontrol() ? int(vcl::mrOk) : int(vcl::mrCancel);
         };
+    }
+    // The rows of the designer as the grid shows them: field, operation, colour.
+    QStringList Satirlar() {
+        QStringList out;
+        db::TDataSet* t = panel.GrfRapor_M;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->FieldByName("FIELD_NAME_STR")->AsString() + QLatin1Char('|') +
+                       t->FieldByName("ISLEM_TURU_STR")->AsString() + QLatin1Char('|') +
+                       QString::number(t->FieldByName("COLOR")->AsInteger());
+        return out;
     }
 };
 
@@ -109,12 +144,12 @@ TEST(GrfTasarim, ChecksRefuseWhatCannotBeSaved) {
         {"  ", "SUBE", {"TUTAR"}, "Eksik/Geçersiz bilgi girişi : Grafik Rapor Adı"},
         {"Yeni", "", {"TUTAR"}, "Eksik/Geçersiz bilgi girişi : Gruplanacak Veri Alanı"},
         {"Yeni", "SUBE", {}, "En az 1 veri alanı giriniz."},
+        // a row whose field was never picked
         {"Yeni", "SUBE", {""}, "Veri alanını seçiniz."},
         // another report's name in another letter case
         {"rapor", "SUBE", {"TUTAR"}, "Bu isimde bir rapor mevcut.\r\nLütfen rapor adını değiştirin."},
     };
     for (const Case& c : cases) {
-        d.messages.clear();
         d.Acts(QString::fromUtf8(c.name), QString::fromLatin1(c.group), -1, c.fields);
         d.panel.GrfEkleClick();
         EXPECT_EQ(d.messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
@@ -138,7 +173,7 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
     };
     pick(QStringLiteral("Rapor"), [&](vcl::TPanel*) {
         EXPECT_EQ(d.panel.EditGrfAdi->text(), QStringLiteral("Rapor"));
-        EXPECT_EQ(d.panel.RYRXDBGrid1->rowCount(), 1);
+        EXPECT_EQ(d.panel.GrfRapor_M->RecordCount(), 1);
         d.panel.EditGrfAdi->setText(QStringLiteral("RAPOR"));
         return d.panel.TamamKontrol() ? int(vcl::mrOk) : int(vcl::mrCancel);
     });
@@ -158,10 +193,136 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
     EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
 }
 
-TEST(GrfTasarim, TheGridMenuReachesTheCommandsThroughTheGridsServices) {
+// Every column of a row is edited by a double click: the field from the list under the cell, the operation
+// toggled, the colour from the colour dialog; the saved definition reads back as designed.
+TEST(GrfTasarim, RowsAreEditedByDoubleClicksAndReadBack) {
     Designer d;
-    ASSERT_TRUE(bool(data::TRYRXDBGrid::Services().GrafikRaporu));
-    d.grid->SetRyGenel1(&d.g);
-    data::TRYRXDBGrid::Services().GrafikRaporu(d.grid, 1);
-    EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
+    for (int i = 0; i < d.grid->Columns().Count(); ++i)
+        if (d.grid->Columns().Items(i)->FieldName() == QLatin1String("TUTAR"))
+            d.grid->Columns().Items(i)->Title().SetCaption(QStringLiteral("Satış Tutarı"));
+    d.panel.PanelGoster = [&](vcl::TPanel* p, const QString&) {
+        if (p != &d.panel) return int(vcl::mrCancel);
+        d.panel.EditGrfAdi->setText(QStringLiteral("Satışlar"));
+        d.panel.ComboBoxYatayField->setCurrentIndex(d.panel.ComboBoxYatayField->findData(QStringLiteral("SUBE")));
+        // The list offers the numeric fields under their captions.
+        d.panel.KayitEkle();
+        d.CiftTikla("FIELD_NAME_STR");
+        EXPECT_TRUE(d.panel.PanelFieldList->isVisible());
+        QStringList offered;
+        for (int i = 0; i < d.panel.ListBoxFieldList->count(); ++i)
+            offered << d.panel.ListBoxFieldList->item(i)->text();
+        EXPECT_EQ(offered, QStringList({"Satış Tutarı", "ADET"}));
+        d.panel.ListBoxFieldList->setCurrentRow(0);
+        d.panel.sBitBtnRY3Click();
+        EXPECT_FALSE(d.panel.PanelFieldList->isVisible());
+        d.panel.KayitEkle();
+        d.AlanSec(QStringLiteral("ADET"));
+        d.CiftTikla("ISLEM_TURU_STR"); // sum -> count
+        {
+            ScopedSeam color(vcl::SetColorDialogFunc, [](QColor& c) {
+                c = QColor(0x12, 0x34, 0x56);
+                return true;
+            });
+            d.CiftTikla("COLOR_STR");
+        }
+        {
+            // A colour dialog cancelled leaves the colour.
+            ScopedSeam color(vcl::SetColorDialogFunc, [](QColor&) { return false; });
+            d.CiftTikla("COLOR_STR");
+        }
+        d.panel.GrfRapor_M->First();
+        d.CiftTikla("ISLEM_TURU_STR"); // sum -> count -> sum again below
+        d.CiftTikla("ISLEM_TURU_STR");
+        const QStringList rows = d.Satirlar();
+        EXPECT_EQ(rows.size(), 2);
+        EXPECT_TRUE(rows.value(0).startsWith(QStringLiteral("Satış Tutarı|Toplamı|")));
+        EXPECT_EQ(rows.value(1), QStringLiteral("ADET|Sayısı|%1").arg(0x563412));
+        return d.panel.TamamKontrol() ? int(vcl::mrOk) : int(vcl::mrCancel);
+    };
+    d.panel.GrfEkleClick();
+    EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join(QLatin1Char(0x7c)).toStdString();
+
+    // Read back: the report's definition and the designer filled from it again.
+    TRyGridGrfRapor r;
+    r.SetComponent(&d.g, &d.ds, d.grid, d.panel.ChartSettingsFileName(d.grid));
+    ASSERT_EQ(r.RaporAdlari(), QStringList{QStringLiteral("Satışlar")});
+    r.IniFileYukle(QStringLiteral("Satışlar"));
+    EXPECT_EQ(r.GroupField.GrupFieldName, QStringLiteral("SUBE"));
+    EXPECT_EQ(r.AnalizTipi, -1);
+    ASSERT_EQ(r.VerilerList.size(), 2u);
+    EXPECT_EQ(r.VerilerList[0]->FieldName, QStringLiteral("TUTAR"));
+    EXPECT_EQ(r.VerilerList[0]->Islem_Turu, 1);
+    EXPECT_EQ(r.VerilerList[1]->FieldName, QStringLiteral("ADET"));
+    EXPECT_EQ(r.VerilerList[1]->Islem_Turu, 2);
+    EXPECT_EQ(r.VerilerList[1]->Color, 0x563412);
+    EXPECT_EQ(r.VerilerList[1]->SourceField, d.ds.FieldByName("ADET"));
+    d.panel.FillChartDesigner(&r);
+    EXPECT_EQ(d.panel.EditGrfAdi->text(), QStringLiteral("Satışlar"));
+    const QStringList rows = d.Satirlar();
+    EXPECT_EQ(rows.value(1), QStringLiteral("ADET|Sayısı|%1").arg(0x563412));
+    // The colour column is painted in the row's colour.
+    db::TGridFont font;
+    vcl::TColor background = 0;
+    d.panel.GrfRapor_M->Last();
+    d.panel.RYRXDBGrid1->OnGetCellParams(d.panel.RYRXDBGrid1, d.panel.GrfRapor_M->FieldByName("COLOR_STR"), font,
+                                         background, false);
+    EXPECT_EQ(background, 0x563412);
+
+    // Deleting a row asks first; "Hayır" keeps it.
+    d.answer = vcl::mrNo;
+    d.panel.KayitSil();
+    EXPECT_EQ(d.panel.GrfRapor_M->RecordCount(), 2);
+    d.answer = vcl::mrYes;
+    d.panel.KayitSil();
+    EXPECT_EQ(d.panel.GrfRapor_M->RecordCount(), 1);
+}
+
+// The grid menu's "Grafik Raporu" commands run the designer that lies on the menu form's chart page.
+TEST(GrfTasarim, TheDesignerLiesOnTheGridMenusChartPage) {
+    Designer d;
+    InstallGridChart();
+    InstallGridChart(); // once is enough; again changes nothing
+    controls::TRyRxDBGridPopup popup(&d.form);
+    popup.SetComponent(&d.g);
+    controls::TK_RyRxDBGridGenelF* menu = controls::TK_RyRxDBGridGenelF::Shared();
+    ASSERT_NE(menu, nullptr);
+    const auto designers = menu->TabGrafik->findChildren<TRyGrfRaporTasarim*>();
+    ASSERT_EQ(designers.size(), 1);
+    TRyGrfRaporTasarim* onPage = designers[0];
+    EXPECT_EQ(onPage->parentWidget(), menu->TabGrafik);
+    for (const char* panel : {"PanelGrfRaporEkle", "PanelFieldList", "PanelGrfRapor"})
+        EXPECT_NE(menu->TabGrafik->findChild<vcl::TPanel*>(QString::fromLatin1(panel)), nullptr) << panel;
+
+    // "Yeni Grafik Raporu Ekle" on the grid: the page's panel is shown, filled from the grid's data set.
+    QWidget* shownIn = nullptr;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            shownIn = onPage->window();
+            EXPECT_EQ(onPage->window(), f);
+            onPage->EditGrfAdi->setText(QStringLiteral("Menuden"));
+            onPage->ComboBoxYatayField->setCurrentIndex(onPage->ComboBoxYatayField->findData(QStringLiteral("SUBE")));
+            onPage->KayitEkle();
+            onPage->ListBoxFieldList->setCurrentRow(0);
+            onPage->sBitBtnRY3Click();
+            f->SetModalResult(onPage->TamamKontrol() ? vcl::mrOk : vcl::mrCancel);
+        });
+        menu->PopupGrid->SetPopupComponent(d.grid);
+        menu->GrafikRaporuClick(menu->GrfEkle);
+    }
+    EXPECT_NE(shownIn, nullptr);
+    EXPECT_EQ(onPage->parentWidget(), menu->TabGrafik);
+    EXPECT_TRUE(d.File().startsWith("[]\r\nMenuden=Menuden=SUBE,TUTAR=1="))
+        << d.File().toStdString() << d.messages.join(QLatin1Char('|')).toStdString();
+
+    // "Grafik Raporu Sil" lists the saved reports in the page's list panel.
+    QStringList listed;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            for (int i = 0; i < onPage->ListBoxRaporlar->count(); ++i)
+                listed << onPage->ListBoxRaporlar->item(i)->text();
+            f->SetModalResult(vcl::mrCancel);
+        });
+        menu->GrafikRaporuClick(menu->GrfSil);
+    }
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Menuden")});
 }
