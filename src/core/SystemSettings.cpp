@@ -108,6 +108,10 @@ QString SpoolCommand() {
     return FromEnv("MIRLET_SPOOL_COMMAND", QStringLiteral("lp"));
 }
 
+QString ChmViewer() {
+    return FromEnv("MIRLET_CHM_VIEWER", QStringLiteral("xchm"));
+}
+
 QString SqlBrowserAddress() {
     return rtl::GetEnvironmentVariable("MIRLET_SQLBROWSER_ADDRESS").trimmed();
 }
