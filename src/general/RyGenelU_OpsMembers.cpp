@@ -162,6 +162,12 @@ QString TRyGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const {
 QString TRyGenelCmp::GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const {
     return ops::GetEllipsisString(qvariant_cast<QFont>(Font), Text, Width);
 }
+void TRyGenelCmp::SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const {
+    ops::SetStringArrayYuz(Target, Values, Clear);
+}
+QString TRyGenelCmp::BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) const {
+    return ops::BytesToString(AValue, AByteEncoding);
+}
 QString TRyGenelCmp::ColorToHTML(quint32 aColor) const {
     return ops::ColorToHTML(aColor);
 }

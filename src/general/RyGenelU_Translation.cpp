@@ -7,6 +7,7 @@
 #include "core/FileSearch.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Control.h"
 
 #include <QFile>
@@ -74,6 +75,12 @@ void TRyGenelCmp::IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& Fie
         QMetaObject::invokeMethod(StoredComp, "SetStoredValue", Q_ARG(QString, FieldName),
                                   Q_ARG(QVariant, QVariant(value)));
         QMetaObject::invokeMethod(StoredComp, "SaveValues");
+    } else if (auto* storage = qobject_cast<vcl::TJvFormStorage*>(StoredComp)) {
+        // A form storage keeps its stored values under its path in its INI storage.
+        if (vcl::TJvAppIniFileStorage* ini = storage->AppStorage()) {
+            ini->WriteString(storage->AppStoragePath() + FieldName, value);
+            ini->Flush();
+        }
     }
     QFile::remove(path);
 }

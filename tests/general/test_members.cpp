@@ -1,5 +1,8 @@
 #include "TextLiteral.h"
 #include "general/RyGenelU.h"
+#include "platform/rtl/CodePage.h"
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +57,19 @@ TEST(ComponentOperations, WrappersReachTheOperations) {
     int t1 = 0, t2 = 0;
     cmp.StringToTevkifat(S("7/10"), t1, t2);
     EXPECT_EQ(t1 * 100 + t2, 710);
+}
+
+TEST(ComponentOperations, FixedArrayAndBytesAreMembersOfTheComponent) {
+    TRyGenelCmp cmp;
+    std::array<QString, 100> cells;
+    cells[1] = S("dolu");
+    cmp.SetStringArrayYuz(cells, {S("a"), S("b")}, false);
+    EXPECT_EQ(cells[0], S("a"));
+    EXPECT_EQ(cells[1], S("dolu"));
+    EXPECT_EQ(cells[2], S("b"));
+    cmp.SetStringArrayYuz(cells, {S("c")}, true);
+    EXPECT_EQ(cells[0], S("c"));
+    EXPECT_TRUE(cells[1].isEmpty());
+    EXPECT_EQ(cmp.BytesToString(QByteArray("\xE7\xFD", 2), rtl::TextEncoding::Ansi), S("çı"));
+    EXPECT_EQ(cmp.BytesToString(QByteArray("\xC4\xB1", 2), rtl::TextEncoding::UTF8), S("ı"));
 }

@@ -3,6 +3,7 @@
 #include "core/FileSearch.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -139,4 +140,27 @@ TEST(GeneralTranslation, FirstStartLanguageGoesIntoAnIniFile) {
     EXPECT_FALSE(sel.exists());
     rtl::TMemIniFile check(ini, rtl::TextEncoding::UTF8);
     EXPECT_EQ(check.ReadString("", "LANG", "-"), "English.lng");
+}
+
+TEST(GeneralTranslation, FirstStartLanguageGoesIntoAFormStorage) {
+    TempProgramFolder home;
+    QDir().mkpath(home.home() + "Settings");
+    TRyGenelCmp g;
+    vcl::TForm form;
+    auto* ini = new vcl::TJvAppIniFileStorage(&form);
+    ini->SetFileName(home.home() + "Settings/form.ini");
+    auto* storage = new vcl::TJvFormStorage(&form);
+    storage->SetAppStorage(ini);
+    storage->SetAppStoragePath("AyarF\\");
+
+    QFile sel(home.home() + "SelectedLang.Ini");
+    ASSERT_TRUE(sel.open(QIODevice::WriteOnly));
+    sel.write("LANGUAGEFILE=English.lng\r\n");
+    sel.close();
+    g.IlkCalistirmaDilAyarla(static_cast<QObject*>(storage), "DIL");
+    EXPECT_FALSE(sel.exists());
+    vcl::TJvAppIniFileStorage reread;
+    reread.SetFileName(home.home() + "Settings/form.ini");
+    reread.Reload();
+    EXPECT_EQ(reread.ReadString("AyarF\\DIL", "-"), "English.lng");
 }
