@@ -2,12 +2,14 @@
 #include "GeneralTestSupport.h"
 
 #include "core/FileSearch.h"
+#include "core/MirletSabitler.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/DBGridTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Colors.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +19,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -90,6 +93,40 @@ public:
 
 protected:
     void DurumKoduChange() override { ++durumChanges; }
+};
+
+// A list form: a status bar, the short-cut list and a tool bar whose captions fit only in Turkish.
+class TSiparisListeF : public general::TRyFormBaseF {
+    Q_OBJECT
+public:
+    explicit TSiparisListeF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+        SetName(QStringLiteral("F_SiparisListe"));
+        resize(600, 300);
+        auto* top = new vcl::TPanel(this, this);
+        top->SetBounds(0, 0, 200, 40);
+        tools = new vcl::TToolBar(this, top);
+        tools->SetShowCaptions(true);
+        for (const char* caption : {"Yeni", "Düzenle", "Sil"}) {
+            auto* b = new vcl::TToolButton(this, tools);
+            b->SetCaption(QString::fromUtf8(caption));
+        }
+        status = new vcl::TStatusBar(this, this);
+        actions = new vcl::TActionList(this);
+        actions->SetName(QStringLiteral("ActionKS"));
+        FinishCreate();
+    }
+    vcl::TToolBar* tools;
+    vcl::TStatusBar* status;
+    vcl::TActionList* actions;
+};
+
+// A filter-options popup component as host programs make one: it holds the popup menu.
+class TFiltrePopup : public vcl::TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(QObject* PopupMenu MEMBER menu)
+public:
+    using vcl::TObjectComponent::TObjectComponent;
+    QObject* menu = nullptr;
 };
 
 QString Names(const QList<QWidget*>& forms) {
@@ -196,6 +233,98 @@ TEST(GeneralForms, CaptionsAreTranslatedAndTabSheetsGetTheirAccelerators) {
     main.genel->FormGoster(general::TFormClass::Of<TStokF>(), stok, true, false);
     EXPECT_EQ(stok->Caption(), "");
     delete stok;
+}
+
+// List forms ("f_...") get the filter-options button on their status bar: anchored to the right, opening the
+// popup menu of the filter-options component, also by Ctrl+G of the form's short-cut list.
+TEST(GeneralForms, ListFormsGetTheFilterOptionsButtonAndItsMenu) {
+    TempProgramFolder home;
+    MainWindow main;
+    vcl::TPopupMenu menu(&main.form);
+    for (const char* caption : {"Kriteri Kaydet", "Kriteri Yükle"}) {
+        auto* item = new vcl::TMenuItem(&main.form);
+        item->SetCaption(QString::fromUtf8(caption));
+        menu.Items()->Add(item);
+    }
+    TFiltrePopup popup(&main.form);
+    popup.SetName(QStringLiteral("FiltrePopup"));
+    popup.menu = &menu;
+
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), form, true, false, {}, {}, nullptr, false, false,
+                           &popup);
+    auto* liste = static_cast<TSiparisListeF*>(form);
+    EXPECT_EQ(main.genel->FRyFFormExtPopup.get(), &popup);
+    auto* button = dynamic_cast<vcl::TSpeedButton*>(form->FindComponent(QStringLiteral("Button_FiltreKaydet")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parentWidget(), liste->status);
+    EXPECT_EQ(button->Caption(), "Filtreleme Seçenekleri");
+    EXPECT_EQ(button->Hint(), "Filtreleme Seçenekleri (Ctrl+G)");
+    EXPECT_TRUE(button->ShowHint());
+    EXPECT_FALSE(button->Font().bold());
+    EXPECT_EQ(button->geometry(), QRect(liste->status->Width() - 200, 3, 180, 17));
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    liste->status->resize(liste->status->Width() + 60, liste->status->Height());
+    EXPECT_EQ(button->Left(), liste->status->Width() - 200); // anchored to the right edge
+
+    vcl::TAction* ctrlG = nullptr;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* a = dynamic_cast<vcl::TAction*>(form->Components(i));
+            a && a->ShortCut() == vcl::TextToShortCut(QStringLiteral("Ctrl+G")))
+            ctrlG = a;
+    ASSERT_NE(ctrlG, nullptr);
+    EXPECT_EQ(ctrlG->ActionList(), liste->actions);
+    EXPECT_TRUE(ctrlG->Execute());
+    ASSERT_NE(menu.Shown(), nullptr);
+    EXPECT_EQ(menu.PopupComponent(), button);
+    EXPECT_EQ(menu.Shown()->actions().size(), 2);
+    EXPECT_EQ(menu.PopupPoint(), button->mapToGlobal(QPoint(0, button->height())));
+    menu.Shown()->close();
+    delete form;
+
+    // Another form, or no popup component: no button.
+    vcl::TForm* other = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), other, true, false);
+    EXPECT_EQ(other->FindComponent(QStringLiteral("Button_FiltreKaydet")), nullptr);
+    delete other;
+}
+
+// Tool bars whose captions do not fit are shortened with "..", by FormGoster only in an interface that is not
+// Turkish.
+TEST(GeneralForms, ToolBarCaptionsAreShortenedToFitOutsideTurkish) {
+    TempProgramFolder home;
+    MainWindow main;
+    vcl::TForm* turkish = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), turkish, true, false);
+    const auto captions = [](vcl::TToolBar* bar) {
+        QStringList out;
+        for (vcl::TToolButton* b : bar->findChildren<vcl::TToolButton*>(Qt::FindDirectChildrenOnly))
+            out << b->Caption();
+        return out;
+    };
+    auto* bar = static_cast<TSiparisListeF*>(turkish)->tools;
+    EXPECT_EQ(captions(bar), (QStringList{"Yeni", "Düzenle", "Sil"}));
+
+    const QString lng = home.home() + "english.lng";
+    WriteFile(lng, QString("; language\nYeni=New record\nDüzenle=Edit the record\nSil=Delete the record\n").toUtf8());
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    main.genel->SetFileSearch(&fs);
+    vcl::TForm* english = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), english, true, false);
+    bar = static_cast<TSiparisListeF*>(english)->tools;
+    const int room = (bar->parentWidget()->width() - 10) / 3 - 10;
+    for (const QString& caption : captions(bar)) {
+        EXPECT_TRUE(caption.endsWith(QLatin1String(".."))) << caption;
+        EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(caption), room) << caption;
+    }
+    // A bar that fits keeps its captions.
+    bar->parentWidget()->resize(2000, 40);
+    const QStringList before = captions(bar);
+    main.genel->SetToolBarWidth(bar);
+    EXPECT_EQ(captions(bar), before);
+    delete english;
+    delete turkish;
 }
 
 TEST(GeneralForms, TabSheetAcceleratorLetters) {
@@ -488,6 +617,34 @@ TEST(GeneralForms, PanelFormGivesThePanelBackWithItsResult) {
     }
     EXPECT_EQ(panel->Width(), 240);
     EXPECT_EQ(panel->Height(), 100);
+}
+
+// Under family version 9 the header runs from colour 9260032 to 15790320 with a white title.
+TEST(GeneralForms, PanelFormHeaderColoursOfVersionNine) {
+    TRyGenelCmp g;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 100, 50);
+    const quint8 before = core::Sabitler().MirletVersion();
+    core::Sabitler().SetMirletVersion(9);
+    QVariant start, end, title;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            QObject* header = nullptr;
+            for (QObject* o : f->children())
+                if (o->property("StartColor").isValid()) header = o;
+            ASSERT_NE(header, nullptr);
+            start = header->property("StartColor");
+            end = header->property("EndColor");
+            title = header->property("TitleFontColor");
+            f->SetModalResult(vcl::mrCancel);
+        });
+        g.PanelFormGoster(panel, "Başlık", true, true, false);
+    }
+    core::Sabitler().SetMirletVersion(before);
+    EXPECT_EQ(start.value<QColor>(), vcl::ColorFromTColor(9260032));
+    EXPECT_EQ(end.value<QColor>(), vcl::ColorFromTColor(15790320));
+    EXPECT_EQ(title.value<QColor>(), QColor(Qt::white));
 }
 
 TEST(GeneralForms, ControlOperations) {
