@@ -112,6 +112,10 @@ QString ChmViewer() {
     return FromEnv("MIRLET_CHM_VIEWER", QStringLiteral("xchm"));
 }
 
+QString LanguageToolMarker() {
+    return FromEnv("MIRLET_LANG_TOOL_MARKER", QStringLiteral("C:\\dil_dosyasi_cikar.txt"));
+}
+
 QString SqlBrowserAddress() {
     return rtl::GetEnvironmentVariable("MIRLET_SQLBROWSER_ADDRESS").trimmed();
 }
