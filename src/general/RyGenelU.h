@@ -258,6 +258,10 @@ public:
     Q_INVOKABLE void IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName);
     void IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QString& FieldName);
     Q_INVOKABLE bool TurkceAraYuz() const;
+    // Developer tools: the texts of a form's database sort list go into the language file DosyaAdi (only while
+    // the developer's marker file exists); the bulk run opens every form of the main menu for it, resumably.
+    void VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form);
+    Q_INVOKABLE void VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi);
     Q_INVOKABLE QString FUPEng(const QString& AStr) const;
     static QChar CharFUpEng(QChar AStr);
 
@@ -351,6 +355,9 @@ public:
     Q_INVOKABLE QString UrlDecode(const QString& Text) const;
     // AStream: a QIODevice, read from its position.
     Q_INVOKABLE QString StreamToBase64(QObject* AStream) const;
+    // The barcode control (a barcode::TStBarCode) painted into a picture of its client size, as PNG in base64
+    // (lines of 76 characters separated by CR LF); raises for a code its symbology cannot carry.
+    Q_INVOKABLE QString StBarCodeToBase64(QObject* AStBarCode) const;
     // A new QIODevice at position 0; the caller frees it.
     QObject* Base64ToDecodeStream(const QByteArray& Base64) const;
     Q_INVOKABLE void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) const;
