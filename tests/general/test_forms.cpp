@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
@@ -777,6 +778,69 @@ TEST(GeneralPictures, StreamsAreRecognisedByTheirBytes) {
     general::TRyGraphic* graphic = g.GraphicFromStream(&stream);
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->Format, "gif");
+}
+
+namespace {
+
+// A placeable Windows metafile written by its record rules: 200 x 100 units at 1440 units per inch, a red
+// rectangle on the left half and a blue one on the right, without a pen.
+QByteArray Metafile() {
+    QByteArray records;
+    QDataStream r(&records, QIODevice::WriteOnly);
+    r.setByteOrder(QDataStream::LittleEndian);
+    const auto record = [&](quint16 function, std::initializer_list<qint16> params) {
+        r << quint32(3 + params.size()) << function;
+        for (qint16 p : params)
+            r << p;
+    };
+    record(0x020B, {0, 0});                                                                   // window origin (y, x)
+    record(0x020C, {100, 200});                                                               // window extent (y, x)
+    r << quint32(8) << quint16(0x02FA) << quint16(5) << qint16(0) << qint16(0) << quint32(0); // null pen
+    record(0x012D, {0});
+    for (int i = 0; i < 2; ++i) {
+        r << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(i == 0 ? 0x0000FF : 0xFF0000) << quint16(0);
+        record(0x012D, {qint16(1 + i)});
+        record(0x041B, {100, qint16(100 + 100 * i), 0, qint16(100 * i)}); // rectangle: bottom, right, top, left
+    }
+    record(0x0000, {}); // end
+    QByteArray bytes;
+    QDataStream w(&bytes, QIODevice::WriteOnly);
+    w.setByteOrder(QDataStream::LittleEndian);
+    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(200) << qint16(100) << quint16(1440)
+      << quint32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
+    w << checksum;
+    w << quint16(1) << quint16(9) << quint16(0x0300) << quint32((18 + records.size()) / 2) << quint16(3) << quint32(8)
+      << quint16(0);
+    return bytes + records;
+}
+
+} // namespace
+
+// Metafiles are read after JPEG and drawn at screen resolution; a damaged one reads as nothing.
+TEST(GeneralPictures, MetafilesAreDrawn) {
+    TRyGenelCmp g;
+    QBuffer stream;
+    stream.setData(Metafile());
+    stream.open(QIODevice::ReadOnly);
+    general::TRyGraphic* graphic = g.GraphicFromStream(&stream);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Format, "wmf");
+    const QImage& image = graphic->Image;
+    ASSERT_GE(image.width(), 10);
+    EXPECT_EQ(image.pixelColor(image.width() / 4, image.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2), QColor(Qt::blue));
+
+    const QByteArray damaged[] = {Metafile().left(40), Metafile().left(22) + QByteArray(30, '\xFF'),
+                                  QByteArray::fromHex("d7cdc69a")};
+    for (const QByteArray& bytes : damaged) {
+        QBuffer bad;
+        bad.setData(bytes);
+        bad.open(QIODevice::ReadOnly);
+        EXPECT_EQ(g.GraphicFromStream(&bad), nullptr) << bytes.size();
+    }
 }
 
 TEST(GeneralPictures, ConvertToJpgChecksTheFileAndItsExtension) {
