@@ -92,6 +92,8 @@ void InstallFormDisplayServices() {
     general::TFormDisplayServices& s = general::FormDisplayServices();
     s.AddToTabBar = &AddToTabBar;
     s.AddStyleMenu = [](vcl::TComponent* form) { TCustomContextMenu::AddComponentContextMenu(form); };
+    s.StyleMenuInitalize = [] { return TCustomContextMenu::Initalize(); };
+    s.StyleMenuFinalize = [] { TCustomContextMenu::Finalize(); };
     s.CreateFormHeader = &CreateFormHeader;
     s.PanelPopup = &PanelPopup;
     s.DualList = [](general::TRyGenelCmp* genel, const QString& title, const QString& sourceCaption,

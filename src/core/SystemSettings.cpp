@@ -108,6 +108,14 @@ QString SpoolCommand() {
     return FromEnv("MIRLET_SPOOL_COMMAND", QStringLiteral("lp"));
 }
 
+QString ChmViewer() {
+    return FromEnv("MIRLET_CHM_VIEWER", QStringLiteral("xchm"));
+}
+
+QString LanguageToolMarker() {
+    return FromEnv("MIRLET_LANG_TOOL_MARKER", QStringLiteral("C:\\dil_dosyasi_cikar.txt"));
+}
+
 QString SqlBrowserAddress() {
     return rtl::GetEnvironmentVariable("MIRLET_SQLBROWSER_ADDRESS").trimmed();
 }

@@ -53,6 +53,11 @@ bool TestMessagesToStdout();
 
 // The print spooler's client program that SpoolFile hands jobs to (CUPS "lp").
 QString SpoolCommand();
+// The viewer of CHM help files that RunCHMFile starts.
+QString ChmViewer();
+// The developer's marker file that lets the general component collect the texts of database sort lists into a
+// language file (a Windows path, through the drive map).
+QString LanguageToolMarker();
 
 // SQL Server Browser discovery: the address asked (empty: the network's broadcast address, or this
 // machine's own address when only the local machine is asked), its UDP port, and how long to wait for a

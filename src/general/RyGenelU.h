@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@ class QDomDocument;
 class QImage;
 
 namespace rtl {
+enum class TextEncoding;
 class TStrings;
 class TStringList;
 class TMemIniFile;
@@ -256,6 +258,10 @@ public:
     Q_INVOKABLE void IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName);
     void IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QString& FieldName);
     Q_INVOKABLE bool TurkceAraYuz() const;
+    // Developer tools: the texts of a form's database sort list go into the language file DosyaAdi (only while
+    // the developer's marker file exists); the bulk run opens every form of the main menu for it, resumably.
+    void VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form);
+    Q_INVOKABLE void VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi);
     Q_INVOKABLE QString FUPEng(const QString& AStr) const;
     static QChar CharFUpEng(QChar AStr);
 
@@ -328,6 +334,10 @@ public:
     Q_INVOKABLE QString AdSoyadAyir(const QString& Str, int DonusTipi) const;
     // Font: a QFont in a variant (a control's Font property).
     Q_INVOKABLE QString GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const;
+    // Empties the 100 slots first when Clear; each value goes into the first empty slot (dropped when none).
+    void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const;
+    // The bytes decoded with the encoding.
+    QString BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) const;
     Q_INVOKABLE QString ColorToHTML(quint32 aColor) const;
     Q_INVOKABLE QString GenerateRandomString() const;
     Q_INVOKABLE void OutputString(const QString& AValue) const;
@@ -345,6 +355,9 @@ public:
     Q_INVOKABLE QString UrlDecode(const QString& Text) const;
     // AStream: a QIODevice, read from its position.
     Q_INVOKABLE QString StreamToBase64(QObject* AStream) const;
+    // The barcode control (a barcode::TStBarCode) painted into a picture of its client size, as PNG in base64
+    // (lines of 76 characters separated by CR LF); raises for a code its symbology cannot carry.
+    Q_INVOKABLE QString StBarCodeToBase64(QObject* AStBarCode) const;
     // A new QIODevice at position 0; the caller frees it.
     QObject* Base64ToDecodeStream(const QByteArray& Base64) const;
     Q_INVOKABLE void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) const;
@@ -614,7 +627,8 @@ public:
     static const QMetaObject* StrToFieldClass(const QString& FieldClass);
     QVariant DBDateValueAktar(double Date) const;
     void DBDateValueAktar2(db::TField* Field, double Date) const;
-    // Adds the module's custom fields to the (closed) data set. Grid columns come with the grid class.
+    // Adds the module's custom fields to the (closed) data set, and to the grid (when given) a column for each new
+    // field: title, width, pick list. Fields and columns already there are not added again.
     void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
                              data::TRYRXDBGrid* Grid);
     // AValue word-wrapped at MaxSize (0: the field's size) after the break characters; one record per line.
@@ -657,7 +671,8 @@ public:
     Q_INVOKABLE bool ShellExec(const QString& FileName, const QString& Params);
     // Sends a ready print file to a printer queue (empty: the default one); 0, else the failed step's code.
     Q_INVOKABLE int SpoolFile(const QString& FileName, const QString& PrinterName);
-    // Opens the help file, at the topic of the active form's class when a form is given.
+    // Opens the help file in the help viewer (a setting), at the topic of the active form's class when a form is
+    // given and the list names one; true when the viewer started.
     bool RunCHMFile(const QString& ChmFile, vcl::TForm* ActiveForm, rtl::TStrings* ChmFormList);
     Q_INVOKABLE QString GetFileDefaultApp(const QString& Extension);
     Q_INVOKABLE QString GetAssociation(const QString& DocFileName);
@@ -669,7 +684,17 @@ public:
     // Refuses the root, the home and program folders, folders holding them and paths through links.
     Q_INVOKABLE bool DeleteFolder(const QString& AFolder);
     // Zip results: 0 when done, else one of TZipResult.
-    enum TZipResult { zrOK, zrNotFound, zrNothingToAdd, zrArchiveError, zrUnsafeEntry, zrWrongPassword, zrWriteError };
+    // zrNameClash: two different files would be stored under one name (nothing is written).
+    enum TZipResult {
+        zrOK,
+        zrNotFound,
+        zrNothingToAdd,
+        zrArchiveError,
+        zrUnsafeEntry,
+        zrWrongPassword,
+        zrWriteError,
+        zrNameClash
+    };
     Q_ENUM(TZipResult)
     int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
                  bool ADizinleriEkle);
@@ -879,8 +904,8 @@ public:
     Q_INVOKABLE QString _SDK_HttpMessage(QObject* IdHttp, const QString& AData, TMessageType AMessageType,
                                          int ATimeOut);
     Q_INVOKABLE QString _SDK_GetLinkOrj(TMessageType AMessageType);
-    // The command texts. A value is placed as it is, except that "%", "&" and "=" in it are written as
-    // "%25", "%26" and "%3D", so that it stays one value.
+    // The command texts. Values are placed as they are; one holding "&" (which would split the command) raises
+    // rtl::Exception, except the XML document, the last value, which may hold it.
     Q_INVOKABLE QString _SDK_GetLoginUrl();
     Q_INVOKABLE QString _SDK_GetLogoutUrl(const QString& ATrsfPass);
     Q_INVOKABLE QString _SDK_GetFaturaUrl(const QString& ATrsfPass, const QString& AXML,

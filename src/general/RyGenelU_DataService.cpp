@@ -26,35 +26,20 @@ constexpr int SessionTimeoutSec = 10; // login and logout
 constexpr int PostingTimeoutSec = 20;
 constexpr int FormPostTimeoutMs = 10000;
 
-// A value stays one value of the command: "%", "&", "=" and "+" are written percent-encoded.
-QString Value(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '%':
-            out += QLatin1String("%25");
-            break;
-        case '&':
-            out += QLatin1String("%26");
-            break;
-        case '=':
-            out += QLatin1String("%3D");
-            break;
-        case '+':
-            out += QLatin1String("%2B");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+// Values are placed as they are. One holding "&" would split the command into other values, so it is
+// refused; only the XML document, the command's last value, may hold it (its entity references).
+QString Value(const QString& text, const char* name) {
+    if (text.contains(QLatin1Char('&')))
+        throw rtl::Exception(
+            QStringLiteral("Veri servisine gönderilecek \"%1\" değeri \"&\" içeremez.").arg(QLatin1String(name)));
+    return text;
 }
 
 QString Posting(const char* command, const QString& pass, const QString& xml, const QString& company,
                 const QString& year) {
     return QStringLiteral("&tpwd=%1&command=%2&sirketKodu=%3&calismaYili=%4&xmlValue=%5&")
-        .arg(Value(pass), QLatin1String(command), Value(company), Value(year), Value(ops::LineBreaksToBlanks(xml)));
+        .arg(Value(pass, "tpwd"), QLatin1String(command), Value(company, "sirketKodu"), Value(year, "calismaYili"),
+             ops::LineBreaksToBlanks(xml));
 }
 
 } // namespace
@@ -70,12 +55,13 @@ QString TRyGenelCmp::_SDK_GetLinkOrj(TMessageType AMessageType) {
 QString TRyGenelCmp::_SDK_GetLoginUrl() {
     const QString password = LoginUserPass.size() == 32 ? LoginUserPass : core::TUtils::MD5(LoginUserPass);
     return QStringLiteral("command=wlogin&username=%1&password=%2&devCode=%3&devPass=%4")
-        .arg(Value(LoginUserName), Value(password), Value(core::settings::DataServiceDevCode()),
-             Value(core::settings::DataServiceDevPass(core::settings::DataServiceDevMode())));
+        .arg(Value(LoginUserName, "username"), Value(password, "password"),
+             Value(core::settings::DataServiceDevCode(), "devCode"),
+             Value(core::settings::DataServiceDevPass(core::settings::DataServiceDevMode()), "devPass"));
 }
 
 QString TRyGenelCmp::_SDK_GetLogoutUrl(const QString& ATrsfPass) {
-    return QStringLiteral("command=wlogout&tPwd=%1").arg(Value(ATrsfPass));
+    return QStringLiteral("command=wlogout&tPwd=%1").arg(Value(ATrsfPass, "tPwd"));
 }
 
 QString TRyGenelCmp::_SDK_GetFaturaUrl(const QString& ATrsfPass, const QString& AXML, const QString& AAktifSirketKodu,
@@ -133,7 +119,8 @@ QString TRyGenelCmp::_SDK_CariBakiyeUrl(const QString& ATrsfPass, const QString&
                                         const QString& AField) {
     return QStringLiteral("&tpwd=%1&command=get_caribakiyeler&sirketKodu=%2&calismaYili=%3&ekSart=%4&fieldList=%5&"
                           "XMLCData=1&")
-        .arg(Value(ATrsfPass), Value(AAktifSirketKodu), Value(AAktifCalismaYili), Value(AEkSart), Value(AField));
+        .arg(Value(ATrsfPass, "tpwd"), Value(AAktifSirketKodu, "sirketKodu"), Value(AAktifCalismaYili, "calismaYili"),
+             Value(AEkSart, "ekSart"), Value(AField, "fieldList"));
 }
 
 // --- messages ------------------------------------------------------------------------------------------

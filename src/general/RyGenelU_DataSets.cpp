@@ -4,11 +4,14 @@
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Db.h"
 
+#include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "data/RyIBQuery.h"
 #include "data/RyMemoryData.h"
 #include "platform/db/ADMemTable.h"
+#include "platform/db/Column.h"
+#include "platform/db/ColumnTitle.h"
 #include "platform/db/IBDataSet.h"
 #include "platform/db/IBSQL.h"
 #include "platform/rtl/Convert.h"
@@ -626,7 +629,6 @@ void TRyGenelCmp::DBDateValueAktar2(db::TField* Field, double Date) const {
 
 void TRyGenelCmp::OzelAlanTanimCreate(TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
                                       TRYRXDBGrid* Grid) {
-    (void)Grid; // the grid's columns come with the grid class
     std::unique_ptr<TRyAdQuery> q(
         QueryCreate(Connection,
                     QStringLiteral("SELECT MODUL, OT.BLKODU BLTANIMKODU, UZUNLUK, VERITIPI, OT.BASLIK, SECENEKLER FROM "
@@ -639,7 +641,8 @@ void TRyGenelCmp::OzelAlanTanimCreate(TRyAdConnection* Connection, db::TDataSet*
             QStringLiteral("OZELALANTANIM_") + q->FieldByName(QStringLiteral("BLTANIMKODU"))->AsString();
         if (FDataset->FindField(name)) continue;
         db::TField* f = nullptr;
-        switch (q->FieldByName(QStringLiteral("VERITIPI"))->AsInteger()) {
+        const int kind = q->FieldByName(QStringLiteral("VERITIPI"))->AsInteger();
+        switch (kind) {
         case 1:
         case 7:
         case 8:
@@ -665,10 +668,24 @@ void TRyGenelCmp::OzelAlanTanimCreate(TRyAdConnection* Connection, db::TDataSet*
         default:
             continue;
         }
+        const QString title = q->FieldByName(QStringLiteral("BASLIK"))->AsString();
         f->SetFieldName(name);
         f->SetFieldKind(db::fkData);
         f->SetDataSet(FDataset);
-        f->SetDisplayLabel(q->FieldByName(QStringLiteral("BASLIK"))->AsString());
+        f->SetDisplayLabel(title);
+        if (!Grid || GriddeAlanBulCol(Grid, name)) continue;
+        db::TColumn* column = Grid->Columns().Add();
+        column->SetFieldName(name);
+        column->Title().SetCaption(title);
+        if (kind == 4) column->SetWidth(70);
+        if (kind == 5) {
+            column->SetWidth(55);
+            column->SetDropDownRows(99);
+        }
+        rtl::TStringList choices;
+        choices.SetText(q->FieldByName(QStringLiteral("SECENEKLER"))->AsString());
+        for (int i = 0; i < choices.Count(); ++i)
+            column->PickList << choices[i];
     }
 }
 

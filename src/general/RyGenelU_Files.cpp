@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/FileOps.h"
+#include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellAssoc.h"
 #include "platform/win/Spooler.h"
@@ -18,18 +19,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <zip.h>
 
 namespace general {
 
 namespace {
 
-// One file or folder of an archive to be: where it is read from and the name it is stored under.
+// One file or folder of an archive to be: where it is read from, the name it is stored under, and the name it
+// takes when that one is taken already (its path below the pattern's folder).
 struct ZipItem {
     QString Source;
     QString Name;
     bool Folder;
+    QString FolderName;
 };
 
 // The Unix mode of a file or folder as zip's external attributes keep it (type and permission bits).
@@ -48,9 +53,16 @@ bool HasWildcard(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
+// A file of a pattern that names files: stored by its name, or under its folder's name when that is taken.
+ZipItem FileItem(const QFileInfo& f) {
+    const QString folder = f.absoluteDir().dirName();
+    return {f.absoluteFilePath(), f.fileName(), false,
+            folder.isEmpty() ? f.fileName() : folder + QLatin1Char('/') + f.fileName()};
+}
+
 // The items of one file pattern: a file; the files of a folder matching a wildcard name (not
 // descending); or a folder with everything below it, stored under the folder's own name when folder names
-// are kept, else as bare file names.
+// are kept, else as bare file names. A folder's items come shallow first, then by path.
 void CollectZipItems(const QString& spec, bool keepFolders, std::vector<ZipItem>& items) {
     const QString path = win::LocalPath(spec.trimmed());
     if (path.isEmpty()) return;
@@ -59,32 +71,58 @@ void CollectZipItems(const QString& spec, bool keepFolders, std::vector<ZipItem>
         QDir dir(fi.absolutePath());
         const QFileInfoList files = dir.entryInfoList({fi.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
         for (const QFileInfo& f : files)
-            if (!f.isSymLink()) items.push_back({f.absoluteFilePath(), f.fileName(), false});
+            if (!f.isSymLink()) items.push_back(FileItem(f));
         return;
     }
     if (fi.isFile() && !fi.isSymLink()) {
-        items.push_back({fi.absoluteFilePath(), fi.fileName(), false});
+        items.push_back(FileItem(fi));
         return;
     }
     if (!fi.isDir() || fi.isSymLink()) return;
     const QDir base(fi.absoluteFilePath());
     const QString root = fi.fileName().isEmpty() ? QStringLiteral("root") : fi.fileName();
-    if (keepFolders) items.push_back({base.absolutePath(), root + QLatin1Char('/'), true});
+    if (keepFolders) items.push_back({base.absolutePath(), root + QLatin1Char('/'), true, {}});
+    std::vector<std::pair<QString, QFileInfo>> found;
     QDirIterator it(base.absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QFileInfo f = it.fileInfo();
         if (f.isSymLink()) continue; // a link would let the archive reach outside the folder
-        const QString relative = base.relativeFilePath(f.absoluteFilePath());
+        found.emplace_back(base.relativeFilePath(f.absoluteFilePath()), f);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const qsizetype da = a.first.count(QLatin1Char('/')), db = b.first.count(QLatin1Char('/'));
+        return da != db ? da < db : a.first < b.first;
+    });
+    for (const auto& [relative, f] : found) {
+        const QString kept = root + QLatin1Char('/') + relative;
         if (f.isDir()) {
-            if (keepFolders)
-                items.push_back({f.absoluteFilePath(), root + QLatin1Char('/') + relative + QLatin1Char('/'), true});
+            if (keepFolders) items.push_back({f.absoluteFilePath(), kept + QLatin1Char('/'), true, {}});
         } else if (f.isFile()) {
             items.push_back(
-                {f.absoluteFilePath(), keepFolders ? root + QLatin1Char('/') + relative : f.fileName(), false});
+                {f.absoluteFilePath(), keepFolders ? kept : f.fileName(), false, keepFolders ? kept : relative});
         }
     }
+}
+
+// Each file once, each under a name of its own: a file whose name is taken goes under its folder name. False
+// when that is taken as well.
+bool GiveUniqueNames(std::vector<ZipItem>& items) {
+    std::set<QString> sources, names;
+    std::vector<ZipItem> kept;
+    for (ZipItem& item : items) {
+        if (item.Folder) {
+            if (names.insert(item.Name).second) kept.push_back(item);
+            continue;
+        }
+        if (!sources.insert(item.Source).second) continue;
+        if (names.count(item.Name)) item.Name = item.FolderName;
+        if (!names.insert(item.Name).second) return false;
+        kept.push_back(item);
+    }
+    items = std::move(kept);
+    return true;
 }
 
 } // namespace
@@ -98,11 +136,16 @@ int TRyGenelCmp::SpoolFile(const QString& FileName, const QString& PrinterName) 
 }
 
 bool TRyGenelCmp::RunCHMFile(const QString& ChmFile, vcl::TForm* ActiveForm, rtl::TStrings* ChmFormList) {
-    if (!ActiveForm) return ShellExec(ChmFile, QString());
-    const QString className =
-        QString::fromLatin1(ActiveForm->metaObject()->className()).section(QLatin1String("::"), -1);
-    const QString topic = ChmFormList ? ChmFormList->Values(className) : QString();
-    return ShellExec(QStringLiteral("hh"), QStringLiteral("\"%1::/%2\"").arg(ChmFile, topic));
+    const QString file = QFileInfo(win::LocalPath(ChmFile)).absoluteFilePath();
+    QString target = file;
+    if (ActiveForm) {
+        const QString className =
+            QString::fromLatin1(ActiveForm->metaObject()->className()).section(QLatin1String("::"), -1);
+        const QString topic = ChmFormList ? ChmFormList->Values(className) : QString();
+        // The viewer opens a page of the file by the address "file:<file>#xchm:/<page>".
+        if (!topic.isEmpty()) target = QStringLiteral("file:%1#xchm:/%2").arg(file, topic);
+    }
+    return win::StartNoWait(core::settings::ChmViewer(), {target}).Started;
 }
 
 QString TRyGenelCmp::GetFileDefaultApp(const QString& Extension) {
@@ -160,6 +203,7 @@ int TRyGenelCmp::ZipFiles(const QStringList& AFilesList, const QString& AOutputF
     const QString output = QFileInfo(win::LocalPath(AOutputFileName)).absoluteFilePath();
     std::erase_if(items, [&](const ZipItem& i) { return i.Source == output; }); // never the archive itself
     if (items.empty()) return zrNothingToAdd;
+    if (!GiveUniqueNames(items)) return zrNameClash;
 
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(output).constData(), ZIP_CREATE, &code);

@@ -7,6 +7,7 @@
 #include "core/SystemSettings.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbSeam.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADTransaction.h"
 #include "platform/db/FirebirdService.h"
@@ -17,6 +18,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/VersionInfo.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -166,6 +168,9 @@ QString TRyGenelCmp::GetFirebirdPath(const QString& FBPassword) {
 }
 
 bool TRyGenelCmp::WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError) {
+    // The wait text over the active form (else the host's main form) until the wait ends, however it ends.
+    auto* active = dynamic_cast<vcl::TForm*>(QApplication::activeWindow());
+    const TFormFiltreBusy busy(this, active ? active : HostForm(this), nullptr);
     db::FbServiceManager service;
     const db::FbServiceParams params = LocalServer(FBPassword);
     return ops::WaitForAttach(

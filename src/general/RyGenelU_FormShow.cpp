@@ -68,6 +68,37 @@ void VisitComponents(vcl::TComponent* owner, const std::function<void(vcl::TComp
     }
 }
 
+// Keeps a control at its distance from the right edge of its parent when the parent is resized.
+class TRightAnchor : public QObject {
+public:
+    TRightAnchor(QWidget* control, QWidget* parent)
+        : QObject(control), m_control(control), m_distance(parent->width() - control->x()) {
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            m_control->move(static_cast<QWidget*>(watched)->width() - m_distance, m_control->y());
+        return false;
+    }
+
+private:
+    QWidget* m_control;
+    int m_distance;
+};
+
+void AnchorRight(QWidget* control, QWidget* parent) {
+    new TRightAnchor(control, parent);
+}
+
+// The popup menu of the filter-options popup component: the one it holds ("PopupMenu"), or itself.
+vcl::TPopupMenu* PopupMenuOfComponent(vcl::TComponent* component) {
+    QObject* o = component->AsObject();
+    if (auto* held = qobject_cast<vcl::TPopupMenu*>(o->property("PopupMenu").value<QObject*>())) return held;
+    return qobject_cast<vcl::TPopupMenu*>(o);
+}
+
 bool IsTurkishExtra(QChar c) {
     static const QString letters = QStringLiteral("ÇĞİÖŞÜçğıöşü");
     return letters.contains(c);
@@ -207,6 +238,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                 if (!iniStorage) iniStorage = ini;
             }
             if (dynamic_cast<vcl::TControl*>(c) && HasProperty(o, "F_Collate")) o->setProperty("F_Collate", DBCollate);
+            if (auto* toolBar = dynamic_cast<vcl::TToolBar*>(c); toolBar && !TurkceAraYuz()) SetToolBarWidth(toolBar);
             if (AfterFormComponentCreateTrigger)
                 vcl::CallEvent(AfterFormComponentCreateTrigger, static_cast<QObject*>(form));
         });
@@ -232,17 +264,28 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
             captionWhenWide(nullptr);
         }
 
-        // Filter-options button on the status bar of list forms.
+        // Filter-options button on the status bar of list forms: its drop-down menu is the popup menu that
+        // RyExtPopup holds; Ctrl+G of the form's short-cut list opens it.
         if (form->Name().toLower().startsWith(QStringLiteral("f_")) && statusBar && RyExtPopup) {
             auto* btn = new vcl::TSpeedButton(form, statusBar);
             btn->SetName(QStringLiteral("Button_FiltreKaydet"));
+            QFont f = btn->Font();
+            f.setBold(false);
+            btn->SetFont(f);
             btn->SetCaption(_(QStringLiteral("Filtreleme Seçenekleri")));
             btn->SetHint(btn->Caption() + QStringLiteral(" (Ctrl+G)"));
             btn->SetShowHint(true);
             btn->SetBounds(statusBar->Width() - 180 - 20, 3, 180, 17);
+            AnchorRight(btn, statusBar);
             btn->setCursor(Qt::PointingHandCursor);
-            if (QObject* popup = RyExtPopup->AsObject()->property("PopupMenu").value<QObject*>())
-                btn->setProperty("DropdownMenu", QVariant::fromValue(popup));
+            btn->setArrowType(Qt::DownArrow);
+            QPointer<vcl::TPopupMenu> menu = PopupMenuOfComponent(RyExtPopup);
+            btn->OnClick = [btn, menu](QObject*) {
+                if (!menu) return;
+                const QPoint at = btn->mapToGlobal(QPoint(0, btn->height()));
+                menu->SetPopupComponent(btn);
+                menu->Popup(at.x(), at.y());
+            };
             if (actionKS) {
                 auto* act = new TAction(form);
                 act->SetShortCut(vcl::TextToShortCut(QStringLiteral("Ctrl+G")));

@@ -71,6 +71,9 @@ struct TFormDisplayServices {
     std::function<void(QObject* TabMenu, vcl::TForm* Form)> AddToTabBar;
     // Gives the form's edits the per-control style menu.
     std::function<void(vcl::TComponent* Form)> AddStyleMenu;
+    // The style menu's class operations: Initalize answers whether it made the menu now; Finalize frees it.
+    std::function<bool()> StyleMenuInitalize;
+    std::function<void()> StyleMenuFinalize;
     // Saves the form's layout as designed and applies the user's own (when a layout store is registered).
     std::function<void(vcl::TForm* Form)> ApplyFormLayout;
     // A form header on `parent` showing `title` (null: a plain panel stands in).

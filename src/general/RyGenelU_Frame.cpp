@@ -6,6 +6,7 @@
 #include "general/RyGenelU_Grid.h"
 
 #include "core/FileSearch.h"
+#include "data/RyAdQuery.h"
 #include "data/RyAdQuery_Dialect.h"
 #include "platform/db/DBNavigator.h"
 #include "platform/rtl/StringList.h"
@@ -59,6 +60,8 @@ TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
 TRyGenelCmp::~TRyGenelCmp() {
     Destroying();
     delete ActionDBFieldStr.get();
+    if (FCustomContextMenuInitalize && FormDisplayServices().StyleMenuFinalize)
+        FormDisplayServices().StyleMenuFinalize();
 }
 
 void TRyGenelCmp::SetDBIsUnicode(bool value) {
@@ -114,20 +117,30 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
                                TsDBNavigator* DBNavigator16A, TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA,
                                vcl::TForm* AFiltreForm, TRyAdQuery* AOzelAlanQuery, int DBDateTypeA,
                                TActionList* MainActionListA, TRyAdminUser* ARyAdminUser) {
-    // The custom-field query is wired by its own part (a null argument stays null here); the administrator
-    // store through the controls kit, which knows its class.
+    // The administrator store is wired through the controls kit, which knows its class.
     BalloonHint = BalloonHintA;
     SetFileSearch(FileSearchA);
     DBNavigator16 = DBNavigator16A;
     DBNavigator32 = DBNavigator32A;
     Master_DB = MasterDBA;
     K_FiltreForm = AFiltreForm;
-    if (!AOzelAlanQuery) OzelAlanQuery = nullptr;
+    OzelAlanQuery = AOzelAlanQuery;
     DBDateType = DBDateTypeA;
     MainActionList = MainActionListA;
     RyAdminUser = nullptr;
-    if (ARyAdminUser && FormDisplayServices().WireAdminUser) FormDisplayServices().WireAdminUser(this, ARyAdminUser);
+    const TFormDisplayServices& services = FormDisplayServices();
+    if (ARyAdminUser && services.WireAdminUser) services.WireAdminUser(this, ARyAdminUser);
+    // The captions of the large template navigator's buttons, which every shown form's navigator takes over.
+    if (DBNavigator32A) {
+        static const char* const captions[db::NavigateButtonCount] = {
+            "İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt", "Ekle", "Sil", "Düzenle", "Kaydet", "Vazgeç", "Yenile"};
+        for (int i = 0; i < db::NavigateButtonCount; ++i)
+            DBNavigator32A->Buttons(db::TNavigateBtn(i))->SetCaption(_(QString::fromUtf8(captions[i])));
+    }
     CreateFieldInfoAction();
+    // A second call finds the menu made and keeps the duty of freeing it.
+    if (services.StyleMenuInitalize)
+        FCustomContextMenuInitalize = services.StyleMenuInitalize() || FCustomContextMenuInitalize;
 }
 
 QObject* TRyGenelCmp::_FindComponent(const QString& AName) const {

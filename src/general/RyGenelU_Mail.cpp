@@ -105,6 +105,11 @@ QString TRyGenelCmp::OtomatikSMSGonder(const QString& SMSAppFolder, const QStrin
     const QDir exchange(win::LocalPath(SMSAppFolder + QStringLiteral("SMS")));
     const QString fileName =
         rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), rtl::Now()) + QStringLiteral(".txt");
+    // The reply files go at the end of every road from here on.
+    struct RepliesRemover {
+        const QDir& exchange;
+        ~RepliesRemover() { RemoveReplies(exchange); }
+    } removeAtEnd{exchange};
     QDir().mkpath(exchange.absolutePath());
     QSaveFile file(exchange.filePath(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
@@ -155,7 +160,6 @@ QString TRyGenelCmp::OtomatikSMSGonder(const QString& SMSAppFolder, const QStrin
             }
         }
     }
-    RemoveReplies(exchange);
     return result;
 }
 

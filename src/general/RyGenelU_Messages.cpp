@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/BalloonHint.h"
+#include "platform/vcl/Control.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -108,6 +109,11 @@ bool TRyGenelCmp::CallMessageHook(TMesajHookType kind, const QString& text, int&
 }
 
 void TRyGenelCmp::FocusControl(QObject* Control) {
+    // A control of the family: its tab sheet comes to the front first.
+    if (vcl::TControl* control = vcl::ControlOf(Control)) {
+        SetFocus(control);
+        return;
+    }
     if (auto* w = qobject_cast<QWidget*>(Control); w && w->isVisible() && w->isEnabled()) w->setFocus();
 }
 

@@ -4,6 +4,8 @@
 #include "general/RyGenelU_Numbers.h"
 #include "general/RyGenelU_Text.h"
 #include "general/RyGenelU_Words.h"
+#include "platform/barcode/StBarCode.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
@@ -161,6 +163,25 @@ QString TRyGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const {
 }
 QString TRyGenelCmp::GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const {
     return ops::GetEllipsisString(qvariant_cast<QFont>(Font), Text, Width);
+}
+void TRyGenelCmp::SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const {
+    ops::SetStringArrayYuz(Target, Values, Clear);
+}
+QString TRyGenelCmp::BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) const {
+    return ops::BytesToString(AValue, AByteEncoding);
+}
+QString TRyGenelCmp::StBarCodeToBase64(QObject* AStBarCode) const {
+    auto* code = qobject_cast<barcode::TStBarCode*>(AStBarCode);
+    if (!code) throw rtl::Exception(QStringLiteral("StBarCodeToBase64: verilen nesne bir barkod değil."));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    code->ToImage().save(&buffer, "PNG");
+    const QString text = QString::fromLatin1(png.toBase64());
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += 76)
+        lines << text.mid(at, 76);
+    return lines.join(QStringLiteral("\r\n"));
 }
 QString TRyGenelCmp::ColorToHTML(quint32 aColor) const {
     return ops::ColorToHTML(aColor);

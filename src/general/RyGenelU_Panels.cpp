@@ -7,6 +7,7 @@
 #include "core/MirletSabitler.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
@@ -58,8 +59,8 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     }
     header->SetAlign(vcl::alTop);
     if (core::Sabitler().MirletVersion() == 9) {
-        header->AsObject()->setProperty("StartColor", QColor::fromRgb(0x00, 0x4B, 0x8D));
-        header->AsObject()->setProperty("EndColor", QColor::fromRgb(0xF0, 0xF0, 0xF0));
+        header->AsObject()->setProperty("StartColor", vcl::ColorFromTColor(9260032));
+        header->AsObject()->setProperty("EndColor", vcl::ColorFromTColor(15790320));
         header->AsObject()->setProperty("TitleFontColor", QColor(Qt::white));
     }
     if (!FormHeaderVisible) {

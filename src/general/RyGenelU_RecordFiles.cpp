@@ -128,6 +128,65 @@ QString XmlValue(const TRyGenelCmp& genel, const db::TField* field, QChar timeSe
     return field->AsString();
 }
 
+bool IsNameStartChar(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// "_x" + four hex digits + "_" at `i`: the escape of one character in an element name.
+bool IsNameEscape(const QString& s, qsizetype i) {
+    if (i + 7 > s.size() || s[i] != u'_' || s[i + 1] != u'x' || s[i + 6] != u'_') return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const char16_t c = s[k].unicode();
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// A field name as an element name: a character that may not stand where it is (and ":", kept out of
+// namespaces) becomes "_x" + its four hex digits + "_"; so does an underscore that would start such an escape.
+QString XmlElementName(const QString& field) {
+    QString out;
+    const QList<uint> chars = field.toUcs4();
+    for (qsizetype i = 0, at = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        const qsizetype width = c > 0xFFFF ? 2 : 1;
+        const bool fits = c != ':' && (out.isEmpty() ? IsNameStartChar(c) : IsNameChar(c));
+        if (fits && !(c == '_' && IsNameEscape(field, at))) {
+            out += QString::fromUcs4(&c, 1);
+        } else {
+            for (qsizetype k = at; k < at + width; ++k)
+                out += QStringLiteral("_x") +
+                       QStringLiteral("%1").arg(uint(field[k].unicode()), 4, 16, QLatin1Char('0')).toUpper() +
+                       QLatin1Char('_');
+        }
+        at += width;
+    }
+    return out;
+}
+
+// The field name of an element name: its escapes decoded.
+QString FieldNameOfElement(const QString& element) {
+    QString out;
+    for (qsizetype i = 0; i < element.size();) {
+        if (IsNameEscape(element, i)) {
+            out += QChar(char16_t(element.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 7;
+        } else {
+            out += element[i++];
+        }
+    }
+    return out;
+}
+
 QList<QDomElement> ChildElements(const QDomNode& parent) {
     QList<QDomElement> out;
     for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -206,7 +265,7 @@ bool TRyGenelCmp::DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlLis
         for (ADataSet->First(); !ADataSet->Eof(); ADataSet->Next()) {
             writer.writeStartElement(QStringLiteral("ITEM"));
             for (const db::TField* field : ADataSet->Fields())
-                writer.writeTextElement(field->FieldName(), XmlValue(*this, field, timeSeparator));
+                writer.writeTextElement(XmlElementName(field->FieldName()), XmlValue(*this, field, timeSeparator));
             writer.writeEndElement();
         }
         writer.writeEndElement();
@@ -248,8 +307,9 @@ void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLNam
         std::map<QString, int> lengths;
         for (const QDomElement& record : ChildElements(table))
             for (const QDomElement& value : ChildElements(record)) {
-                if (!lengths.count(value.tagName())) names << value.tagName();
-                lengths[value.tagName()] = std::max(lengths[value.tagName()], int(value.text().size()));
+                const QString name = FieldNameOfElement(value.tagName());
+                if (!lengths.count(name)) names << name;
+                lengths[name] = std::max(lengths[name], int(value.text().size()));
             }
         for (const QString& name : names) {
             auto* field = new db::TStringField(DataSet);
@@ -262,7 +322,7 @@ void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLNam
             for (const QDomElement& record : ChildElements(table)) {
                 DataSet->Append();
                 for (const QDomElement& value : ChildElements(record))
-                    DataSet->FieldByName(value.tagName())->SetAsString(value.text());
+                    DataSet->FieldByName(FieldNameOfElement(value.tagName()))->SetAsString(value.text());
                 DataSet->Post();
             }
             DataSet->First();

@@ -3,14 +3,26 @@
 
 #include "general/RyGenelU.h"
 
+#include "general/RyGenelU_Forms.h"
+
 #include "core/AppPaths.h"
 #include "core/FileSearch.h"
+#include "core/SystemSettings.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Mdi.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Messages.h"
+#include "platform/win/DriveMap.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace general {
 
@@ -74,6 +86,12 @@ void TRyGenelCmp::IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& Fie
         QMetaObject::invokeMethod(StoredComp, "SetStoredValue", Q_ARG(QString, FieldName),
                                   Q_ARG(QVariant, QVariant(value)));
         QMetaObject::invokeMethod(StoredComp, "SaveValues");
+    } else if (auto* storage = qobject_cast<vcl::TJvFormStorage*>(StoredComp)) {
+        // A form storage keeps its stored values under its path in its INI storage.
+        if (vcl::TJvAppIniFileStorage* ini = storage->AppStorage()) {
+            ini->WriteString(storage->AppStoragePath() + FieldName, value);
+            ini->Flush();
+        }
     }
     QFile::remove(path);
 }
@@ -87,6 +105,100 @@ void TRyGenelCmp::IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QSt
         StoredComp->UpdateFile();
     }
     QFile::remove(path);
+}
+
+namespace {
+
+// A language file as lines (UTF-8, as the translator reads it); whether it carries a byte-order mark (a new file
+// does).
+struct LanguageFile {
+    explicit LanguageFile(const QString& path) : path(path) {
+        if (!QFileInfo(path).isFile()) return;
+        const QByteArray bytes = rtl::LoadBytesFromFile(path);
+        bom = bytes.startsWith("\xEF\xBB\xBF");
+        lines.SetText(rtl::DecodeTextAs(bytes, rtl::TextEncoding::UTF8));
+    }
+    void Save() {
+        lines.SetWriteBOM(bom);
+        lines.SaveToFile(path, rtl::TextEncoding::UTF8);
+    }
+    QString path;
+    bool bom = true;
+    rtl::TStringList lines;
+};
+
+const QString kResumeFile = QStringLiteral("c:\\dil_dosyasi_menuler.txt");
+
+} // namespace
+
+void TRyGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form) {
+    if (!Form || !QFileInfo::exists(win::LocalPath(core::settings::LanguageToolMarker()))) return;
+    vcl::TComponent* frame = Form->FindComponent(QStringLiteral("FR_FilterSort1"));
+    vcl::TComponent* combo = (frame ? frame : Form)->FindComponent(QStringLiteral("ComboSIRA2"));
+    if (!combo) return;
+    const QStringList values = combo->AsObject()->property("FieldList").toStringList();
+    LanguageFile file(win::LocalPath(DosyaAdi));
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        const qsizetype dot = values[i].indexOf(QLatin1Char('.'));
+        for (const QString& text : {values[i], dot < 0 ? QString() : values[i].left(dot)}) {
+            if (text.trimmed().isEmpty() || text.contains(QLatin1String("OZELALANTANIM_")) ||
+                file.lines.IndexOfName(text) >= 0)
+                continue;
+            file.lines.Add(text + QStringLiteral("= "));
+        }
+    }
+    file.Save();
+}
+
+void TRyGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi) {
+    vcl::TForm* main = HostForm(this);
+    VeritabaniDilIslemi = true;
+    const QString resume = win::LocalPath(kResumeFile);
+    const QString target = win::LocalPath(DosyaAdi);
+    rtl::TStringList work;
+    if (QFileInfo::exists(resume)) {
+        work.LoadFromFile(resume);
+    } else {
+        // A fresh start: every menu item of the main form that does something.
+        for (int i = 0; main && i < main->ComponentCount(); ++i) {
+            auto* item = dynamic_cast<vcl::TMenuItem*>(main->Components(i));
+            if (item && item->OnClick && !vcl::SameName(item->Name(), QStringLiteral("YYeniUretimYapParcalama1")))
+                work.Add(item->Name());
+        }
+        work.SaveToFile(resume);
+        QFile::remove(target);
+    }
+    while (work.Count() > 0) {
+        if (auto* item = main ? dynamic_cast<vcl::TMenuItem*>(main->FindComponent(work[0])) : nullptr;
+            item && item->OnClick) {
+            try {
+                item->OnClick(item);
+            } catch (...) {
+                // A form that cannot open is passed over.
+            }
+        }
+        QMdiArea* client = vcl::MDIClient(main);
+        QMdiSubWindow* sub = client ? client->currentSubWindow() : nullptr;
+        if (auto* child = sub && sub->isVisible() ? dynamic_cast<vcl::TForm*>(sub->widget()) : nullptr) {
+            vcl::SendMessage(child, WM_FORM_HAZIR);
+            VeritabaniDilDosyasiCikarTek(DosyaAdi, child);
+            child->Close();
+            vcl::ProcessMessages();
+        }
+        work.Delete(0);
+        work.SaveToFile(resume);
+    }
+    const QString extra = QFileInfo(target).absolutePath() + QStringLiteral("/Database_Ekler.lng");
+    if (QFileInfo::exists(extra)) {
+        LanguageFile file(target);
+        const LanguageFile more(extra);
+        for (int i = 0; i < more.lines.Count(); ++i)
+            file.lines.Add(more.lines[i]);
+        file.Save();
+    }
+    VeritabaniDilIslemi = false;
+    QFile::remove(resume);
+    MesajBilgiB(_(QStringLiteral("İşlem tamamlandı.")));
 }
 
 bool TRyGenelCmp::TurkceAraYuz() const {

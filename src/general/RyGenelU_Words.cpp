@@ -188,12 +188,15 @@ QString SayiyiYaziyaCevirEng(long double Sayi, int ParaOran, const QString& Para
     const bool negative = Sayi < 0;
     const long double value = std::fabs(Sayi);
     const QString error = QStringLiteral("ERROR:");
-    // The fraction pattern writes nine decimals at most.
-    QString intDigits, fracDigits;
-    if (!WrittenDigits(value, intDigits, fracDigits, 9)) return error;
-    // The number pattern holds 18 digits; beyond them it writes an exponent.
-    if (intDigits.size() > 18) return error;
-    const qint64 whole = intDigits.isEmpty() ? 0 : intDigits.toLongLong();
+    if (!std::isfinite(value)) return error;
+    // The number pattern holds 18 digits of the exact integral part; beyond them it writes an exponent.
+    const long double integral = std::trunc(value);
+    if (integral >= 1e18L) return error;
+    const qint64 whole = qint64(integral);
+    const QString intDigits = whole > 0 ? QString::number(whole) : QString();
+    // The fraction pattern writes nine decimals at most of the fraction alone.
+    QString fracIntDigits, fracDigits;
+    if (!WrittenDigits(value - integral, fracIntDigits, fracDigits, 9)) return error;
 
     QString result;
     try {

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DriveMap.h"
@@ -163,8 +164,12 @@ TSurumKontrolF::TSurumKontrolF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     IdHTTP->setCookieJar(new QNetworkCookieJar(IdHTTP));
 
     connect(ButtonGuncelle, &QPushButton::clicked, this, [this] { GuncelleClick(); });
-    connect(ButtonKapat, &QPushButton::clicked, this, [this] { Close(); });
-    connect(ButtonTamam, &QPushButton::clicked, this, [this] { Close(); });
+    Kapat = new vcl::TAction(this);
+    Kapat->SetName(QStringLiteral("Kapat"));
+    Kapat->SetCaption(QStringLiteral("Kapat"));
+    Kapat->OnExecute = [this](QObject*) { Close(); };
+    connect(ButtonKapat, &QPushButton::clicked, this, [this] { Kapat->Execute(); });
+    connect(ButtonTamam, &QPushButton::clicked, this, [this] { Kapat->Execute(); });
     OnClose = [this](QObject*, vcl::TCloseAction&) { SaveSettings(); };
 }
 

@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 class QSlider;
 
 namespace vcl {
+class TAction;
 class TButton;
 class TCheckBox;
 class TImage;
@@ -52,6 +53,8 @@ public:
     vcl::TPanel* PanelBekleme;
     vcl::TTimer* Timer1;
     QNetworkAccessManager* IdHTTP;
+    // Closes the form; "Kapat" and "Tamam" run it.
+    vcl::TAction* Kapat;
 
     QString GuncelProgKodu;
     TRYSurumKontrol* ASurumKontrol = nullptr;

@@ -4,6 +4,7 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
+#include "platform/barcode/StBarCode.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
 #include "platform/db/Column.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Fields.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
+#include "platform/report/QRImage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ObjectHandles.h"
@@ -33,6 +35,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <cmath>
@@ -670,6 +673,16 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript&, NativeCall& c) { return Obj(c, FindOpenForm(S(c, 0), int(I(c, 1)))); }},
         {"FindClassToCompList", "function FindClassToCompList(AComponent: TComponent; AClassName: String): TList;",
          false, [](TRyPascalScript&, NativeCall& c) { return ComponentsOfClass(c, O(c, 0), S(c, 1)); }},
+        {"BarcodePaintQrImage", "procedure BarcodePaintQrImage(ABarcodeObj:TControl;AQrImageObj:TWinControl);", false,
+         [](TRyPascalScript&, NativeCall& c) {
+             auto* code = OA<barcode::TStBarCode>(c, 0);
+             auto* image = OA<report::TQRImage>(c, 1);
+             if (!code || !image)
+                 throw rtl::Exception(
+                     QStringLiteral("BarcodePaintQrImage: bir barkod ve bir rapor resmi verilmelidir."));
+             image->PaintCanvas([code](QPainter& p, const QRect& r) { code->PaintTo(p, r); });
+             return None();
+         }},
 
         // objects, properties, events and timers
         {"SetPropValue", "procedure SetPropValue(Instance:TObject; const PropName:string; const Value:Variant);",
@@ -862,9 +875,7 @@ const std::vector<TRoutineDef>& Defs() {
 } // namespace
 
 const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
-    static const std::vector<std::pair<const char*, const char*>> out = {
-        {"BarcodePaintQrImage", "there is no barcode control nor report image here"},
-    };
+    static const std::vector<std::pair<const char*, const char*>> out = {};
     return out;
 }
 

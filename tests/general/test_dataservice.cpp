@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace general;
@@ -21,13 +22,21 @@ using testhttp::Request;
 
 namespace {
 
-// A command text read the way a query string is: pairs split at "&", each at its first "=", values
-// percent-decoded.
+// A command text read as the service reads it: values stand as they are (no percent-decoding); pairs are
+// split at "&", each at its first "=", except the XML document, the last value, which runs to the final "&".
 QMap<QString, QString> Pairs(const QString& command) {
     QMap<QString, QString> pairs;
-    for (const QString& item : command.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+    QString rest = command;
+    const qsizetype xml = rest.indexOf(QLatin1String("&xmlValue="));
+    if (xml >= 0) {
+        const qsizetype start = xml + 10;
+        const qsizetype end = rest.endsWith(QLatin1Char('&')) ? rest.size() - 1 : rest.size();
+        pairs.insert(QStringLiteral("xmlValue"), rest.mid(start, end - start));
+        rest.truncate(xml);
+    }
+    for (const QString& item : rest.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
-        pairs.insert(item.left(eq), QUrl::fromPercentEncoding(item.mid(eq + 1).toUtf8()));
+        pairs.insert(item.left(eq), item.mid(eq + 1));
     }
     return pairs;
 }
@@ -70,9 +79,9 @@ private:
         }
         if (name == QLatin1String("wlogin"))
             return pairs.value(QStringLiteral("username")) == QStringLiteral("AYŞE")
-                       ? Encoded(QStringLiteral("1|OTURUM&42"))
+                       ? Encoded(QStringLiteral("1|OTURUM=42%"))
                        : Encoded(QStringLiteral("0Hatalı"));
-        if (pairs.value(QStringLiteral("tpwd"), pairs.value(QStringLiteral("tPwd"))) != QLatin1String("OTURUM&42"))
+        if (pairs.value(QStringLiteral("tpwd"), pairs.value(QStringLiteral("tPwd"))) != QLatin1String("OTURUM=42%"))
             return Encoded(QStringLiteral("0Oturum yok"));
         if (name == QLatin1String("get_caribakiyeler")) return Encoded(QStringLiteral("1<BAKIYELER>ğüş</BAKIYELER>"));
         return Encoded(QStringLiteral("1Tamam"));
@@ -100,15 +109,16 @@ protected:
 
 TEST_F(DataServiceTest, LoginPostBalanceLogoutRoad) {
     const QString session = cmp.SDK_Login(&client);
-    ASSERT_EQ(session, QStringLiteral("OTURUM&42"));
+    ASSERT_EQ(session, QStringLiteral("OTURUM=42%"));
     const QMap<QString, QString> login = service.Last(QStringLiteral("wlogin"));
     EXPECT_EQ(login.value("password"), core::TUtils::MD5(QStringLiteral("parola")));
     EXPECT_EQ(login.value("devCode"), QStringLiteral("QX73958"));
     EXPECT_EQ(login.value("devPass"), QStringLiteral("C7B0D"));
 
-    // Text with "&", "=" and Turkish letters stays the one value it was.
-    const QString xml = QStringLiteral("<FATURA NO=\"A&B=1\">\r\n<UNVAN>Şahin & Oğulları</UNVAN>\r\n</FATURA>");
-    const QString company = QStringLiteral("01&command=wlogout");
+    // The document goes as it is: attributes with "=", entity references with "&", "%" and "+", Turkish letters.
+    const QString xml =
+        QStringLiteral("<FATURA NO=\"A=1\" ORAN=\"%18+2\">\r\n<UNVAN>Şahin &amp; Oğulları</UNVAN>\r\n</FATURA>");
+    const QString company = QStringLiteral("01=A%2B");
     EXPECT_EQ(cmp.SDK_FaturaKaydet(&client, session, xml, company, QStringLiteral("2026")), QStringLiteral("1Tamam"));
     const QMap<QString, QString> posted = service.Last(QStringLiteral("postxml_fatura"));
     EXPECT_EQ(posted.value("xmlValue"), QString(xml).replace(QLatin1String("\r\n"), QLatin1String(" ")));
@@ -142,7 +152,7 @@ TEST_F(DataServiceTest, GetMessagesCarryTheTextInTheAddress) {
     EXPECT_EQ(cmp._SDK_GetLinkOrj(HTTP_GET),
               QStringLiteral("http://127.0.0.1:%1/getdata.html?").arg(cmp.Server_UpdatePort));
     EXPECT_EQ(cmp._SDK_HttpMessage(&client, QStringLiteral("command=wlogin&username=AYŞE"), HTTP_GET, 5),
-              QStringLiteral("1|OTURUM&42"));
+              QStringLiteral("1|OTURUM=42%"));
     EXPECT_EQ(service.Last(QStringLiteral("wlogin")).value("username"), QStringLiteral("AYŞE"));
 }
 
@@ -171,12 +181,12 @@ TEST(DataServiceCommands, EveryBuilderGivesItsText) {
     EXPECT_EQ(cmp._SDK_CariBakiyeUrl("P1", "01", "2026", "A>1", "KOD"),
               QStringLiteral("&tpwd=P1&command=get_caribakiyeler&sirketKodu=01&calismaYili=2026&ekSart=A>1&"
                              "fieldList=KOD&XMLCData=1&"));
-    EXPECT_EQ(cmp._SDK_GetLogoutUrl("P%1"), QStringLiteral("command=wlogout&tPwd=P%251"));
+    EXPECT_EQ(cmp._SDK_GetLogoutUrl("P%1="), QStringLiteral("command=wlogout&tPwd=P%1="));
 
-    cmp.LoginUserName = QStringLiteral("ali+veli");
+    cmp.LoginUserName = QStringLiteral("ali+veli=%20");
     cmp.LoginUserPass = QString(32, QLatin1Char('F'));
-    EXPECT_EQ(cmp._SDK_GetLoginUrl(), QStringLiteral("command=wlogin&username=ali%2Bveli&password=%1&devCode=QX73958&"
-                                                     "devPass=C7B0D")
+    EXPECT_EQ(cmp._SDK_GetLoginUrl(), QStringLiteral("command=wlogin&username=ali+veli=%20&password=%1&"
+                                                     "devCode=QX73958&devPass=C7B0D")
                                           .arg(QString(32, QLatin1Char('F'))));
     struct Mode {
         const char* mode;
@@ -186,6 +196,35 @@ TEST(DataServiceCommands, EveryBuilderGivesItsText) {
         ScopedEnv env("MIRLET_SDK_DEV_MODE", QString::fromLatin1(m.mode));
         EXPECT_TRUE(cmp._SDK_GetLoginUrl().endsWith(QLatin1String("&devPass=") + QLatin1String(m.pass)));
     }
+}
+
+// A value other than the XML document that holds "&" would split the command: it is refused before anything is
+// sent; the document itself may hold "&" (its entity references).
+TEST(DataServiceCommands, AnAmpersandOutsideTheDocumentIsRefused) {
+    TRyGenelCmp cmp{nullptr};
+    const std::function<QString()> refused[] = {
+        [&] { return cmp._SDK_GetLogoutUrl("P&command=x"); },
+        [&] { return cmp._SDK_GetFaturaUrl("P", "<a/>", "01&sirketKodu=02", "2026"); },
+        [&] { return cmp._SDK_StokUrl("P&", "<a/>", "01", "2026"); },
+        [&] { return cmp._SDK_CariHrIptalUrl("P", "<a/>", "01", "20&26"); },
+        [&] { return cmp._SDK_CariBakiyeUrl("P", "01", "2026", "A='x&y'", "KOD"); },
+        [&] { return cmp._SDK_CariBakiyeUrl("P", "01", "2026", "", "KOD&UNVAN"); },
+        [&] {
+            cmp.LoginUserName = QStringLiteral("ali&veli");
+            return cmp._SDK_GetLoginUrl();
+        },
+    };
+    for (const auto& build : refused) {
+        try {
+            const QString text = build();
+            ADD_FAILURE() << "sent: " << text.toStdString();
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("\"&\""))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(
+        cmp._SDK_TeklifUrl("P", "<a>&lt;&amp;</a>", "01", "2026"),
+        QStringLiteral("&tpwd=P&command=postxml_teklif&sirketKodu=01&calismaYili=2026&xmlValue=<a>&lt;&amp;</a>&"));
 }
 
 TEST(DataServiceLookups, IntegratorNamesAndFamilyVersion) {

@@ -3,11 +3,14 @@
 
 #include "GeneralDbSupport.h"
 
+#include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "data/RyIBQuery.h"
 #include "data/RyMemoryData.h"
 #include "platform/db/ADMemTable.h"
+#include "platform/db/Column.h"
+#include "platform/db/ColumnTitle.h"
 #include "platform/db/Firebird.h"
 #include "platform/db/IBDataSet.h"
 #include "platform/rtl/DateTime.h"
@@ -382,6 +385,13 @@ protected:
             "INSERT INTO OZELALANTANIM VALUES (18, 1, 0, 0, 'Yok', NULL)",
             "INSERT INTO OZELALANTANIM VALUES (19, 1, 0, 9, 'Yok', NULL)",
             "INSERT INTO OZELALANTANIM VALUES (21, 2, 5, 1, 'Cari', NULL)",
+            "INSERT INTO OZELALANTANIM VALUES (22, 2, 0, 4, 'Doğum Tarihi', NULL)",
+            "INSERT INTO OZELALANTANIM VALUES (23, 2, 0, 5, 'Arama Saati', NULL)",
+            "INSERT INTO OZELALANTANIM VALUES (24, 2, 10, 7, 'Bölge', 'Marmara' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+            "'Ege' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'İç Anadolu')",
+            "CREATE TABLE CARI (BLKODU INTEGER NOT NULL PRIMARY KEY, UNVAN VARCHAR(30), OZELALANTANIM_21 VARCHAR(5), "
+            "OZELALANTANIM_22 TIMESTAMP, OZELALANTANIM_23 TIMESTAMP, OZELALANTANIM_24 VARCHAR(10))",
+            "INSERT INTO CARI VALUES (1, 'Ay Ltd.', 'X', '2000-01-02 00:00:00', '1899-12-30 09:30:00', 'Ege')",
         });
     }
     void SetUp() override {
@@ -644,4 +654,56 @@ TEST_F(FirebirdDataSets, CustomFieldsOfAModuleAreAddedOnce) {
     EXPECT_TRUE(qobject_cast<db::TSQLTimeStampField*>(q.FieldByName("OZELALANTANIM_14")));
     EXPECT_TRUE(qobject_cast<db::TSQLTimeStampField*>(q.FieldByName("OZELALANTANIM_15")));
     EXPECT_EQ(con.ExecSQLScalar("SELECT COUNT(*) FROM STOK").toInt(), 4);
+}
+
+// A module's custom fields come with grid columns (title, width, pick list; once however often it is called),
+// and the sort combos show the titles of the custom-field query instead of the field names.
+TEST_F(FirebirdDataSets, CustomFieldsGetGridColumnsAndTheirTitlesInTheSortCombos) {
+    TRyAdQuery cari;
+    cari.SetConnection(&con);
+    cari.SQL().SetText("SELECT * FROM CARI");
+    AddField<db::TIntegerField>(cari, "BLKODU");
+    AddField<db::TStringField>(cari, "UNVAN", 30);
+    TRYRXDBGrid grid;
+    g.OzelAlanTanimCreate(&con, &cari, "CARI", &grid);
+    g.OzelAlanTanimCreate(&con, &cari, "CARI", &grid);
+    ASSERT_EQ(grid.Columns().Count(), 4);
+    struct Column {
+        const char *field, *title;
+        int width, rows;
+        QStringList pickList;
+    } expected[] = {
+        {"OZELALANTANIM_21", "Cari", -1, -1, {}},
+        {"OZELALANTANIM_22", "Doğum Tarihi", 70, -1, {}},
+        {"OZELALANTANIM_23", "Arama Saati", 55, 99, {}},
+        {"OZELALANTANIM_24", "Bölge", -1, -1, {"Marmara", "Ege", "İç Anadolu"}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const db::TColumn* c = grid.Columns()[i];
+        const Column& e = expected[i];
+        EXPECT_EQ(c->FieldName(), QString::fromUtf8(e.field)) << i;
+        EXPECT_EQ(c->Title().Caption(), QString::fromUtf8(e.title)) << i;
+        if (e.width >= 0) {
+            EXPECT_EQ(c->Width(), e.width) << i;
+        }
+        if (e.rows >= 0) {
+            EXPECT_EQ(c->DropDownRows(), e.rows) << i;
+        }
+        EXPECT_EQ(c->PickList, e.pickList) << i;
+    }
+    cari.Open();
+    EXPECT_EQ(cari.FieldByName("OZELALANTANIM_24")->AsString(), "Ege");
+
+    TRyAdQuery ozel;
+    ozel.SetConnection(&con);
+    ozel.SQL().SetText("SELECT BLKODU, BASLIK FROM OZELALANTANIM");
+    ozel.Open();
+    g.SetComponent(nullptr, nullptr, nullptr, nullptr, &con, nullptr, &ozel, 0, nullptr, nullptr);
+    vcl::TComboBox sort;
+    g.FFormSiralamaComboAktar(&cari, {&sort});
+    const QStringList items = sort.Items();
+    for (const char* title : {"Cari", "Doğum Tarihi", "Arama Saati", "Bölge", "CARI.UNVAN"})
+        EXPECT_TRUE(items.contains(QString::fromUtf8(title))) << title << ": " << items.join('|');
+    EXPECT_FALSE(items.join('|').contains("OZELALANTANIM_")) << items.join('|');
+    EXPECT_TRUE(sort.property("FieldList").toStringList().contains("CARI.OZELALANTANIM_24"));
 }

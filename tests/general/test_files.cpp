@@ -176,6 +176,61 @@ TEST_F(FilesTest, ZipFilesAddsToAnExistingArchiveAndNeverItself) {
     EXPECT_EQ(ReadFile(Path(QStringLiteral("o/a.txt"))), QByteArray("ikinci"));
 }
 
+// Without folder names, files of the same name from different folders all stay: a later one is stored under its
+// folder, relative to the pattern's folder. A clash that rule cannot settle is reported and nothing is written.
+TEST_F(FilesTest, ZipFilesNeverLosesAFileOfTheSameName) {
+    WriteFile(Path(QStringLiteral("k/not.txt")), "kök");
+    WriteFile(Path(QStringLiteral("k/a/not.txt")), "a");
+    WriteFile(Path(QStringLiteral("k/b/not.txt")), "b");
+    WriteFile(Path(QStringLiteral("d1/x.txt")), "1");
+    WriteFile(Path(QStringLiteral("d2/x.txt")), "2");
+    WriteFile(Path(QStringLiteral("e1/a/x.txt")), "e1");
+    WriteFile(Path(QStringLiteral("e2/a/x.txt")), "e2");
+    WriteFile(Path(QStringLiteral("e3/a/x.txt")), "e3");
+    WriteFile(Path(QStringLiteral("p/veri/r.txt")), "p");
+    WriteFile(Path(QStringLiteral("q/veri/r.txt")), "q");
+    using Entries = QMap<QString, QByteArray>;
+    struct Case {
+        const char* why;
+        QStringList specs;
+        bool folders;
+        int result;
+        Entries entries;
+    } cases[] = {
+        {"subfolders of one folder",
+         {"k"},
+         false,
+         TRyGenelCmp::zrOK,
+         {{"not.txt", "kök"}, {"a/not.txt", "a"}, {"b/not.txt", "b"}}},
+        {"two files", {"d1/x.txt", "d2/x.txt"}, false, TRyGenelCmp::zrOK, {{"x.txt", "1"}, {"d2/x.txt", "2"}}},
+        {"two patterns", {"d1/*.txt", "d2/*.txt"}, false, TRyGenelCmp::zrOK, {{"x.txt", "1"}, {"d2/x.txt", "2"}}},
+        {"the same file twice", {"d1/x.txt", "d1", "d1/*.*"}, false, TRyGenelCmp::zrOK, {{"x.txt", "1"}}},
+        {"three folders of one name", {"e1/a/x.txt", "e2/a/x.txt", "e3/a/x.txt"}, false, TRyGenelCmp::zrNameClash, {}},
+        {"two folders of one name with folder names", {"p/veri", "q/veri"}, true, TRyGenelCmp::zrNameClash, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString zip = Path(QStringLiteral("arşiv%1.zip").arg(++n));
+        QStringList specs;
+        for (const QString& spec : c.specs)
+            specs << Path(spec);
+        EXPECT_EQ(genel.ZipFiles(specs, zip, QString(), c.folders), c.result) << c.why;
+        if (c.result != TRyGenelCmp::zrOK) {
+            EXPECT_FALSE(QFileInfo::exists(zip)) << c.why;
+            continue;
+        }
+        const QString out = Path(QStringLiteral("açılan%1").arg(n));
+        ASSERT_EQ(genel.ZipFileExtr(zip, out, QString(), true), TRyGenelCmp::zrOK) << c.why;
+        Entries got;
+        QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            got.insert(QDir(out).relativeFilePath(file), ReadFile(file));
+        }
+        EXPECT_EQ(got, c.entries) << c.why;
+    }
+}
+
 TEST_F(FilesTest, HostileArchivesAreRefusedWithNothingWritten) {
     using ziptest::ZipItem;
     const QString target = Path(QStringLiteral("hedef"));
@@ -230,31 +285,58 @@ TEST_F(FilesTest, SpoolFileHandsTheBytesToTheSpoolerAndAnswersEachStepsCode) {
     EXPECT_EQ(genel.SpoolFile(job, QString()), 1722);
 }
 
-TEST_F(FilesTest, ShellExecStartsProgramsWithArgumentsAndOpensDocumentsAndAddresses) {
+TEST_F(FilesTest, HelpFilesOpenInTheHelpViewerAtTheFormsTopic) {
     ShellRecorder shell;
-    const QString log = Path(QStringLiteral("hh.log"));
-    const QString bin = Path(QStringLiteral("bin"));
-    WriteProgram(bin + QStringLiteral("/hh"), QStringLiteral("printf '%s\\n' \"$@\" >> '%1'").arg(log));
-    ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-    const QString chm = Path(QStringLiteral("Yardım.chm"));
+    const QString log = Path(QStringLiteral("viewer.log"));
+    const QString viewer = Path(QStringLiteral("bin/yardım-gösterici"));
+    WriteProgram(viewer, QStringLiteral("printf '%s\\n' \"$#:$@\" >> '%1'").arg(log));
+    ScopedEnv setting("MIRLET_CHM_VIEWER", viewer);
+    const QString chm = Path(QStringLiteral("Yardım Dosyası.chm"));
     WriteFile(chm, "ITSF");
 
     vcl::TForm form;
     rtl::TStringList topics;
-    topics.SetText(QStringLiteral("TBaskaForm=baska.htm\nTForm=giris.htm"));
-    EXPECT_TRUE(genel.RunCHMFile(chm, &form, &topics));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(log).count('\n') == 1; }, 30000));
-    topics.SetText(QStringLiteral("TBaskaForm=baska.htm"));
-    EXPECT_TRUE(genel.RunCHMFile(chm, &form, &topics)); // a form without a topic
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(log).count('\n') == 2; }, 30000));
-    EXPECT_EQ(ReadFile(log), (chm + QStringLiteral("::/giris.htm\n") + chm + QStringLiteral("::/\n")).toUtf8());
+    struct Case {
+        vcl::TForm* form;
+        const char* topics;
+        QString argument;
+    } cases[] = {
+        {&form, "TBaskaForm=baska.htm\nTForm=giris.htm", "file:" + chm + "#xchm:/giris.htm"},
+        {&form, "TBaskaForm=baska.htm", chm}, // a form without a topic: the help file's own first page
+        {nullptr, "TForm=giris.htm", chm},    // no form: the help file itself
+    };
+    int lines = 0;
+    for (const Case& c : cases) {
+        topics.SetText(QString::fromUtf8(c.topics));
+        EXPECT_TRUE(genel.RunCHMFile(chm, c.form, &topics));
+        ++lines;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(log).count('\n') == lines; }, 30000));
+        EXPECT_EQ(QString::fromUtf8(ReadFile(log)).split(QLatin1Char('\n'))[lines - 1], "1:" + c.argument);
+    }
+    EXPECT_TRUE(shell.opened.isEmpty()); // never through the desktop's handler
 
-    EXPECT_TRUE(genel.RunCHMFile(chm, nullptr, &topics)); // the help file itself
+    ScopedEnv missing("MIRLET_CHM_VIEWER", Path(QStringLiteral("yok/gösterici")));
+    EXPECT_FALSE(genel.RunCHMFile(chm, &form, &topics));
+}
+
+TEST_F(FilesTest, ShellExecStartsProgramsWithArgumentsAndOpensDocumentsAndAddresses) {
+    ShellRecorder shell;
+    const QString log = Path(QStringLiteral("prog.log"));
+    const QString bin = Path(QStringLiteral("bin"));
+    WriteProgram(bin + QStringLiteral("/mirlet-prog"), QStringLiteral("printf '%s\\n' \"$@\" >> '%1'").arg(log));
+    ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    EXPECT_TRUE(genel.ShellExec(QStringLiteral("mirlet-prog"), QStringLiteral("\"bir iki\" üç")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(log).count('\n') == 2; }, 30000));
+    EXPECT_EQ(ReadFile(log), QStringLiteral("bir iki\nüç\n").toUtf8());
+
+    const QString doc = Path(QStringLiteral("belge.pdf"));
+    WriteFile(doc, "%PDF");
+    EXPECT_TRUE(genel.ShellExec(doc, QString()));
     genel.WebTo(QStringLiteral("https://www.mirlet.local/destek?a=1&b=2"));
     genel.MailTo(QStringLiteral("destek@mirlet.local?subject=Merhaba"));
     EXPECT_TRUE(genel.ShellExec(tmp.path(), QStringLiteral("ignored")));
     EXPECT_EQ(shell.opened,
-              (QList<QUrl>{QUrl::fromLocalFile(chm), QUrl(QStringLiteral("https://www.mirlet.local/destek?a=1&b=2")),
+              (QList<QUrl>{QUrl::fromLocalFile(doc), QUrl(QStringLiteral("https://www.mirlet.local/destek?a=1&b=2")),
                            QUrl(QStringLiteral("mailto:destek@mirlet.local?subject=Merhaba")),
                            QUrl::fromLocalFile(tmp.path())}));
     EXPECT_FALSE(genel.ShellExec(QStringLiteral("mirlet-olmayan-program"), QString()));

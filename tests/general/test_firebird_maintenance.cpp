@@ -11,12 +11,14 @@
 #include "platform/db/FirebirdService.h"
 #include "platform/db/IBSQL.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"
 #include "support/firebird/FirebirdFixture.h"
 #include "support/firebird/FirebirdServer.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using general::TRyGenelCmp;
@@ -144,6 +146,17 @@ TEST_F(FirebirdServerTest, WaitTriesAgainWhileTheServerIsDown) {
 
     EXPECT_FALSE(genel.WaitForFirebird(Password, 2, 1, false));
     EXPECT_THROW(genel.WaitForFirebird(Password, 2, 1, true), rtl::Exception);
+
+    // The host's form carries the wait text while the wait lasts, and is usable again afterwards.
+    vcl::TForm host;
+    TRyGenelCmp owned(&host);
+    bool overlaid = false;
+    QTimer::singleShot(
+        50, &host, [&] { overlaid = host.FindComponent(QStringLiteral("PanelFILTRE")) != nullptr && !host.Enabled(); });
+    EXPECT_THROW(owned.WaitForFirebird(Password, 2, 300, true), rtl::Exception);
+    EXPECT_TRUE(overlaid);
+    EXPECT_EQ(host.FindComponent(QStringLiteral("PanelFILTRE")), nullptr);
+    EXPECT_TRUE(host.Enabled());
     ASSERT_TRUE(s_server->Start()) << s_server->Error();
     EXPECT_TRUE(genel.WaitForFirebird(Password, 2, 1, false));
 }

@@ -91,7 +91,6 @@ struct Templates {
         for (int i = 0; i < db::NavigateButtonCount; ++i) {
             h16 << QStringLiteral("küçük %1").arg(i);
             h32 << QStringLiteral("büyük %1").arg(i);
-            nav32->Buttons(db::TNavigateBtn(i))->SetCaption(QStringLiteral("Düğme %1").arg(i));
         }
         nav16->SetHints(h16);
         nav32->SetHints(h32);
@@ -126,10 +125,13 @@ TEST(GeneralNavigators, ANavigatorTakesThePicturesHintsAndCaptionsOfItsTemplate)
     EXPECT_EQ(low->Hint(3), "küçük 3");
     EXPECT_EQ(high->Hint(3), "büyük 3");
     EXPECT_EQ(high->Caption(), "Gezinti");
+    // The captions are those the wiring gave the large template.
+    const char* captions[] = {"İlk Kayıt", "Önceki",  "Sonraki", "Son Kayıt", "Ekle",
+                              "Sil",       "Düzenle", "Kaydet",  "Vazgeç",    "Yenile"};
     for (int i = 0; i < db::NavigateButtonCount; ++i) {
         db::TNavButton* b = high->Buttons(db::TNavigateBtn(i));
         EXPECT_EQ(ColourOf(b->Glyph()), Numbered(20 + i).toImage().pixelColor(0, 0)) << i;
-        EXPECT_EQ(b->Caption(), QStringLiteral("Düğme %1").arg(i));
+        EXPECT_EQ(b->Caption(), QString::fromUtf8(captions[i]));
         EXPECT_FALSE(b->Font().bold());
     }
     EXPECT_EQ(ColourOf(low->Buttons(db::nbLast)->Glyph()), Numbered(3).toImage().pixelColor(0, 0));

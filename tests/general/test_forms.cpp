@@ -2,12 +2,14 @@
 #include "GeneralTestSupport.h"
 
 #include "core/FileSearch.h"
+#include "core/MirletSabitler.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/DBGridTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Colors.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +19,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -90,6 +94,40 @@ public:
 
 protected:
     void DurumKoduChange() override { ++durumChanges; }
+};
+
+// A list form: a status bar, the short-cut list and a tool bar whose captions fit only in Turkish.
+class TSiparisListeF : public general::TRyFormBaseF {
+    Q_OBJECT
+public:
+    explicit TSiparisListeF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+        SetName(QStringLiteral("F_SiparisListe"));
+        resize(600, 300);
+        auto* top = new vcl::TPanel(this, this);
+        top->SetBounds(0, 0, 200, 40);
+        tools = new vcl::TToolBar(this, top);
+        tools->SetShowCaptions(true);
+        for (const char* caption : {"Yeni", "Düzenle", "Sil"}) {
+            auto* b = new vcl::TToolButton(this, tools);
+            b->SetCaption(QString::fromUtf8(caption));
+        }
+        status = new vcl::TStatusBar(this, this);
+        actions = new vcl::TActionList(this);
+        actions->SetName(QStringLiteral("ActionKS"));
+        FinishCreate();
+    }
+    vcl::TToolBar* tools;
+    vcl::TStatusBar* status;
+    vcl::TActionList* actions;
+};
+
+// A filter-options popup component as host programs make one: it holds the popup menu.
+class TFiltrePopup : public vcl::TObjectComponent {
+    Q_OBJECT
+    Q_PROPERTY(QObject* PopupMenu MEMBER menu)
+public:
+    using vcl::TObjectComponent::TObjectComponent;
+    QObject* menu = nullptr;
 };
 
 QString Names(const QList<QWidget*>& forms) {
@@ -196,6 +234,98 @@ TEST(GeneralForms, CaptionsAreTranslatedAndTabSheetsGetTheirAccelerators) {
     main.genel->FormGoster(general::TFormClass::Of<TStokF>(), stok, true, false);
     EXPECT_EQ(stok->Caption(), "");
     delete stok;
+}
+
+// List forms ("f_...") get the filter-options button on their status bar: anchored to the right, opening the
+// popup menu of the filter-options component, also by Ctrl+G of the form's short-cut list.
+TEST(GeneralForms, ListFormsGetTheFilterOptionsButtonAndItsMenu) {
+    TempProgramFolder home;
+    MainWindow main;
+    vcl::TPopupMenu menu(&main.form);
+    for (const char* caption : {"Kriteri Kaydet", "Kriteri Yükle"}) {
+        auto* item = new vcl::TMenuItem(&main.form);
+        item->SetCaption(QString::fromUtf8(caption));
+        menu.Items()->Add(item);
+    }
+    TFiltrePopup popup(&main.form);
+    popup.SetName(QStringLiteral("FiltrePopup"));
+    popup.menu = &menu;
+
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), form, true, false, {}, {}, nullptr, false, false,
+                           &popup);
+    auto* liste = static_cast<TSiparisListeF*>(form);
+    EXPECT_EQ(main.genel->FRyFFormExtPopup.get(), &popup);
+    auto* button = dynamic_cast<vcl::TSpeedButton*>(form->FindComponent(QStringLiteral("Button_FiltreKaydet")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parentWidget(), liste->status);
+    EXPECT_EQ(button->Caption(), "Filtreleme Seçenekleri");
+    EXPECT_EQ(button->Hint(), "Filtreleme Seçenekleri (Ctrl+G)");
+    EXPECT_TRUE(button->ShowHint());
+    EXPECT_FALSE(button->Font().bold());
+    EXPECT_EQ(button->geometry(), QRect(liste->status->Width() - 200, 3, 180, 17));
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+    liste->status->resize(liste->status->Width() + 60, liste->status->Height());
+    EXPECT_EQ(button->Left(), liste->status->Width() - 200); // anchored to the right edge
+
+    vcl::TAction* ctrlG = nullptr;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* a = dynamic_cast<vcl::TAction*>(form->Components(i));
+            a && a->ShortCut() == vcl::TextToShortCut(QStringLiteral("Ctrl+G")))
+            ctrlG = a;
+    ASSERT_NE(ctrlG, nullptr);
+    EXPECT_EQ(ctrlG->ActionList(), liste->actions);
+    EXPECT_TRUE(ctrlG->Execute());
+    ASSERT_NE(menu.Shown(), nullptr);
+    EXPECT_EQ(menu.PopupComponent(), button);
+    EXPECT_EQ(menu.Shown()->actions().size(), 2);
+    EXPECT_EQ(menu.PopupPoint(), button->mapToGlobal(QPoint(0, button->height())));
+    menu.Shown()->close();
+    delete form;
+
+    // Another form, or no popup component: no button.
+    vcl::TForm* other = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), other, true, false);
+    EXPECT_EQ(other->FindComponent(QStringLiteral("Button_FiltreKaydet")), nullptr);
+    delete other;
+}
+
+// Tool bars whose captions do not fit are shortened with "..", by FormGoster only in an interface that is not
+// Turkish.
+TEST(GeneralForms, ToolBarCaptionsAreShortenedToFitOutsideTurkish) {
+    TempProgramFolder home;
+    MainWindow main;
+    vcl::TForm* turkish = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), turkish, true, false);
+    const auto captions = [](vcl::TToolBar* bar) {
+        QStringList out;
+        for (vcl::TToolButton* b : bar->findChildren<vcl::TToolButton*>(Qt::FindDirectChildrenOnly))
+            out << b->Caption();
+        return out;
+    };
+    auto* bar = static_cast<TSiparisListeF*>(turkish)->tools;
+    EXPECT_EQ(captions(bar), (QStringList{"Yeni", "Düzenle", "Sil"}));
+
+    const QString lng = home.home() + "english.lng";
+    WriteFile(lng, QString("; language\nYeni=New record\nDüzenle=Edit the record\nSil=Delete the record\n").toUtf8());
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    main.genel->SetFileSearch(&fs);
+    vcl::TForm* english = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TSiparisListeF>(), english, true, false);
+    bar = static_cast<TSiparisListeF*>(english)->tools;
+    const int room = (bar->parentWidget()->width() - 10) / 3 - 10;
+    for (const QString& caption : captions(bar)) {
+        EXPECT_TRUE(caption.endsWith(QLatin1String(".."))) << caption;
+        EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(caption), room) << caption;
+    }
+    // A bar that fits keeps its captions.
+    bar->parentWidget()->resize(2000, 40);
+    const QStringList before = captions(bar);
+    main.genel->SetToolBarWidth(bar);
+    EXPECT_EQ(captions(bar), before);
+    delete english;
+    delete turkish;
 }
 
 TEST(GeneralForms, TabSheetAcceleratorLetters) {
@@ -490,6 +620,34 @@ TEST(GeneralForms, PanelFormGivesThePanelBackWithItsResult) {
     EXPECT_EQ(panel->Height(), 100);
 }
 
+// Under family version 9 the header runs from colour 9260032 to 15790320 with a white title.
+TEST(GeneralForms, PanelFormHeaderColoursOfVersionNine) {
+    TRyGenelCmp g;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 100, 50);
+    const quint8 before = core::Sabitler().MirletVersion();
+    core::Sabitler().SetMirletVersion(9);
+    QVariant start, end, title;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            QObject* header = nullptr;
+            for (QObject* o : f->children())
+                if (o->property("StartColor").isValid()) header = o;
+            ASSERT_NE(header, nullptr);
+            start = header->property("StartColor");
+            end = header->property("EndColor");
+            title = header->property("TitleFontColor");
+            f->SetModalResult(vcl::mrCancel);
+        });
+        g.PanelFormGoster(panel, "Başlık", true, true, false);
+    }
+    core::Sabitler().SetMirletVersion(before);
+    EXPECT_EQ(start.value<QColor>(), vcl::ColorFromTColor(9260032));
+    EXPECT_EQ(end.value<QColor>(), vcl::ColorFromTColor(15790320));
+    EXPECT_EQ(title.value<QColor>(), QColor(Qt::white));
+}
+
 TEST(GeneralForms, ControlOperations) {
     TRyGenelCmp g;
     vcl::TForm form;
@@ -620,6 +778,69 @@ TEST(GeneralPictures, StreamsAreRecognisedByTheirBytes) {
     general::TRyGraphic* graphic = g.GraphicFromStream(&stream);
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->Format, "gif");
+}
+
+namespace {
+
+// A placeable Windows metafile written by its record rules: 200 x 100 units at 1440 units per inch, a red
+// rectangle on the left half and a blue one on the right, without a pen.
+QByteArray Metafile() {
+    QByteArray records;
+    QDataStream r(&records, QIODevice::WriteOnly);
+    r.setByteOrder(QDataStream::LittleEndian);
+    const auto record = [&](quint16 function, std::initializer_list<qint16> params) {
+        r << quint32(3 + params.size()) << function;
+        for (qint16 p : params)
+            r << p;
+    };
+    record(0x020B, {0, 0});                                                                   // window origin (y, x)
+    record(0x020C, {100, 200});                                                               // window extent (y, x)
+    r << quint32(8) << quint16(0x02FA) << quint16(5) << qint16(0) << qint16(0) << quint32(0); // null pen
+    record(0x012D, {0});
+    for (int i = 0; i < 2; ++i) {
+        r << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(i == 0 ? 0x0000FF : 0xFF0000) << quint16(0);
+        record(0x012D, {qint16(1 + i)});
+        record(0x041B, {100, qint16(100 + 100 * i), 0, qint16(100 * i)}); // rectangle: bottom, right, top, left
+    }
+    record(0x0000, {}); // end
+    QByteArray bytes;
+    QDataStream w(&bytes, QIODevice::WriteOnly);
+    w.setByteOrder(QDataStream::LittleEndian);
+    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(200) << qint16(100) << quint16(1440)
+      << quint32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
+    w << checksum;
+    w << quint16(1) << quint16(9) << quint16(0x0300) << quint32((18 + records.size()) / 2) << quint16(3) << quint32(8)
+      << quint16(0);
+    return bytes + records;
+}
+
+} // namespace
+
+// Metafiles are read after JPEG and drawn at screen resolution; a damaged one reads as nothing.
+TEST(GeneralPictures, MetafilesAreDrawn) {
+    TRyGenelCmp g;
+    QBuffer stream;
+    stream.setData(Metafile());
+    stream.open(QIODevice::ReadOnly);
+    general::TRyGraphic* graphic = g.GraphicFromStream(&stream);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Format, "wmf");
+    const QImage& image = graphic->Image;
+    ASSERT_GE(image.width(), 10);
+    EXPECT_EQ(image.pixelColor(image.width() / 4, image.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2), QColor(Qt::blue));
+
+    const QByteArray damaged[] = {Metafile().left(40), Metafile().left(22) + QByteArray(30, '\xFF'),
+                                  QByteArray::fromHex("d7cdc69a")};
+    for (const QByteArray& bytes : damaged) {
+        QBuffer bad;
+        bad.setData(bytes);
+        bad.open(QIODevice::ReadOnly);
+        EXPECT_EQ(g.GraphicFromStream(&bad), nullptr) << bytes.size();
+    }
 }
 
 TEST(GeneralPictures, ConvertToJpgChecksTheFileAndItsExtension) {

@@ -1,9 +1,13 @@
 #include "general/RyGenelU.h"
 
 #include "GeneralTestSupport.h"
+#include "core/FileSearch.h"
+#include "data/RyAdQuery.h"
 #include "data/RyAdQuery_Dialect.h"
 #include "data/RyFormCreateTime.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/db/ADConnection.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/vcl/Messages.h"
 
 #include <QAbstractButton>
@@ -110,6 +114,44 @@ TEST(GeneralFrame, AssignCopiesTheLoginButNotTheWiring) {
     EXPECT_FALSE(b.TouchScreen);
     EXPECT_FALSE(b.FOnMessageHook);
     EXPECT_EQ(b.Master_DB.get(), nullptr);
+}
+
+// SetComponent keeps the custom-field query, gives the large template navigator its translated captions, and
+// starts the per-control style menu, which the component's end finishes only when it started it.
+TEST(GeneralFrame, SetComponentWiresCaptionsCustomFieldsAndTheStyleMenu) {
+    general::TFormDisplayServices& services = general::FormDisplayServices();
+    const general::TFormDisplayServices saved = services;
+    int finalized = 0;
+    bool started = true;
+    services.StyleMenuInitalize = [&] { return started; };
+    services.StyleMenuFinalize = [&] { ++finalized; };
+
+    core::TFileSearch fs;
+    fs.SetFilename(QStringLiteral(MIRLET_TEST_DATA "/english.lng"));
+    db::TDBNavigator nav16, nav32;
+    TRyAdQuery ozel;
+    {
+        TRyGenelCmp g;
+        g.SetComponent(nullptr, &fs, &nav16, &nav32, nullptr, nullptr, &ozel, 0, nullptr, nullptr);
+        EXPECT_EQ(g.OzelAlanQuery.get(), &ozel);
+        EXPECT_TRUE(g.FCustomContextMenuInitalize);
+        const char* captions[] = {"First", "Önceki",  "Sonraki", "Son Kayıt", "Ekle",
+                                  "Sil",   "Düzenle", "Save",    "Vazgeç",    "Refresh"};
+        for (int i = 0; i < db::NavigateButtonCount; ++i)
+            EXPECT_EQ(nav32.Buttons(db::TNavigateBtn(i))->Caption(), QString::fromUtf8(captions[i])) << i;
+        EXPECT_EQ(nav16.Buttons(db::nbFirst)->Caption(), QString()); // only the large one
+        g.SetComponent(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+        EXPECT_EQ(g.OzelAlanQuery.get(), nullptr);
+    }
+    EXPECT_EQ(finalized, 1);
+    started = false; // the menu was there already: not this component's to finish
+    {
+        TRyGenelCmp g;
+        g.SetComponent(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+        EXPECT_FALSE(g.FCustomContextMenuInitalize);
+    }
+    EXPECT_EQ(finalized, 1);
+    services = saved;
 }
 
 TEST(GeneralFrame, DBIsUnicodeSwitchesTheDialectButAssignDoesNot) {

@@ -5,10 +5,14 @@
 #include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using general::TRyGenelCmp;
@@ -92,6 +96,29 @@ TEST(GeneralMessages, ExitAbortsAfterItsMessageUnlessTheConditionFails) {
     EXPECT_THROW(g.MesajBilgiExit(true, "Ad boş olamaz"), rtl::EAbort);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Ad boş olamaz");
+}
+
+// A validation message on a control of a hidden tab sheet first brings that sheet to the front.
+TEST(GeneralMessages, ValidationOnAHiddenTabSheetShowsTheSheet) {
+    BoxRecorder boxes;
+    TRyGenelCmp g;
+    vcl::TForm form;
+    auto* pages = new vcl::TPageControl(&form, &form);
+    auto* first = new vcl::TTabSheet(&form, pages);
+    auto* second = new vcl::TTabSheet(&form, pages);
+    auto* edit = new vcl::TEdit(&form, second);
+    form.show();
+    const std::function<void()> messages[] = {
+        [&] { EXPECT_THROW(g.MesajBilgiExit(true, "Ad boş olamaz", 1, edit), rtl::EAbort); },
+        [&] { EXPECT_THROW(g.MesajBilgiExitDs(nullptr, true, "Ad boş olamaz", 1, edit), rtl::EAbort); },
+        [&] { EXPECT_FALSE(g.MesajBilgiExitF(true, "Ad boş olamaz", 1, edit)); },
+    };
+    for (const auto& message : messages) {
+        pages->SetActivePage(first);
+        message();
+        EXPECT_EQ(pages->ActivePage(), second);
+    }
+    EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
 TEST(GeneralMessages, ExitFReturnsFalseWithoutAborting) {

@@ -243,6 +243,64 @@ TEST_F(RecordFileFirebird, XmlOfEveryFieldType) {
     }
 }
 
+// Field names that are no XML names are written as valid element names (a character that may not stand
+// there as "_x" + four hex digits + "_"), and the table loader reads them back to the same field names.
+TEST(DataSetXmlNames, EveryFieldNameGivesAWellFormedDocumentAndReadsBack) {
+    const struct {
+        const char *field, *element;
+    } cases[] = {
+        {"ADI", "ADI"},
+        {"RDB$X", "RDB_x0024_X"},
+        {"1A", "_x0031_A"},
+        {"A B", "A_x0020_B"},
+        {"-X", "_x002D_X"},
+        {"A:B", "A_x003A_B"},
+        {"A_x0024_B", "A_x005F_x0024_B"}, // a name that looks like an escape keeps its underscore
+        {"A_xB", "A_xB"},
+        {"ŞEHİR.ADI", "ŞEHİR.ADI"},
+        {"T<>&\"'", "T_x003C__x003E__x0026__x0022__x0027_"},
+    };
+    TRyMemoryData table;
+    for (const auto& c : cases) {
+        auto* f = new db::TStringField(&table);
+        f->SetFieldName(QString::fromUtf8(c.field));
+        f->SetSize(10);
+        f->SetDataSet(&table);
+    }
+    table.Open();
+    table.Append();
+    for (int i = 0; i < table.FieldCount(); ++i)
+        table.Fields()[i]->SetAsString(QStringLiteral("d%1").arg(i));
+    table.Post();
+
+    TRyGenelCmp genel;
+    rtl::TStringList xml;
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtFirebird));
+    QDomDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.setContent(xml.Text(), &error)) << error.toStdString() << "\n" << xml.Text().toStdString();
+    QStringList elements;
+    for (QDomElement e = doc.documentElement().firstChildElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        elements << e.tagName();
+    QStringList expected, fields;
+    for (const auto& c : cases) {
+        expected << QString::fromUtf8(c.element);
+        fields << QString::fromUtf8(c.field);
+    }
+    EXPECT_EQ(elements, expected);
+
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + QStringLiteral("/veri.xml");
+    WriteFile(file, ("<AKTARIM>" + xml.Text().section(QStringLiteral("?>"), 1) + "</AKTARIM>").toUtf8());
+    TRyMemoryData back;
+    QString last;
+    genel.CreateXMLToDataSet(nullptr, file, &back, QStringLiteral("AKTARIM"), QStringLiteral("ITEMS"), last);
+    ASSERT_TRUE(back.Active());
+    EXPECT_EQ(back.FieldNames(), fields);
+    EXPECT_EQ(back.FieldByName(QStringLiteral("RDB$X"))->AsString(), QStringLiteral("d1"));
+}
+
 namespace {
 
 class XmlTable : public ::testing::Test {

@@ -112,6 +112,19 @@ TEST_F(SmsTest, TheMessageFileHoldsOneLineInTheAnsiCodePage) {
     EXPECT_TRUE(waits.empty());
 }
 
+// The sender's reply files go on every road after the message file, also when that file cannot be written.
+TEST_F(SmsTest, ReplyFilesAreDeletedWhenTheMessageFileCannotBeWritten) {
+    RecordWaits(false);
+    ASSERT_TRUE(QDir().mkpath(Exchange(QStringLiteral("20261216103015123.txt")))); // a folder in its place
+    WriteFile(Exchange(QStringLiteral("smsok.txt")), "eski");
+    WriteFile(Exchange(QStringLiteral("smserror.txt")), "DESCRIPTION=eski");
+    EXPECT_EQ(cmp.OtomatikSMSGonder(folder, QStringLiteral("05321234567"), QStringLiteral("metin")),
+              QStringLiteral("Mesaj gönderilemedi."));
+    EXPECT_FALSE(QFileInfo::exists(Exchange(QStringLiteral("smsok.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(Exchange(QStringLiteral("smserror.txt"))));
+    EXPECT_TRUE(waits.empty());
+}
+
 TEST_F(SmsTest, AWrongNumberWritesNothing) {
     EXPECT_EQ(cmp.OtomatikSMSGonder(folder, QStringLiteral("12"), QStringLiteral("metin")),
               QStringLiteral("Cep telefonu numarası girilmemiş veya hatalı - 12"));

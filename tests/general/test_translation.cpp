@@ -1,13 +1,19 @@
 #include "GeneralTestSupport.h"
 
+#include "FormsTestSupport.h"
 #include "core/FileSearch.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Mdi.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using general::TRyGenelCmp;
@@ -140,3 +146,118 @@ TEST(GeneralTranslation, FirstStartLanguageGoesIntoAnIniFile) {
     rtl::TMemIniFile check(ini, rtl::TextEncoding::UTF8);
     EXPECT_EQ(check.ReadString("", "LANG", "-"), "English.lng");
 }
+
+TEST(GeneralTranslation, FirstStartLanguageGoesIntoAFormStorage) {
+    TempProgramFolder home;
+    QDir().mkpath(home.home() + "Settings");
+    TRyGenelCmp g;
+    vcl::TForm form;
+    auto* ini = new vcl::TJvAppIniFileStorage(&form);
+    ini->SetFileName(home.home() + "Settings/form.ini");
+    auto* storage = new vcl::TJvFormStorage(&form);
+    storage->SetAppStorage(ini);
+    storage->SetAppStoragePath("AyarF\\");
+
+    QFile sel(home.home() + "SelectedLang.Ini");
+    ASSERT_TRUE(sel.open(QIODevice::WriteOnly));
+    sel.write("LANGUAGEFILE=English.lng\r\n");
+    sel.close();
+    g.IlkCalistirmaDilAyarla(static_cast<QObject*>(storage), "DIL");
+    EXPECT_FALSE(sel.exists());
+    vcl::TJvAppIniFileStorage reread;
+    reread.SetFileName(home.home() + "Settings/form.ini");
+    reread.Reload();
+    EXPECT_EQ(reread.ReadString("AyarF\\DIL", "-"), "English.lng");
+}
+
+namespace {
+
+// A form with a database sort list: "ComboSIRA2" with its hidden values, in the sort frame or on the form.
+class TDilCariF : public vcl::TForm {
+    Q_OBJECT
+public:
+    explicit TDilCariF(vcl::TComponent* AOwner, bool inFrame, const QStringList& fields) : vcl::TForm(AOwner) {
+        vcl::TComponent* owner = this;
+        if (inFrame) {
+            auto* frame = new vcl::TFrame(this, this);
+            frame->SetName("FR_FilterSort1");
+            owner = frame;
+        }
+        auto* combo = new vcl::TComboBox(owner, this);
+        combo->SetName("ComboSIRA2");
+        combo->setProperty("FieldList", fields);
+        FinishCreate();
+    }
+};
+
+// The developer's machine: the drive C, the marker file, the main form with its menu.
+struct DilAraci {
+    TempProgramFolder home;
+    QTemporaryDir drive;
+    ScopedEnv drives{"MIRLET_DRIVES", "C=" + drive.path()};
+    MainWindow main;
+    QString file = drive.path() + "/diller/database.lng";
+    DilAraci() {
+        QDir().mkpath(drive.path() + "/diller");
+        WriteFile(drive.path() + "/dil_dosyasi_cikar.txt", "");
+    }
+    // A menu item of the main form that shows a form as an MDI child.
+    void Item(const char* name, std::function<vcl::TForm*()> make) {
+        auto* item = new vcl::TMenuItem(&main.form);
+        item->SetName(name);
+        if (make)
+            item->OnClick = [this, make](QObject*) {
+                if (vcl::TForm* form = make()) vcl::ShowMDIChild(main.client, form);
+            };
+    }
+    QByteArray Lines() const { return ReadFile(file); }
+};
+
+} // namespace
+
+TEST(GeneralLanguageTool, OneFormsSortListGoesIntoTheLanguageFile) {
+    DilAraci d;
+    TDilCariF cari(nullptr, true, {"", "CARI.UNVAN", "CARI.KODU", "CARI.OZELALANTANIM_3", "SEHIR", "Ödeme.TÜRÜ"});
+    WriteFile(d.file, "\xEF\xBB\xBF; Veritabanı metinleri\r\nCARI.KODU=Code\r\n");
+    d.main.genel->VeritabaniDilDosyasiCikarTek("C:\\diller\\database.lng", &cari);
+    EXPECT_EQ(d.Lines(), QByteArray("\xEF\xBB\xBF; Veritabanı metinleri\r\nCARI.KODU=Code\r\nCARI.UNVAN= \r\nCARI= "
+                                    "\r\nSEHIR= \r\nÖdeme.TÜRÜ= \r\nÖdeme= \r\n"));
+
+    // Without the marker file, or without the sort list, nothing is written.
+    QFile::remove(d.drive.path() + "/dil_dosyasi_cikar.txt");
+    QFile::remove(d.file);
+    d.main.genel->VeritabaniDilDosyasiCikarTek(d.file, &cari);
+    EXPECT_FALSE(QFileInfo::exists(d.file));
+    WriteFile(d.drive.path() + "/dil_dosyasi_cikar.txt", "");
+    vcl::TForm plain;
+    d.main.genel->VeritabaniDilDosyasiCikarTek(d.file, &plain);
+    EXPECT_FALSE(QFileInfo::exists(d.file));
+}
+
+TEST(GeneralLanguageTool, TheBulkRunOpensEveryMenuFormAndResumesWhereItStopped) {
+    BoxRecorder boxes;
+    DilAraci d;
+    d.Item("MCari", [] { return new TDilCariF(nullptr, true, {"", "CARI.UNVAN"}); });
+    d.Item("MStok", [] { return new TDilCariF(nullptr, false, {"", "STOK.ADI", "CARI.UNVAN"}); });
+    d.Item("MBos", [] { return nullptr; });
+    d.Item("YYeniUretimYapParcalama1", [] { return new TDilCariF(nullptr, false, {"", "URETIM.NO"}); });
+    d.Item("MHicbirSey", nullptr);
+    WriteFile(d.file, "ESKI= \r\n"); // a fresh run starts a new file
+    WriteFile(d.drive.path() + "/diller/Database_Ekler.lng", "EK=Ek\r\n");
+    d.main.genel->VeritabaniDilDosyasiCikarToplu("C:\\diller\\database.lng");
+    EXPECT_EQ(d.Lines(), QByteArray("\xEF\xBB\xBF"
+                                    "CARI.UNVAN= \r\nCARI= \r\nSTOK.ADI= \r\nSTOK= \r\nEK=Ek\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(d.drive.path() + "/dil_dosyasi_menuler.txt"));
+    EXPECT_FALSE(d.main.genel->VeritabaniDilIslemi);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "İşlem tamamlandı.");
+
+    // An interrupted run left its list: it goes on from there and keeps what the file holds.
+    WriteFile(d.drive.path() + "/dil_dosyasi_menuler.txt", "MStok\r\n");
+    WriteFile(d.file, "ESKI= \r\n");
+    QFile::remove(d.drive.path() + "/diller/Database_Ekler.lng");
+    d.main.genel->VeritabaniDilDosyasiCikarToplu("C:\\diller\\database.lng");
+    EXPECT_EQ(d.Lines(), QByteArray("ESKI= \r\nSTOK.ADI= \r\nSTOK= \r\nCARI.UNVAN= \r\nCARI= \r\n"));
+}
+
+#include "test_translation.moc"

@@ -9,6 +9,7 @@
 #include "general/SurumKontrolU7.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -173,6 +174,23 @@ TEST_F(VersionCheckTest, OnDemandTheTimerRunsTheCheckOnceTheFormIsShown) {
     EXPECT_TRUE(check.Execute(false));
     EXPECT_EQ(Requests(), 1);
     EXPECT_EQ(Settings(), QStringLiteral("OTOKONTROL=False\r\nARALIK=20\r\nSONKONTROLYIL=2026\r\n"));
+}
+
+// The form's action "Kapat" closes it, as both buttons do (the settings are written on every closing).
+TEST_F(VersionCheckTest, TheKapatActionClosesTheForm) {
+    check.OtoKontrol = true;
+    user = [](TSurumKontrolF* form) {
+        auto* kapat = dynamic_cast<vcl::TAction*>(form->FindComponent(QStringLiteral("Kapat")));
+        ASSERT_NE(kapat, nullptr);
+        const QDeadlineTimer deadline(60000);
+        while (form->PanelBekleme->Visible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        form->TrackBarOtoKontrol->setValue(9);
+        EXPECT_TRUE(kapat->Execute());
+        EXPECT_FALSE(form->isVisible());
+    };
+    EXPECT_TRUE(check.Execute(false));
+    EXPECT_TRUE(Settings().contains(QLatin1String("ARALIK=9"))) << Settings();
 }
 
 TEST_F(VersionCheckTest, AutomaticCheckRunsEveryFewDays) {

@@ -114,7 +114,26 @@ TEST(SayiyiYaziyaCevirEng, DecimalPointKeepsTheScaleComma) {
               S("one thousand, dollars."));
 }
 
+TEST(SayiyiYaziyaCevirEng, LargeAmountsKeepEveryDigitOfTheWholePart) {
+    const WordCase cases[] = {
+        {1234567890123456.0L, 2,
+         "one quadrillion, two hundred and thirty four trillion, five hundred and sixty seven billion, eight hundred "
+         "and ninety million, one hundred and twenty three thousand, four hundred and fifty six dollars."},
+        {1000000000000001.0L, 2, "one quadrillion, one dollars."},
+        {999999999999999.5L, 2,
+         "nine hundred and ninety nine trillion, nine hundred and ninety nine billion, nine hundred and ninety nine "
+         "million, nine hundred and ninety nine thousand, nine hundred and ninety nine dollars and fifty cents."},
+        {123456789012345678.0L, 2,
+         "one hundred and twenty three quadrillion, four hundred and fifty six trillion, seven hundred and eighty nine "
+         "billion, twelve million, three hundred and forty five thousand, six hundred and seventy eight dollars."},
+    };
+    for (const WordCase& c : cases)
+        EXPECT_EQ(SayiyiYaziyaCevirEng(c.amount, c.paraOran, S("dollar"), S("cent")), S(c.expected))
+            << double(c.amount);
+}
+
 TEST(SayiyiYaziyaCevirEng, AmountsBeyondThePatternGiveError) {
+    EXPECT_EQ(SayiyiYaziyaCevirEng(1e18L, 2, S("dollar"), S("cent")), S("ERROR:"));
     EXPECT_EQ(SayiyiYaziyaCevirEng(1e19L, 2, S("dollar"), S("cent")), S("ERROR:"));
     EXPECT_EQ(SayiyiYaziyaCevirEng(std::numeric_limits<long double>::infinity(), 2, S("dollar"), S("cent")),
               S("ERROR:"));

@@ -8,11 +8,13 @@
 #include "data/RyAdQuery.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/barcode/StBarCode.h"
 #include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/pascal/PsHostObjects.h"
+#include "platform/report/QRImage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/ComCtrls.h"
@@ -660,6 +662,30 @@ const std::vector<Case>& Cases() {
          "Print(BoolToStr(GetFindForm('tform', -1) <> nil, True) + BoolToStr(GetFindForm('TForm', 3) = nil, True) + "
          "BoolToStr(GetFindForm('TYok', -1) = nil, True));",
          "TrueTrueTrue"},
+        {"BarcodePaintQrImage",
+         "",
+         "BarcodePaintQrImage(Barkod, Resim); Print('boyandı');\n"
+         "try BarcodePaintQrImage(Btn, Form); except Print('yanlış nesneler'); end;",
+         "boyandı|yanlış nesneler",
+         {},
+         [](Env& e) {
+             auto* image = dynamic_cast<report::TQRImage*>(e.form.FindComponent(QStringLiteral("Resim1")));
+             auto* code = dynamic_cast<barcode::TStBarCode*>(e.form.FindComponent(QStringLiteral("Barkod1")));
+             ASSERT_TRUE(image && code);
+             EXPECT_EQ(image->Picture().toImage().convertToFormat(QImage::Format_RGB32),
+                       code->ToImage(QSize(image->ClientWidth(), image->ClientHeight())));
+         },
+         [](Env& e) {
+             auto* code = new barcode::TStBarCode(&e.form, &e.form);
+             code->SetName(QStringLiteral("Barkod1"));
+             code->SetBarCodeType(barcode::TStBarCode::bcEAN_13);
+             code->SetCode(QStringLiteral("8690123456789"));
+             auto* image = new report::TQRImage(&e.form, &e.form);
+             image->SetName(QStringLiteral("Resim1"));
+             image->resize(190, 90);
+             e.host.AddVariableObject(QStringLiteral("Barkod"), QStringLiteral("TControl"), code);
+             e.host.AddVariableObject(QStringLiteral("Resim"), QStringLiteral("TWinControl"), image);
+         }},
         {"FindClassToCompList", "var C: TList;",
          "C := FindClassToCompList(Form, 'TButton'); Print(IntToStr(C.Count) + ' ' + "
          "TComponent(CollItem(C, 0)).Name); C.Free;\n"

@@ -101,8 +101,9 @@ QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form) {
         sub->show();
         sub->resize(size + (sub->size() - form->size()));
         form->installEventFilter(MdiFilter::instance());
-        // The child window goes with its form.
-        QPointer<QMdiSubWindow> guard(sub);
+        // The child window goes with its form. A form freed by its child window's own end finds that window
+        // half destroyed: the guard knows it only as a widget.
+        QPointer<QWidget> guard(sub);
         QObject::connect(form, &QObject::destroyed, client, [guard] {
             if (guard) guard->deleteLater();
         });

@@ -1,7 +1,8 @@
-// The general component's form display on screen: smart tabs over an MDI client, three forms shown through
+// The general component's form display on screen: smart tabs over an MDI client, four forms shown through
 // FormGoster (the first lists an embedded Firebird table in the family's grid under a navigator that takes the
-// host's pictures), the busy overlay over the last. With the argument "admin" the administrator short cut is
-// pressed after start-up and its settings list opens (the password prompt answered by the demo).
+// host's pictures and captions, with the filter-options button on its status bar; one shows barcodes), the busy
+// overlay over another. With the argument "admin" the administrator short cut is pressed after start-up and its
+// settings list opens (the password prompt answered by the demo); with "filtre" the filter-options menu opens.
 #include "controls/RYFormHeader.h"
 #include "controls/RyAdminUserU.h"
 #include "controls/RyFormDisplayKit.h"
@@ -14,12 +15,15 @@
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/barcode/StBarCode.h"
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -133,7 +137,9 @@ public:
         auto* status = new vcl::TStatusBar(this, this);
         status->SetSimplePanel(true);
         status->SetSimpleText(QStringLiteral("%1 kayıt").arg(query->RecordCount()));
-        resize(560, 330);
+        auto* shortCuts = new vcl::TActionList(this);
+        shortCuts->SetName(QStringLiteral("ActionKS"));
+        resize(960, 330);
         FinishCreate();
     }
     TRyAdQuery* query;
@@ -157,6 +163,38 @@ public:
             edit->SetBounds(100, 12, 220, 24);
         }
         resize(420, 240);
+        FinishCreate();
+    }
+};
+
+class TBarkodF : public general::TRyFormBaseF {
+    Q_OBJECT
+public:
+    explicit TBarkodF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+        Header(this, QStringLiteral("Ürün Etiketi"));
+        using barcode::TStBarCode;
+        const struct {
+            TStBarCode::TStBarCodeType type;
+            const char* code;
+            QRect place;
+            QColor bars;
+        } codes[] = {
+            {TStBarCode::bcEAN_13, "8690123456789", QRect(12, 46, 230, 110), Qt::black},
+            {TStBarCode::bcCode128, "STK-2026/0042", QRect(12, 166, 230, 90), QColor(20, 40, 120)},
+            {TStBarCode::bcQRCode, "Mirlet Ön Muhasebe - Stok 42 - 1.250,00 TL", QRect(256, 46, 150, 150), Qt::black},
+        };
+        for (const auto& c : codes) {
+            auto* code = new TStBarCode(this, this);
+            code->SetBarCodeType(c.type);
+            code->SetCode(QString::fromUtf8(c.code));
+            code->SetBarColor(c.bars);
+            code->SetBounds(c.place.x(), c.place.y(), c.place.width(), c.place.height());
+        }
+        auto* bad = new TStBarCode(this, this);
+        bad->SetBarCodeType(TStBarCode::bcEAN_13);
+        bad->SetCode(QStringLiteral("86901A"));
+        bad->SetBounds(256, 200, 150, 60);
+        resize(420, 270);
         FinishCreate();
     }
 };
@@ -206,7 +244,7 @@ int main(int argc, char** argv) {
     layout->addWidget(tabs);
     auto* client = new QMdiArea(&main);
     layout->addWidget(client);
-    main.resize(1200, 760);
+    main.resize(1560, 860);
     main.FinishCreate();
     main.show();
     auto* genel = new general::TRyGenelCmp(&main);
@@ -223,9 +261,6 @@ int main(int argc, char** argv) {
     nav16->SetImages(&pictures16);
     auto* nav32 = new db::TDBNavigator(&main, nullptr);
     nav32->SetImages(&pictures32);
-    const char* captions[] = {"İlk", "Önceki", "Sonraki", "Son", "Ekle", "Sil", "Düzelt", "Kaydet", "Vazgeç", "Yenile"};
-    for (int i = 0; i < db::NavigateButtonCount; ++i)
-        nav32->Buttons(db::TNavigateBtn(i))->SetCaption(QString::fromUtf8(captions[i]));
     QTemporaryDir storeDir;
     auto* admin = new controls::TRyAdminUser(&main);
     genel->SetComponent(nullptr, nullptr, nav16, nav32, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
@@ -242,16 +277,37 @@ int main(int argc, char** argv) {
     admin->Add(QStringLiteral("KDV_ORANI"), QStringLiteral("Varsayılan KDV oranı"), &rate, controls::auVtExtended,
                true);
 
+    // The filter-options menu of list forms.
+    vcl::TPopupMenu filterMenu(&main);
+    filterMenu.SetName(QStringLiteral("FiltrePopup"));
+    for (const char* caption : {"Kriterleri Kaydet", "Kayıtlı Kriteri Yükle", "Varsayılan Kriterler"}) {
+        auto* item = new vcl::TMenuItem(&main);
+        item->SetCaption(QString::fromUtf8(caption));
+        filterMenu.Items()->Add(item);
+    }
+
     vcl::TForm* cari = nullptr;
     vcl::TForm* stok = nullptr;
     vcl::TForm* fatura = nullptr;
-    genel->FormGoster(general::TFormClass::Of<F_CariListeF>(), cari, true, false, {}, {}, tabs);
+    vcl::TForm* barkod = nullptr;
+    genel->FormGoster(general::TFormClass::Of<F_CariListeF>(), cari, true, false, {}, {}, tabs, false, false,
+                      &filterMenu);
     genel->FormGoster(general::TFormClass::Of<TStokKartF>(), stok, true, false);
     genel->FormGoster(general::TFormClass::Of<TFaturaF>(), fatura, true, false);
+    genel->FormGoster(general::TFormClass::Of<TBarkodF>(), barkod, true, false);
     if (auto* sub = cari->parentWidget()) sub->move(10, 10);
-    if (auto* sub = stok->parentWidget()) sub->move(600, 20);
-    if (auto* sub = fatura->parentWidget()) sub->move(330, 330);
+    if (auto* sub = stok->parentWidget()) sub->move(1000, 10);
+    if (auto* sub = fatura->parentWidget()) sub->move(10, 370);
+    if (auto* sub = barkod->parentWidget()) sub->move(520, 370);
     genel->FFormFiltreBasla(fatura, nullptr, QString());
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("filtre")) {
+        QTimer::singleShot(1000, &main, [cari] {
+            if (auto* sub = cari->parentWidget()) sub->raise();
+            if (auto* button =
+                    dynamic_cast<vcl::TSpeedButton*>(cari->FindComponent(QStringLiteral("Button_FiltreKaydet"))))
+                button->click();
+        });
+    }
 
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("admin")) {
         // The password prompt is answered by the demo; the list stays open until the demo ends.
@@ -272,6 +328,7 @@ int main(int argc, char** argv) {
     delete cari;
     delete stok;
     delete fatura;
+    delete barkod;
     return rc;
 }
 
