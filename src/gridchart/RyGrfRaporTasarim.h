@@ -82,7 +82,9 @@ private:
 };
 
 // A command of the grid menu's chart report submenu over a grid (0 new, 1 preview, 2 design, 3 delete), with
-// the grid's general component (else the default one). The module hands it to data::TRYRXDBGrid::Services().
+// the grid's general component (else the default one).
 void GrafikRaporuKomutu(data::TRYRXDBGrid* grid, int komut);
+// Hands GrafikRaporuKomutu to the grid's services (data::TRYRXDBGrid::Services().GrafikRaporu).
+void InstallGridChartReport();
 
 } // namespace gridchart

@@ -1,4 +1,4 @@
-// The chart report commands of the grid menu, handed to the grid's services when the module is linked.
+// The chart report commands of the grid menu, handed to the grid's services.
 
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
@@ -29,13 +29,8 @@ void GrafikRaporuKomutu(data::TRYRXDBGrid* grid, int komut) {
     }
 }
 
-namespace {
-
-const bool registered = [] {
+void InstallGridChartReport() {
     data::TRYRXDBGrid::Services().GrafikRaporu = &GrafikRaporuKomutu;
-    return true;
-}();
-
-} // namespace
+}
 
 } // namespace gridchart

@@ -160,6 +160,7 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
 
 TEST(GrfTasarim, TheGridMenuReachesTheCommandsThroughTheGridsServices) {
     Designer d;
+    gridchart::InstallGridChartReport();
     ASSERT_TRUE(bool(data::TRYRXDBGrid::Services().GrafikRaporu));
     d.grid->SetRyGenel1(&d.g);
     data::TRYRXDBGrid::Services().GrafikRaporu(d.grid, 1);
