@@ -24,16 +24,16 @@
 #include "platform/vcl/Seams.h"
 #include "scripting/RyPascalScriptU.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 namespace startup {
 
