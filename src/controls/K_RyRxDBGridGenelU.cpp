@@ -13,6 +13,7 @@
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Seams.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -62,6 +63,16 @@ TGridMenuServices& GridMenuServices() {
     static TGridMenuServices services;
     return services;
 }
+
+namespace {
+
+// The chart report module fills these; the spreadsheet reader falls back to the form's own RyExcel1.
+const vcl::TSeam kGridMenuSeams[] = {
+    {"grid menu: chart report commands", [] { return bool(GridMenuServices().ChartReport); }},
+    {"grid menu: chart report page", [] { return bool(GridMenuServices().BuildChartPanels); }},
+};
+
+} // namespace
 
 // ---- the form ----
 
@@ -470,15 +481,7 @@ void TK_RyRxDBGridGenelF::GrafikRaporuClick(QObject* Sender) {
     TRYRXDBGrid* G = GetRyRxDbGrid();
     auto* item = dynamic_cast<vcl::TMenuItem*>(vcl::ComponentOf(Sender));
     if (!G || !item) return;
-    if (GridMenuServices().ChartReport) {
-        GridMenuServices().ChartReport(G, item->Name());
-        return;
-    }
-    // Otherwise the chart report module linked into the program serves the command.
-    static const QStringList commands{QStringLiteral("GrfEkle"), QStringLiteral("GrfOnizleme"),
-                                      QStringLiteral("GrfTasarla"), QStringLiteral("GrfSil")};
-    const int komut = commands.indexOf(item->Name());
-    if (komut >= 0 && TRYRXDBGrid::Services().GrafikRaporu) TRYRXDBGrid::Services().GrafikRaporu(G, komut);
+    if (GridMenuServices().ChartReport) GridMenuServices().ChartReport(G, item->Name());
 }
 
 void TK_RyRxDBGridGenelF::AlanAl1Click(QObject*) {

@@ -176,7 +176,7 @@ void TK_AdminUserStoreListF::FormShow() {
     for (int i = 0; i < RyStore->Count(); ++i)
         if (!RyStore->Items(i)->Name().trimmed().isEmpty()) items << RyStore->Items(i);
     std::stable_sort(items.begin(), items.end(), [](const TRyStoreCollectionItem* a, const TRyStoreCollectionItem* b) {
-        return a->Name() < b->Name();
+        return rtl::AnsiCompareText(a->Name(), b->Name()) < 0;
     });
     for (TRyStoreCollectionItem* item : items) {
         Ayar_M->Append();

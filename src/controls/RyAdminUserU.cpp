@@ -366,4 +366,8 @@ void TRyAdminUser::Sifirla() {
     FSifirlama = true;
 }
 
+void InitialiseAdminUserUnit() {
+    Prompt();
+}
+
 } // namespace controls

@@ -128,4 +128,8 @@ private:
     QString FAdminUserPass;
 };
 
+// The unit's initialisation: the process-wide list of the components whose short cut fired while the
+// password prompt is open.
+void InitialiseAdminUserUnit();
+
 } // namespace controls

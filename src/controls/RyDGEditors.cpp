@@ -417,6 +417,7 @@ void RegisterGridParts() {
         TRYDG_FindDialogF* form = TRYDG_FindDialogF::Existing();
         if (form && form->isVisible() && form->DBGrid == grid) form->close();
     };
+    InstallGridExportProgress();
     RegisterGridMenu();
 }
 

@@ -119,7 +119,9 @@ private:
     db::TFieldSetTextEvent FOldFloatSetText;
 };
 
-// Hands the grid its editors and dialogs (once per process).
+// Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).
 void RegisterGridParts();
+// The kit's progress bar over the status bar while a grid export runs (RegisterGridParts installs it).
+void InstallGridExportProgress();
 
 } // namespace controls

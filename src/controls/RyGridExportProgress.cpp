@@ -1,5 +1,7 @@
 // The grid exports show their progress with the kit's progress bar, laid over the status bar's text.
 
+#include "controls/RyDGEditors.h"
+
 #include "controls/RYProgress.h"
 #include "data/RyGridExport.h"
 #include "platform/vcl/ComCtrls.h"
@@ -30,11 +32,12 @@ private:
     QPointer<TRYProgress> m_bar;
 };
 
-const bool registered =
-    (SetGridExportProgressFactory([](vcl::TStatusBar* bar, const QString& statement, int max) {
-         return std::unique_ptr<IGridExportProgress>(std::make_unique<ExportProgress>(bar, statement, max));
-     }),
-     true);
-
 } // namespace
+
+void InstallGridExportProgress() {
+    SetGridExportProgressFactory([](vcl::TStatusBar* bar, const QString& statement, int max) {
+        return std::unique_ptr<IGridExportProgress>(std::make_unique<ExportProgress>(bar, statement, max));
+    });
+}
+
 } // namespace controls

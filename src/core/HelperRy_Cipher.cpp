@@ -52,6 +52,10 @@ QString LineBreaks(QString s) {
 
 } // namespace
 
+void CreateKeyStore() {
+    Store();
+}
+
 QString KeyStoreValue(int index) {
     if (index == -1) index = TUtils::IsTestServer() ? 2 : 1;
     const KeyStore& store = Store();

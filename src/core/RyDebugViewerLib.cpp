@@ -52,9 +52,6 @@ void InstallDebugTraceSwitch() {
     if (!events && qApp) events = new TRyApplicationEvents(qApp);
 }
 
-// The unit's start-up work: every program that holds the trace has its switch from the start.
-Q_COREAPP_STARTUP_FUNCTION(InstallDebugTraceSwitch)
-
 void DebugTrace(const QString& Text, const QString& Source) {
     if (!g_enabled) return;
     const QString entry = Source.trimmed().isEmpty() ? Text : Source + QLatin1Char(':') + Text;

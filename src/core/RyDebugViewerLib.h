@@ -17,8 +17,8 @@ bool DebugTraceEnabled();
 void SetDebugTraceEnabled(bool on);
 
 // Watches the application's event stream for 7573/7574 (any receiver) and turns SIGUSR1/SIGUSR2
-// into those messages on the main thread. Runs by itself when the application object is made; a program
-// calls it as well so that the switch is there however the unit is linked. Needs a QCoreApplication.
+// into those messages on the main thread; once per application (the program's start-up calls it). Needs a
+// QCoreApplication.
 void InstallDebugTraceSwitch();
 
 } // namespace core

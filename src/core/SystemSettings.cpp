@@ -104,6 +104,10 @@ bool TestMessagesToStdout() {
     return rtl::GetEnvironmentVariable("MIRLET_TEST_MESSAGES") == QLatin1String("stdout");
 }
 
+QString StartupCheck() {
+    return rtl::GetEnvironmentVariable("MIRLET_STARTUP_CHECK");
+}
+
 QString SpoolCommand() {
     return FromEnv("MIRLET_SPOOL_COMMAND", QStringLiteral("lp"));
 }

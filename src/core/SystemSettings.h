@@ -50,6 +50,9 @@ QString DefaultControlPanelAddress();
 // MIRLET_TEST_MESSAGES=stdout: the program writes its message boxes to standard output instead of showing
 // them (tests that run the program read them there).
 bool TestMessagesToStdout();
+// MIRLET_STARTUP_CHECK: "report" has the program write what its start-up installed and end; "paint" has it write
+// "painted" and end once its main window has painted (tests and benchmarks that run the program). Empty otherwise.
+QString StartupCheck();
 
 // The print spooler's client program that SpoolFile hands jobs to (CUPS "lp").
 QString SpoolCommand();

@@ -1,11 +1,13 @@
 #include "data/RYRXDBGrid.h"
 
+#include "data/RyGridExport.h"
 #include "data/RySummaryFooter.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Seams.h"
 
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
@@ -89,9 +91,37 @@ TRyDBGridSorter::TRyDBGridSorter(TRYRXDBGrid* AOwner) : FOwner(AOwner) {}
 // ---- grid ----
 
 TRYRXDBGridServices& TRYRXDBGrid::Services() {
-    static TRYRXDBGridServices services;
+    // The grid's own exports from the start; the modules above lend the rest at the program's start-up.
+    static TRYRXDBGridServices services = [] {
+        TRYRXDBGridServices s;
+        InstallGridExports(s);
+        return s;
+    }();
     return services;
 }
+
+namespace {
+
+template <class F> bool GridServiceSet(F TRYRXDBGridServices::*slot) {
+    return bool(TRYRXDBGrid::Services().*slot);
+}
+
+const vcl::TSeam kGridSeams[] = {
+    {"grid: shared popup menu", [] { return GridServiceSet(&TRYRXDBGridServices::SharedPopupMenu); }},
+    {"grid: column chooser", [] { return GridServiceSet(&TRYRXDBGridServices::Customize); }},
+    {"grid: selected output", [] { return GridServiceSet(&TRYRXDBGridServices::SeciliCikti); }},
+    {"grid: find dialog", [] { return GridServiceSet(&TRYRXDBGridServices::ExecuteFindDialog); }},
+    {"grid: tab order dialog", [] { return GridServiceSet(&TRYRXDBGridServices::ExecuteTabOrderDialog); }},
+    {"grid: closing its find dialog", [] { return GridServiceSet(&TRYRXDBGridServices::GridDestroying); }},
+    {"grid: summary type list", [] { return GridServiceSet(&TRYRXDBGridServices::ShowSummaryTypeList); }},
+    {"grid: memo panel", [] { return GridServiceSet(&TRYRXDBGridServices::ShowMemoPanel); }},
+    {"grid: in-place editors", [] { return GridServiceSet(&TRYRXDBGridServices::CreateEditors); }},
+    {"grid: menu form", [] { return GridServiceSet(&TRYRXDBGridServices::MenuFormExists); }},
+    {"grid: column-visibility list", [] { return GridServiceSet(&TRYRXDBGridServices::ColVisibleFormAc); }},
+    {"grid: date-and-time panel", [] { return GridServiceSet(&TRYRXDBGridServices::ShowTimestampPanel); }},
+};
+
+} // namespace
 
 TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     : TDBGrid(AOwner, parent), FDetailGrids(std::make_unique<TDetailGrids>(this)),

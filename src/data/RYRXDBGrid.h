@@ -72,11 +72,6 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid)> ShowTimestampPanel;
     // The formatted workbook of the grid (with its detail grids when Detayli); filled by the exports.
     std::function<void(TRYRXDBGrid* Grid, bool Detayli)> ExportFormattedXLS;
-    // ---- chart reports ----
-    // The commands of the menu's "Grafik Raporu" submenu (offered with Export_Graphics), served by the chart
-    // report module when it is linked: 0 "Yeni Grafik Raporu Ekle", 1 "Grafik Raporu Önizleme",
-    // 2 "Kayıtlı Grafik Raporu Tasarla", 3 "Grafik Raporu Sil".
-    std::function<void(TRYRXDBGrid* Grid, int Komut)> GrafikRaporu;
 };
 
 // The in-place editors laid over the focused cell, as the grid calls them.

@@ -9,6 +9,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Seams.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellAssoc.h"
@@ -37,6 +38,11 @@ TGridExportOpener& Opener() {
     static TGridExportOpener f;
     return f;
 }
+
+const vcl::TSeam kExportSeams[] = {
+    {"grid exports: the kit's progress bar", [] { return bool(ProgressFactory()); }},
+    {"grid exports: cipher of protected exports", [] { return bool(Cipher()); }},
+};
 
 // The built-in progress bar: a plain bar over the status bar's text.
 class PlainProgress : public IGridExportProgress {
@@ -488,8 +494,7 @@ QString GridExportMailHTML(TRYRXDBGrid* Grid) {
     return lines.join(QLatin1String("\r\n"));
 }
 
-void InstallGridExports() {
-    TRYRXDBGridServices& s = TRYRXDBGrid::Services();
+void InstallGridExports(TRYRXDBGridServices& s) {
     s.ExcelAktar = [](TRYRXDBGrid* Grid, const QString& DosyaAdi, long double, quint16 DosyaDurum,
                       const QString& ExcelSifreStr) { GridExportText(Grid, DosyaAdi, DosyaDurum, ExcelSifreStr); };
     s.HTMLAktar = [](TRYRXDBGrid* Grid, const QString& DosyaAdi) { GridExportHTML(Grid, DosyaAdi); };
@@ -501,10 +506,5 @@ void InstallGridExports() {
         if (!folder.isEmpty()) GridExportFormattedXlsx(Grid, Detayli, folder + QStringLiteral("TEMP/Temp"));
     };
 }
-
-namespace {
-// The grid's export operations are these from the start.
-const bool installed = (InstallGridExports(), true);
-} // namespace
 
 } // namespace data

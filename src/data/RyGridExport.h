@@ -26,6 +26,7 @@ class TStatusBar;
 namespace data {
 
 class TRYRXDBGrid;
+struct TRYRXDBGridServices;
 
 // ---- the exports ----
 
@@ -50,8 +51,9 @@ QString GridExportMailHTML(TRYRXDBGrid* Grid);
 // the shell. Returns the file name; empty when nothing was written.
 QString GridExportFormattedXlsx(TRYRXDBGrid* Grid, bool Detailed, const QString& DosyaAdi);
 
-// Makes these the grid's ExcelAktar, HTMLAktar, MailHTMLAktar and ExportToXML (TRYRXDBGrid::Services()).
-void InstallGridExports();
+// Makes these the ExcelAktar, HTMLAktar, MailHTMLAktar, ExportToXML and ExportFormattedXLS of the grid's
+// services (TRYRXDBGrid::Services() starts with them).
+void InstallGridExports(TRYRXDBGridServices& Services);
 
 // ---- what the exports take from beside the data layer ----
 

@@ -1,5 +1,7 @@
 #include "data/RyGridGenel.h"
 
+#include "platform/vcl/Seams.h"
+
 #include <QObject>
 #include <exception>
 
@@ -11,6 +13,13 @@ TGridGenelServices& Services() {
     static TGridGenelServices services;
     return services;
 }
+
+const vcl::TSeam kGenelSeams[] = {
+    {"grid: default general component", [] { return bool(Services().Default); }},
+    {"grid: folders of the general component", [] { return bool(Services().Folder); }},
+    {"grid: translation", [] { return bool(Services().Translate); }},
+    {"grid: opening files", [] { return bool(Services().ShellExec); }},
+};
 
 } // namespace
 

@@ -11,9 +11,4 @@ void RegisterUnits(soap::TInvokableClassRegistry& ports, soap::TRemotableTypeReg
         soap::RegisterUnit(*units[i], ports, types);
 }
 
-namespace {
-// Unit initialisation: runs before the program's main block.
-const bool g_registered = (RegisterUnits(soap::InvRegistry(), soap::RemTypeRegistry()), true);
-} // namespace
-
 } // namespace edocument

@@ -121,11 +121,6 @@ void RegisterReportFunctions(report::TQRFunctionLibrary& Library) {
     Library.RegisterFunction(words);
 }
 
-namespace {
-// Unit initialisation: the functions are in the library before any report is evaluated.
-const bool kRegistered = (RegisterReportFunctions(report::QRFunctionLibrary()), true);
-} // namespace
-
 } // namespace general::ops
 
 namespace general {

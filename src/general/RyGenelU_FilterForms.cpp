@@ -18,6 +18,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Seams.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QFile>
@@ -35,6 +36,12 @@ TFilterFormServices& Services() {
     static TFilterFormServices services;
     return services;
 }
+
+const vcl::TSeam kFilterFormSeams[] = {
+    {"filter forms: sort frame", [] { return bool(Services().CreateSortFrame); }},
+    {"filter forms: field filters", [] { return bool(Services().CreateFieldFilter); }},
+    {"filter forms: key presses", [] { return bool(Services().SetKeyPress); }},
+};
 
 // Classes of the filter controls (the controls kit), told by name.
 constexpr const char* kFiltreEdit = "controls::TRyFiltreEdit";

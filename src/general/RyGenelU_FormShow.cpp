@@ -21,6 +21,7 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Seams.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -40,6 +41,19 @@ TFormDisplayServices& FormDisplayServices() {
 }
 
 namespace {
+
+// ApplyFormLayout stays empty: only a form designer registers it.
+template <class F> bool FormDisplaySet(F TFormDisplayServices::*slot) {
+    return bool(FormDisplayServices().*slot);
+}
+const vcl::TSeam kFormDisplaySeams[] = {
+    {"form display: tab bar", [] { return FormDisplaySet(&TFormDisplayServices::AddToTabBar); }},
+    {"form display: style menu", [] { return FormDisplaySet(&TFormDisplayServices::AddStyleMenu); }},
+    {"form display: form header", [] { return FormDisplaySet(&TFormDisplayServices::CreateFormHeader); }},
+    {"form display: popup panel form", [] { return FormDisplaySet(&TFormDisplayServices::PanelPopup); }},
+    {"form display: dual-list dialog", [] { return FormDisplaySet(&TFormDisplayServices::DualList); }},
+    {"form display: administrator store", [] { return FormDisplaySet(&TFormDisplayServices::WireAdminUser); }},
+};
 
 bool HasProperty(const QObject* o, const char* name) {
     return o && o->metaObject()->indexOfProperty(name) >= 0;

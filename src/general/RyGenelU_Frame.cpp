@@ -15,6 +15,7 @@
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Seams.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,6 +39,8 @@ TFormCreateTimeWriter& TimeWriter() {
     static TFormCreateTimeWriter writer;
     return writer;
 }
+
+const vcl::TSeam kTimeWriterSeam("general component: form-open timing log", [] { return bool(TimeWriter()); });
 
 } // namespace
 

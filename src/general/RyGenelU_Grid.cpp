@@ -40,6 +40,7 @@ void RegisterGridServices() {
         return g && g->ShellExec(file, QString());
     };
     SetGridGenelServices(std::move(s));
+    RegisterGridExportCipher();
 }
 
 } // namespace general

@@ -15,6 +15,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Seams.h"
 #include "platform/win/Process.h"
 #include "platform/win/Program.h"
 
@@ -70,6 +71,11 @@ TDSAMesajFunc& DSAMesajFunc() {
     static TDSAMesajFunc fn;
     return fn;
 }
+
+const vcl::TSeam kMessageSeams[] = {
+    {"general component: custom-button dialog", [] { return bool(OzelDiyalogFunc()); }},
+    {"general component: message that can be switched off", [] { return bool(DSAMesajFunc()); }},
+};
 
 } // namespace
 

@@ -13,10 +13,6 @@ namespace scripting {
 
 namespace {
 
-// Objects of the framework's non-visual component base are components to scripts.
-const bool kComponentName =
-    (pascal::RegisterScriptClassName("vcl::TObjectComponent", QStringLiteral("TComponent")), true);
-
 // A type as the walk sees it.
 struct TTypeDesc {
     TTypeKind kind = tkUnknown;

@@ -129,6 +129,11 @@ const std::vector<TRyPascalScript*>& TRyPascalScript::LiveHosts() {
     return liveHosts();
 }
 
+void InitialiseScriptHostUnit() {
+    liveHosts();
+    pascal::RegisterScriptClassName("vcl::TObjectComponent", QStringLiteral("TComponent"));
+}
+
 void TRyPascalScript::RaiseStaleHandle(qint64 handle) {
     throw rtl::Exception(QStringLiteral("Geçersiz ya da serbest bırakılmış tutamaç: %1").arg(handle));
 }

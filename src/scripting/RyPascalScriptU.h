@@ -211,4 +211,8 @@ private:
     QHash<int, QString> FStringCells;
 };
 
+// The unit's initialisation, before any host exists: the list of live hosts, and the name scripts know
+// objects of the framework's non-visual component base by ("TComponent").
+void InitialiseScriptHostUnit();
+
 } // namespace scripting

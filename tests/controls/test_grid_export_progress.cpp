@@ -1,5 +1,6 @@
 // The grid exports show the kit's progress bar over the status bar while they walk the records.
 #include "controls/RYProgress.h"
+#include "controls/RyDGEditors.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
 #include "platform/db/DataSource.h"
@@ -13,6 +14,7 @@ using namespace db;
 using namespace data;
 
 TEST(GridExportProgress, KitBarOverTheStatusBarWhileExporting) {
+    controls::RegisterGridParts();
     TMemoryData ds;
     auto* kod = new TIntegerField(&ds);
     kod->SetFieldName("KOD");

@@ -100,9 +100,11 @@ TEST_F(DebugTraceTest, ChunkFrames) {
     EXPECT_TRUE(out.isEmpty());
 }
 
-// Run in a child process by TheSwitchIsInstalledAtStart: nothing in this process installs it by hand.
+// Run in a child process by OnceInstalledItsSignalsSwitchTheTraceAndDoNotEndTheProgram: the switch installed as
+// the program's start-up installs it.
 TEST(DebugTraceStart, Child) {
     if (!qEnvironmentVariableIsSet("DEBUGTRACE_START_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    InstallDebugTraceSwitch();
     ASSERT_FALSE(DebugTraceEnabled());
     ::raise(SIGUSR1);
     ASSERT_TRUE(QTest::qWaitFor([] { return DebugTraceEnabled(); }, 30000));
@@ -113,7 +115,7 @@ TEST(DebugTraceStart, Child) {
     std::fflush(stdout);
 }
 
-TEST(DebugTraceStart, TheSwitchIsInstalledAtStartAndItsSignalsDoNotEndTheProgram) {
+TEST(DebugTraceStart, OnceInstalledItsSignalsSwitchTheTraceAndDoNotEndTheProgram) {
     QProcess child;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DEBUGTRACE_START_CHILD"), QStringLiteral("1"));

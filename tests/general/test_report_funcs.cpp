@@ -58,6 +58,8 @@ TEST(ReportYaziIle, ValuesCurrenciesAndLanguages) {
 
 TEST(ReportYaziIle, RegisteredWithTheLibraryAndTheDefaultComponent) {
     report::TQRFunctionLibrary& lib = report::QRFunctionLibrary();
+    // What the program's start-up does.
+    general::ops::RegisterReportFunctions(lib);
     const report::TQRFunctionInfo* yazi = lib.Find(S("YAZIILE"));
     ASSERT_NE(yazi, nullptr);
     EXPECT_EQ(yazi->Description, S("YAZIILE(<INPUTVAL>, <PARASIMGE>, <KURUSSIMGE>, <DIL>)|SayiyiYaziyaCevir Function"));

@@ -211,6 +211,8 @@ QList<THeaderClassEntry> TInvokableClassRegistry::GetHeaderClasses(const TPortIn
 struct TRemotableTypeRegistry::Data {
     mutable QMutex lock;
     QList<TypeEntry> entries;
+    // The positions in `entries` of each type's entries, in order.
+    QHash<const TTypeInfo*, QList<qsizetype>> byInfo;
     QHash<const TTypeInfo*, TSerializationOptions> options;
     QHash<const TTypeInfo*, QHash<QString, QString>> extProps;
     TRegistryTrace trace;
@@ -229,8 +231,10 @@ TRemotableTypeRegistry::TRemotableTypeRegistry() : d(std::make_unique<Data>()) {
         {&TXSTime::StaticType, "time"},
         {&TXSDecimal::StaticType, "decimal"},
     };
-    for (const auto& [info, name] : builtIns)
+    for (const auto& [info, name] : builtIns) {
+        d->byInfo[info].append(d->entries.size());
         d->entries.append({info, QString(kXSDNamespace), U(name), QString()});
+    }
 }
 
 TRemotableTypeRegistry::~TRemotableTypeRegistry() = default;
@@ -247,10 +251,12 @@ void TRemotableTypeRegistry::Add(const char* op, const TTypeInfo* Info, const QS
         d->trace(
             QStringLiteral("%1 %2 %3 %4 %5").arg(U(op), U(Info->Name), Quoted(URI), Quoted(Name), Quoted(ExtName)));
     const QString name = Name.isEmpty() ? U(Info->Name) : Name;
-    for (const TypeEntry& e : std::as_const(d->entries))
-        if (e.Info == Info && e.Name == name) return;
+    QList<qsizetype>& positions = d->byInfo[Info];
+    for (qsizetype i : std::as_const(positions))
+        if (d->entries.at(i).Name == name) return;
     QString uri = URI;
     if (uri.isEmpty()) uri = QStringLiteral("urn:") + U(Info->UnitName);
+    positions.append(d->entries.size());
     d->entries.append({Info, uri, name, ExtName});
 }
 
@@ -289,19 +295,16 @@ QList<TRemotableTypeRegistry::TypeEntry> TRemotableTypeRegistry::Entries() const
 
 bool TRemotableTypeRegistry::IsRegistered(const TTypeInfo* Info) const {
     QMutexLocker lock(&d->lock);
-    for (const TypeEntry& e : std::as_const(d->entries))
-        if (e.Info == Info) return true;
-    return false;
+    return d->byInfo.contains(Info);
 }
 
 void TRemotableTypeRegistry::InfoToURI(const TTypeInfo* Info, QString& URI, QString& Name) const {
     QMutexLocker lock(&d->lock);
-    for (const TypeEntry& e : std::as_const(d->entries)) {
-        if (e.Info == Info) {
-            URI = e.URI;
-            Name = e.XMLName();
-            return;
-        }
+    if (const auto it = d->byInfo.constFind(Info); it != d->byInfo.constEnd()) {
+        const TypeEntry& e = d->entries.at(it->constFirst());
+        URI = e.URI;
+        Name = e.XMLName();
+        return;
     }
     URI = QStringLiteral("urn:") + U(Info->UnitName);
     Name = U(Info->Name);

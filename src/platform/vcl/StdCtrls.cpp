@@ -1,13 +1,17 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include "platform/rtl/StrCase.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
+#include <utility>
 
 namespace vcl {
 
@@ -311,6 +315,8 @@ TListBox::TListBox(TComponent* AOwner, QWidget* parent) : QListWidget(nullptr), 
         if (!m_settingIndex && !IsDestroying()) Click();
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { CallEvent(OnDblClick, this); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { SortItems(); });
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] { SortItems(); });
 }
 
 TListBox::~TListBox() {
@@ -343,8 +349,40 @@ void TListBox::SetMultiSelect(bool value) {
 }
 
 void TListBox::SetSorted(bool value) {
-    setSortingEnabled(value);
-    if (value) sortItems();
+    m_sorted = value;
+    SortItems();
+}
+
+void TListBox::SortItems() {
+    if (!m_sorted || m_sortBusy) return;
+    QList<QListWidgetItem*> order;
+    for (int i = 0; i < count(); ++i)
+        order << item(i);
+    std::stable_sort(order.begin(), order.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
+        return rtl::AnsiCompareText(a->text(), b->text()) < 0;
+    });
+    bool inOrder = true;
+    for (int i = 0; i < count() && inOrder; ++i)
+        inOrder = order[i] == item(i);
+    if (inOrder) return;
+    ++m_sortBusy;
+    const bool settingIndex = std::exchange(m_settingIndex, true);
+    QListWidgetItem* current = currentItem();
+    const QList<QListWidgetItem*> selected = selectedItems();
+    for (int i = 0; i < order.size(); ++i)
+        if (const int from = row(order[i]); from != i) insertItem(i, takeItem(from));
+    if (current) setCurrentItem(current, QItemSelectionModel::NoUpdate);
+    for (QListWidgetItem* it : selected)
+        it->setSelected(true);
+    m_settingIndex = settingIndex;
+    --m_sortBusy;
+}
+
+void TListBox::dropEvent(QDropEvent* event) {
+    ++m_sortBusy;
+    QListWidget::dropEvent(event);
+    --m_sortBusy;
+    SortItems();
 }
 
 bool TListBox::Selected(int index) const {

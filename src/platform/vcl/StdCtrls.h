@@ -233,13 +233,22 @@ public:
     void SetItemIndex(int value);
     bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     void SetMultiSelect(bool value);
-    bool Sorted() const { return isSortingEnabled(); }
+    // A sorted list box keeps its items in the order of the Turkish alphabet, case ignored (rtl::AnsiCompareText),
+    // also the items added, changed or dropped later.
+    bool Sorted() const { return m_sorted; }
     void SetSorted(bool value);
     bool Selected(int index) const;
     void SetSelected(int index, bool value);
 
+protected:
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void SortItems();
     bool m_settingIndex = false;
+    bool m_sorted = false;
+    // Sorting, or a drop whose rows are not filled yet.
+    int m_sortBusy = 0;
 };
 
 class TGroupBox : public QGroupBox, public TControl {

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    scripting::InitialiseScriptHostUnit();
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 6;
     general::TRyGenelCmp genel;
     scripting::TRyPascalScript host;

@@ -1,0 +1,178 @@
+#include "app/startup/Startup.h"
+
+#include "controls/K_DSA_MesajU.h"
+#include "controls/RyAdminUserU.h"
+#include "controls/RyCustomDialogsU.h"
+#include "controls/RyDGEditors.h"
+#include "controls/RyFilterFormKit.h"
+#include "controls/RyFormDisplayKit.h"
+#include "core/HelperRy.h"
+#include "core/RyDebugViewerLib.h"
+#include "core/SystemSettings.h"
+#include "data/RyFormCreateTime.h"
+#include "edocument/EDocumentUnits.h"
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_Grid.h"
+#include "general/RyGenelU_ReportFuncs.h"
+#include "gridchart/RyGrfRaporTasarim.h"
+#include "installer/AnaFormArayuz.h"
+#include "installer/ProgramBaslangic.h"
+#include "platform/report/ReportFunctions.h"
+#include "platform/soap/InvokeRegistry.h"
+#include "platform/soap/Remotable.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Seams.h"
+#include "scripting/RyPascalScriptU.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace startup {
+
+namespace {
+
+// The units' initialisations, in the order the library's units run them.
+void InitialiseUnits() {
+    core::InstallDebugTraceSwitch();
+    core::CreateKeyStore();
+    general::ops::RegisterReportFunctions(report::QRFunctionLibrary());
+    controls::InitialiseAdminUserUnit();
+    scripting::InitialiseScriptHostUnit();
+    edocument::RegisterUnits(soap::InvRegistry(), soap::RemTypeRegistry());
+}
+
+// What the modules above lend the modules below them.
+void InstallServices() {
+    general::SetFormCreateTimeWriter(&data::TRyFormCreateTimeLog::Write);
+    general::SetOzelDiyalogFunc(&controls::ShowMessageDialog);
+    general::SetDSAMesajFunc(&controls::ShowDSAMesaj);
+    controls::InstallFormDisplayServices();
+    controls::InstallFilterFormServices();
+    general::RegisterGridServices();
+    controls::RegisterGridParts();
+    gridchart::InstallGridChart();
+}
+
+// Tests that run the program read its messages from standard output instead of a window.
+void MessagesToStdout() {
+    vcl::SetMessageBoxFunc([](const QString& text, const QString& caption, unsigned) {
+        std::printf("MessageBox[%s]: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stdout);
+        return vcl::IDOK;
+    });
+}
+
+// Qt's texts that its Turkish translations lack: the kinds of entries in the file dialog.
+class TQtEksikCeviriler : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        static const QHash<QByteArray, QString> texts{{"Drive", QStringLiteral("Sürücü")},
+                                                      {"Folder", QStringLiteral("Klasör")},
+                                                      {"Unknown", QStringLiteral("Bilinmiyor")}};
+        return texts.value(QByteArray(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+void TurkishForQt() {
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The translators live as long as the application.
+    if (std::unique_ptr<QTranslator> translator = installer::QtCevirileriniYukle())
+        translator.release()->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(new TQtEksikCeviriler(QCoreApplication::instance()));
+}
+
+int SoapClassCount() {
+    int n = 0;
+    for (const soap::TRemotableTypeRegistry::TypeEntry& e : soap::RemTypeRegistry().Entries())
+        if (e.Info->Kind == soap::TTypeKind::Class && e.Info->UnitName && *e.Info->UnitName) ++n;
+    return n;
+}
+
+} // namespace
+
+void Startup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InitialiseUnits();
+    InstallServices();
+    if (core::settings::TestMessagesToStdout()) MessagesToStdout();
+    if (TurkishInterface()) TurkishForQt();
+}
+
+bool TurkishInterface() {
+    return !QFileInfo::exists(installer::ProgramKlasoru() + QStringLiteral("language.lng"));
+}
+
+QStringList StartupReport() {
+    QStringList lines;
+    for (const vcl::TSeamInfo& seam : vcl::Seams())
+        lines << QStringLiteral("seam %1: %2")
+                     .arg(seam.Name, seam.Installed() ? QStringLiteral("installed") : QStringLiteral("missing"));
+    lines << QStringLiteral("soap ports: %1").arg(soap::InvRegistry().Ports().size());
+    lines << QStringLiteral("soap classes: %1").arg(SoapClassCount());
+    QStringList functions;
+    for (const char* name : {"STRINGREPLACE", "YAZIILE"})
+        if (report::QRFunctionLibrary().Find(QString::fromLatin1(name))) functions << QString::fromLatin1(name);
+    lines << QStringLiteral("report functions: %1").arg(functions.join(u' '));
+    lines << QStringLiteral("locale: %1").arg(QLocale().name());
+    lines << QStringLiteral("qt texts: %1").arg(QCoreApplication::translate("QPlatformTheme", "OK"));
+    lines << QStringLiteral("native dialogs: %1")
+                 .arg(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs) ? QStringLiteral("off")
+                                                                                   : QStringLiteral("on"));
+    return lines;
+}
+
+bool AllSeamsInstalled() {
+    for (const vcl::TSeamInfo& seam : vcl::Seams())
+        if (!seam.Installed()) return false;
+    return true;
+}
+
+bool RunStartupReport(int& exitCode) {
+    if (core::settings::StartupCheck() != QLatin1String("report")) return false;
+    std::printf("%s\n", StartupReport().join(u'\n').toUtf8().constData());
+    std::fflush(stdout);
+    exitCode = AllSeamsInstalled() ? 0 : 1;
+    return true;
+}
+
+void WatchFirstPaint(QWidget* window) {
+    if (!window || core::settings::StartupCheck() != QLatin1String("paint")) return;
+    // Once the first paint of the window is done: "painted" on standard output, and the event loop ends.
+    class Watcher : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !m_seen) {
+                m_seen = true;
+                QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                    std::printf("painted\n");
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
+            }
+            return false;
+        }
+
+    private:
+        bool m_seen = false;
+    };
+    window->installEventFilter(new Watcher(window));
+}
+
+} // namespace startup

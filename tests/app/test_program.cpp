@@ -1,0 +1,82 @@
+// The program itself does what the tests of its start-up check: its self-check reports the same as this test
+// program after the same start-up, and its main window comes up and paints.
+#include "app/startup/Startup.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+// Runs the program with MIRLET_STARTUP_CHECK=check in the program folder `home`.
+ProgramRun RunProgram(const QString& home, const QString& check) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MIRLET_HOME"), home);
+    env.insert(QStringLiteral("MIRLET_DRIVES"), QString());
+    env.insert(QStringLiteral("MIRLET_TEST_MESSAGES"), QStringLiteral("stdout"));
+    env.insert(QStringLiteral("MIRLET_STARTUP_CHECK"), check);
+    env.remove(QStringLiteral("MIRLET_REGISTRY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MIRLET_SETUP_PATH), {});
+    ProgramRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "the program did not end";
+        return r;
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    r.exitCode = p.exitCode();
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+} // namespace
+
+TEST(StartupProgram, ItsStartUpLeavesWhatTheTestedStartUpLeaves) {
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(MIRLET_SETUP_PATH)));
+    TempProgramFolder folder;
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("report"));
+    EXPECT_EQ(r.exitCode, 0);
+    const QStringList here = startup::StartupReport();
+    EXPECT_EQ(r.lines, here) << r.lines.join(u'\n').toStdString();
+    for (const char* line : {"soap ports: 13", "soap classes: 1197", "report functions: STRINGREPLACE YAZIILE",
+                             "locale: tr_TR", "qt texts: Tamam", "native dialogs: off"})
+        EXPECT_TRUE(r.lines.contains(QString::fromUtf8(line))) << line;
+    EXPECT_GE(r.lines.filter(QStringLiteral("seam ")).size(), 20);
+    EXPECT_TRUE(r.lines.filter(QStringLiteral(": missing")).isEmpty());
+}
+
+TEST(StartupProgram, WithALanguageFileQtKeepsItsOwnLocaleAndTexts) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.home()));
+    QFile language(folder.home() + QStringLiteral("language.lng"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("\r\nİptal=Cancel\r\n");
+    language.close();
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("report"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.lines.contains(QStringLiteral("locale: tr_TR"))) << r.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("qt texts: OK")));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("native dialogs: on")));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("soap classes: 1197")));
+}
+
+// The main window comes up after the start-up (no message before it) and paints; the program then ends by itself.
+TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
+    TempProgramFolder folder;
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("paint"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
+}
