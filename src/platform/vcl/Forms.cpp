@@ -2,12 +2,14 @@
 
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -106,7 +108,9 @@ void TForm::CheckModalClose() {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    TCloseAction action = caHide;
+    // An MDI child is not hidden by default but minimised in its client.
+    QMdiSubWindow* child = MDIChildWindow(this);
+    TCloseAction action = child ? caMinimize : caHide;
     if (!CloseQuery() || !CallEvent(OnClose, this, action) || action == caNone) {
         event->ignore();
         m_modalResult = mrNone;
@@ -114,7 +118,10 @@ void TForm::closeEvent(QCloseEvent* event) {
     }
     if (action == caMinimize) {
         event->ignore();
-        showMinimized();
+        if (child)
+            child->showMinimized();
+        else
+            showMinimized();
         return;
     }
     event->accept();
