@@ -67,7 +67,7 @@ TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetPosition(vcl::poScreenCenter);
     SetClientWidth(FormGenisligi);
     SetClientHeight(FormYuksekligi);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    SetBorderIcons({vcl::biSystemMenu, vcl::biMinimize});
 
     RYFormHeader1 = Yeni<controls::TRYFormHeader>(this, this, "RYFormHeader1");
     RYFormHeader1->SetAlign(vcl::alTop);

@@ -1,19 +1,29 @@
 // Faults of the controls kit found by using it as a user or a caller would: each test failed before its mend.
 #include "ControlsTestSupport.h"
+#include "controls/K_DSA_MesajU.h"
 #include "controls/RYFormHeader.h"
 #include "controls/RyAdminUserStoreListU.h"
 #include "controls/RyAdminUserU.h"
+#include "controls/RyCheckListBox.h"
 #include "controls/RyChromeTabs.h"
 #include "controls/RyDGEditors.h"
+#include "controls/RyEdit.h"
 #include "controls/RySmartTabs.h"
 
 #include "Settle.h"
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "support/BoxRecorder.h"
 
 #include <QApplication>
@@ -171,4 +181,242 @@ TEST(ControlFaults, ASmartTabNeverBringsBackAnEmptyWindow) {
         EXPECT_TRUE(f->isVisible()) << "the window shows its form: " << f->Caption().toStdString();
         EXPECT_EQ(m.area->activeSubWindow(), sub);
     }
+}
+
+// Without the countdown the message form is 180 high, frame and title included, and its controls still fit.
+TEST(ControlFaults, TheMessageFormWithoutCountdownIs180High) {
+    TempHome home;
+    vcl::TForm main; // the program's window, framed by the window system
+    main.Show();
+    general::TRyGenelCmp genel;
+    int outer = 0, client = 0, checkBottom = 0;
+    {
+        ScopedModal modal([&](vcl::TForm* f) {
+            auto* form = static_cast<controls::TK_DSA_MesajF*>(f);
+            outer = form->OuterHeight();
+            client = form->ClientHeight();
+            checkBottom = form->CheckDSA->BoundsRect().bottom();
+            form->RyWinButton1->click();
+        });
+        controls::ShowDSAMesaj(&genel, "Yedek alınmadı.", "YEDEK", 0, false);
+    }
+    EXPECT_EQ(outer, 180);
+    EXPECT_LT(client, 180) << "the frame is part of the height";
+    EXPECT_LT(checkBottom, client);
+}
+
+// The check list matches hidden values as a string list finds them: ignoring case.
+TEST(ControlFaults, CheckListMatchesValuesIgnoringCase) {
+    controls::TRyCheckListBox list;
+    list.SetItems({"Nakit", "Kart", "Çek", "İade"});
+    list.SetValues({"nk", "KR", "çk", "iade"});
+    struct Case {
+        const char* values;
+        const char* separator;
+        const char* checked;
+    } cases[] = {
+        {"NK,kr", ",", "nk,KR"},
+        {"ÇK;İADE", ";", "çk;iade"},
+        {"nk", "", "nk"},
+        {"x,Kr ", ",", ""}, // a blank is part of the value
+    };
+    for (const Case& c : cases) {
+        list.SetChecked(QString::fromUtf8(c.values), QString::fromUtf8(c.separator));
+        EXPECT_EQ(list.GetChecked(QString::fromUtf8(c.separator)), QString::fromUtf8(c.checked)) << c.values;
+    }
+}
+
+// Assigning the smart tabs' list keeps what each tab stands for.
+TEST(ControlFaults, SmartTabsListKeepsTheTabsObjects) {
+    vcl::TForm host;
+    auto* strip = new controls::TRySmartTabs(&host, &host);
+    host.resize(1000, 300);
+    QObject a, b;
+    strip->AddObject("A", &a);
+    strip->AddObject("B", &b);
+    strip->AddTab("Boş");
+    rtl::TStringList list = strip->TabStrings();
+    ASSERT_EQ(list.Count(), 3);
+    list.Move(1, 0);
+    strip->SetTabs(list);
+    EXPECT_EQ(strip->Tabs(), (QStringList{"B", "A", "Boş"}));
+    EXPECT_EQ(strip->TabObject(0), &b);
+    EXPECT_EQ(strip->TabObject(1), &a);
+    EXPECT_EQ(strip->TabObject(2), nullptr);
+    EXPECT_EQ(strip->FindTabIndex(&a), 1);
+}
+
+// The family's edits hand every key to their OnKeyPress, after or before their own rules as the kit has it.
+TEST(ControlFaults, EditsFireTheirOnKeyPress) {
+    vcl::TForm form;
+    auto* btn = new controls::TRyBtnEdit(&form, &form);
+    auto* time = new controls::TRyTimeEdit(&form, &form);
+    auto* box = new controls::TMyComboEdit(&form, &form);
+    QString seen;
+    vcl::TKeyPressEvent record = [&](QObject*, QChar& key) {
+        seen += key == QChar(13) ? QChar('#') : key;
+        if (key == QChar('a')) key = QChar('b');
+        if (key == QChar('0')) key = QChar();
+    };
+    for (vcl::TEdit* e : {static_cast<vcl::TEdit*>(btn), static_cast<vcl::TEdit*>(time), static_cast<vcl::TEdit*>(box)})
+        e->OnKeyPress = record;
+    form.Show();
+
+    auto type = [](QWidget* w, const QString& text) {
+        for (QChar c : text) {
+            const int key = c == QChar('\r') ? int(Qt::Key_Return) : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == QChar('\r') ? QString("\r") : QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    };
+    type(btn, "a0x\r");
+    EXPECT_EQ(seen, "a0x#");
+    EXPECT_EQ(btn->text(), "bx") << "the handler's change is typed, its null drops the key";
+    seen.clear();
+    type(time, "1a0x2");
+    EXPECT_EQ(seen, "102") << "keys the time edit refuses never reach the handler";
+    EXPECT_EQ(time->Text(), "12:  ");
+    seen.clear();
+    type(box, "ab");
+    EXPECT_EQ(seen, "ab");
+    EXPECT_EQ(box->text(), "bb");
+}
+
+// A panel paints its colour (the parent's colour does not show through it).
+TEST(ControlFaults, APanelPaintsItsColour) {
+    vcl::TForm form;
+    form.resize(200, 100);
+    form.SetColor(Qt::red);
+    auto* plain = new vcl::TPanel(&form, &form);
+    plain->SetBounds(10, 10, 60, 60);
+    plain->SetBevelOuter(vcl::bvNone);
+    auto* coloured = new vcl::TPanel(&form, &form);
+    coloured->SetBounds(100, 10, 60, 60);
+    coloured->SetBevelOuter(vcl::bvNone);
+    coloured->SetColor(Qt::blue);
+    form.Show();
+    const QImage img = form.grab().toImage();
+    EXPECT_NE(img.pixelColor(40, 40), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(40, 40), plain->Color());
+    EXPECT_EQ(img.pixelColor(130, 40), QColor(Qt::blue));
+}
+
+// Window borders: a dialog border has no minimise or maximise button, a single border is not resizable and the
+// border icons choose the buttons.
+TEST(ControlFaults, BorderStylesAndIconsGiveTheirButtonsAndSizing) {
+    using vcl::TBorderIcon;
+    struct Case {
+        vcl::TFormBorderStyle style;
+        vcl::TBorderIcons icons;
+        bool minimise, maximise, close, resizable;
+    } cases[] = {
+        {vcl::bsDialog, vcl::DefaultBorderIcons, false, false, true, false},
+        {vcl::bsSingle, vcl::DefaultBorderIcons, true, true, true, false},
+        {vcl::bsSingle, {TBorderIcon::biSystemMenu, TBorderIcon::biMinimize}, true, false, true, false},
+        {vcl::bsSingle, {TBorderIcon::biSystemMenu}, false, false, true, false},
+        {vcl::bsSizeable, vcl::DefaultBorderIcons, true, true, true, true},
+        {vcl::bsSizeable, {}, false, false, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        vcl::TForm form;
+        form.SetBorderStyle(c.style);
+        form.SetBorderIcons(c.icons);
+        form.SetClientWidth(300);
+        form.SetClientHeight(200);
+        form.Show();
+        const Qt::WindowFlags f = form.windowFlags();
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimise) << n;
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), c.maximise) << n;
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.close) << n;
+        EXPECT_EQ(form.minimumSize() != form.maximumSize(), c.resizable) << n;
+        // The program still sizes it.
+        form.SetClientWidth(320);
+        EXPECT_EQ(form.ClientWidth(), 320) << n;
+        if (!c.resizable) {
+            EXPECT_EQ(form.maximumSize(), QSize(320, 200)) << n;
+        }
+        ++n;
+    }
+}
+
+// Children placed on a page through the parent argument show only with their page.
+TEST(ControlFaults, ChildrenOfAPageShowOnlyWithTheirPage) {
+    for (bool shownFirst : {false, true}) {
+        vcl::TForm form;
+        form.resize(400, 300);
+        auto* pages = new vcl::TPageControl(&form, &form);
+        pages->SetAlign(vcl::alClient);
+        auto* genel = new vcl::TTabSheet(&form, pages);
+        auto* onGenel = new vcl::TLabel(&form, genel);
+        if (shownFirst) {
+            form.Show();
+            Settle();
+        }
+        auto* sira = new vcl::TTabSheet(&form, pages);
+        auto* frame = new vcl::TFrame(&form, sira);
+        frame->SetAlign(vcl::alTop);
+        auto* onSira = new vcl::TEdit(&form, frame);
+        auto* later = new vcl::TTabSheet(&form);
+        auto* onLater = new vcl::TPanel(&form, later);
+        later->SetPageControl(pages);
+        auto* front = new vcl::TTabSheet(&form, pages);
+        auto* onFront = new vcl::TLabel(&form, front);
+        front->SetPageIndex(0);
+        form.Show();
+        Settle();
+        EXPECT_EQ(pages->ActivePage(), genel) << shownFirst;
+        EXPECT_TRUE(onGenel->isVisible()) << shownFirst;
+        for (QWidget* hidden : {static_cast<QWidget*>(onSira), static_cast<QWidget*>(frame),
+                                static_cast<QWidget*>(onLater), static_cast<QWidget*>(onFront)})
+            EXPECT_FALSE(hidden->isVisible()) << shownFirst << " " << hidden->metaObject()->className();
+        pages->SetActivePage(sira);
+        Settle();
+        EXPECT_TRUE(onSira->isVisible() && frame->isVisible()) << shownFirst;
+        EXPECT_FALSE(onGenel->isVisible() || onLater->isVisible() || onFront->isVisible()) << shownFirst;
+    }
+}
+
+// In scroll mode the add button lies clear of the search box.
+TEST(ControlFaults, TheSearchBoxLeavesTheAddButtonFree) {
+    vcl::TForm host;
+    vcl::TMainMenu menu(&host);
+    auto* strip = new controls::TRySmartTabs(&host, &host);
+    host.resize(600, 300);
+    strip->SetShowButton(true);
+    strip->SetRy_MainMenu(&menu);
+    host.FinishCreate();
+    host.Show();
+    for (int i = 0; i < 12; ++i)
+        strip->AddTab(QStringLiteral("Form %1").arg(i));
+    const controls::smarttabs::TLayout l = strip->Layout();
+    ASSERT_TRUE(l.ScrollMode);
+    const QRect add = controls::smarttabs::AddButtonOutline(l).boundingRect();
+    const QRect box = strip->Ry_AramaBtnEdit()->geometry();
+    EXPECT_LT(add.right(), box.left());
+}
+
+// The panel form's header without the form-display kit is a plain panel of the framework's size, not a window's.
+TEST(ControlFaults, ThePanelFormHeaderWithoutTheKitIsAPanelHigh) {
+    general::TFormDisplayServices& services = general::FormDisplayServices();
+    const auto kitHeader = std::exchange(services.CreateFormHeader, nullptr);
+    TempHome home;
+    general::TRyGenelCmp genel;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 100);
+    int headerHeight = -1, panelTop = -1;
+    {
+        ScopedModal modal([&](vcl::TForm* f) {
+            for (auto* p : f->findChildren<vcl::TPanel*>(Qt::FindDirectChildrenOnly))
+                if (p != panel) headerHeight = p->Height();
+            panelTop = panel->Top();
+            f->SetModalResult(vcl::mrCancel);
+        });
+        genel.PanelFormGoster(panel, "Seçenekler", true, true, false);
+    }
+    services.CreateFormHeader = kitHeader;
+    EXPECT_EQ(headerHeight, 41);
+    EXPECT_EQ(panelTop, headerHeight);
+    EXPECT_EQ(vcl::TPanel().size(), QSize(185, 41));
 }

@@ -118,7 +118,8 @@ void ShowFilterForm(vcl::TForm& form, bool sortPage) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Mirlet"));
+    // The family's captions stand alone: a display name would be added to every window title.
+    app.setApplicationName(QStringLiteral("Mirlet"));
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: controls_gallery "
