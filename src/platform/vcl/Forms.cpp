@@ -4,6 +4,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,7 +62,12 @@ void TForm::FinishCreate() {
 
 void TForm::SetVisible(bool value) {
     SetVisibleFlag(value);
-    QWidget::setVisible(value);
+    setVisible(value);
+}
+
+void TForm::setVisible(bool visible) {
+    if (!visible && isWindow() && isVisible()) AnimateHide(this);
+    QWidget::setVisible(visible);
 }
 
 int TForm::ShowModal() {
@@ -147,6 +153,7 @@ void TForm::showEvent(QShowEvent* event) {
         if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     }
     CallEvent(OnShow, this);
+    if (isWindow()) AnimateShow(this);
 }
 
 void TForm::hideEvent(QHideEvent* event) {

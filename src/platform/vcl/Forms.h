@@ -35,6 +35,8 @@ public:
 
     bool Visible() const override { return isVisible(); }
     void SetVisible(bool value) override;
+    // Hiding a window plays its hide animation first (when the skin asks for one).
+    void setVisible(bool visible) override;
     // Shows the form modally and answers its ModalResult (mrCancel when closed otherwise).
     int ShowModal();
     // Asks OnCloseQuery, then OnClose decides: hide, free (later), minimise or stay.
