@@ -3,6 +3,7 @@
 #include "controls/RyImageList.h"
 #include "controls/sSkinManager.h"
 #include "general/RyGenelU.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
 #include <QFontMetrics>

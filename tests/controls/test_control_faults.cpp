@@ -9,6 +9,7 @@
 #include "controls/RyDGEditors.h"
 #include "controls/RyEdit.h"
 #include "controls/RySmartTabs.h"
+#include "controls/sBitBtnRY.h"
 
 #include "Settle.h"
 #include "general/RyGenelU.h"

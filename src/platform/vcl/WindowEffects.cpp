@@ -79,6 +79,7 @@ void Animate(int time, std::function<void(qreal)> step, std::function<void()> do
     QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
                      [step](const QVariant& v) { step(v.toReal()); });
     QObject::connect(animation, &QVariantAnimation::finished, animation, finish);
+    std::erase_if(Animations(), [](const Running& r) { return !r.animation; });
     Animations().push_back({animation, finish});
     animation->start();
 }

@@ -240,6 +240,26 @@ int main(int argc, char* argv[]) {
         });
         return app.exec();
     }
+    if (what == QLatin1String("skinsettings")) {
+        // The skin settings dialog over the card, a skin active.
+        QTemporaryDir folder;
+        const std::unique_ptr<QWidget> desk = Desktop();
+        auto manager = LoadSkin(folder.path(), QStringLiteral("Windows 10 (internal)"), false);
+        vcl::TForm form;
+        BuildCard(form);
+        form.move(60, 60);
+        form.show();
+        QTimer::singleShot(300, &form, [&] {
+            QTimer::singleShot(1500, &form, [&] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(outPath);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("controls::TRySkinSettingF")) w->close();
+                form.Close();
+            });
+            manager->Customize();
+        });
+        return app.exec();
+    }
     if (what == QLatin1String("skinanim")) {
         // The card under a skin; a dialog shows over it with a slow show animation, pictured at two moments of it
         // (OUT-1.png, OUT-2.png) and when it has ended (OUT-3.png).
