@@ -14,6 +14,7 @@
 #include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -276,6 +277,16 @@ TEST(WindowEffects, FormsAndDialogsAnimateAsTheSettingsSay) {
         EXPECT_EQ(vcl::RunningAnimations(), 0) << c.what;
         EXPECT_TRUE(form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) << "no layer left: " << c.what;
     }
+    // Dialogs that are not forms (message boxes, file dialogs) fade in as they show.
+    vcl::TWindowEffects e;
+    e.DialogShow = true;
+    vcl::SetWindowEffects(e);
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    EXPECT_EQ(vcl::RunningAnimations(), 1);
+    vcl::FinishWindowAnimations();
+    box.hide();
 }
 
 TEST(WindowEffects, ASkinChangeCrossFadesTheShownWindows) {

@@ -275,13 +275,15 @@ void FollowShadow(QWidget* window) {
     shadow->Follow();
 }
 
-void PlayShow(QWidget* window) {
+// `laidOut`: the window is filled and laid out, so a picture of it can be taken (a form after its OnShow);
+// other windows fade in.
+void PlayShow(QWidget* window, bool laidOut) {
     const TWindowEffects& e = State().effects;
     if (!TakesEffects(window) || !WindowEffectsPossible()) return;
     const bool dialog = IsDialog(window);
     if (!(dialog ? e.DialogShow : e.FormShow)) return;
     // A dialog slides in from above, a form fades in from its background.
-    if (dialog)
+    if (dialog && laidOut)
         PlayOverlay(window, Overlay::SlideIn, window->grab(), e.Time);
     else
         PlayOverlay(window, Overlay::FadeIn, QPixmap(), e.Time);
@@ -303,7 +305,7 @@ public:
             if (event->spontaneous()) break;
             FollowShadow(w);
             // A form plays its own, once its OnShow has filled it.
-            if (!qobject_cast<TForm*>(w)) PlayShow(w);
+            if (!qobject_cast<TForm*>(w)) PlayShow(w, false);
             // The frame is known once the window manager has framed the window.
             for (int ms : {60, 300})
                 QTimer::singleShot(ms, w, [w] {
@@ -360,7 +362,7 @@ QWidget* ShadowOf(const QWidget* window) {
 }
 
 void AnimateShow(QWidget* window) {
-    if (window) PlayShow(window);
+    if (window) PlayShow(window, true);
 }
 
 void AnimateHide(QWidget* window) {
