@@ -8,6 +8,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -36,8 +37,16 @@ UnitState& State() {
     return state;
 }
 
+// An edit of any kind: single-line (with the calculator and button edits), memo, or date and time edit.
 bool IsEdit(const QObject* o) {
-    return qobject_cast<const vcl::TEdit*>(o) || qobject_cast<const vcl::TMemo*>(o);
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+           qobject_cast<const QAbstractSpinBox*>(o);
+}
+
+// The line of text the commands act on: the edit itself, or the text line of a date edit.
+QLineEdit* LineOf(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return line;
+    return qobject_cast<QAbstractSpinBox*>(w) ? w->findChild<QLineEdit*>() : nullptr;
 }
 
 QString ClassName(const QObject* o) {
@@ -115,33 +124,33 @@ TF_CCMenuF::TF_CCMenuF(vcl::TComponent* AOwner)
     auto command = [this](std::function<void(QWidget*)> fn) { return [this, fn](QObject*) { EditCommand(fn); }; };
     EditUndo1 =
         entry(QStringLiteral("EditUndo1"), QStringLiteral("Geri Al"), QKeySequence::Undo, command([](QWidget* w) {
-                  if (auto* e = qobject_cast<QLineEdit*>(w)) e->undo();
+                  if (auto* e = LineOf(w)) e->undo();
                   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->undo();
               }));
     line();
     EditCut1 = entry(QStringLiteral("EditCut1"), QStringLiteral("Kes"), QKeySequence::Cut, command([](QWidget* w) {
-                         if (auto* e = qobject_cast<QLineEdit*>(w)) e->cut();
+                         if (auto* e = LineOf(w)) e->cut();
                          if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->cut();
                      }));
     EditCopy1 =
         entry(QStringLiteral("EditCopy1"), QStringLiteral("Kopyala"), QKeySequence::Copy, command([](QWidget* w) {
-                  if (auto* e = qobject_cast<QLineEdit*>(w)) e->copy();
+                  if (auto* e = LineOf(w)) e->copy();
                   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->copy();
               }));
     EditPaste1 =
         entry(QStringLiteral("EditPaste1"), QStringLiteral("Yapıştır"), QKeySequence::Paste, command([](QWidget* w) {
-                  if (auto* e = qobject_cast<QLineEdit*>(w)) e->paste();
+                  if (auto* e = LineOf(w)) e->paste();
                   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->paste();
               }));
     EditDelete1 =
         entry(QStringLiteral("EditDelete1"), QStringLiteral("Sil"), QKeySequence::Delete, command([](QWidget* w) {
-                  if (auto* e = qobject_cast<QLineEdit*>(w)) e->del();
+                  if (auto* e = LineOf(w)) e->del();
                   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->textCursor().removeSelectedText();
               }));
     line();
     EditSelectAll1 = entry(QStringLiteral("EditSelectAll1"), QStringLiteral("Tümünü Seç"), QKeySequence::SelectAll,
                            command([](QWidget* w) {
-                               if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+                               if (auto* e = LineOf(w)) e->selectAll();
                                if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->selectAll();
                            }));
     line();
@@ -208,7 +217,7 @@ void TF_CCMenuF::CustomPopupMenuPopup(QObject*) {
     FontDialog1->SetFontColor(FontColorOf(edit));
     ColorSelectArkaPlan->SetColorValue(control->Color());
     // The editing commands as the standard edit actions enable them.
-    const auto* line = qobject_cast<QLineEdit*>(edit);
+    const QLineEdit* line = LineOf(edit);
     const auto* memo = qobject_cast<QPlainTextEdit*>(edit);
     const bool readOnly = line ? line->isReadOnly() : memo && memo->isReadOnly();
     const bool selected = line ? line->hasSelectedText() : memo && memo->textCursor().hasSelection();

@@ -87,9 +87,8 @@ void TK_DSA_MesajF::MesajAyarla(const QString& Mesaj, const QString& DSAName, in
     if (OtoKapan) {
         JvTimer1->SetEnabled(true);
     } else {
-        // Without the countdown its row goes.
         LabelOTOKAPAT->SetVisible(false);
-        SetClientHeight(167 - LabelOTOKAPAT->Height());
+        SetOuterHeight(180);
     }
     genel->ControlDilYukle(this);
     ShowModal();

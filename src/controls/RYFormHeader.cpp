@@ -1,6 +1,9 @@
 #include "controls/RYFormHeader.h"
 
 #include "controls/RyImageList.h"
+#include "controls/sSkinManager.h"
+#include "general/RyGenelU.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
 #include <QFontMetrics>
@@ -158,13 +161,16 @@ void TRYFormHeader::Notification(vcl::TComponent* AComponent, vcl::TOperation Op
 
 void TRYFormHeader::Loaded() {
     vcl::TPanel::Loaded();
-    // A host form that publishes "RYFormHeaderAyarla" styles its headers as they load.
+    FSkinSection = QStringLiteral("TOOLBAR");
+    // The program's main form, or else the owner, when it publishes "RYFormHeaderAyarla", styles its headers as
+    // they load.
     vcl::Guarded([this] {
-        QObject* owner = Owner() ? Owner()->AsObject() : nullptr;
-        if (!owner) return;
-        const QMetaObject* mo = owner->metaObject();
-        const int i = mo->indexOfProperty("RYFormHeaderAyarla");
-        if (i >= 0) mo->property(i).write(owner, QVariant::fromValue(static_cast<QObject*>(this)));
+        const auto styler = [](QObject* form) {
+            return form && form->metaObject()->indexOfProperty("RYFormHeaderAyarla") >= 0 ? form : nullptr;
+        };
+        QObject* main = general::HostForm(general::DefaultGenelCmp());
+        QObject* form = styler(main) ? main : styler(Owner() ? Owner()->AsObject() : nullptr);
+        if (form) form->setProperty("RYFormHeaderAyarla", QVariant::fromValue(static_cast<QObject*>(this)));
     });
 }
 
@@ -172,10 +178,19 @@ void TRYFormHeader::paintEvent(QPaintEvent* event) {
     vcl::TPanel::paintEvent(event);
     QPainter p(this);
     const QRect client = rect();
-    GradientFill(p, QRect(QPoint(client.left() + 1, client.top() + 1), QPoint(client.right() + 2, client.bottom() - 2)),
-                 FStartColor, FEndColor);
+    // Under a skin the header paints its skin section; otherwise its own gradient.
+    TSkinSection section;
+    const bool skinned = TsSkinManager::SkinSection(FSkinSection, section);
+    if (!skinned)
+        GradientFill(
+            p, QRect(QPoint(client.left() + 1, client.top() + 1), QPoint(client.right() + 2, client.bottom() - 2)),
+            FStartColor, FEndColor);
+    else if (section.From.isValid())
+        GradientFill(p, client, section.From, section.To);
     p.setFont(FTitleFont);
-    p.setPen(FTitleFontColor);
+    // The skin's font colour, unless the skin says none (fuchsia).
+    const bool skinFont = skinned && section.Font.isValid() && section.Font != QColor(255, 0, 255);
+    p.setPen(skinFont ? section.Font : FTitleFontColor);
     const int index = EffectiveImageIndex();
     const QFontMetrics fm(FTitleFont);
     const int y = (height() - fm.height()) / 2;

@@ -192,21 +192,6 @@ QStringList AdminStoreDecode(const QString& content, const QString& key) {
 
 // --- the component ----------------------------------------------------------------------------------------
 
-// The link of one component in the application's short-cut chain; it outlives the component as a plain
-// pass-through to the handler before it.
-struct TRyAdminUser::Hook {
-    QPointer<TRyAdminUser> owner;
-    vcl::TShortCutEvent previous;
-};
-
-namespace {
-QList<QPointer<TRyAdminUser>>& Instances();
-std::weak_ptr<void>& ChainTop() {
-    static std::weak_ptr<void> top;
-    return top;
-}
-} // namespace
-
 namespace {
 QList<QPointer<TRyAdminUser>>& Instances() {
     static QList<QPointer<TRyAdminUser>> list;
@@ -228,13 +213,7 @@ TRyAdminUser::TRyAdminUser(vcl::TComponent* AOwner)
     FAdminUserPass = core::settings::AdminUserPassword();
 }
 
-TRyAdminUser::~TRyAdminUser() {
-    if (FHook) {
-        FHook->owner = nullptr;
-        // Our link is the newest: the handler before it comes back; otherwise the link stays as a pass-through.
-        if (ChainTop().lock() == std::static_pointer_cast<void>(FHook)) vcl::SetApplicationOnShortCut(FHook->previous);
-    }
-}
+TRyAdminUser::~TRyAdminUser() = default;
 
 QString TRyAdminUser::About() const {
     return QStringLiteral("Yönetici ayarları 1.0");
@@ -243,18 +222,11 @@ QString TRyAdminUser::About() const {
 void TRyAdminUser::InstallShortCut() {
     if (FCompLoaded) return;
     FCompLoaded = true;
-    FHook = std::make_shared<Hook>();
-    FHook->owner = this;
-    FHook->previous = vcl::ApplicationOnShortCut();
-    std::shared_ptr<Hook> hook = FHook;
     const QKeySequence adminKey = vcl::TextToShortCut(ShortCut());
-    vcl::SetApplicationOnShortCut([hook, adminKey](QKeyEvent& Msg, bool& Handled) {
-        if (hook->previous) hook->previous(Msg, Handled);
-        if (!hook->owner) return;
+    FShortCutLink = std::make_unique<vcl::TShortCutLink>([this, adminKey](QKeyEvent& Msg, bool&) {
         const QKeySequence pressed(QKeyCombination(Msg.modifiers() & ~Qt::KeypadModifier, Qt::Key(Msg.key())));
-        if (pressed == adminKey) vcl::PostMessage(hook->owner, WM_ADMIN_SHORTCUT);
+        if (pressed == adminKey) vcl::PostMessage(this, WM_ADMIN_SHORTCUT);
     });
-    ChainTop() = FHook;
 }
 
 void TRyAdminUser::ShortCutPressed() {
@@ -354,10 +326,11 @@ void TRyAdminUser::SaveStore() {
     const QString key = core::settings::AdminStoreKey();
     const QString content = AdminStoreEncode(lines, key);
     QSaveFile file(FFileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(rtl::UnicodeToCp1254(content));
-        file.commit();
-    }
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(rtl::UnicodeToCp1254(content)) >= 0 && file.commit();
+    if (!written)
+        throw rtl::EFCreateError(
+            QStringLiteral("Yönetici ayarları dosyası yazılamadı: %1\r\n%2").arg(FFileName, file.errorString()));
     *FStrings = AdminStoreDecode(content, key);
 }
 

@@ -101,6 +101,7 @@ public:
     TRyStoreCollectionItem* Add(const QString& AName, const QString& AAciklama, void* AVar, TauVarType AVarType,
                                 bool AIniSave);
     void LoadStore();
+    // Raises EFCreateError (the lines stay as they were) when the file cannot be written.
     void SaveStore();
     // Deletes the store file and marks the store as reset.
     void Sifirla();
@@ -119,10 +120,9 @@ private:
     void InstallShortCut();
     void ShortCutPressed();
     static void MaskPasswordField();
-    struct Hook;
 
     std::unique_ptr<TRyStoreCollection> FRyStore;
-    std::shared_ptr<Hook> FHook;
+    std::unique_ptr<vcl::TShortCutLink> FShortCutLink;
     QString FFileName;
     std::unique_ptr<QStringList> FStrings;
     QString FAdminUserPass;

@@ -1,6 +1,7 @@
 #include "controls/RyCheckListBox.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 
 #include <QSignalBlocker>
 
@@ -38,10 +39,12 @@ QString TRyCheckListBox::GetChecked(const QString& AAyrac) const {
 }
 
 void TRyCheckListBox::SetChecked(const QString& AValues, const QString& AAyrac) {
-    const QStringList pieces = AValues.split(Separator(AAyrac));
+    // Found as a string list finds a line: ignoring case.
+    rtl::TStringList pieces;
+    pieces.AddStrings(AValues.split(Separator(AAyrac)));
     const QStringList values = Values();
     for (int i = 0; i < count(); ++i)
-        SetChecked(i, pieces.contains(ValueOf(values, i)));
+        SetChecked(i, pieces.IndexOf(ValueOf(values, i)) >= 0);
 }
 
 int TRyCheckListBox::GetCheckedCount() const {

@@ -16,7 +16,7 @@ TRyChromeTabs::TRyChromeTabs(vcl::TComponent* AOwner, QWidget* parent) : TChrome
 }
 
 TRyChromeTabs::~TRyChromeTabs() {
-    if (FOnLoaded) vcl::SetApplicationOnShortCut(FOldShortCut);
+    FShortCutLink.reset();
     Destroying();
 }
 
@@ -37,7 +37,7 @@ void TRyChromeTabs::Loaded() {
     o.AnimationTweening = false;
     setUsesScrollButtons(true);
     ClearTabs();
-    FOldShortCut = vcl::SetApplicationOnShortCut([this](QKeyEvent& m, bool& h) { OnShortCut(m, h); });
+    FShortCutLink = std::make_unique<vcl::TShortCutLink>([this](QKeyEvent& m, bool& h) { OnShortCut(m, h); });
     FOnLoaded = true;
 }
 
@@ -91,7 +91,6 @@ bool TRyChromeTabs::ActiveTabObj(QObject* AObject) {
 }
 
 void TRyChromeTabs::OnShortCut(QKeyEvent& Msg, bool& Handled) {
-    if (FOldShortCut) FOldShortCut(Msg, Handled);
     // Forms here carry no main menu of their own, so the strip's menu is never the main form's.
     if (!FMainMenu || vcl::ModalFormShowing()) return;
     const QKeySequence shortCut = vcl::ShortCutOf(Msg);

@@ -9,6 +9,7 @@
 #include "platform/vcl/Menus.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace vcl {
 class TForm;
@@ -58,7 +59,8 @@ private:
     void MouseDown(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
     QObject* MainMenuObject() const;
 
-    vcl::TShortCutEvent FOldShortCut;
+    // Our link in the application's short-cut chain (the handler found before it runs first).
+    std::unique_ptr<vcl::TShortCutLink> FShortCutLink;
     QPointer<vcl::TMainMenu> FMainMenu;
     bool FOnLoaded = false;
 };

@@ -71,8 +71,16 @@ void TRyCustomEdit::keyPressEvent(QKeyEvent* event) {
     HandleKey(event, c);
 }
 
-void TRyCustomEdit::HandleKey(QKeyEvent* event, QChar) {
-    QLineEdit::keyPressEvent(event);
+void TRyCustomEdit::KeyPress(QChar& Key) {
+    // The control's OnKeyPress (a copy: the handler may replace itself).
+    if (const vcl::TKeyPressEvent handler = OnKeyPress) handler(this, Key);
+}
+
+void TRyCustomEdit::HandleKey(QKeyEvent* event, QChar key) {
+    if (key.isNull())
+        QLineEdit::keyPressEvent(event); // a key without a character (arrows, Delete...)
+    else
+        TypeKey(event, key);
 }
 
 void TRyCustomEdit::focusInEvent(QFocusEvent* event) {
@@ -135,6 +143,7 @@ void TRyBtnEdit::resizeEvent(QResizeEvent* event) {
 }
 
 void TRyBtnEdit::KeyPress(QChar& Key) {
+    TRyCustomEdit::KeyPress(Key);
     // Enter reaches neither the edit nor the form's default button.
     if (Key == QChar(13)) Key = QChar();
 }
@@ -300,6 +309,7 @@ void TRyTimeEdit::KeyPress(QChar& Key) {
     const bool passes =
         Key == QChar(8) || Key == QChar(13) || Key == QLatin1Char('.') || Key == QLatin1Char(':') || IsAsciiDigit(Key);
     if (!passes) Key = QChar();
+    if (!Key.isNull()) TRyCustomEdit::KeyPress(Key);
 }
 
 void TRyTimeEdit::HandleKey(QKeyEvent* event, QChar key) {

@@ -35,8 +35,8 @@ public:
 protected:
     // A key went down; setting Key to 0 drops it.
     virtual void KeyDown(int& Key, Qt::KeyboardModifiers Shift) {}
-    // The character of a key; setting it to a null character drops it.
-    virtual void KeyPress(QChar& Key) {}
+    // The character of a key; setting it to a null character drops it. Here: OnKeyPress.
+    virtual void KeyPress(QChar& Key);
     // The edit's own handling of a key that passed both steps (`key` is its character, null for none).
     virtual void HandleKey(QKeyEvent* event, QChar key);
     void keyPressEvent(QKeyEvent* event) override;

@@ -8,6 +8,7 @@
 #include "controls/RyDualListDialog.h"
 #include "controls/RyJvTabMenu.h"
 #include "controls/RySmartTabs.h"
+#include "data/RYRXDBGrid.h"
 #include "general/RyGenelU_Forms.h"
 
 #include <QGuiApplication>
@@ -94,6 +95,10 @@ void InstallFormDisplayServices() {
     s.AddStyleMenu = [](vcl::TComponent* form) { TCustomContextMenu::AddComponentContextMenu(form); };
     s.StyleMenuInitalize = [] { return TCustomContextMenu::Initalize(); };
     s.StyleMenuFinalize = [] { TCustomContextMenu::Finalize(); };
+    // The grid footer's boxes, made after their form.
+    data::TRYRXDBGrid::Services().StyleMenu = [](vcl::TComponent* owner) {
+        TCustomContextMenu::AddComponentContextMenu(owner);
+    };
     s.CreateFormHeader = &CreateFormHeader;
     s.PanelPopup = &PanelPopup;
     s.DualList = [](general::TRyGenelCmp* genel, const QString& title, const QString& sourceCaption,

@@ -34,8 +34,7 @@ QSlider* TrackBar(vcl::TForm* form, const QString& name, int min, int max, int t
 TRySkinSettingF::TRySkinSettingF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetBorderStyle(vcl::bsSingle);
     SetPosition(vcl::poScreenCenter);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetBorderIcons(vcl::biSystemMenu);
     SetClientWidth(420);
     SetClientHeight(330);
     LabelBaslik = Label(this, QStringLiteral("Tema Ayarları"), 16, 12);

@@ -359,9 +359,24 @@ void TRySmartTabs::SetActiveTab(int value) {
 }
 
 void TRySmartTabs::SetTabs(const QStringList& value) {
+    rtl::TStringList lines;
+    lines.AddStrings(value);
+    SetTabs(lines);
+}
+
+rtl::TStringList TRySmartTabs::TabStrings() const {
+    rtl::TStringList lines;
+    for (const TabLine& t : FTabs)
+        lines.AddObject(t.Text, t.Object ? QVariant::fromValue(t.Object.data()) : QVariant());
+    return lines;
+}
+
+void TRySmartTabs::SetTabs(const rtl::TStrings& value) {
     FTabs.clear();
-    for (const QString& s : value)
-        FTabs.push_back({s, nullptr, false});
+    for (int i = 0; i < value.Count(); ++i) {
+        QObject* object = value.Objects(i).value<QObject*>();
+        FTabs.push_back({value[i], object, object != nullptr});
+    }
     RecountPinned();
     FActiveTab = std::clamp(FActiveTab, 0, std::max(0, TabCount() - 1));
     Repaint();

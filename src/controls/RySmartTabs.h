@@ -9,6 +9,7 @@
 
 #include "controls/FormEventControl.h"
 #include "controls/RyImageList.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -34,10 +35,6 @@ class TTimer;
 class TBalloonHint;
 class TPanel;
 } // namespace vcl
-
-namespace rtl {
-class TStringList;
-}
 
 namespace controls {
 
@@ -118,11 +115,9 @@ public:
     bool ShowButton() const { return m_showButton; }
     void SetShowButton(bool value) { m_showButton = value; }
 
-    std::function<void(QObject* Sender, QChar& Key)> OnKeyPress;
     vcl::TNotifyEvent OnMouseDown;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -204,6 +199,10 @@ public:
     int TabCount() const { return int(FTabs.size()); }
     QStringList Tabs() const;
     void SetTabs(const QStringList& value);
+    // The tab list with each tab's object (a QObject* in the line's object, empty for none).
+    rtl::TStringList TabStrings() const;
+    // Copies lines and objects, recomputes the layout, clamps the active index and fires OnTabChange.
+    void SetTabs(const rtl::TStrings& value);
     QObject* TabObject(int index) const;
     int AddTab(const QString& ATab) { return AddObject(ATab, nullptr); }
     int AddObject(const QString& ATab, QObject* AObject);

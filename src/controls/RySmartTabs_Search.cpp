@@ -71,20 +71,6 @@ TF_SmartTabsF* F_SmartTabsF() {
 
 TMyComboEdit::TMyComboEdit(vcl::TComponent* AOwner, QWidget* parent) : vcl::TEdit(AOwner, parent) {}
 
-void TMyComboEdit::keyPressEvent(QKeyEvent* event) {
-    const QChar original = KeyPressChar(event);
-    QChar key = original;
-    if (!key.isNull() && OnKeyPress) {
-        vcl::CallEvent(OnKeyPress, static_cast<QObject*>(this), key);
-        if (key.isNull()) return;
-        if (key != original && key.isPrint()) {
-            insert(QString(key));
-            return;
-        }
-    }
-    vcl::TEdit::keyPressEvent(event);
-}
-
 void TMyComboEdit::mousePressEvent(QMouseEvent* event) {
     vcl::TEdit::mousePressEvent(event);
     vcl::CallEvent(OnMouseDown, static_cast<QObject*>(this));
@@ -144,15 +130,20 @@ void TF_SmartTabsF::RunMenuItem(vcl::TMessage& Message) {
 
 // ---- The strip's search box ----
 
+namespace {
+// The box is aligned right with a right margin of 10 and the default margins of 3 above and below.
+constexpr int SearchBoxRightMargin = 10;
+} // namespace
+
 int TRySmartTabs::SearchBoxWidth() const {
-    return FAramaBtnEdit && FAramaBtnEdit->Visible() ? FAramaBtnEdit->Width() : 0;
+    // The room the box takes, its margin included.
+    return FAramaBtnEdit && FAramaBtnEdit->Visible() ? FAramaBtnEdit->Width() + SearchBoxRightMargin : 0;
 }
 
 void TRySmartTabs::PlaceSearchBox() {
     if (!FAramaBtnEdit) return;
-    // Aligned right with a right margin of 10 and the default margins of 3 above and below.
     const int w = FAramaBtnEdit->Width();
-    FAramaBtnEdit->setGeometry(width() - 10 - w, 3, w, std::max(0, height() - 6));
+    FAramaBtnEdit->setGeometry(width() - SearchBoxRightMargin - w, 3, w, std::max(0, height() - 6));
 }
 
 void TRySmartTabs::SetSearchFontColor(vcl::TColor color) {

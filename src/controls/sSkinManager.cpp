@@ -1,34 +1,43 @@
 #include "controls/sSkinManager.h"
 
+#include "platform/vcl/WindowEffects.h"
 #include "platform/win/DriveMap.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
+#include <QStyleFactory>
 
 namespace controls {
 
 namespace {
 
-// The palette the application had before a skin tinted it.
-QPalette& Unskinned() {
-    static QPalette palette;
-    return palette;
-}
+// What the application had before a skin was applied.
+struct Unskinned {
+    QPalette palette;
+    QString style;
+};
 
-QColor Tint(const QColor& c, int hue, int saturation) {
-    if (c.hsvSaturation() <= 0 && saturation <= 0) return c;
-    int h = c.hsvHue() < 0 ? 0 : c.hsvHue();
-    h = (h + hue) % 360;
-    const int s = std::clamp(c.hsvSaturation() * (100 + saturation) / 100, 0, 255);
-    QColor t = QColor::fromHsv(h, s, c.value(), c.alpha());
-    return t;
+Unskinned& Before() {
+    static Unskinned before;
+    return before;
 }
 
 TsSkinManager*& DefaultSlot() {
     static TsSkinManager* manager = nullptr;
     return manager;
+}
+
+// The manager whose skin is in force, and its look.
+TsSkinManager*& AppliedSlot() {
+    static TsSkinManager* manager = nullptr;
+    return manager;
+}
+
+TSkinLook& AppliedLook() {
+    static TSkinLook look;
+    return look;
 }
 
 } // namespace
@@ -39,7 +48,7 @@ TsSkinManager::TsSkinManager(vcl::TComponent* AOwner) : vcl::TObjectComponent(AO
 
 TsSkinManager::~TsSkinManager() {
     if (DefaultSlot() == this) DefaultSlot() = nullptr;
-    if (m_applied && qApp) QApplication::setPalette(Unskinned());
+    if (m_applied) Unapply();
     Destroying();
 }
 
@@ -48,7 +57,17 @@ TsSkinManager* TsSkinManager::DefaultManager() {
 }
 
 bool TsSkinManager::SkinActive() {
-    return DefaultSlot() && DefaultSlot()->Active();
+    return AppliedSlot() != nullptr;
+}
+
+const TSkinLook* TsSkinManager::ActiveLook() {
+    return AppliedSlot() ? &AppliedLook() : nullptr;
+}
+
+bool TsSkinManager::SkinSection(const QString& name, TSkinSection& section) {
+    if (!AppliedSlot()) return false;
+    section = AppliedLook().Section(name);
+    return true;
 }
 
 void TsSkinManager::SetActive(bool value) {
@@ -72,16 +91,28 @@ void TsSkinManager::SetSaturation(int value) {
     Apply();
 }
 
+void TsSkinManager::SetExtendedBorders(bool value) {
+    m_extendedBorders = value;
+    ApplyWindowEffects();
+}
+
 void TsSkinManager::SetWindowAnimations(bool value) {
     m_anim.FormShow = m_anim.FormHide = m_anim.DialogShow = m_anim.DialogHide = value;
     if (value) QApplication::setEffectEnabled(Qt::UI_General, true);
     for (Qt::UIEffect e : {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip})
         QApplication::setEffectEnabled(e, value);
+    ApplyWindowEffects();
+}
+
+void TsSkinManager::EndUpdate() {
+    if (m_updating > 0 && --m_updating == 0 && m_pending) Apply();
 }
 
 QStringList TsSkinManager::InternalSkins() {
-    return {QStringLiteral("Topaz (internal)"), QStringLiteral("Office2013 (internal)"),
-            QStringLiteral("Windows 10 (internal)")};
+    QStringList names;
+    for (const TSkinLook& l : BuiltInLooks())
+        names << l.Name;
+    return names;
 }
 
 QStringList TsSkinManager::GetSkinNames() const {
@@ -98,27 +129,63 @@ QStringList TsSkinManager::GetSkinNames() const {
     return names;
 }
 
+TSkinLook TsSkinManager::Look() const {
+    return LookOf(m_skinName).Tinted(m_hue, m_saturation);
+}
+
 QPalette TsSkinManager::SkinPalette() const {
-    QPalette p = QApplication::style()->standardPalette();
-    for (int g = 0; g < QPalette::NColorGroups; ++g)
-        for (int r = 0; r < QPalette::NColorRoles; ++r) {
-            const auto group = QPalette::ColorGroup(g);
-            const auto role = QPalette::ColorRole(r);
-            p.setColor(group, role, Tint(p.color(group, role), m_hue, m_saturation));
-        }
-    return p;
+    return Look().Palette();
 }
 
 void TsSkinManager::Apply() {
     if (!qApp) return;
-    if (m_active) {
-        if (!m_applied) Unskinned() = QApplication::palette();
-        m_applied = true;
-        QApplication::setPalette(SkinPalette());
-    } else if (m_applied) {
-        m_applied = false;
-        QApplication::setPalette(Unskinned());
+    if (m_updating > 0) {
+        m_pending = true;
+        return;
     }
+    m_pending = false;
+    if (!m_active && !m_applied) return;
+    // The windows as they look now, for the change animation.
+    const std::vector<vcl::TWindowPicture> before =
+        m_anim.SkinChanging ? vcl::PictureWindows() : std::vector<vcl::TWindowPicture>();
+    if (m_active) {
+        if (!AppliedSlot()) Before() = {QApplication::palette(), QApplication::style()->name()};
+        if (AppliedSlot() && AppliedSlot() != this) AppliedSlot()->m_applied = false;
+        AppliedSlot() = this;
+        m_applied = true;
+        AppliedLook() = Look();
+        if (auto* style = qobject_cast<TSkinStyle*>(QApplication::style()))
+            style->SetLook(AppliedLook());
+        else
+            QApplication::setStyle(new TSkinStyle(AppliedLook())); // the application owns it
+        QApplication::setPalette(AppliedLook().Palette());
+        ApplyWindowEffects();
+    } else {
+        Unapply();
+    }
+    vcl::PlayChange(before, m_anim.Time);
+}
+
+void TsSkinManager::Unapply() {
+    m_applied = false;
+    if (AppliedSlot() != this) return;
+    AppliedSlot() = nullptr;
+    vcl::SetWindowEffects({});
+    if (!qApp) return;
+    if (QStyle* style = QStyleFactory::create(Before().style)) QApplication::setStyle(style);
+    QApplication::setPalette(Before().palette);
+}
+
+void TsSkinManager::ApplyWindowEffects() const {
+    if (AppliedSlot() != this) return;
+    vcl::TWindowEffects e;
+    e.FormShow = m_anim.FormShow;
+    e.FormHide = m_anim.FormHide;
+    e.DialogShow = m_anim.DialogShow;
+    e.DialogHide = m_anim.DialogHide;
+    e.Time = m_anim.Time;
+    e.Shadows = m_extendedBorders;
+    vcl::SetWindowEffects(e);
 }
 
 } // namespace controls

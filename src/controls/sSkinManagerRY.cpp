@@ -72,6 +72,12 @@ QString TsSkinManagerRY::GetFileName() const {
 }
 
 void TsSkinManagerRY::AyarYukle() {
+    // The settings take effect together.
+    BeginUpdate();
+    const struct End {
+        TsSkinManagerRY* m;
+        ~End() { m->EndUpdate(); }
+    } end{this};
     const QString file = GetFileName();
     if (!QFileInfo::exists(file)) {
         SetActive(FDefaultActive);

@@ -119,6 +119,7 @@ const vcl::TSeam kGridSeams[] = {
     {"grid: menu form", [] { return GridServiceSet(&TRYRXDBGridServices::MenuFormExists); }},
     {"grid: column-visibility list", [] { return GridServiceSet(&TRYRXDBGridServices::ColVisibleFormAc); }},
     {"grid: date-and-time panel", [] { return GridServiceSet(&TRYRXDBGridServices::ShowTimestampPanel); }},
+    {"grid: style menu of the footer's boxes", [] { return GridServiceSet(&TRYRXDBGridServices::StyleMenu); }},
 };
 
 } // namespace

@@ -60,6 +60,8 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box)> ShowSummaryTypeList;
     // The menu form's memo panel over a memo or blob field (double click).
     std::function<void(TRYRXDBGrid* Grid, db::TField* Field)> ShowMemoPanel;
+    // The per-edit style menu for the edits a component owns (the footer's boxes, as the footer makes them).
+    std::function<void(vcl::TComponent* Owner)> StyleMenu;
     // The in-place editors of a grid, made at its creation.
     std::function<std::unique_ptr<IRyGridEditors>(TRYRXDBGrid* Grid)> CreateEditors;
 

@@ -307,6 +307,7 @@ bool TRySummaryFooter::IsFieldSummed(const QString& FieldName) const {
 void TRySummaryFooter::SetPositionRefresh() {
     // Columns have fields only while the data set is open.
     if (!FRYRXDBGrid || !FRYRXDBGrid->DataSet() || !FRYRXDBGrid->DataSet()->Active()) return;
+    bool made = false;
     for (TColumn* c : FRYRXDBGrid->Columns()) {
         auto* field = qobject_cast<TNumericField*>(c->Field());
         if (!field || !IsFieldSummed(field->FieldName())) continue;
@@ -326,9 +327,11 @@ void TRySummaryFooter::SetPositionRefresh() {
             else
                 box->Button()->hide();
             CalcEditList.push_back(box);
+            made = true;
         }
         PlaceEdit(box);
     }
+    if (made && TRYRXDBGrid::Services().StyleMenu) TRYRXDBGrid::Services().StyleMenu(this);
 }
 
 void TRySummaryFooter::PlaceEdit(TRyFooterCalcEdit* box) {

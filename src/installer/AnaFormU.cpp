@@ -2,6 +2,7 @@
 
 #include "controls/RYFormHeader.h"
 #include "controls/RyStorage.h"
+#include "controls/sSkinManagerRY.h"
 #include "core/FileSearch.h"
 #include "core/HelperRy_Routines.h"
 #include "core/SystemSettings.h"
@@ -67,7 +68,7 @@ TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetPosition(vcl::poScreenCenter);
     SetClientWidth(FormGenisligi);
     SetClientHeight(FormYuksekligi);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    SetBorderIcons({vcl::biSystemMenu, vcl::biMinimize});
 
     RYFormHeader1 = Yeni<controls::TRYFormHeader>(this, this, "RYFormHeader1");
     RYFormHeader1->SetAlign(vcl::alTop);
@@ -222,6 +223,11 @@ void TAnaFormF::FormCreate(QObject*) {
     FGenelCmp = new general::TRyGenelCmp(this);
     FGenelCmp->SetName(QStringLiteral("InstallerGenelCmp"));
     FGenelCmp->SetFileSearch(FFileSearch1);
+    // The window's skin manager: its settings live per computer in the user's INI folder (message 5144 opens them).
+    FSkinManager = new controls::TsSkinManagerRY(this);
+    FSkinManager->SetName(QStringLiteral("sSkinManager1"));
+    FSkinManager->SetRyGenel1(FGenelCmp);
+    FSkinManager->SetIniDizini(FGenelCmp->IniDizini());
     FsAyar->SetFileName(ProgramKlasoru() + QStringLiteral("settings.ini"));
     ButtonInstallType->SetCaption(KurulumTipiAdi(InstallType()) + u' ' + Cevir(QStringLiteral("Kurulumu")));
     core::CenterControl(PanelWait, this);

@@ -26,6 +26,7 @@ class TTimer;
 namespace controls {
 class TRyStorage;
 class TRYFormHeader;
+class TsSkinManagerRY;
 } // namespace controls
 namespace general {
 class TRyGenelCmp;
@@ -118,6 +119,7 @@ private:
 
     core::TFileSearch* FFileSearch1 = nullptr;
     general::TRyGenelCmp* FGenelCmp = nullptr;
+    controls::TsSkinManagerRY* FSkinManager = nullptr;
     TRYAbout* FRYAbout1 = nullptr;
     bool FTurkceArayuz = true;
     // Closing was asked while a run went on: the window closes once the run has ended.

@@ -60,7 +60,7 @@ TEST_F(DSAFixture, AFirstMessageIsShownAndTheChoiceIsKeptPerName) {
     EXPECT_EQ(text, "Yedek alınmadı.");
     EXPECT_TRUE(focusedOk);
     EXPECT_FALSE(countdownShown);
-    EXPECT_EQ(clientHeight, 167 - 20);
+    EXPECT_LT(clientHeight, 167) << "the countdown's row goes";
     EXPECT_EQ(ReadIni(), "[DSA]\r\nYEDEK=1\r\n");
 
     // Ticked: switched off, and from then on neither shown nor written.

@@ -1,8 +1,15 @@
 #include "controls/CustomContextMenu.h"
 #include "controls/K_PanelPopupFormU.h"
+#include "controls/RyFiltreEdit.h"
+#include "controls/RyFormDisplayKit.h"
 
 #include "Settle.h"
+#include "data/RYRXDBGrid.h"
+#include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -10,6 +17,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -243,4 +251,58 @@ TEST(CustomContextMenu, DialogButtonsUseTheFontAndColourDialogs) {
     EXPECT_TRUE(file.contains("COLOR=16770760\r\n")) << file.toStdString();      // $00FFE6C8
     EXPECT_TRUE(file.contains("FONT_COLOR=16711680\r\n")) << file.toStdString(); // $00FF0000
     EXPECT_TRUE(file.contains("FONT_STYLE=2\r\n")) << file.toStdString();
+}
+
+// Date edits and the footer's calculator edits are edits too: they get the menu and their stored look; the
+// footer's boxes get it as the footer makes them (the footer owns them).
+TEST(CustomContextMenu, DateEditsAndFooterBoxesGetTheMenuAndTheirLook) {
+    StyleFixture s;
+    controls::InstallFormDisplayServices();
+    QFile ini(s.File());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[TForm_TarihEdit]\r\nCOLOR=65535\r\nFONT_SIZE=14\r\n[TRySummaryFooter_]\r\nCOLOR=255\r\n");
+    ini.close();
+    TCustomContextMenu::Initalize();
+
+    vcl::TForm form;
+    auto* date = new controls::TRyFiltreDateEdit(&form, &form);
+    date->SetName("TarihEdit");
+    db::TMemoryData ds;
+    auto* tutar = new db::TFloatField(&ds);
+    tutar->SetFieldName("TUTAR");
+    tutar->SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    tutar->SetAsFloat(12.5);
+    ds.Post();
+    db::TDataSource src;
+    src.SetDataSet(&ds);
+    auto* grid = new data::TRYRXDBGrid(&form, &form);
+    grid->SetName("Grid1");
+    grid->SetDataSource(&src);
+    form.resize(500, 300);
+    grid->setGeometry(0, 40, 500, 260);
+    TCustomContextMenu::AddComponentContextMenu(&form);
+
+    vcl::TPopupMenu* menu = TCustomContextMenu::Form()->CustomPopupMenu;
+    EXPECT_EQ(vcl::PopupMenuOf(date), menu);
+    EXPECT_EQ(date->Color(), QColor(255, 255, 0)) << "COLOR 65535 is yellow in $BBGGRR";
+    EXPECT_EQ(date->font().pointSize(), 14);
+
+    form.Show();
+    grid->SetRy_SummaryFooter(true);
+    Settle(2);
+    data::TRyFooterCalcEdit* box = grid->GetSummaryFooterCalcEdit("TUTAR");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(vcl::PopupMenuOf(box), menu);
+    EXPECT_EQ(box->Color(), QColor(255, 0, 0));
+
+    // The menu's commands act on the date edit's text.
+    date->setDate(QDate(2025, 3, 15));
+    Q_EMIT date->customContextMenuRequested(QPoint(2, 2));
+    if (menu->Shown()) menu->Shown()->close();
+    EXPECT_TRUE(TCustomContextMenu::Form()->EditSelectAll1->Enabled());
+    TCustomContextMenu::Form()->EditSelectAll1->Click();
+    TCustomContextMenu::Form()->EditCopy1->Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), date->text());
 }

@@ -163,11 +163,10 @@ TEST(TsSkinManagerRY, AnActiveSkinTintsThePaletteAndGivesItBack) {
         TsSkinManagerRY m;
         m.SetHueOffset(180);
         m.SetActive(true);
-        const QColor standard = QApplication::style()->standardPalette().color(QPalette::Highlight);
+        const QColor skin = controls::LookOf(m.SkinName()).Highlight; // the skin's own colour, turned
         const QColor now = QApplication::palette().color(QPalette::Highlight);
-        if (standard.hsvSaturation() > 0) {
-            EXPECT_EQ(now.hsvHue(), (standard.hsvHue() + 180) % 360);
-        }
+        ASSERT_GT(skin.hsvSaturation(), 0);
+        EXPECT_EQ(now.hsvHue(), (skin.hsvHue() + 180) % 360);
         m.SetSaturation(-100);
         EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).hsvSaturation(), 0);
         m.SetActive(false);

@@ -507,7 +507,7 @@ TEST(RySmartTabsSearch, BoxShowsOnlyWithAMainMenuAndWidensByTheSteps) {
     EXPECT_TRUE(s.box->Visible());
     EXPECT_EQ(s.box->Width(), 80);
     EXPECT_EQ(s.box->Text(), "Arama...");
-    EXPECT_EQ(s.f.strip->Layout().A, 920);
+    EXPECT_EQ(s.f.strip->Layout().A, 910) << "the box and its right margin of 10";
     s.f.strip->SetRy_AramaVisible(false);
     EXPECT_FALSE(s.box->Visible());
     s.f.strip->SetRy_AramaVisible(true);

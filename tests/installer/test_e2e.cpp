@@ -3,6 +3,7 @@
 // for the products' setups.
 
 #include "InstallerFixture.h"
+#include "controls/sSkinManagerRY.h"
 
 #include "core/HelperRy.h"
 #include "installer/AnaFormU.h"
@@ -214,6 +215,11 @@ TEST_F(E2E, FirstStartChoosesTypeAndDriveAndWritesTheSettings) {
     EXPECT_EQ(form->Caption(), QStringLiteral("KORVENTA Mirlet Kurulum s9.02.04"));
     EXPECT_EQ(form->ButtonInstallType->Caption(), QStringLiteral("Sunucu Kurulumu"));
     EXPECT_TRUE(form->ButtonInstallType->Visible());
+    // The window's skin manager reads its per-computer settings from the user's INI folder; none yet: no skin.
+    auto* skins = dynamic_cast<controls::TsSkinManagerRY*>(form->FindComponent(QStringLiteral("sSkinManager1")));
+    ASSERT_NE(skins, nullptr);
+    EXPECT_FALSE(skins->IniDizini().isEmpty());
+    EXPECT_FALSE(skins->Active());
 }
 
 TEST_F(E2E, CancellingTheFirstChoiceClosesWithoutSettings) {

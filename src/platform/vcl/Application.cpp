@@ -18,6 +18,12 @@ TShortCutEvent& ShortCutHook() {
     return hook;
 }
 
+// The link that the hook in force belongs to; empty when the hook was set by other means.
+std::weak_ptr<TShortCutLink::State>& HookOwner() {
+    static std::weak_ptr<TShortCutLink::State> owner;
+    return owner;
+}
+
 TCursorPosFunc& CursorFunc() {
     static TCursorPosFunc fn;
     return fn;
@@ -73,7 +79,33 @@ TShortCutEvent SetApplicationOnShortCut(TShortCutEvent handler) {
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
+    HookOwner().reset();
     return std::exchange(ShortCutHook(), std::move(handler));
+}
+
+struct TShortCutLink::State {
+    TShortCutEvent previous;
+    std::weak_ptr<State> previousOwner;
+    TShortCutEvent handler;
+};
+
+TShortCutLink::TShortCutLink(TShortCutEvent handler) : m_state(std::make_shared<State>()) {
+    m_state->handler = std::move(handler);
+    m_state->previousOwner = HookOwner();
+    std::shared_ptr<State> state = m_state;
+    m_state->previous = SetApplicationOnShortCut([state](QKeyEvent& Msg, bool& Handled) {
+        if (state->previous) state->previous(Msg, Handled);
+        if (state->handler) state->handler(Msg, Handled);
+    });
+    HookOwner() = m_state;
+}
+
+TShortCutLink::~TShortCutLink() {
+    m_state->handler = nullptr;
+    if (HookOwner().lock() != m_state) return;
+    const std::weak_ptr<State> before = m_state->previousOwner;
+    SetApplicationOnShortCut(m_state->previous);
+    HookOwner() = before;
 }
 
 bool ApplicationActive() {

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QWidget;
@@ -16,6 +17,22 @@ using TShortCutEvent = std::function<void(QKeyEvent& Msg, bool& Handled)>;
 TShortCutEvent ApplicationOnShortCut();
 // Replaces the hook and answers the former one (an empty hook removes it).
 TShortCutEvent SetApplicationOnShortCut(TShortCutEvent handler);
+
+// One link of the chain of Application.OnShortCut: made, it becomes the hook, calling the hook it found first and
+// then its own handler. Freed, it takes out only itself: while it is still the hook, the one it found comes back;
+// under a later link it stays as a pass-through to the hook it found.
+class TShortCutLink {
+public:
+    explicit TShortCutLink(TShortCutEvent handler);
+    ~TShortCutLink();
+    TShortCutLink(const TShortCutLink&) = delete;
+    TShortCutLink& operator=(const TShortCutLink&) = delete;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
 
 // True while a window of the application has the input.
 bool ApplicationActive();

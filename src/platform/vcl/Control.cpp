@@ -5,6 +5,7 @@
 #include "platform/vcl/Guard.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -40,7 +41,7 @@ void realignContainer(QWidget* container) {
 
 QPalette::ColorRole colorRole(const QWidget* w) {
     return (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
-            qobject_cast<const QComboBox*>(w))
+            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
                ? QPalette::Base
                : QPalette::Window;
 }

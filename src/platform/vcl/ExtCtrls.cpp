@@ -5,6 +5,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -30,7 +31,26 @@ Qt::Alignment horizontal(TAlignment a) {
 // TPanel
 
 TPanel::TPanel(TComponent* AOwner, QWidget* parent) : QFrame(nullptr), TControl(this, AOwner, parent) {
+    // A panel paints its colour: the face colour of the application, not its parent's, until it is given one.
+    setAutoFillBackground(true);
+    FollowFaceColor();
+    // The framework's size of a new panel (a widget made without a parent would keep a window's size).
+    resize(185, 41);
     SetBevelOuter(bvRaised);
+}
+
+void TPanel::FollowFaceColor() {
+    m_faceColor = QApplication::palette(this).color(QPalette::Window);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, m_faceColor);
+    setPalette(p);
+}
+
+void TPanel::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // A new application palette (a skin) reaches panels that still show the face colour.
+    if (event->type() == QEvent::ApplicationPaletteChange && palette().color(QPalette::Window) == m_faceColor)
+        FollowFaceColor();
 }
 
 TPanel::~TPanel() {

@@ -37,11 +37,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FollowFaceColor();
     QString m_caption;
     TBevelCut m_bevelOuter = bvRaised;
     TAlignment m_alignment = taCenter;
+    QColor m_faceColor;
 };
 
 class TImage : public QFrame, public TControl {

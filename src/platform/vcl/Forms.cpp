@@ -2,12 +2,16 @@
 
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WindowEffects.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -58,7 +62,12 @@ void TForm::FinishCreate() {
 
 void TForm::SetVisible(bool value) {
     SetVisibleFlag(value);
-    QWidget::setVisible(value);
+    setVisible(value);
+}
+
+void TForm::setVisible(bool visible) {
+    if (!visible && isWindow() && isVisible()) AnimateHide(this);
+    QWidget::setVisible(visible);
 }
 
 int TForm::ShowModal() {
@@ -106,7 +115,9 @@ void TForm::CheckModalClose() {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    TCloseAction action = caHide;
+    // An MDI child is not hidden by default but minimised in its client.
+    QMdiSubWindow* child = MDIChildWindow(this);
+    TCloseAction action = child ? caMinimize : caHide;
     if (!CloseQuery() || !CallEvent(OnClose, this, action) || action == caNone) {
         event->ignore();
         m_modalResult = mrNone;
@@ -114,7 +125,10 @@ void TForm::closeEvent(QCloseEvent* event) {
     }
     if (action == caMinimize) {
         event->ignore();
-        showMinimized();
+        if (child)
+            child->showMinimized();
+        else
+            showMinimized();
         return;
     }
     event->accept();
@@ -125,6 +139,7 @@ void TForm::closeEvent(QCloseEvent* event) {
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    UpdateFixedSize();
     if (!m_placed && isWindow()) {
         m_placed = true;
         QRect area;
@@ -138,11 +153,13 @@ void TForm::showEvent(QShowEvent* event) {
         if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     }
     CallEvent(OnShow, this);
+    if (isWindow()) AnimateShow(this);
 }
 
 void TForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
+    UpdateFixedSize();
     CallEvent(OnHide, this);
     if (m_modalLoop) m_modalLoop->quit();
 }
@@ -175,31 +192,92 @@ void TForm::SetFormStyle(TFormStyle value) {
     UpdateWindowFlags();
 }
 
+void TForm::SetBorderIcons(TBorderIcons value) {
+    m_borderIcons = value;
+    UpdateWindowFlags();
+}
+
 void TForm::UpdateWindowFlags() {
     if (!isWindow()) return;
     Qt::WindowFlags flags;
+    const bool systemMenu = m_borderIcons.testFlag(biSystemMenu);
+    Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (systemMenu) buttons |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags minMax =
+        (systemMenu && m_borderIcons.testFlag(biMinimize) ? Qt::WindowMinimizeButtonHint : Qt::WindowFlags()) |
+        (systemMenu && m_borderIcons.testFlag(biMaximize) ? Qt::WindowMaximizeButtonHint : Qt::WindowFlags());
     switch (m_borderStyle) {
     case bsNone:
         flags = Qt::Window | Qt::FramelessWindowHint;
         break;
     case bsDialog:
-        flags = Qt::Dialog;
+        flags = Qt::Dialog | buttons;
         break;
     case bsToolWindow:
     case bsSizeToolWin:
-        flags = Qt::Tool;
+        flags = Qt::Tool | buttons;
         break;
     case bsSingle:
-        flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+        flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | buttons | minMax;
         break;
     default:
-        flags = Qt::Window;
+        flags = Qt::Window | buttons | minMax;
         break;
     }
     if (m_formStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
     const bool shown = isVisible();
     setWindowFlags(flags);
+    UpdateFixedSize();
     if (shown) show();
+}
+
+void TForm::UpdateFixedSize() {
+    // Held only while the window shows, so that code sizing a hidden form is never held back.
+    const bool fixed = isWindow() && isVisible() &&
+                       (m_borderStyle == bsSingle || m_borderStyle == bsDialog || m_borderStyle == bsToolWindow);
+    if (fixed) {
+        m_fixedSize = true;
+        setFixedSize(size());
+    } else if (m_fixedSize) {
+        m_fixedSize = false;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (m_fixedSize) {
+        // The user cannot resize it; the program can.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (m_fixedSize) setFixedSize(size());
+}
+
+namespace {
+
+// Height of the frame and title the window system gives a window; 0 while it has none.
+int FrameHeightOf(const QWidget* w) {
+    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
+}
+
+} // namespace
+
+int TForm::OuterHeight() const {
+    if (!isWindow() || m_borderStyle == bsNone) return height();
+    int frame = FrameHeightOf(this);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.cbegin(); frame <= 0 && it != windows.cend(); ++it) {
+        const Qt::WindowType type = (*it)->windowType();
+        if (*it != this && (type == Qt::Window || type == Qt::Dialog)) frame = FrameHeightOf(*it);
+    }
+    if (frame <= 0) frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * 4;
+    return height() + frame;
+}
+
+void TForm::SetOuterHeight(int value) {
+    SetHeight(height() + value - OuterHeight());
 }
 
 TFrame::TFrame(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(this, AOwner, parent) {}

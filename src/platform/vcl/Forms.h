@@ -19,6 +19,7 @@ class TForm : public QWidget, public TControl {
     Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
     Q_PROPERTY(vcl::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(vcl::TBorderIcons BorderIcons READ BorderIcons WRITE SetBorderIcons)
     Q_PROPERTY(vcl::TFormStyle FormStyle READ FormStyle WRITE SetFormStyle)
     Q_PROPERTY(vcl::TPosition Position READ Position WRITE SetPosition)
 public:
@@ -34,6 +35,8 @@ public:
 
     bool Visible() const override { return isVisible(); }
     void SetVisible(bool value) override;
+    // Hiding a window plays its hide animation first (when the skin asks for one).
+    void setVisible(bool visible) override;
     // Shows the form modally and answers its ModalResult (mrCancel when closed otherwise).
     int ShowModal();
     // Asks OnCloseQuery, then OnClose decides: hide, free (later), minimise or stay.
@@ -46,8 +49,16 @@ public:
     // A non-zero result closes a modal form once the current handler returns.
     void SetModalResult(TModalResult value);
 
+    // A single, dialog or tool-window border is not resizable by the user; the program still sizes the form.
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TFormBorderStyle value);
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The height Delphi gives a form: the client's with the frame and title of the window system (while the
+    // window has none yet, the frame of another window of ours, or a title bar of the style).
+    int OuterHeight() const;
+    void SetOuterHeight(int value);
     TFormStyle FormStyle() const { return m_formStyle; }
     void SetFormStyle(TFormStyle value);
     TPosition Position() const { return m_position; }
@@ -70,10 +81,13 @@ protected:
 
 private:
     void UpdateWindowFlags();
+    void UpdateFixedSize();
     void CheckModalClose();
 
     TModalResult m_modalResult = mrNone;
     TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons = DefaultBorderIcons;
+    bool m_fixedSize = false;
     TFormStyle m_formStyle = fsNormal;
     TPosition m_position = poDesigned;
     QEventLoop* m_modalLoop = nullptr;

@@ -54,6 +54,8 @@ private:
         QMdiSubWindow* sub = form ? MDIChildWindow(form) : nullptr;
         if (!sub || sub->mdiArea() != client) return true;
         if (m.Msg == WM_MDIRESTORE && sub->isMinimized()) sub->showNormal();
+        // A hidden form comes back with its window, never an empty window.
+        if (form->isHidden()) form->show();
         if (!sub->isVisible()) sub->show();
         client->setActiveSubWindow(sub);
         return true;

@@ -123,7 +123,11 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     }
     QChar key = original;
     if (!CallEvent(OnKeyPress, static_cast<QObject*>(this), key)) key = QChar();
-    if (key == original) {
+    TypeKey(event, key);
+}
+
+void TEdit::TypeKey(QKeyEvent* event, QChar key) {
+    if (key == KeyPressChar(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -108,6 +108,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Hands a key press to the line edit with `key` as its character: as it came when that is its own
+    // character, else `key` typed in its place (nothing for a null character).
+    void TypeKey(QKeyEvent* event, QChar key);
 
 private:
     int m_maxLength = 0;

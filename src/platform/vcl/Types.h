@@ -29,6 +29,13 @@ Q_ENUM_NS(TFormBorderStyle)
 enum TFormStyle { fsNormal, fsStayOnTop };
 Q_ENUM_NS(TFormStyle)
 
+// The buttons of a window's title: a dialog border has no minimise and maximise buttons whatever the set says,
+// and without the system menu there is none at all.
+enum TBorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4, biHelp = 0x8 };
+Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+Q_FLAG_NS(TBorderIcons)
+inline constexpr TBorderIcons DefaultBorderIcons = {biSystemMenu, biMinimize, biMaximize};
+
 enum TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 Q_ENUM_NS(TPosition)
 
@@ -61,3 +68,5 @@ using TTabChangingEvent = std::function<void(QObject* Sender, bool& AllowChange)
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 } // namespace vcl
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(vcl::TBorderIcons)

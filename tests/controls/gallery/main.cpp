@@ -2,6 +2,7 @@
 // screen around the window and closes it.
 
 #include "controls/K_DSA_MesajU.h"
+#include "controls/RYFormHeader.h"
 #include "controls/RYProgress.h"
 #include "controls/RyCheckListBox.h"
 #include "controls/RyCustomDialogsU.h"
@@ -13,6 +14,7 @@
 #include "controls/RySplitter.h"
 #include "controls/Ry_SecCiktiU.h"
 #include "controls/sBitBtnRY.h"
+#include "controls/sSkinManagerRY.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Driver.h"
@@ -23,9 +25,14 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -114,11 +121,95 @@ void ShowFilterForm(vcl::TForm& form, bool sortPage) {
     form.show();
 }
 
+// A customer card as the family's forms look: header, edits, a combo box, check boxes, pages with a table and
+// the command buttons.
+void BuildCard(vcl::TForm& form) {
+    form.SetCaption(QStringLiteral("Mirlet Ticari"));
+    form.resize(560, 380);
+    auto* header = new controls::TRYFormHeader(&form, &form);
+    header->SetTitle(QStringLiteral("Cari Hesap Kartı"));
+    header->SetElipsCiz(true);
+    header->SetHeight(40);
+    Caption(&form, QStringLiteral("Cari kodu:"), 16, 58);
+    auto* code = new controls::TRyBtnEdit(&form, &form);
+    code->SetBounds(120, 54, 150, 24);
+    code->SetText(QStringLiteral("120.01.001"));
+    Caption(&form, QStringLiteral("Ünvanı:"), 16, 92);
+    auto* name = new vcl::TEdit(&form, &form);
+    name->SetBounds(120, 88, 300, 24);
+    name->SetText(QStringLiteral("Güneş Gıda Ticaret A.Ş."));
+    Caption(&form, QStringLiteral("Şehir:"), 16, 126);
+    auto* city = new vcl::TComboBox(&form, &form);
+    city->SetBounds(120, 122, 150, 24);
+    city->SetItems({QStringLiteral("İzmir"), QStringLiteral("Çorum")});
+    city->SetItemIndex(0);
+    auto* active = new vcl::TCheckBox(&form, &form);
+    active->SetCaption(QStringLiteral("Aktif"));
+    active->SetBounds(290, 124, 80, 22);
+    active->SetChecked(true);
+    auto* pages = new vcl::TPageControl(&form, &form);
+    pages->SetBounds(16, 160, 528, 160);
+    auto* moves = new vcl::TTabSheet(&form, pages);
+    moves->SetCaption(QStringLiteral("Hareketler"));
+    auto* notes = new vcl::TTabSheet(&form, pages);
+    notes->SetCaption(QStringLiteral("Notlar"));
+    auto* table = new QTableWidget(3, 3, moves);
+    table->setGeometry(4, 4, 514, 122);
+    table->setHorizontalHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Açıklama"), QStringLiteral("Tutar")});
+    const QStringList rows[] = {
+        {QStringLiteral("02.01.2025"), QStringLiteral("Satış Faturası"), QStringLiteral("1.250,00")},
+        {QStringLiteral("15.01.2025"), QStringLiteral("Tahsilat"), QStringLiteral("-1.000,00")},
+        {QStringLiteral("03.02.2025"), QStringLiteral("Satış Faturası"), QStringLiteral("740,50")}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->selectRow(1);
+    auto* save = new controls::TsBitBtnRY(&form, &form);
+    save->SetCaption(QStringLiteral("Kaydet"));
+    save->SetBounds(330, 334, 100, 30);
+    auto* cancel = new controls::TsBitBtnRY(&form, &form);
+    cancel->SetCaption(QStringLiteral("Vazgeç"));
+    cancel->SetBounds(444, 334, 100, 30);
+    form.FinishCreate();
+}
+
+// A plain desktop behind the windows (the virtual screen's own is black, where no shadow would show).
+std::unique_ptr<QWidget> Desktop() {
+    auto desk = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
+                                                       Qt::WindowDoesNotAcceptFocus);
+    desk->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette p = desk->palette();
+    p.setColor(QPalette::Window, QColor(58, 110, 165));
+    desk->setPalette(p);
+    desk->setAutoFillBackground(true);
+    desk->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    desk->show();
+    return desk;
+}
+
+// The skin manager of the program with its settings file: `skin` empty switches skins off.
+std::unique_ptr<controls::TsSkinManagerRY> LoadSkin(const QString& folder, const QString& skin, bool animation) {
+    auto manager = std::make_unique<controls::TsSkinManagerRY>();
+    manager->SetIniDizini(folder);
+    QFile f(manager->GetFileName());
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral("[SKIN]\r\nACTIVE=%1\r\nNAME=%2\r\nEXTENDEDBORDERS=1\r\nWINDOWANIMATION=%3\r\n")
+                    .arg(skin.isEmpty() ? 0 : 1)
+                    .arg(skin.isEmpty() ? QStringLiteral("Topaz (internal)") : skin)
+                    .arg(animation ? 1 : 0)
+                    .toUtf8());
+    f.close();
+    manager->AyarYukle();
+    return manager;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Mirlet"));
+    // The family's captions stand alone: a display name would be added to every window title.
+    app.setApplicationName(QStringLiteral("Mirlet"));
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: controls_gallery "
@@ -129,6 +220,83 @@ int main(int argc, char* argv[]) {
     const QString what = QString::fromLocal8Bit(argv[1]);
     outPath = QString::fromLocal8Bit(argv[2]);
 
+    if (what.startsWith(QLatin1String("skin-"))) {
+        // skin-topaz, skin-office, skin-win10, skin-off: the card under a skin (with its shadow) or without.
+        const QString which = what.mid(5);
+        const QString skin = which == QLatin1String("topaz")    ? QStringLiteral("Topaz (internal)")
+                             : which == QLatin1String("office") ? QStringLiteral("Office2013 (internal)")
+                             : which == QLatin1String("win10")  ? QStringLiteral("Windows 10 (internal)")
+                                                                : QString();
+        QTemporaryDir folder;
+        const std::unique_ptr<QWidget> desk = Desktop();
+        auto manager = LoadSkin(folder.path(), skin, false);
+        vcl::TForm form;
+        BuildCard(form);
+        form.move(60, 60);
+        form.show();
+        QTimer::singleShot(1500, &form, [&] {
+            QGuiApplication::primaryScreen()->grabWindow(0, 30, 30, 640, 480).save(outPath);
+            form.Close();
+        });
+        return app.exec();
+    }
+    if (what == QLatin1String("skinsettings")) {
+        // The skin settings dialog over the card, a skin active.
+        QTemporaryDir folder;
+        const std::unique_ptr<QWidget> desk = Desktop();
+        auto manager = LoadSkin(folder.path(), QStringLiteral("Windows 10 (internal)"), false);
+        vcl::TForm form;
+        BuildCard(form);
+        form.move(60, 60);
+        form.show();
+        QTimer::singleShot(300, &form, [&] {
+            QTimer::singleShot(1500, &form, [&] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(outPath);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("controls::TRySkinSettingF")) w->close();
+                form.Close();
+            });
+            manager->Customize();
+        });
+        return app.exec();
+    }
+    if (what == QLatin1String("skinanim")) {
+        // The card under a skin; a dialog shows over it with a slow show animation, pictured at two moments of it
+        // (OUT-1.png, OUT-2.png) and when it has ended (OUT-3.png).
+        QTemporaryDir folder;
+        const std::unique_ptr<QWidget> desk = Desktop();
+        auto manager = LoadSkin(folder.path(), QStringLiteral("Office2013 (internal)"), true);
+        manager->AnimEffects().Time = 1600;
+        manager->SetWindowAnimations(true);
+        vcl::TForm form;
+        BuildCard(form);
+        form.move(60, 60);
+        form.show();
+        const QString base = outPath.endsWith(QLatin1String(".png")) ? outPath.chopped(4) : outPath;
+        QPointer<QWidget> dialog;
+        auto shoot = [base, &dialog](int n) {
+            const QRect r = dialog ? dialog->frameGeometry().adjusted(-40, -40, 40, 40) : QRect(30, 30, 640, 480);
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                .save(base + QStringLiteral("-%1.png").arg(n));
+        };
+        QTimer::singleShot(1200, &form, [&] {
+            std::unique_ptr<controls::TMessageForm> dlg(
+                controls::CreateMessageDialog(vcl::mtConfirmation, QStringLiteral("Mirlet Ticari"),
+                                              QStringLiteral("Cari kartta yapılan değişiklikler kaydedilsin mi?"),
+                                              {QStringLiteral("Kaydet"), QStringLiteral("Vazgeç")}, {1, 2}, 1));
+            dialog = dlg.get();
+            QTimer::singleShot(350, dlg.get(), [shoot] { shoot(1); });
+            QTimer::singleShot(900, dlg.get(), [shoot] { shoot(2); });
+            QTimer::singleShot(2200, dlg.get(), [shoot, d = dlg.get()] {
+                shoot(3);
+                d->Close();
+            });
+            dlg->ShowModal();
+            QTimer::singleShot(2000, &form, [&] { form.Close(); });
+        });
+        return app.exec();
+    }
     if (what == QLatin1String("dialog")) {
         std::unique_ptr<controls::TMessageForm> dlg(controls::CreateMessageDialog(
             vcl::mtConfirmation, QStringLiteral("Fatura Aktarımı"),

@@ -51,7 +51,8 @@ QPixmap Icon(QColor colour, QChar letter) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Mirlet"));
+    // The family's captions stand alone: a display name would be added to every window title.
+    QApplication::setApplicationName(QStringLiteral("Mirlet"));
     const QStringList args = app.arguments();
     const bool many = args.contains(QStringLiteral("--scroll"));
     const int searchAt = int(args.indexOf(QStringLiteral("--search")));
