@@ -1022,6 +1022,11 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    // The framework's grid copies nothing itself (the item view would copy the cell's text).
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     TDataSet* ds = DataSet();
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && ds &&
         (ds->State() == dsEdit || ds->State() == dsInsert)) {
