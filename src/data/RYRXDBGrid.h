@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -259,6 +260,8 @@ public:
     // ---- layout file parts ----
     QString GetTabOrderFileName() const;
     void LoadTabOrder();
+    // Writes the order list (its first line the "1" or "0" flag) and reads it back; without a file the flag
+    // line is taken off the list all the same.
     void SaveTabOrder();
     // The memo panel's size file of a field: read (false when the file is not there) and written back.
     bool LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const;
@@ -318,6 +321,24 @@ private:
     // component or when the name would not be one file name.
     QString LayoutFileName(const QString& digest, const QString& suffix) const;
     void ApplyBinaryLayout(const QString& FileName);
+    // The flag line at the top of the order list decides the custom order and leaves the list.
+    void TakeTabOrderFlag();
+    // What a layout file keeps of the columns and the grid.
+    struct TGridLayout {
+        struct Column {
+            QString FieldName;
+            int Index;
+            vcl::TColor Color;
+            bool Visible;
+            int Width;
+            db::TGridFont Font;
+        };
+        std::vector<Column> Columns; // those with a FieldName
+        int FixedCols = 0;
+        int RowsHeight = 0;
+    };
+    TGridLayout CurrentLayout() const;
+    void WriteLayout(const QString& FileName, const TGridLayout& Layout) const;
     void RunCustomize();
 
     QObject* StatusBarObject() const;
@@ -379,6 +400,8 @@ private:
     QPointer<db::TDataSet> FHookedDataSet;
     QPointer<db::TDataSource> FHookedSource;
     std::unique_ptr<IRyGridEditors> FEditors;
+    // The designed columns, written as the original layout.
+    std::optional<TGridLayout> FDesignLayout;
 
     // ---- grid menu form ----
     class ColVisibleFilter;
