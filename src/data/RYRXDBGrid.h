@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Menus.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -59,6 +60,8 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi)> ExportToXML;
     // Opens the summary type list for a footer box; a choice sets the box's type and recalculates the footer.
     std::function<void(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box)> ShowSummaryTypeList;
+    // Picture `ImageIndex` of the summary types' image list; null while there is none.
+    std::function<QPixmap(int ImageIndex)> SummaryTypeImage;
     // The menu form's memo panel over a memo or blob field (double click).
     std::function<void(TRYRXDBGrid* Grid, db::TField* Field)> ShowMemoPanel;
     // The in-place editors of a grid, made at its creation.
@@ -295,6 +298,7 @@ protected:
     void TitleClick(int ACol, db::TField* AField) override;
     void LinkActive(bool Value) override;
     bool CanEditCell(db::TField* Field) override;
+    bool EditorKeyPress(QKeyEvent* event) override;
     void ColExit() override;
     void DrawColumnCell(QPainter* Canvas, const QRect& Rect, int DataCol, db::TColumn* Column,
                         db::TGridDrawState State) override;

@@ -183,6 +183,10 @@ void TRYRXDBGrid::MoveToNextTabField() {
     }
 }
 
+bool TRYRXDBGrid::EditorKeyPress(QKeyEvent* event) {
+    return !ReadOnly() && SelectedField() && FEditors && FEditors->KeyDown(event);
+}
+
 bool TRYRXDBGrid::CanEditCell(TField* Field) {
     if (FEditors) FEditors->EditingField(Field);
     return TDBGrid::CanEditCell(Field);

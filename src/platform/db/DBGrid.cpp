@@ -200,6 +200,16 @@ public:
         m_grid->PaintCell(painter, option.rect, index.row(), index.column(), selected, focused);
     }
 
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            bool taken = false;
+            vcl::Guarded([&] { taken = m_grid->EditorKeyPress(static_cast<QKeyEvent*>(event)); });
+            if (taken) return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
 private:
     TDBGrid* m_grid;
 };
@@ -626,6 +636,12 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         if (!can) return false;
     }
     return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::HideEditor() {
+    if (!EditorMode()) return;
+    if (QWidget* editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setState(QAbstractItemView::NoState);
 }
 
 bool TDBGrid::SetCellText(int row, int column, const QString& text) {
