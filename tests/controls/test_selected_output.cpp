@@ -2,6 +2,7 @@
 
 #include "GridMenuTestSupport.h"
 
+#include "controls/RYFormHeader.h"
 #include "controls/Ry_SecCiktiU.h"
 #include "platform/db/DataSource.h"
 #include "platform/report/ListReport.h"
