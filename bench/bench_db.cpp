@@ -1,6 +1,6 @@
 // Opening and walking 1,000,000 rows of a Firebird table: through TADQuery/TDataSet, and through the bare
-// driver statement over the C API, in one run; the ratio of the two (target: within 1.5) and the memory the
-// data set keeps per row.
+// driver statement over the C API, in one run; the ratio of the two (target: at most 1.1) and the memory the
+// data set keeps per row (target: at most 40 bytes).
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
 #include "platform/db/Firebird.h"

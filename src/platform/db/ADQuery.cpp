@@ -136,6 +136,7 @@ void TADQuery::Fetch(db::Transaction* tr) {
     }
     while (st->fetch())
         AppendFetchedRow(*st);
+    FetchDone();
 }
 
 void TADQuery::InternalOpen() {
