@@ -1,5 +1,6 @@
 // Statements with PSQL bodies and the server's messages on embedded Firebird: ":NAME" inside a body is the
-// body's own variable, not a parameter of the host; messages come in the attachment's character set.
+// body's own variable, not a parameter of the host (through every road that runs statements); messages come in
+// the attachment's character set.
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "platform/db/IBDatabase.h"
@@ -12,47 +13,6 @@
 using namespace data;
 
 namespace {
-
-struct ScanCase {
-    const char* sql;
-    const char* positional;
-    QStringList names;
-};
-
-} // namespace
-
-TEST(PsqlParameters, BodiesKeepTheirVariables) {
-    const ScanCase cases[] = {
-        // The input list of a block takes host parameters; its body's variables stay.
-        {"EXECUTE BLOCK (X INTEGER = :X) RETURNS (Y INTEGER) AS BEGIN Y = :X + 1; SUSPEND; END",
-         "EXECUTE BLOCK (X INTEGER = ?) RETURNS (Y INTEGER) AS BEGIN Y = :X + 1; SUSPEND; END",
-         {"X"}},
-        {"execute block as declare i integer = 0; begin while (:i < 3) do i = :i + 1; end",
-         "execute block as declare i integer = 0; begin while (:i < 3) do i = :i + 1; end",
-         {}},
-        {"-- note :A\n  EXECUTE  BLOCK (V VARCHAR(10) CHARACTER SET UTF8 = :V) AS DECLARE T VARCHAR(10); BEGIN T = :V; "
-         "END",
-         "-- note :A\n  EXECUTE  BLOCK (V VARCHAR(10) CHARACTER SET UTF8 = ?) AS DECLARE T VARCHAR(10); BEGIN T = :V; "
-         "END",
-         {"V"}},
-        // Definitions of modules take no parameters at all.
-        {"CREATE OR ALTER PROCEDURE P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = :A; END",
-         "CREATE OR ALTER PROCEDURE P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = :A; END",
-         {}},
-        {"RECREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.ID = :X; END",
-         "RECREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.ID = :X; END",
-         {}},
-        // Plain statements are as before, a column called AS-something too.
-        {"SELECT ASAD AS A FROM T WHERE ID = :ID", "SELECT ASAD AS A FROM T WHERE ID = ?", {"ID"}},
-        {"CREATE TABLE T AS SELECT 1", "CREATE TABLE T AS SELECT 1", {}},
-        {"INSERT INTO T (A) VALUES (:A)", "INSERT INTO T (A) VALUES (?)", {"A"}},
-    };
-    for (const auto& c : cases) {
-        const db::ParsedSql p = db::parseNamedParams(QString::fromUtf8(c.sql));
-        EXPECT_EQ(p.sql, QString::fromUtf8(c.positional)) << c.sql;
-        EXPECT_EQ(p.names, c.names) << c.sql;
-    }
-}
 
 class FirebirdStatements : public fbtest::FirebirdSuite {
 protected:
@@ -110,3 +70,5 @@ TEST_F(FirebirdStatements, ServerMessagesAreReadInTheAttachmentsCharacterSet) {
         }
     }
 }
+
+} // namespace

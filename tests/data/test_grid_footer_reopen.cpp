@@ -9,6 +9,8 @@
 #include "platform/vcl/Forms.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include "GridGenelStandIn.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,23 +21,11 @@ using namespace data;
 
 namespace {
 
-struct FooterGenel {
-    QTemporaryDir dir;
-    vcl::TObjectComponent component;
-    FooterGenel() {
-        QDir().mkpath(dir.path() + "/Grid");
-        QDir().mkpath(dir.path() + "/Ini/Grid_SummaryFooter");
-        TGridGenelServices s;
-        s.Default = [this]() -> vcl::TComponent* { return &component; };
-        s.Folder = [this](vcl::TComponent* g, TGridFolder f) {
-            if (g != &component) return QString();
-            return QString(dir.path() + (f == TGridFolder::Grid ? "/Grid/" : "/Ini/"));
-        };
-        SetGridGenelServices(std::move(s));
-    }
-    ~FooterGenel() { SetGridGenelServices({}); }
+// The general component's folders, with a kind remembered for a footer box of grid "G" on a TForm.
+struct FooterGenel : GridGenelStandIn {
     void remember(const QString& field, int kind) {
-        QFile f(dir.path() + "/Ini/Grid_SummaryFooter/TForm_G_" + field + ".ini");
+        QDir().mkpath(dir.path() + "/Ini/Grid_SummaryFooter");
+        QFile f(ini("Grid_SummaryFooter/TForm_G_" + field + ".ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QString("[]\r\nMathType=%1\r\n").arg(kind).toUtf8());
     }

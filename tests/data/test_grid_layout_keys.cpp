@@ -7,6 +7,8 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/vcl/Forms.h"
 
+#include "GridGenelStandIn.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -19,25 +21,6 @@ using namespace data;
 using namespace db;
 
 namespace {
-
-// Folders of a general component under a temporary directory.
-struct LayoutGenel {
-    QTemporaryDir dir;
-    vcl::TObjectComponent component;
-    LayoutGenel() {
-        QDir().mkpath(dir.path() + "/Grid");
-        QDir().mkpath(dir.path() + "/Ini");
-        TGridGenelServices s;
-        s.Default = [this]() -> vcl::TComponent* { return &component; };
-        s.Folder = [this](vcl::TComponent* g, TGridFolder f) {
-            if (g != &component) return QString();
-            return QString(dir.path() + (f == TGridFolder::Grid ? "/Grid/" : "/Ini/"));
-        };
-        SetGridGenelServices(std::move(s));
-    }
-    ~LayoutGenel() { SetGridGenelServices({}); }
-    QString grid(const QString& name) const { return dir.path() + "/Grid/" + name; }
-};
 
 struct LayoutTable {
     TMemoryData ds;
@@ -95,7 +78,7 @@ QString Sections(const QString& file) {
 }
 
 TEST(GridOriginalLayout, CustomizingNeverWritesTheUsersColumnsAsTheOriginal) {
-    LayoutGenel genel;
+    GridGenelStandIn genel;
     const QString original = genel.grid("TForm_G_o.agr");
     const QStringList design = {"KODU", "AD", "TUTAR"};
     LayoutTable t({"KODU", "AD", "TUTAR", "MIKTAR"});
@@ -156,7 +139,7 @@ TEST(GridEnterOrder, TheFlagLineNeverStaysInTheOrderList) {
         EXPECT_EQ(grid.GetIsCustomTabOrder(), c.custom);
     }
     // With one, the file holds the flag and the list is read back without it.
-    LayoutGenel genel;
+    GridGenelStandIn genel;
     grid.SetRyGenel1(&genel.component);
     grid.Ry_CustTabOrderList().SetText("1\r\nAD\r\n");
     grid.SaveTabOrder();
