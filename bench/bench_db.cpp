@@ -1,15 +1,17 @@
 // Opening and walking 1,000,000 rows of a Firebird table: through TADQuery/TDataSet, and through the bare
-// driver statement over the C API, in one run; the ratio of the two (target: within 1.5) and the memory the
-// data set keeps per row.
+// driver statement over the C API, in one run; the ratio of the two (target: at most 1.1) and the memory the
+// data set keeps per row (target: at most 40 bytes).
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
 #include "platform/db/Firebird.h"
 
 #include <QDir>
 #include <QUuid>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
+#include <vector>
 
 namespace {
 
@@ -134,24 +136,33 @@ void BM_DataSetOpenAndWalk(benchmark::State& state) {
 BENCHMARK(BM_DataSetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both walks in turn in every iteration, timed by this thread's CPU clock, so that a loaded machine slows
-// both alike: data_set_over_bare is the ratio of their times.
+// both alike; the order changes from one iteration to the next, so that neither always finds the server's
+// pages read by the other. data_set_over_bare is the median of the iterations' ratios.
 void BM_DataSetOverBare(benchmark::State& state) {
     auto c = benchDb().connect();
     db::TADConnection con;
     connectDataSet(con);
-    double bare = 0, dataSet = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        double t0 = threadSeconds();
-        const qint64 a = walkBare(*c);
-        double t1 = threadSeconds();
-        const qint64 b = walkDataSet(con, nullptr);
-        double t2 = threadSeconds();
-        bare += t1 - t0;
-        dataSet += t2 - t1;
+        const bool bareFirst = ratios.size() % 2 == 0;
+        double bare = 0, dataSet = 0;
+        qint64 a = 0, b = 0;
+        for (int k = 0; k < 2; ++k) {
+            const double t0 = threadSeconds();
+            if ((k == 0) == bareFirst) {
+                a = walkBare(*c);
+                bare = threadSeconds() - t0;
+            } else {
+                b = walkDataSet(con, nullptr);
+                dataSet = threadSeconds() - t0;
+            }
+        }
         if (a != b) state.SkipWithError("the walks read different values");
+        ratios.push_back(bare > 0 ? dataSet / bare : 0);
     }
-    state.counters["data_set_over_bare"] = bare > 0 ? dataSet / bare : 0;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["data_set_over_bare"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_DataSetOverBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DataSetOverBare)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

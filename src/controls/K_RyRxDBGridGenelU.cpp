@@ -1,6 +1,7 @@
 #include "controls/K_RyRxDBGridGenelU.h"
 
 #include "controls/RyDGEditors.h"
+#include "controls/RyImageList.h"
 #include "controls/RyListDragScroll.h"
 #include "controls/RyPopup.h"
 #include "data/RyExcel.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -76,12 +79,70 @@ const vcl::TSeam kGridMenuSeams[] = {
 
 // ---- the form ----
 
+namespace {
+
+// A 16-pixel picture of a summary type: a coloured tile with the type's mark.
+QPixmap SummaryTypePicture(int index) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor tiles[] = {QColor(0x2E, 0x6D, 0xB4), QColor(0x3A, 0x8F, 0x5C), QColor(0x8A, 0x5A, 0xB5),
+                                   QColor(0xC2, 0x5B, 0x1F), QColor(0x1F, 0x8A, 0x9E), QColor(0x9A, 0x9A, 0x9A)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(tiles[index]);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    const QRectF box(0, 0, 16, 16);
+    switch (index) {
+    case 0: // sum
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("Σ"));
+        break;
+    case 1: // average: x with a bar
+        p.drawText(box.adjusted(0, 2, 0, 0), Qt::AlignCenter, QStringLiteral("x"));
+        p.drawLine(QPointF(5, 4), QPointF(11, 4));
+        break;
+    case 2: // count
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("#"));
+        break;
+    case 3:   // maximum: up
+    case 4: { // minimum: down
+        const bool up = index == 3;
+        QPainterPath arrow;
+        arrow.moveTo(8, up ? 3 : 13);
+        arrow.lineTo(13, up ? 10 : 6);
+        arrow.lineTo(3, up ? 10 : 6);
+        arrow.closeSubpath();
+        p.drawPath(arrow);
+        p.drawLine(QPointF(4, up ? 13 : 3), QPointF(12, up ? 13 : 3));
+        break;
+    }
+    default: // none
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 8), 4, 4);
+        p.drawLine(QPointF(4, 12), QPointF(12, 4));
+        break;
+    }
+    return pixmap;
+}
+
+} // namespace
+
 TK_RyRxDBGridGenelF::TK_RyRxDBGridGenelF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetName(QStringLiteral("K_RyRxDBGridGenelF"));
     GridYetki = new TGridYetki;
     GridYetki->setParent(this);
     BuildMenu();
     BuildPanels();
+    ImageList16 = new TImageList(this);
+    ImageList16->SetName(QStringLiteral("ImageList16"));
+    for (int i = 0; i < 6; ++i)
+        ImageList16->Add(SummaryTypePicture(i));
     RyPopup1 = new TRyPopup(this);
     RyPopup1->SetName(QStringLiteral("RyPopup1"));
     RyPopup1->OnPopupClose = [this](QObject* Sender, vcl::TCloseAction& Action) { RyPopup1PopupClose(Sender, Action); };
@@ -874,6 +935,10 @@ void RegisterGridMenu() {
     s.ShowTimestampPanel = [](TRYRXDBGrid* grid) { TK_RyRxDBGridGenelF::Ensure(grid)->ShowTimestampPanel(grid); };
     s.ShowSummaryTypeList = [](TRYRXDBGrid* grid, TRyFooterCalcEdit* box) {
         TK_RyRxDBGridGenelF::Ensure(grid)->ShowSummaryTypeList(grid, box);
+    };
+    s.SummaryTypeImage = [](int index) {
+        TK_RyRxDBGridGenelF* form = TK_RyRxDBGridGenelF::Shared();
+        return form ? form->ImageList16->Image(index) : QPixmap();
     };
 }
 

@@ -33,6 +33,7 @@ class TRyExcel;
 
 namespace controls {
 
+class TImageList;
 class TListDragScroll;
 class TRyPopup;
 class TRyRxDBGridPopup;
@@ -124,6 +125,8 @@ public:
     vcl::TCheckBox* CheckBASLIK;
     vcl::TButton *BtnExcelIptal, *sBitBtnRY6;
     TRyPopup* RyPopup1;
+    // The summary types' pictures: 0 sum, 1 average, 2 count, 3 maximum, 4 minimum, 5 none.
+    TImageList* ImageList16;
     vcl::TTimer* TimerMOVE;
     // Scrolls CheckListBoxCol through TimerMOVE while an item is dragged at its edges.
     TListDragScroll* ColDragScroll;

@@ -17,6 +17,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
 using namespace data;
 
@@ -337,6 +339,14 @@ bool TRyGridEditors::KeyDown(QKeyEvent* Event) {
     QWidget* editor = BoundEditor();
     db::TField* field = FGrid->SelectedField();
     const bool stamp = field && FGrid->TStampControlsList().IndexOf(field->FieldName()) >= 0;
+    const QString typed = Event->text();
+    const bool character = !typed.isEmpty() && typed[0].isPrint() && !(Event->modifiers() & Qt::ControlModifier);
+    if (!editor && stamp && character && FGrid->EditorMode() && TRYRXDBGrid::Services().ShowTimestampPanel) {
+        // A character typed in the grid's own editor: the timestamp is entered in the date-and-time panel.
+        FGrid->HideEditor();
+        TRYRXDBGrid::Services().ShowTimestampPanel(FGrid);
+        return true;
+    }
     if (Event->key() == Qt::Key_F2) {
         if (!editor) {
             // A timestamp field of the list is edited in the menu form's date-and-time panel.
@@ -347,8 +357,8 @@ bool TRyGridEditors::KeyDown(QKeyEvent* Event) {
         editor->setFocus();
         return true;
     }
-    const QString text = Event->text();
-    if (!editor || text.isEmpty() || !text[0].isPrint() || (Event->modifiers() & Qt::ControlModifier)) return false;
+    const QString& text = typed;
+    if (!editor || !character) return false;
     editor->setFocus();
     editor->raise();
     if (editor == FCheck) {
@@ -388,11 +398,15 @@ void TRyGridEditors::EditingField(db::TField* Field) {
 
 void TRyGridEditors::FloatFieldSetText(db::TField* Sender, const QString& Text) {
     auto* genel = dynamic_cast<general::TRyGenelCmp*>(FGrid->RyGenel1());
-    const double old = Sender->IsNull() ? 0 : Sender->AsFloat();
-    const double value = genel ? genel->ExecuteMathScript(Text, old) : old;
-    // Text that does not evaluate gives the old value: the record stays as it was.
-    if (value == old) return;
-    Sender->SetAsFloat(value);
+    if (Text.trimmed().isEmpty()) {
+        Sender->Clear(); // an emptied cell holds no value, as without arithmetic
+    } else {
+        // NaN as the default tells a text that does not evaluate (the field keeps its value, NULL included) from
+        // one whose value is the old one, or 0 over NULL.
+        const double value = genel ? genel->ExecuteMathScript(Text, std::numeric_limits<double>::quiet_NaN())
+                                   : std::numeric_limits<double>::quiet_NaN();
+        if (!std::isnan(value)) Sender->SetAsFloat(value);
+    }
     if (FOldFloatSetText) FOldFloatSetText(Sender, Sender->AsString());
 }
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScreen>
 #include <memory>
 
 using namespace data;
@@ -172,7 +173,7 @@ void TRy_SecCiktiF::BitBtn2Click(QObject*) {
     const ControlsDisabled disabled(ds);
     const std::unique_ptr<report::TQRListReport> list =
         report::CreateListReport(ds, fields, QStringLiteral("Liste"), 8);
-    list->PreviewModal();
+    list->PreviewModal(this);
 }
 
 void ShowSeciliCiktiDialog(TRYRXDBGrid* Grid) {
@@ -180,6 +181,11 @@ void ShowSeciliCiktiDialog(TRYRXDBGrid* Grid) {
     TRy_SecCiktiF form;
     form.RyGenel = GridGenelOf(Grid);
     form.Grid = Grid;
+    // The dialog opens over its grid's window.
+    if (const QScreen* screen = Grid->window()->screen())
+        form.move(
+            report::PlaceOver(Grid->window()->frameGeometry(), form.frameGeometry().size(), screen->availableGeometry())
+                .topLeft());
     form.ShowModal();
 }
 

@@ -533,22 +533,31 @@ QString TRYRXDBGrid::GetColumnsMD5() const {
         QCryptographicHash::hash(rtl::UnicodeToCp1254(joined), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-void TRYRXDBGrid::Save(const QString& FileName) {
+TRYRXDBGrid::TGridLayout TRYRXDBGrid::CurrentLayout() const {
+    TGridLayout layout;
+    for (const TColumn* c : Columns())
+        if (!c->FieldName().trimmed().isEmpty())
+            layout.Columns.push_back({c->FieldName(), c->Index(), c->Color(), c->Visible(), c->Width(), c->Font()});
+    layout.FixedCols = FixedCols();
+    layout.RowsHeight = RowsHeight();
+    return layout;
+}
+
+void TRYRXDBGrid::WriteLayout(const QString& FileName, const TGridLayout& Layout) const {
     if (FileName.trimmed().isEmpty()) return;
     if (FileName.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) QFile::remove(FileName);
     const QString agr = ReplaceEnding(FileName, QStringLiteral(".ini"), QStringLiteral(".agr"));
     try {
         rtl::TMemIniFile ini(agr, rtl::TextEncoding::UTF8);
         try {
-            for (const TColumn* c : Columns()) {
-                const QString s = c->FieldName();
-                if (s.trimmed().isEmpty()) continue;
+            for (const TGridLayout::Column& c : Layout.Columns) {
+                const QString& s = c.FieldName;
                 ini.EraseSection(s);
-                const TGridFont& f = c->Font();
-                ini.WriteInteger(s, QStringLiteral("INDEX"), c->Index());
-                ini.WriteString(s, QStringLiteral("COLOR"), ColorText(c->Color()));
-                ini.WriteBool(s, QStringLiteral("VISIBLE"), c->Visible());
-                ini.WriteInteger(s, QStringLiteral("WIDTH"), c->Width());
+                const TGridFont& f = c.Font;
+                ini.WriteInteger(s, QStringLiteral("INDEX"), c.Index);
+                ini.WriteString(s, QStringLiteral("COLOR"), ColorText(c.Color));
+                ini.WriteBool(s, QStringLiteral("VISIBLE"), c.Visible);
+                ini.WriteInteger(s, QStringLiteral("WIDTH"), c.Width);
                 ini.WriteString(s, QStringLiteral("FONT_NAME"), f.Font.family());
                 ini.WriteString(s, QStringLiteral("FONT_COLOR"), ColorText(f.Color));
                 ini.WriteInteger(s, QStringLiteral("FONT_SIZE"), f.Font.pointSize());
@@ -558,14 +567,18 @@ void TRYRXDBGrid::Save(const QString& FileName) {
                 ini.WriteBool(s, QStringLiteral("FONT_STRIKEOUT"), f.Font.strikeOut());
             }
             ini.EraseSection(QStringLiteral("SELFGRID"));
-            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("FIXEDCOLS"), FixedCols());
-            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("ROWSHEIGHT"), RowsHeight());
+            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("FIXEDCOLS"), Layout.FixedCols);
+            ini.WriteInteger(QStringLiteral("SELFGRID"), QStringLiteral("ROWSHEIGHT"), Layout.RowsHeight);
         } catch (const std::exception&) {
         }
         ini.UpdateFile();
     } catch (const std::exception&) {
         // A layout that cannot be written leaves the file as it was.
     }
+}
+
+void TRYRXDBGrid::Save(const QString& FileName) {
+    WriteLayout(FileName, CurrentLayout());
 }
 
 void TRYRXDBGrid::ApplyBinaryLayout(const QString& FileName) {
@@ -684,13 +697,33 @@ void TRYRXDBGrid::SaveUserLayout() {
 }
 
 void TRYRXDBGrid::RaporGridSakla2() {
-    Save(GetIniFileNameOrj());
+    // The original layout is the design: the columns as they are the first time (before any user layout was
+    // applied), taken again only when the designed fields change; never the user's arrangement.
+    const TGridLayout now = CurrentLayout();
+    auto fieldsOf = [](const TGridLayout& l) {
+        QStringList names;
+        for (const TGridLayout::Column& c : l.Columns)
+            names << c.FieldName;
+        names.sort();
+        return names;
+    };
+    if (!FDesignLayout || fieldsOf(*FDesignLayout) != fieldsOf(now)) FDesignLayout = now;
+    WriteLayout(GetIniFileNameOrj(), *FDesignLayout);
     Load(GetIniFileNameUser());
     RunCustomize();
 }
 
 QString TRYRXDBGrid::GetTabOrderFileName() const {
     return LayoutFileName(QString(), QStringLiteral("_TabOrder.ini"));
+}
+
+void TRYRXDBGrid::TakeTabOrderFlag() {
+    rtl::TStringList& list = Ry_CustTabOrderList();
+    FIsCustomTabOrder = false;
+    if (list.Count() > 0) {
+        FIsCustomTabOrder = list[0] == QLatin1String("1");
+        list.Delete(0);
+    }
 }
 
 void TRYRXDBGrid::LoadTabOrder() {
@@ -705,17 +738,21 @@ void TRYRXDBGrid::LoadTabOrder() {
         list.Clear();
         return;
     }
-    if (list.Count() > 0) {
-        FIsCustomTabOrder = list[0] == QLatin1String("1");
-        list.Delete(0);
-    }
+    TakeTabOrderFlag();
 }
 
 void TRYRXDBGrid::SaveTabOrder() {
     const QString name = GetTabOrderFileName();
-    if (name.isEmpty()) return;
-    Ry_CustTabOrderList().SaveToFile(name, rtl::TextEncoding::UTF8);
-    LoadTabOrder();
+    if (!name.isEmpty()) {
+        try {
+            Ry_CustTabOrderList().SaveToFile(name, rtl::TextEncoding::UTF8);
+            LoadTabOrder();
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    // Without a file the order is kept as it would be read back.
+    TakeTabOrderFlag();
 }
 
 namespace {

@@ -11,8 +11,10 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Menus.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -58,6 +60,8 @@ struct TRYRXDBGridServices {
     std::function<void(TRYRXDBGrid* Grid, const QString& DosyaAdi)> ExportToXML;
     // Opens the summary type list for a footer box; a choice sets the box's type and recalculates the footer.
     std::function<void(TRYRXDBGrid* Grid, TRyFooterCalcEdit* Box)> ShowSummaryTypeList;
+    // Picture `ImageIndex` of the summary types' image list; null while there is none.
+    std::function<QPixmap(int ImageIndex)> SummaryTypeImage;
     // The menu form's memo panel over a memo or blob field (double click).
     std::function<void(TRYRXDBGrid* Grid, db::TField* Field)> ShowMemoPanel;
     // The per-edit style menu for the edits a component owns (the footer's boxes, as the footer makes them).
@@ -256,6 +260,8 @@ public:
     // ---- layout file parts ----
     QString GetTabOrderFileName() const;
     void LoadTabOrder();
+    // Writes the order list (its first line the "1" or "0" flag) and reads it back; without a file the flag
+    // line is taken off the list all the same.
     void SaveTabOrder();
     // The memo panel's size file of a field: read (false when the file is not there) and written back.
     bool LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const;
@@ -289,6 +295,7 @@ protected:
     void TitleClick(int ACol, db::TField* AField) override;
     void LinkActive(bool Value) override;
     bool CanEditCell(db::TField* Field) override;
+    bool EditorKeyPress(QKeyEvent* event) override;
     void ColExit() override;
     void DrawColumnCell(QPainter* Canvas, const QRect& Rect, int DataCol, db::TColumn* Column,
                         db::TGridDrawState State) override;
@@ -315,6 +322,24 @@ private:
     // component or when the name would not be one file name.
     QString LayoutFileName(const QString& digest, const QString& suffix) const;
     void ApplyBinaryLayout(const QString& FileName);
+    // The flag line at the top of the order list decides the custom order and leaves the list.
+    void TakeTabOrderFlag();
+    // What a layout file keeps of the columns and the grid.
+    struct TGridLayout {
+        struct Column {
+            QString FieldName;
+            int Index;
+            vcl::TColor Color;
+            bool Visible;
+            int Width;
+            db::TGridFont Font;
+        };
+        std::vector<Column> Columns; // those with a FieldName
+        int FixedCols = 0;
+        int RowsHeight = 0;
+    };
+    TGridLayout CurrentLayout() const;
+    void WriteLayout(const QString& FileName, const TGridLayout& Layout) const;
     void RunCustomize();
 
     QObject* StatusBarObject() const;
@@ -376,6 +401,8 @@ private:
     QPointer<db::TDataSet> FHookedDataSet;
     QPointer<db::TDataSource> FHookedSource;
     std::unique_ptr<IRyGridEditors> FEditors;
+    // The designed columns, written as the original layout.
+    std::optional<TGridLayout> FDesignLayout;
 
     // ---- grid menu form ----
     class ColVisibleFilter;

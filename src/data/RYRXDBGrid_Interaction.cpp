@@ -109,10 +109,7 @@ bool TRYRXDBGrid::InteractionKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_C && mods == Qt::ControlModifier && ds && ds->Active() && field) {
         const QString text = field->DisplayText();
         if (!text.trimmed().isEmpty()) QApplication::clipboard()->setText(text);
-        return true; // the view's own copy would put blanks there too
-    }
-    if (event->key() == Qt::Key_C && (mods & Qt::ControlModifier)) {
-        return true; // Ctrl+Shift+C and the like copy nothing
+        return false; // the key goes on
     }
     if (mods == Qt::ControlModifier && keypad && (event->key() == Qt::Key_Minus || event->key() == Qt::Key_Plus) &&
         ReadOnly() && ds && ds->Active() && field && ds->State() != db::dsEdit && ds->State() != db::dsInsert) {
@@ -184,6 +181,10 @@ void TRYRXDBGrid::MoveToNextTabField() {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         TDBGrid::keyPressEvent(&tab);
     }
+}
+
+bool TRYRXDBGrid::EditorKeyPress(QKeyEvent* event) {
+    return !ReadOnly() && SelectedField() && FEditors && FEditors->KeyDown(event);
 }
 
 bool TRYRXDBGrid::CanEditCell(TField* Field) {

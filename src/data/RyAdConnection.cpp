@@ -69,7 +69,7 @@ void TRyAdConnection::SetConnected(bool Value) {
         }
         DBEngineVersion();
     } catch (...) {
-        db::TADConnection::SetConnected(false);
+        // The connection stays: the error is reported to the caller.
         FDBEngineVersion.clear();
         throw;
     }

@@ -21,7 +21,7 @@ public:
     ~TRyAdConnection() override;
 
     // On SQL Server every connect sets dirty-read isolation again; every connect fills the version cache.
-    // A connect whose own statements fail raises and leaves the connection closed.
+    // A connect whose own statements fail raises with the server's error; the connection stays connected.
     void SetConnected(bool Value) override;
 
     // The cached engine version; asked from the server once per connect ("3.0.x" on Firebird 3).

@@ -290,9 +290,48 @@ void TRyExcel::SetValueEncrypt(int Sutun, int Satir, const QString& Value) {
     SetDeger2(Sutun, Satir, Value);
 }
 
+namespace {
+
+// A display format of the program (FormatFloat's: "," groups thousands, "." marks the decimals, quoted text)
+// as a Calc format code of the Turkish locale the program writes numbers in.
+QString TurkishNumberFormatCode(const QString& DisplayFormat) {
+    QString code;
+    QChar quote;
+    for (const QChar c : DisplayFormat) {
+        if (!quote.isNull()) {
+            if (c == quote) {
+                code += QLatin1Char('"');
+                quote = QChar();
+            } else {
+                code += c;
+            }
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            code += QLatin1Char('"');
+            quote = c;
+        } else if (c == QLatin1Char(',')) {
+            code += QLatin1Char('.');
+        } else if (c == QLatin1Char('.')) {
+            code += QLatin1Char(',');
+        } else {
+            code += c;
+        }
+    }
+    if (!quote.isNull()) code += QLatin1Char('"');
+    return code;
+}
+
+} // namespace
+
 void TRyExcel::SetDegerExt(int Sutun, int Satir, long double Value, const QString& DisplayFormat) {
-    Q_UNUSED(DisplayFormat); // Calc keeps the cell's own format
     CellCall("set", QStringLiteral("cell"), Sutun, Satir, {{QStringLiteral("number"), double(Value)}});
+    if (FExcelTuru != MSExcel) return; // Calc: the number alone
+    // Excel: the number format, then the field's display format.
+    SetHucreFormati(Sutun, Satir, hfSayi);
+    if (DisplayFormat.isEmpty()) return;
+    CellCall("number_format", QStringLiteral("cell"), Sutun, Satir,
+             {{QStringLiteral("code"), TurkishNumberFormatCode(DisplayFormat)},
+              {QStringLiteral("language"), QStringLiteral("tr")},
+              {QStringLiteral("country"), QStringLiteral("TR")}});
 }
 
 void TRyExcel::SetValue(int Sutun, int Satir, const QString& Value) {

@@ -3,6 +3,8 @@
 #include "data/RyGridExport.h"
 #include "data/RyGridExport_Internal.h"
 
+#include "core/SystemSettings.h"
+
 #include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -212,6 +214,10 @@ void OpenFile(const QString& File, TGridExportOpen How) {
         Opener()(File, How);
         return;
     }
+    if (How == TGridExportOpen::Calc) {
+        const QStringList command = GridExportCalcCommand(File);
+        if (win::StartNoWait(command.front(), command.mid(1)).Started) return;
+    }
     if (How == TGridExportOpen::Spreadsheet) {
         // The desktop's spreadsheet program is the one of OpenDocument spreadsheets.
         const QStringList args = win::ExecArguments(win::DefaultAppCommand(QStringLiteral("ods")), File);
@@ -252,6 +258,11 @@ TGridExportCipher SetGridExportCipher(TGridExportCipher cipher) {
 
 TGridExportOpener SetGridExportOpener(TGridExportOpener opener) {
     return std::exchange(Opener(), std::move(opener));
+}
+
+QStringList GridExportCalcCommand(const QString& File) {
+    return {core::settings::OfficeProgram(), QStringLiteral("--calc"),
+            QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,65535"), QStringLiteral("-o"), File};
 }
 
 QString GridExportPasswordWord() {
@@ -373,7 +384,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
     const QString name =
         WriteNumbered(DosyaAdi, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
     if (name.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi + QStringLiteral("1.txt")));
-    OpenFile(name, TGridExportOpen::Spreadsheet);
+    OpenFile(name, DosyaDurum == 3 ? TGridExportOpen::Calc : TGridExportOpen::Spreadsheet);
     return name;
 }
 

@@ -69,8 +69,9 @@ using TGridExportProgressFactory =
 // The general component's MadSifrele (the grid's general component, or the default one).
 using TGridExportCipher =
     std::function<QString(vcl::TComponent* Genel, const QString& DataStr, const QString& PasswordStr)>;
-enum class TGridExportOpen { Spreadsheet, Document };
-// Opens a written file: in the spreadsheet program, or with the desktop's program of its type.
+enum class TGridExportOpen { Spreadsheet, Calc, Document };
+// Opens a written file: in the desktop's spreadsheet program (the text for Excel), in the office's Calc through
+// its text import (the text for OpenOffice), or with the desktop's program of its type.
 using TGridExportOpener = std::function<bool(const QString& File, TGridExportOpen How)>;
 
 // Each setter returns the function it replaces; an empty function restores the built-in one (a plain
@@ -81,6 +82,9 @@ TGridExportOpener SetGridExportOpener(TGridExportOpener opener);
 
 // The two fixed values of a protected text file: the word enciphered into the caption line's token and the
 // marker that ends that line.
+// The command that opens a tab-separated UTF-16 text file in Calc: the office program (a setting), Calc's text
+// import, the file opened for editing.
+QStringList GridExportCalcCommand(const QString& File);
 QString GridExportPasswordWord();
 QString GridExportPasswordMarker();
 

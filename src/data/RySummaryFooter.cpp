@@ -207,9 +207,19 @@ void TRyFooterCalcEdit::SetField(TField* F) {
 void TRyFooterCalcEdit::SetMathType(TMathType value) {
     FMathType = value;
     const QStringList names = SummaryTypeNames();
-    FButton->setText(QStringLiteral("Σ"));
+    const auto& images = TRYRXDBGrid::Services().SummaryTypeImage;
+    const QPixmap image = images ? images(ImageIndex()) : QPixmap();
+    if (image.isNull()) {
+        // Without the image list the button still shows where it is.
+        FButton->setIcon(QIcon());
+        FButton->setText(QStringLiteral("Σ"));
+    } else {
+        FButton->setText(QString());
+        FButton->setIcon(QIcon(image));
+        FButton->setIconSize(image.size());
+    }
     FButton->setToolTip(names.value(int(value)));
-    FButton->setProperty("ImageIndex", ImageIndex());
+    FButton->setProperty("ImageIndex", image.isNull() ? -1 : ImageIndex());
 }
 
 void TRyFooterCalcEdit::SetValue(long double x) {
@@ -307,7 +317,7 @@ bool TRySummaryFooter::IsFieldSummed(const QString& FieldName) const {
 void TRySummaryFooter::SetPositionRefresh() {
     // Columns have fields only while the data set is open.
     if (!FRYRXDBGrid || !FRYRXDBGrid->DataSet() || !FRYRXDBGrid->DataSet()->Active()) return;
-    bool made = false;
+    bool created = false;
     for (TColumn* c : FRYRXDBGrid->Columns()) {
         auto* field = qobject_cast<TNumericField*>(c->Field());
         if (!field || !IsFieldSummed(field->FieldName())) continue;
@@ -327,11 +337,16 @@ void TRySummaryFooter::SetPositionRefresh() {
             else
                 box->Button()->hide();
             CalcEditList.push_back(box);
-            made = true;
+            created = true;
         }
         PlaceEdit(box);
     }
-    if (made && TRYRXDBGrid::Services().StyleMenu) TRYRXDBGrid::Services().StyleMenu(this);
+    if (created && TRYRXDBGrid::Services().StyleMenu) TRYRXDBGrid::Services().StyleMenu(this);
+    // New boxes (after the data set was opened again) show their remembered kinds' values at once.
+    if (created) {
+        YHesapalam = false;
+        Calc();
+    }
 }
 
 void TRySummaryFooter::PlaceEdit(TRyFooterCalcEdit* box) {

@@ -65,6 +65,8 @@ class TIBDataSet;
 class TDataSet;
 class TField;
 class TBlobField;
+class TADStoredProc;
+class TParam;
 enum class TFieldType;
 } // namespace db
 
@@ -464,6 +466,9 @@ public:
                           const QString& CommandEndChar, bool CursorChange);
     // Executes the query in the transaction (started when needed); commits only on SQL Server.
     void ExecProc(data::TRyAdQuery* Query);
+    // The stored procedure's parameter of that name ("@" put before it on SQL Server); raises when the
+    // procedure has none.
+    db::TParam& ParamByName(db::TADStoredProc* Proc, const QString& ParamName);
     // Drops the user's own table (SQL Server) or deletes the user's rows (Firebird); silent on failure.
     void EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId);
     // A row limit: " FIRST ", " SKIP " or " TOP " (blanks on both sides), or "ROWS ".

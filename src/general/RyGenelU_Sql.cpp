@@ -6,6 +6,7 @@
 #include "data/RyAdQuery.h"
 #include "data/RyAdQuery_Dialect.h"
 #include "data/RyIBQuery.h"
+#include "platform/db/ADStoredProc.h"
 #include "platform/db/IBDataSet.h"
 #include "platform/db/IBSQL.h"
 #include "platform/db/Script.h"
@@ -259,6 +260,10 @@ void TRyGenelCmp::ExecProc(TRyAdQuery* Query) {
     if (db::TADTransaction* tr = c->DefaultTransaction(); !tr->Active()) tr->StartTransaction();
     Query->ExecSQL();
     if (DatabaseType == dbtSQLServer) TrsCommit(c);
+}
+
+db::TParam& TRyGenelCmp::ParamByName(db::TADStoredProc* Proc, const QString& ParamName) {
+    return Proc->ParamByName(DatabaseType == dbtSQLServer ? QLatin1Char('@') + ParamName : ParamName);
 }
 
 void TRyGenelCmp::EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId) {

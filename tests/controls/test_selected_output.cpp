@@ -7,11 +7,18 @@
 #include "platform/db/DataSource.h"
 #include "platform/report/ListReport.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/ScopedSeam.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <stdexcept>
 
 using namespace controls;
@@ -162,12 +169,12 @@ TEST(SelectedOutput, PreviewListsTheChosenFieldsOfEveryRecordWithTheGridWidths) 
     EXPECT_FALSE(t.ds.ControlsDisabled());
     EXPECT_EQ(t.ds.FieldByName("AD")->AsString(), "Ayşe");
 
-    // The built report prints: every record's text reaches the document laid on the page.
+    // The built report prints, and its text export holds every record's text.
     QTemporaryDir dir;
     QPdfWriter pdf(dir.filePath("liste.pdf"));
     r.Print(&pdf);
     EXPECT_GT(QFileInfo(dir.filePath("liste.pdf")).size(), 0);
-    const QString text = r.Document()->toPlainText();
+    const QString text = r.PlainText();
     for (const QString s : {"Liste", "SEHIR", "Iğdır", "Çağrı"})
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
 }
@@ -199,4 +206,126 @@ TEST(SelectedOutput, TheGridMenuCommandOpensTheDialogForThatGrid) {
     data::TRYRXDBGrid bare;
     bare.SeciliCikti();
     EXPECT_EQ(modal.shown, 1);
+}
+
+namespace {
+
+// A report of a code, a long note and an amount, with headings longer than their columns.
+report::TQRListReport NotesReport(int rows) {
+    report::TQRListReport r;
+    r.Title = "Liste";
+    r.Columns = {{"KODU", "Kodu", 7, true}, {"ACIKLAMA", "Açıklama Notları", 6, false}, {"TUTAR", "Tutar", 9, true}};
+    for (int i = 1; i <= rows; ++i)
+        r.Rows << QStringList{QString::number(i),
+                              QString("Sipariş notu %1\r\nTeslimat: Çarşamba öğleden sonra, depo kapısından").arg(i),
+                              QString("%1,50").arg(i * 10)};
+    return r;
+}
+
+} // namespace
+
+TEST(SelectedOutput, PagesHoldWholeRecordsUnderHeadingsOfWholeWords) {
+    const report::TQRListReport r = NotesReport(250);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("notlar.pdf"));
+    const QSizeF area = pdf.pageLayout().paintRectPixels(pdf.logicalDpiX()).size();
+    const report::TQRListLayout l = r.Layout(&pdf, area);
+    // Columns take the widths in characters; the drawing fits the page.
+    ASSERT_EQ(l.Widths.size(), 3);
+    const qreal charWidth = (l.Widths[2] - 2 * l.Padding) / 9;
+    EXPECT_NEAR(l.Widths[0] - 2 * l.Padding, 7 * charWidth, 0.01);
+    EXPECT_NEAR(l.Widths[1] - 2 * l.Padding, 6 * charWidth, 0.01);
+    EXPECT_EQ(l.Scale, 1);
+    // Headings break between words only; a word wider than its column is cut short with an ellipsis.
+    const QStringList words = {"Açıklama", "Notları"};
+    for (const QString& line : l.Heading[1])
+        for (const QString& part : line.split(' '))
+            EXPECT_TRUE(words.contains(part) ||
+                        (part.endsWith(QChar(0x2026)) &&
+                         (words[0].startsWith(part.chopped(1)) || words[1].startsWith(part.chopped(1)))))
+                << part.toStdString();
+    EXPECT_GT(l.Heading[1].size(), 1); // the two words on lines of their own
+    EXPECT_EQ(l.Heading[0], QStringList{"Kodu"});
+    // Every record on exactly one page, in order, each page filled up to its room.
+    int next = 0;
+    for (const report::TQRListLayout::Page& p : l.Pages) {
+        EXPECT_EQ(p.FirstRow, next);
+        const qreal used = (next == 0 ? l.TitleHeight : 0) + l.HeadingHeight + p.Rows * l.LineHeight;
+        EXPECT_LE(used, area.height());
+        if (&p != &l.Pages.last()) {
+            EXPECT_GT(used + l.LineHeight, area.height());
+        }
+        next += p.Rows;
+    }
+    EXPECT_EQ(next, 250);
+    EXPECT_GT(l.Pages.size(), 1);
+    // A note is one line: its line breaks become blanks (the page cuts it at the column's end).
+    EXPECT_EQ(report::TQRListReport::CellLine("a\r\nb\nc\td"), "a b c d");
+    r.Print(&pdf);
+
+    // Columns wider than the page are drawn smaller, all of them.
+    report::TQRListReport wide = NotesReport(3);
+    wide.Columns[1].Width = 400;
+    EXPECT_LT(wide.Layout(&pdf, area).Scale, 1);
+}
+
+TEST(SelectedOutput, CsvAndTextExportsOfThePreview) {
+    report::TQRListReport r = NotesReport(2);
+    r.Rows[1][1] = "virgül, \"tırnak\"";
+    EXPECT_EQ(r.CsvText(), "Kodu,Açıklama Notları,Tutar\r\n"
+                           "1,\"Sipariş notu 1 Teslimat: Çarşamba öğleden sonra, depo kapısından\",\"10,50\"\r\n"
+                           "2,\"virgül, \"\"tırnak\"\"\",\"20,50\"\r\n");
+    EXPECT_EQ(r.PlainText(), "Liste\r\n\r\n"
+                             "   Kodu Açıkla     Tutar\r\n"
+                             "------- ------ ---------\r\n"
+                             "      1 Sipari     10,50\r\n"
+                             "      2 virgül     20,50\r\n");
+
+    // The preview's "Dışa Aktar" asks for a file and writes it; the file's ending picks the filter.
+    QTemporaryDir dir;
+    QStringList asked;
+    ScopedSeam<vcl::TFileDialogFunc> files(vcl::SetFileDialogFunc,
+                                           [&](const vcl::TFileDialogRequest& request, QString& name) {
+                                               asked << request.Filter;
+                                               name = dir.filePath(asked.size() == 1 ? "liste" : "liste.txt");
+                                               return true;
+                                           });
+    report::TQRListReport::TPreviewFunc none = report::TQRListReport::SetPreviewFunc({});
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+                if (a->text() == "Dışa Aktar") a->trigger();
+            dialog->reject();
+        });
+        r.PreviewModal();
+    }
+    report::TQRListReport::SetPreviewFunc(none);
+    EXPECT_EQ(asked, QStringList(2, "CSV Dosyası (*.csv)|*.csv|Metin Dosyası (*.txt)|*.txt"));
+    auto bytes = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes("liste.csv"), "\xEF\xBB\xBF" + r.CsvText().toUtf8());
+    EXPECT_EQ(bytes("liste.txt"), "\xEF\xBB\xBF" + r.PlainText().toUtf8());
+    EXPECT_FALSE(r.Export(dir.filePath("yok/liste.csv"))); // a folder that is not there
+}
+
+TEST(SelectedOutput, DialogsOpenOverTheirWindow) {
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(report::PlaceOver(QRect(300, 200, 600, 400), QSize(200, 100), screen), QRect(500, 350, 200, 100));
+    // Kept on the screen when the window is near an edge.
+    EXPECT_EQ(report::PlaceOver(QRect(1100, 700, 300, 200), QSize(400, 300), screen), QRect(880, 500, 400, 300));
+    EXPECT_EQ(report::PlaceOver(QRect(-200, -100, 300, 200), QSize(400, 300), screen), QRect(0, 0, 400, 300));
+
+    Output t;
+    t.host.move(60, 120);
+    QApplication::processEvents();
+    QRect shown;
+    t.Open([&](TRy_SecCiktiF& f) { shown = f.frameGeometry(); });
+    const QRect available = t.host.screen()->availableGeometry();
+    ASSERT_TRUE(available.contains(t.host.frameGeometry()));
+    EXPECT_TRUE(available.contains(shown));
+    EXPECT_LE((shown.center() - t.host.frameGeometry().center()).manhattanLength(), 4);
 }

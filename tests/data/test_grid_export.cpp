@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
 
 #include <QDateTime>
@@ -754,6 +755,27 @@ TEST(GridExport, XmlElementNamesAndTextsAlwaysParse) {
             seen << x.name().toString() + "=" + x.readElementText();
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
     EXPECT_EQ(seen, QStringList({"__AD_x_=ab]]>c"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridExport, TheOpenOfficeTextOpensInCalcAndTheExcelTextInTheSpreadsheetProgram) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI"});
+    QTemporaryDir dir;
+    Opened opened;
+    const QString excel = GridExportText(host.grid, dir.path() + "/Temp", 1);
+    const QString calc = GridExportText(host.grid, dir.path() + "/Temp", 3);
+    ASSERT_EQ(opened.files.size(), 2u);
+    EXPECT_EQ(opened.files[0], std::make_pair(excel, TGridExportOpen::Spreadsheet));
+    EXPECT_EQ(opened.files[1], std::make_pair(calc, TGridExportOpen::Calc));
+    // Calc opens the tab-separated UTF-16 text through its own import, whatever the file's ending says.
+    ScopedEnv office("MIRLET_OFFICE", "/opt/ofis/soffice");
+    EXPECT_EQ(GridExportCalcCommand("/tmp/a b.txt"),
+              QStringList({"/opt/ofis/soffice", "--calc", "--infilter=Text - txt - csv (StarCalc):9,34,65535", "-o",
+                           "/tmp/a b.txt"}));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "platform/vcl/Messages.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include "GridGenelStandIn.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,26 +32,7 @@ using namespace db;
 
 namespace {
 
-// A general component as the grid sees it: folders under a temporary directory, texts marked as translated.
-struct Genel {
-    QTemporaryDir dir;
-    vcl::TObjectComponent component;
-    Genel() {
-        QDir().mkpath(dir.path() + "/Grid");
-        QDir().mkpath(dir.path() + "/Ini");
-        TGridGenelServices s;
-        s.Default = [this]() -> vcl::TComponent* { return &component; };
-        s.Folder = [this](vcl::TComponent* g, TGridFolder f) {
-            if (g != &component) return QString();
-            return QString(dir.path() + (f == TGridFolder::Grid ? "/Grid/" : "/Ini/"));
-        };
-        s.Translate = [](vcl::TComponent*, const QString& t) { return "tr:" + t; };
-        SetGridGenelServices(std::move(s));
-    }
-    ~Genel() { SetGridGenelServices({}); }
-    QString grid(const QString& name) const { return dir.path() + "/Grid/" + name; }
-    QString ini(const QString& name) const { return dir.path() + "/Ini/" + name; }
-};
+using Genel = GridGenelStandIn;
 
 // KODU 1..n, AD, TUTAR with the given values (NaN = empty).
 struct ValueTable {

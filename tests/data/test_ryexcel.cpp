@@ -108,10 +108,19 @@ TEST_F(OfficeTest, CellsOfEachFormatAndEncipheredCellsRoundTrip) {
         EXPECT_EQ(excel.CellProperty(1, i + 1, QStringLiteral("NumberFormat")).toInt(), cells[i].numberFormat);
     }
 
-    // Numbers: written as numbers, read through their text in the program's (Turkish) format.
+    // Numbers: written as numbers in the field's display format (for Excel), read through their text in the
+    // program's (Turkish) format.
     excel.SetDegerExt(2, 1, -1234.5L, QStringLiteral("#,##0.00"));
-    EXPECT_EQ(excel.GetStrValue(2, 1), QStringLiteral("-1234,5"));
+    EXPECT_EQ(excel.GetStrValue(2, 1), QStringLiteral("-1.234,50"));
     EXPECT_EQ(double(excel.GetExtValue(2, 1)), -1234.5);
+    excel.SetDegerExt(2, 4, 7.25L, QStringLiteral("0.0 'kg'"));
+    EXPECT_EQ(excel.GetStrValue(2, 4), QStringLiteral("7,3 kg"));
+    excel.SetDegerExt(2, 5, 7.25L, QString());
+    EXPECT_EQ(excel.GetStrValue(2, 5), QStringLiteral("7,25"));
+    excel.SetExcelTuru(OOExcel); // Calc: the number alone
+    excel.SetDegerExt(2, 6, -1234.5L, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(excel.GetStrValue(2, 6), QStringLiteral("-1234,5"));
+    excel.SetExcelTuru(MSExcel);
     excel.SetDeger3(2, 2, QStringLiteral("12,5 kg"));
     EXPECT_EQ(excel.GetIntValue(2, 2), 125) << "decimal separators are skipped, the rest ends the number";
     excel.SetDeger3(2, 3, QStringLiteral("adet"));

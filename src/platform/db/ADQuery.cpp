@@ -67,6 +67,7 @@ void TADQuery::SetDataSource(TDataSource* source) {
 }
 
 void TADQuery::SyncParams() {
+    if (!m_paramsFromSql) return;
     const QString text = m_sql.Text();
     if (text == m_parsedText) return;
     m_parsedText = text;
@@ -111,12 +112,20 @@ TADTransaction* TADQuery::EffectiveTransaction() const {
     return m_connection->DefaultTransaction();
 }
 
-void TADQuery::Fetch(db::Transaction* tr) {
+void TADQuery::BindStatement(QString& sql, std::vector<ParamValue>& values) {
     SyncParams();
     const ParsedSql p = parseNamedParams(m_sql.Text());
+    sql = p.sql;
+    values = BoundValues(p.names);
+}
+
+void TADQuery::Fetch(db::Transaction* tr) {
+    QString sql;
+    std::vector<ParamValue> values;
+    BindStatement(sql, values);
     auto st = m_connection->Driver()->createStatement(tr);
-    st->prepare(p.sql);
-    st->execute(BoundValues(p.names));
+    st->prepare(sql);
+    st->execute(values);
     auto& defs = FieldDefs();
     if (ColumnCount() == 0) {
         defs.clear();
@@ -127,6 +136,7 @@ void TADQuery::Fetch(db::Transaction* tr) {
     }
     while (st->fetch())
         AppendFetchedRow(*st);
+    FetchDone();
 }
 
 void TADQuery::InternalOpen() {
@@ -179,16 +189,18 @@ void TADQuery::Refresh() {
 void TADQuery::ExecSQL() {
     DoBeforeExecute();
     TADConnection* c = CheckConnection();
-    SyncParams();
     TADTransaction* t = EffectiveTransaction();
     if (!m_autoCommit) t->Options().AutoCommit = false;
-    const ParsedSql p = parseNamedParams(m_sql.Text());
     for (;;) {
         try {
+            // Bound at each try: a retrying error handler may have changed the values.
+            QString sql;
+            std::vector<ParamValue> values;
+            BindStatement(sql, values);
             c->RunInTransaction(t, [&](db::Transaction* tr) {
                 auto st = c->Driver()->createStatement(tr);
-                st->prepare(p.sql);
-                st->execute(BoundValues(p.names));
+                st->prepare(sql);
+                st->execute(values);
                 m_rowsAffected = st->rowsAffected();
             });
             break;

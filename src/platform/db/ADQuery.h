@@ -58,6 +58,15 @@ public:
 protected:
     virtual void DoBeforeExecute() { fire(BeforeExecute); }
     virtual void DoAfterExecute() { fire(AfterExecute); }
+    // The statement the driver runs, with "?" markers, and the values of its markers in order. The query's
+    // own: its SQL text with the values of the named parameters.
+    virtual void BindStatement(QString& sql, std::vector<ParamValue>& values);
+    // The parameters follow the SQL text (a query); off, they are the component's own (a stored procedure).
+    bool m_paramsFromSql = true;
+    TParams& OwnParams() { return m_params; }
+    TADConnection* CheckConnection() const;
+    TADTransaction* EffectiveTransaction() const;
+    std::vector<ParamValue> BoundValues(const QStringList& names);
     void InternalOpen() override;
     void InternalClose() override;
     void ApplyRecord(TUpdateKind kind, int row) override;
@@ -70,12 +79,9 @@ private:
     class MasterLink;
     friend class TADConnection;
     void SyncParams();
-    std::vector<ParamValue> BoundValues(const QStringList& names);
     void Fetch(db::Transaction* tr);
-    TADTransaction* EffectiveTransaction() const;
     void MarkKeyFields(db::Transaction* tr);
     QString TableName() const;
-    TADConnection* CheckConnection() const;
 
     TADConnection* m_connection = nullptr;
     TADTransaction* m_transaction = nullptr;

@@ -200,6 +200,16 @@ public:
         m_grid->PaintCell(painter, option.rect, index.row(), index.column(), selected, focused);
     }
 
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            bool taken = false;
+            vcl::Guarded([&] { taken = m_grid->EditorKeyPress(static_cast<QKeyEvent*>(event)); });
+            if (taken) return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
 private:
     TDBGrid* m_grid;
 };
@@ -628,6 +638,12 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(index, trigger, event);
 }
 
+void TDBGrid::HideEditor() {
+    if (!EditorMode()) return;
+    if (QWidget* editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setState(QAbstractItemView::NoState);
+}
+
 bool TDBGrid::SetCellText(int row, int column, const QString& text) {
     TDataSet* ds = DataSet();
     TField* f = m_model->FieldOf(column);
@@ -1022,6 +1038,11 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    // The framework's grid copies nothing itself (the item view would copy the cell's text).
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     TDataSet* ds = DataSet();
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && ds &&
         (ds->State() == dsEdit || ds->State() == dsInsert)) {

@@ -103,6 +103,10 @@ public:
 
     // Repaints every shown cell (the framework's Invalidate).
     void Invalidate();
+    // The grid's own cell editor is open.
+    bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
+    // Closes the grid's own cell editor without storing its text.
+    void HideEditor();
 
     TGetCellParamsEvent OnGetCellParams;
     std::function<void(QObject* Sender, int ACol, TField* Field)> OnTitleBtnClick;
@@ -133,6 +137,8 @@ protected:
 
     // The data set's event as the grid's data link hears it.
     virtual void DataEvent(TDataEvent event);
+    // A key pressed in the grid's own cell editor; true when it goes no further.
+    virtual bool EditorKeyPress(QKeyEvent* event) { return false; }
 
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;

@@ -215,7 +215,11 @@ void TDataSet::BindFields() {
     }
     for (size_t i = 0; i < m_fieldDefs.size(); ++i) {
         ColumnData& c = m_columns[i];
-        const StorageKind source = storageKindOf(m_fieldDefs[i].DataType);
+        const TFieldType type = m_fieldDefs[i].DataType;
+        const StorageKind source = storageKindOf(type);
+        c.narrow = c.kind == StorageKind::Int &&
+                   (type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
+                    type == TFieldType::ftAutoInc || type == TFieldType::ftBoolean);
         switch (c.kind) {
         case StorageKind::Int:
             c.fetch = source == StorageKind::Int ? FetchAs::Int : FetchAs::IntFromDouble;
@@ -260,7 +264,7 @@ QVariant TDataSet::CellRaw(const TField* f) const {
 
 qint64 TDataSet::CellInt(const TField* f) const {
     if (ReadsBuffer()) return m_buffer[size_t(f->m_col)].toLongLong();
-    return m_columns[size_t(f->m_col)].i[size_t(CurrentRow())];
+    return m_columns[size_t(f->m_col)].Int(size_t(CurrentRow()));
 }
 
 double TDataSet::CellDouble(const TField* f) const {
@@ -309,7 +313,7 @@ void TDataSet::FieldChanged(TField* field) {
 }
 
 QVariant TDataSet::CellValue(int recIndex, int fieldIndex) const {
-    if (recIndex < 0 || recIndex >= int(m_view.size())) return QVariant();
+    if (recIndex < 0 || recIndex >= m_view.size()) return QVariant();
     const TField* f = m_fields[fieldIndex];
     const int row = m_view[size_t(recIndex)];
     if (m_state == dsEdit && row == m_editRow) return f->Value();
@@ -321,7 +325,7 @@ QVariant TDataSet::CellValue(int recIndex, int fieldIndex) const {
 }
 
 QString TDataSet::CellText(int recIndex, int fieldIndex) const {
-    if (recIndex < 0 || recIndex >= int(m_view.size())) return QString();
+    if (recIndex < 0 || recIndex >= m_view.size()) return QString();
     const TField* f = m_fields[fieldIndex];
     const int row = m_view[size_t(recIndex)];
     if (m_state == dsEdit && row == m_editRow) return f->DisplayText();
@@ -339,7 +343,7 @@ QString TDataSet::CellText(int recIndex, int fieldIndex) const {
 }
 
 void TDataSet::ReadRecord(int recIndex, const std::function<void()>& fn) const {
-    if (recIndex < 0 || recIndex >= int(m_view.size())) {
+    if (recIndex < 0 || recIndex >= m_view.size()) {
         fn();
         return;
     }
@@ -359,7 +363,7 @@ void TDataSet::ReadRecord(int recIndex, const std::function<void()>& fn) const {
 }
 
 int TDataSet::InsertPosition() const {
-    return m_state == dsInsert ? std::clamp(m_insertPos, 0, int(m_view.size())) : -1;
+    return m_state == dsInsert ? std::clamp(m_insertPos, 0, m_view.size()) : -1;
 }
 
 // ---- navigation ----
@@ -381,7 +385,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
     CheckBrowseMode();
     DoBeforeScroll();
-    MoveTo(int(m_view.size()) - 1, 2);
+    MoveTo(m_view.size() - 1, 2);
     DataEvent(deDataSetScroll);
     DoAfterScroll();
 }
@@ -389,7 +393,7 @@ void TDataSet::Last() {
 void TDataSet::Next() {
     CheckBrowseMode();
     DoBeforeScroll();
-    if (m_pos + 1 < int(m_view.size())) {
+    if (m_pos + 1 < m_view.size()) {
         MoveTo(m_pos + 1, 0);
         DataEvent(deDataSetScroll);
     } else {
@@ -413,7 +417,7 @@ void TDataSet::Prior() {
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     DoBeforeScroll();
-    const int size = int(m_view.size());
+    const int size = m_view.size();
     const int target = std::clamp(m_pos + distance, 0, std::max(size - 1, 0));
     const int moved = size == 0 ? 0 : target - m_pos;
     if (moved != 0) {
@@ -434,7 +438,7 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int recNo) {
     CheckBrowseMode();
-    if (recNo < 1 || recNo > int(m_view.size()) || recNo - 1 == m_pos) return;
+    if (recNo < 1 || recNo > m_view.size() || recNo - 1 == m_pos) return;
     DoBeforeScroll();
     MoveTo(recNo - 1, 0);
     DataEvent(deDataSetScroll);
@@ -493,8 +497,8 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     const QVariantList values =
         keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
     DoBeforeScroll();
-    for (size_t i = 0; i < m_view.size(); ++i) {
-        if (MatchRow(m_view[i], fields, values, options)) {
+    for (int i = 0; i < m_view.size(); ++i) {
+        if (MatchRow(m_view[size_t(i)], fields, values, options)) {
             MoveTo(int(i), 0);
             DataEvent(deDataSetScroll);
             DoAfterScroll();
@@ -511,7 +515,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     ResolveFields(resultFields, results);
     const QVariantList values =
         keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList{keyValues};
-    for (int row : m_view) {
+    for (int i = 0; i < m_view.size(); ++i) {
+        const int row = m_view[size_t(i)];
         if (!MatchRow(row, fields, values, 0)) continue;
         const int saved = m_peekRow;
         m_peekRow = row;
@@ -534,10 +539,7 @@ TBookmark TDataSet::GetBookmark() const {
 
 int TDataSet::RowOfBookmark(TBookmark bm) const {
     if (bm <= 0 || bm > m_rowCount) return -1;
-    const int row = int(bm - 1);
-    for (size_t i = 0; i < m_view.size(); ++i)
-        if (m_view[i] == row) return int(i);
-    return -1;
+    return m_view.IndexOf(int(bm - 1));
 }
 
 bool TDataSet::BookmarkValid(TBookmark bm) const {
@@ -587,7 +589,7 @@ void TDataSet::Append() {
     DoBeforeScroll();
     m_buffer.assign(m_columns.size(), QVariant());
     m_editRow = -1;
-    m_insertPos = int(m_view.size());
+    m_insertPos = m_view.size();
     m_appending = true;
     m_state = dsInsert;
     m_bof = m_eof = false;
@@ -640,20 +642,20 @@ void TDataSet::CheckRequired() {
 }
 
 void TDataSet::LogChange(int row, RowStatus status) {
-    RowStatus& cur = m_status[size_t(row)];
+    const RowStatus cur = StatusOf(row);
     if (!m_cachedUpdates) {
-        cur = status == RowStatus::Deleted ? RowStatus::Deleted : RowStatus::Unchanged;
+        SetStatus(row, status == RowStatus::Deleted ? RowStatus::Deleted : RowStatus::Unchanged);
         return;
     }
     if (cur == RowStatus::Inserted) {
         if (status == RowStatus::Deleted) {
-            cur = RowStatus::Deleted;
+            SetStatus(row, RowStatus::Deleted);
             m_changeOrder.erase(std::remove(m_changeOrder.begin(), m_changeOrder.end(), row), m_changeOrder.end());
         }
         return;
     }
     if (cur == RowStatus::Unchanged) m_changeOrder.push_back(row);
-    cur = status;
+    SetStatus(row, status);
 }
 
 void TDataSet::Post() {
@@ -671,20 +673,20 @@ void TDataSet::Post() {
                 const int row = AppendRow();
                 for (size_t c = 0; c < m_columns.size(); ++c)
                     SetStoredRaw(int(c), row, m_buffer[c]);
-                m_status[size_t(row)] = RowStatus::Inserted;
+                SetStatus(row, RowStatus::Inserted);
                 if (!m_cachedUpdates) {
                     try {
                         ApplyRecord(ukInsert, row);
                     } catch (...) {
-                        m_status[size_t(row)] = RowStatus::Deleted;
+                        SetStatus(row, RowStatus::Deleted);
                         throw;
                     }
-                    m_status[size_t(row)] = RowStatus::Unchanged;
+                    SetStatus(row, RowStatus::Unchanged);
                 } else {
                     m_changeOrder.push_back(row);
                 }
-                const int at = std::clamp(m_insertPos, 0, int(m_view.size()));
-                m_view.insert(m_view.begin() + at, row);
+                const int at = std::clamp(m_insertPos, 0, m_view.size());
+                m_view.Insert(at, row);
                 m_pos = at;
                 m_editRow = row;
             } else {
@@ -706,7 +708,7 @@ void TDataSet::Post() {
                         throw;
                     }
                     m_applyOld = nullptr;
-                } else if (m_status[size_t(row)] == RowStatus::Unchanged) {
+                } else if (StatusOf(row) == RowStatus::Unchanged) {
                     SetOriginalIndex(row, int(m_original.size()));
                     m_original.push_back(std::move(old));
                     LogChange(row, RowStatus::Modified);
@@ -728,8 +730,7 @@ void TDataSet::Post() {
     m_state = dsBrowse;
     if (!m_indexFieldNames.isEmpty() || !m_indexName.isEmpty()) {
         SortView();
-        for (size_t i = 0; i < m_view.size(); ++i)
-            if (m_view[i] == row) m_pos = int(i);
+        if (const int at = m_view.IndexOf(row); at >= 0) m_pos = at;
     }
     m_bof = m_eof = false;
     DataEvent(deUpdateState);
@@ -782,7 +783,7 @@ void TDataSet::Delete() {
             throw;
         }
     }
-    if (m_cachedUpdates && m_status[size_t(row)] == RowStatus::Unchanged) {
+    if (m_cachedUpdates && StatusOf(row) == RowStatus::Unchanged) {
         SetOriginalIndex(row, int(m_original.size()));
         std::vector<QVariant> old(m_columns.size());
         for (size_t c = 0; c < m_columns.size(); ++c)
@@ -790,8 +791,8 @@ void TDataSet::Delete() {
         m_original.push_back(std::move(old));
     }
     LogChange(row, RowStatus::Deleted);
-    m_view.erase(m_view.begin() + m_pos);
-    if (m_pos >= int(m_view.size())) m_pos = int(m_view.size()) - 1;
+    m_view.Erase(m_pos);
+    if (m_pos >= m_view.size()) m_pos = m_view.size() - 1;
     m_bof = m_eof = m_view.empty();
     DataEvent(deUpdateState);
     DataEvent(deDataSetChange);
@@ -835,7 +836,7 @@ int TDataSet::ApplyUpdates(int maxErrors) {
     int errors = 0;
     for (size_t i = 0; i < m_changeOrder.size(); ++i) {
         const int row = m_changeOrder[i];
-        const RowStatus st = m_status[size_t(row)];
+        const RowStatus st = StatusOf(row);
         const TUpdateKind kind = st == RowStatus::Inserted ? ukInsert : st == RowStatus::Deleted ? ukDelete : ukModify;
         try {
             ApplyRecord(kind, row);
@@ -853,7 +854,7 @@ bool TDataSet::DoUpdateError(rtl::Exception&, TUpdateKind, int) {
 
 void TDataSet::CommitUpdates() {
     for (int row : m_changeOrder) {
-        if (m_status[size_t(row)] != RowStatus::Deleted) m_status[size_t(row)] = RowStatus::Unchanged;
+        if (StatusOf(row) != RowStatus::Deleted) SetStatus(row, RowStatus::Unchanged);
         SetOriginalIndex(row, -1);
     }
     m_changeOrder.clear();
@@ -863,17 +864,16 @@ void TDataSet::CommitUpdates() {
 void TDataSet::CancelUpdates() {
     if (buffered(m_state)) Cancel();
     for (int row : m_changeOrder) {
-        RowStatus& st = m_status[size_t(row)];
         const int o = OriginalIndex(row);
-        if (st == RowStatus::Inserted) {
-            st = RowStatus::Deleted;
+        if (StatusOf(row) == RowStatus::Inserted) {
+            SetStatus(row, RowStatus::Deleted);
             continue;
         }
         if (o >= 0)
             for (size_t c = 0; c < m_original[size_t(o)].size(); ++c)
                 SetStoredRaw(int(c), row, m_original[size_t(o)][c]);
         SetOriginalIndex(row, -1);
-        st = RowStatus::Unchanged;
+        SetStatus(row, RowStatus::Unchanged);
     }
     m_changeOrder.clear();
     m_original.clear();
@@ -921,10 +921,13 @@ void TDataSet::SortView() {
         const ColumnData& c = m_columns[size_t(cols[k].first)];
         if (c.kind != StorageKind::Text) continue;
         texts[k].resize(size_t(m_rowCount));
-        for (int row : m_view)
+        for (int i = 0; i < m_view.size(); ++i) {
+            const int row = m_view[size_t(i)];
             if (!c.null[size_t(row)]) texts[k][size_t(row)] = c.Text(size_t(row));
+        }
     }
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+    std::vector<int>& rows = m_view.Rows();
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (size_t k = 0; k < cols.size(); ++k) {
             const auto& [col, desc] = cols[k];
             const ColumnData& c = m_columns[size_t(col)];
@@ -936,7 +939,7 @@ void TDataSet::SortView() {
                 switch (c.kind) {
                 case StorageKind::Int:
                 case StorageKind::Decimal:
-                    r = c.i[size_t(a)] < c.i[size_t(b)] ? -1 : c.i[size_t(a)] > c.i[size_t(b)] ? 1 : 0;
+                    r = c.Int(size_t(a)) < c.Int(size_t(b)) ? -1 : c.Int(size_t(a)) > c.Int(size_t(b)) ? 1 : 0;
                     break;
                 case StorageKind::Double:
                     r = c.d[size_t(a)] < c.d[size_t(b)] ? -1 : c.d[size_t(a)] > c.d[size_t(b)] ? 1 : 0;
@@ -957,23 +960,26 @@ void TDataSet::SortView() {
 }
 
 void TDataSet::RebuildView() {
-    const int current = (m_pos >= 0 && m_pos < int(m_view.size())) ? m_view[size_t(m_pos)] : -1;
-    m_view.clear();
-    m_view.reserve(size_t(m_rowCount));
+    const int current = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[size_t(m_pos)] : -1;
     const bool filtering = m_filtered && (m_filterExpr || OnFilterRecord);
-    for (int r = 0; r < m_rowCount; ++r) {
-        if (m_status[size_t(r)] == RowStatus::Deleted) continue;
-        if (filtering && !FilterAccepts(r)) continue;
-        m_view.push_back(r);
+    bool ci = false;
+    const bool sorting = !ActiveIndexColumns(ci).empty();
+    const bool deleted = std::find(m_status.begin(), m_status.end(), RowStatus::Deleted) != m_status.end();
+    if (!filtering && !sorting && !deleted) {
+        m_view.SetIdentity(m_rowCount); // every row, in its own order: no list needed
+    } else {
+        m_view.clear();
+        m_view.reserve(size_t(m_rowCount));
+        for (int r = 0; r < m_rowCount; ++r) {
+            if (StatusOf(r) == RowStatus::Deleted) continue;
+            if (filtering && !FilterAccepts(r)) continue;
+            m_view.push_back(r);
+        }
+        SortView();
     }
-    SortView();
     m_pos = m_view.empty() ? -1 : 0;
     if (current >= 0)
-        for (size_t i = 0; i < m_view.size(); ++i)
-            if (m_view[i] == current) {
-                m_pos = int(i);
-                break;
-            }
+        if (const int at = m_view.IndexOf(current); at >= 0) m_pos = at;
     m_bof = m_eof = m_view.empty();
 }
 

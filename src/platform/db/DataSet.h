@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -77,7 +78,7 @@ public:
     bool Bof() const { return m_bof; }
     int RecNo() const;
     void SetRecNo(int recNo);
-    int RecordCount() const { return int(m_view.size()); }
+    int RecordCount() const { return m_view.size(); }
     bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
 
@@ -214,13 +215,15 @@ protected:
     void ReserveRows(int n);
     // Reads the current row of a statement into a new record (columns in field-def order).
     void AppendFetchedRow(const Statement& st);
+    // The rows are all read: the room kept for more is given back.
+    void FetchDone();
     QVariant StoredRaw(int col, int row) const;
     void SetStoredRaw(int col, int row, const QVariant& raw);
     // Original value of a cell in the change log (the stored one when unchanged).
     QVariant OriginalRaw(int col, int row) const;
     int CurrentRow() const {
         if (m_peekRow >= 0) return m_peekRow;
-        if (m_pos < 0 || m_pos >= int(m_view.size())) return -1;
+        if (m_pos < 0 || m_pos >= m_view.size()) return -1;
         return m_view[size_t(m_pos)];
     }
     // True while fields read and write the edit buffer rather than the stored record.
@@ -238,20 +241,37 @@ private:
         StorageKind kind = StorageKind::Text;
         FetchAs fetch = FetchAs::None;
         double fetchFactor = 1; // 10^scale of the field bound to the column, for DecimalFromDouble
+        // Integers in 32 bits while the column's type has no more (`narrow`); a wider value widens the column.
+        bool narrow = false;
+        std::vector<qint32> i32;
         std::vector<qint64> i;
         std::vector<double> d;
-        // Texts as UTF-8 in one block; a cell is its start and length there (a changed text is appended).
+        // Texts as UTF-8, one after the other in `text`: a cell runs from its start to the next cell's
+        // (`start` holds one entry more than there are rows). A changed cell's text is kept in `editedText`.
         std::vector<char> text;
-        std::vector<quint32> start, len;
+        std::vector<quint32> start;
+        std::vector<char> editedText;
+        std::unordered_map<quint32, std::pair<quint32, quint32>> edited; // row -> start, length in editedText
         std::vector<QByteArray> b;
         std::vector<bool> null;
-        QString Text(size_t row) const;
+        qint64 Int(size_t row) const { return narrow ? i32[row] : i[row]; }
+        void SetInt(size_t row, qint64 v);
+        void PushInt(qint64 v);
+        QByteArrayView Utf8(size_t row) const;
+        QString Text(size_t row) const { return QString::fromUtf8(Utf8(row)); }
         void SetText(size_t row, QByteArrayView utf8);
-        quint32 AppendBytes(QByteArrayView utf8); // where they start in `text`
+        void PushText(QByteArrayView utf8);
         void PushEmpty();
         void Clear();
+        // Gives back the room kept for more rows.
+        void Shrink();
     };
     enum class RowStatus : quint8 { Unchanged, Inserted, Modified, Deleted };
+    // Rows are Unchanged until a change: the status list grows on the first one.
+    RowStatus StatusOf(int row) const {
+        return size_t(row) < m_status.size() ? m_status[size_t(row)] : RowStatus::Unchanged;
+    }
+    void SetStatus(int row, RowStatus status);
 
     void OpenCursor();
     void CloseCursor();
@@ -273,8 +293,58 @@ private:
     std::vector<ColumnData> m_columns;
     int m_rowCount = 0;
     std::vector<RowStatus> m_status;
-    std::vector<int> m_view; // physical rows in view order
-    int m_pos = -1;          // current view index
+    // The physical rows in view order: the rows themselves, one after the other, until a filter, an index or a
+    // deletion needs a list of them.
+    class RowView {
+    public:
+        int size() const { return m_identity ? m_count : int(m_rows.size()); }
+        bool empty() const { return size() == 0; }
+        int operator[](size_t pos) const { return m_identity ? int(pos) : m_rows[pos]; }
+        void SetIdentity(int count) {
+            std::vector<int>().swap(m_rows);
+            m_identity = true;
+            m_count = count;
+        }
+        void clear() {
+            m_identity = false;
+            m_count = 0;
+            m_rows.clear();
+        }
+        void reserve(size_t n) { m_rows.reserve(n); }
+        void push_back(int row) { Rows().push_back(row); }
+        void Insert(int pos, int row) {
+            if (m_identity && pos == m_count && row == m_count) {
+                ++m_count; // a row appended at the end keeps the order
+                return;
+            }
+            Rows().insert(Rows().begin() + pos, row);
+        }
+        void Erase(int pos) { Rows().erase(Rows().begin() + pos); }
+        // The view position of a row; -1 when it is not in view.
+        int IndexOf(int row) const {
+            if (m_identity) return row >= 0 && row < m_count ? row : -1;
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i] == row) return int(i);
+            return -1;
+        }
+        // The list itself (made from the identity first).
+        std::vector<int>& Rows() {
+            if (m_identity) {
+                m_rows.resize(size_t(m_count));
+                for (int i = 0; i < m_count; ++i)
+                    m_rows[size_t(i)] = i;
+                m_identity = false;
+            }
+            return m_rows;
+        }
+
+    private:
+        bool m_identity = false;
+        int m_count = 0;
+        std::vector<int> m_rows;
+    };
+    RowView m_view;
+    int m_pos = -1; // current view index
     bool m_bof = true, m_eof = true;
     // Edit buffer: raw values of every column, for the row being edited or inserted.
     std::vector<QVariant> m_buffer;

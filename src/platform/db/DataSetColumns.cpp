@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -7,25 +8,73 @@ namespace db {
 
 // ---- stored cells ----
 
-QString TDataSet::ColumnData::Text(size_t row) const {
-    if (text.empty()) return QString::fromUtf8(QByteArrayView("")); // empty, not null, as an empty cell
-    return QString::fromUtf8(text.data() + start[row], qsizetype(len[row]));
+namespace {
+
+constexpr qint64 kNarrowMin = std::numeric_limits<qint32>::min();
+constexpr qint64 kNarrowMax = std::numeric_limits<qint32>::max();
+
+// Appends bytes to a text block; where they start.
+quint32 AppendTo(std::vector<char>& block, QByteArrayView utf8) {
+    const auto n = size_t(utf8.size());
+    if (block.size() + n > std::numeric_limits<quint32>::max())
+        throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
+    const auto at = quint32(block.size());
+    block.insert(block.end(), utf8.data(), utf8.data() + n);
+    return at;
+}
+
+} // namespace
+
+void TDataSet::ColumnData::SetInt(size_t row, qint64 v) {
+    if (narrow && (v < kNarrowMin || v > kNarrowMax)) { // the column widens for good
+        i.assign(i32.begin(), i32.end());
+        std::vector<qint32>().swap(i32);
+        narrow = false;
+    }
+    if (narrow)
+        i32[row] = qint32(v);
+    else
+        i[row] = v;
+}
+
+void TDataSet::ColumnData::PushInt(qint64 v) {
+    if (narrow && (v < kNarrowMin || v > kNarrowMax)) {
+        i.assign(i32.begin(), i32.end());
+        std::vector<qint32>().swap(i32);
+        narrow = false;
+    }
+    if (narrow)
+        i32.push_back(qint32(v));
+    else
+        i.push_back(v);
+}
+
+QByteArrayView TDataSet::ColumnData::Utf8(size_t row) const {
+    if (!edited.empty()) {
+        const auto it = edited.find(quint32(row));
+        if (it != edited.end()) return QByteArrayView(editedText.data() + it->second.first, it->second.second);
+    }
+    if (start.size() <= row + 1) return QByteArrayView("", 0); // empty, not null, as an empty cell
+    return QByteArrayView(text.data() + start[row], qsizetype(start[row + 1] - start[row]));
 }
 
 void TDataSet::ColumnData::SetText(size_t row, QByteArrayView utf8) {
-    const auto n = size_t(utf8.size());
-    if (n == len[row] && (n == 0 || std::memcmp(text.data() + start[row], utf8.data(), n) == 0)) return;
-    start[row] = AppendBytes(utf8);
-    len[row] = quint32(n);
+    if (Utf8(row) == utf8) return;
+    if (row + 2 == start.size() && !edited.count(quint32(row))) {
+        // The last row's text ends the block: it is written in place (rows appended and then filled).
+        text.resize(start[row]);
+        AppendTo(text, utf8);
+        start[row + 1] = quint32(text.size());
+        return;
+    }
+    const quint32 at = AppendTo(editedText, utf8);
+    edited[quint32(row)] = {at, quint32(utf8.size())};
 }
 
-quint32 TDataSet::ColumnData::AppendBytes(QByteArrayView utf8) {
-    const auto n = size_t(utf8.size());
-    if (text.size() + n > std::numeric_limits<quint32>::max())
-        throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
-    const auto at = quint32(text.size());
-    text.insert(text.end(), utf8.data(), utf8.data() + n);
-    return at;
+void TDataSet::ColumnData::PushText(QByteArrayView utf8) {
+    if (start.empty()) start.push_back(0);
+    AppendTo(text, utf8);
+    start.push_back(quint32(text.size()));
 }
 
 void TDataSet::ColumnData::PushEmpty() {
@@ -33,14 +82,13 @@ void TDataSet::ColumnData::PushEmpty() {
     switch (kind) {
     case StorageKind::Int:
     case StorageKind::Decimal:
-        i.push_back(0);
+        PushInt(0);
         break;
     case StorageKind::Double:
         d.push_back(0);
         break;
     case StorageKind::Text:
-        start.push_back(0);
-        len.push_back(0);
+        PushText(QByteArrayView());
         break;
     case StorageKind::Bytes:
         b.emplace_back();
@@ -49,20 +97,32 @@ void TDataSet::ColumnData::PushEmpty() {
 }
 
 void TDataSet::ColumnData::Clear() {
-    i.clear();
-    d.clear();
-    text.clear();
-    start.clear();
-    len.clear();
-    b.clear();
-    null.clear();
+    std::vector<qint32>().swap(i32);
+    std::vector<qint64>().swap(i);
+    std::vector<double>().swap(d);
+    std::vector<char>().swap(text);
+    std::vector<quint32>().swap(start);
+    std::vector<char>().swap(editedText);
+    edited.clear();
+    std::vector<QByteArray>().swap(b);
+    std::vector<bool>().swap(null);
+}
+
+void TDataSet::ColumnData::Shrink() {
+    i32.shrink_to_fit();
+    i.shrink_to_fit();
+    d.shrink_to_fit();
+    text.shrink_to_fit();
+    start.shrink_to_fit();
+    b.shrink_to_fit();
+    null.shrink_to_fit();
 }
 
 void TDataSet::ClearRows() {
     for (ColumnData& c : m_columns)
         c.Clear();
     m_rowCount = 0;
-    m_status.clear();
+    std::vector<RowStatus>().swap(m_status);
     m_view.clear();
     m_pos = -1;
     m_bof = m_eof = true;
@@ -79,33 +139,41 @@ void TDataSet::SetOriginalIndex(int row, int index) {
     m_originalOf[size_t(row)] = index;
 }
 
+void TDataSet::SetStatus(int row, RowStatus status) {
+    if (size_t(row) >= m_status.size()) {
+        if (status == RowStatus::Unchanged) return;
+        m_status.resize(size_t(m_rowCount), RowStatus::Unchanged);
+    }
+    m_status[size_t(row)] = status;
+}
+
 void TDataSet::ReserveRows(int n) {
     for (ColumnData& c : m_columns) {
         c.null.reserve(size_t(n));
         switch (c.kind) {
         case StorageKind::Int:
         case StorageKind::Decimal:
-            c.i.reserve(size_t(n));
+            if (c.narrow)
+                c.i32.reserve(size_t(n));
+            else
+                c.i.reserve(size_t(n));
             break;
         case StorageKind::Double:
             c.d.reserve(size_t(n));
             break;
         case StorageKind::Text:
-            c.start.reserve(size_t(n));
-            c.len.reserve(size_t(n));
+            c.start.reserve(size_t(n) + 1);
             break;
         case StorageKind::Bytes:
             c.b.reserve(size_t(n));
             break;
         }
     }
-    m_status.reserve(size_t(n));
 }
 
 int TDataSet::AppendRow() {
     for (ColumnData& c : m_columns)
         c.PushEmpty();
-    m_status.push_back(RowStatus::Unchanged);
     return m_rowCount++;
 }
 
@@ -122,23 +190,20 @@ void TDataSet::AppendFetchedRow(const Statement& st) {
         switch (col.fetch) {
         case FetchAs::Int:
         case FetchAs::Decimal:
-            col.i.push_back(st.getInt(c));
+            col.PushInt(st.getInt(c));
             break;
         case FetchAs::IntFromDouble:
-            col.i.push_back(qint64(std::llround(st.getDouble(c))));
+            col.PushInt(qint64(std::llround(st.getDouble(c))));
             break;
         case FetchAs::DecimalFromDouble:
-            col.i.push_back(qint64(std::llround(st.getDouble(c) * col.fetchFactor)));
+            col.PushInt(qint64(std::llround(st.getDouble(c) * col.fetchFactor)));
             break;
         case FetchAs::Double:
             col.d.push_back(st.getDouble(c));
             break;
-        case FetchAs::Text: {
-            const QByteArrayView v = st.getUtf8(c, scratch);
-            col.start.push_back(col.AppendBytes(v));
-            col.len.push_back(quint32(v.size()));
+        case FetchAs::Text:
+            col.PushText(st.getUtf8(c, scratch));
             break;
-        }
         case FetchAs::Bytes:
             col.b.push_back(st.getBytes(c));
             break;
@@ -147,8 +212,12 @@ void TDataSet::AppendFetchedRow(const Statement& st) {
         }
         ++c;
     }
-    m_status.push_back(RowStatus::Unchanged);
     ++m_rowCount;
+}
+
+void TDataSet::FetchDone() {
+    for (ColumnData& c : m_columns)
+        c.Shrink();
 }
 
 void TDataSet::StoreNull(int col, int row) {
@@ -156,7 +225,7 @@ void TDataSet::StoreNull(int col, int row) {
 }
 void TDataSet::StoreInt(int col, int row, qint64 v) {
     m_columns[size_t(col)].null[size_t(row)] = false;
-    m_columns[size_t(col)].i[size_t(row)] = v;
+    m_columns[size_t(col)].SetInt(size_t(row), v);
 }
 void TDataSet::StoreDouble(int col, int row, double v) {
     m_columns[size_t(col)].null[size_t(row)] = false;
@@ -177,7 +246,7 @@ QVariant TDataSet::StoredRaw(int col, int row) const {
     switch (c.kind) {
     case StorageKind::Int:
     case StorageKind::Decimal:
-        return c.i[size_t(row)];
+        return c.Int(size_t(row));
     case StorageKind::Double:
         return c.d[size_t(row)];
     case StorageKind::Text:

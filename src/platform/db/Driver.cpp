@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -105,40 +106,102 @@ std::unique_ptr<Connection> createConnection(const QString& driverId) {
     throw DriverError(QStringLiteral("Unknown driver ID: [%1]").arg(driverId));
 }
 
+namespace {
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Where a comment or literal that starts at `i` ends (one past it); `i` itself when none starts there.
+int skipQuotedOrComment(const QString& sql, int i) {
+    const int n = sql.size();
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted identifier; doubled quotes stay
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+        const int j = sql.indexOf(QLatin1Char('\n'), i);
+        return j < 0 ? n : j;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+        const int j = sql.indexOf(QLatin1String("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    return i;
+}
+
+// The first words of a statement, upper-cased, past blanks and comments.
+QStringList leadingWords(const QString& sql, int count) {
+    QStringList words;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && words.size() < count) {
+        const int skipped = skipQuotedOrComment(sql, i);
+        if (skipped != i) {
+            if (sql[i] == QLatin1Char('\'') || sql[i] == QLatin1Char('"')) break;
+            i = skipped;
+        } else if (sql[i].isSpace()) {
+            ++i;
+        } else if (isNameChar(sql[i])) {
+            int j = i;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            words << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
+// Where host parameters may stand in a statement: PSQL bodies use ":NAME" for their own variables.
+enum class ParamZone {
+    All,         // the whole statement
+    BlockHeader, // EXECUTE BLOCK: only its input list, up to the AS that starts the body
+    None,        // the definition of a procedure, trigger, function or package: no parameters at all
+};
+
+ParamZone paramZoneOf(const QString& sql) {
+    QStringList w = leadingWords(sql, 5);
+    if (w.size() >= 2 && w[0] == QLatin1String("EXECUTE") && w[1] == QLatin1String("BLOCK"))
+        return ParamZone::BlockHeader;
+    if (w.isEmpty() ||
+        !(w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER") || w[0] == QLatin1String("RECREATE")))
+        return ParamZone::All;
+    w.removeFirst();
+    if (w.size() >= 2 && w[0] == QLatin1String("OR") && w[1] == QLatin1String("ALTER")) w = w.mid(2);
+    static const QStringList modules = {QStringLiteral("PROCEDURE"), QStringLiteral("TRIGGER"),
+                                        QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
+    return !w.isEmpty() && modules.contains(w[0]) ? ParamZone::None : ParamZone::All;
+}
+
+} // namespace
+
 ParsedSql parseNamedParams(const QString& sql) {
     ParsedSql r;
     r.sql.reserve(sql.size());
     const int n = sql.size();
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    ParamZone zone = paramZoneOf(sql);
+    int depth = 0;
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted identifier; doubled quotes stay
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
+        if (const int j = skipQuotedOrComment(sql, i); j != i) {
             r.sql += QStringView(sql).mid(i, j - i);
             i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            int j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0) j = n;
-            r.sql += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            int j = sql.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            r.sql += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
+        } else if (c == QLatin1Char(':') && zone != ParamZone::None && i + 1 < n && isNameChar(sql[i + 1]) &&
                    (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
             int j = i + 1;
             while (j < n && isNameChar(sql[j]))
@@ -146,7 +209,18 @@ ParsedSql parseNamedParams(const QString& sql) {
             r.names << sql.mid(i + 1, j - i - 1);
             r.sql += QLatin1Char('?');
             i = j;
+        } else if (zone == ParamZone::BlockHeader && isNameChar(c) && (i == 0 || !isNameChar(sql[i - 1]))) {
+            int j = i;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            // The body starts at the AS outside the input and output lists.
+            if (depth == 0 && word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) zone = ParamZone::None;
+            r.sql += word;
+            i = j;
         } else {
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')')) --depth;
             r.sql += c;
             ++i;
         }

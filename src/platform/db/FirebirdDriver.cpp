@@ -23,21 +23,25 @@ constexpr int kDialect = 3;
 constexpr int kIscDateOffset = 15018; // ISC_DATE of 1899-12-30
 constexpr double kIscTimeUnitsPerDay = 864000000.0;
 
-QString statusText(const ISC_STATUS* status) {
+class FbCodec;
+// The server's message text in the attachment's character set; UTF-8 without a codec (before attaching).
+QString decodeMessage(const FbCodec* codec, const char* text);
+
+QString statusText(const ISC_STATUS* status, const FbCodec* codec) {
     QStringList lines;
     char buf[2048];
     const ISC_STATUS* p = status;
     while (fb_interpret(buf, sizeof buf, &p) > 0)
-        lines << QString::fromUtf8(buf);
+        lines << decodeMessage(codec, buf);
     return lines.join(QLatin1Char('\n'));
 }
 
-[[noreturn]] void raise(const ISC_STATUS* status) {
-    throw DriverError(statusText(status), int(isc_sqlcode(status)));
+[[noreturn]] void raise(const ISC_STATUS* status, const FbCodec* codec = nullptr) {
+    throw DriverError(statusText(status, codec), int(isc_sqlcode(status)));
 }
 
-inline void check(const ISC_STATUS* status) {
-    if (status[0] == 1 && status[1] != 0) raise(status);
+inline void check(const ISC_STATUS* status, const FbCodec* codec = nullptr) {
+    if (status[0] == 1 && status[1] != 0) raise(status, codec);
 }
 
 void appendDpbString(QByteArray& dpb, char tag, const QByteArray& value) {
@@ -269,11 +273,22 @@ private:
     mutable std::vector<std::unique_ptr<FbCodec>> m_others;
 };
 
+QString decodeMessage(const FbCodec* codec, const char* text) {
+    const auto n = qsizetype(std::strlen(text));
+    if (!codec) return QString::fromUtf8(text, n);
+    try {
+        return codec->decode(text, n);
+    } catch (const DriverError&) {
+        return QString::fromUtf8(text, n);
+    }
+}
+
 class FbConnection;
 
 class FbTransaction final : public Transaction {
 public:
-    FbTransaction(isc_db_handle* db, const TransactionOptions& o) : m_db(db) {
+    FbTransaction(isc_db_handle* db, const TransactionOptions& o, std::shared_ptr<const FbTextCodecs> codecs)
+        : m_db(db), m_codecs(std::move(codecs)) {
         m_tpb.append(char(isc_tpb_version3));
         m_tpb.append(char(o.readOnly ? isc_tpb_read : isc_tpb_write));
         if (o.readCommitted) {
@@ -314,6 +329,7 @@ public:
     }
 
 private:
+    void check(const ISC_STATUS* st) const { db::check(st, &m_codecs->attachment()); }
     template <class F> void end(F f) {
         if (!m_tr) return;
         ISC_STATUS_ARRAY st;
@@ -328,6 +344,7 @@ private:
         check(st);
     }
     isc_db_handle* m_db;
+    std::shared_ptr<const FbTextCodecs> m_codecs;
     isc_tr_handle m_tr = 0;
     QByteArray m_tpb;
 };
@@ -548,6 +565,10 @@ private:
     struct InType {
         short sqltype, sqlsubtype, sqlscale, sqllen;
     };
+
+    // The server's messages come in the attachment's character set.
+    void check(const ISC_STATUS* st) const { db::check(st, &m_codecs->attachment()); }
+    [[noreturn]] void raise(const ISC_STATUS* st) const { db::raise(st, &m_codecs->attachment()); }
 
     // Names of columns and tables come in the attachment's character set.
     QString decode(const char* p, int len) const { return m_codecs->attachment().decode(p, len); }
@@ -910,7 +931,7 @@ public:
     bool isOpen() const override { return m_db != 0; }
 
     std::unique_ptr<Transaction> createTransaction(const TransactionOptions& options) override {
-        return std::make_unique<FbTransaction>(&m_db, options);
+        return std::make_unique<FbTransaction>(&m_db, options, m_codecs);
     }
 
     std::unique_ptr<Statement> createStatement(Transaction* transaction) override {
@@ -937,8 +958,9 @@ private:
     QString serverTable(const FbCharset& cs) {
         TransactionOptions readOnly;
         readOnly.readOnly = true;
-        FbTransaction tr(&m_db, readOnly);
-        FbStatement st(&m_db, &tr, std::make_shared<const FbTextCodecs>(*charsetById(kCharsetNone)));
+        const auto none = std::make_shared<const FbTextCodecs>(*charsetById(kCharsetNone));
+        FbTransaction tr(&m_db, readOnly, none);
+        FbStatement st(&m_db, &tr, none);
         st.prepare(QStringLiteral("SELECT CAST(CAST(CAST(CAST(? AS VARCHAR(255) CHARACTER SET OCTETS) AS VARCHAR(255) "
                                   "CHARACTER SET %1) AS VARCHAR(255) CHARACTER SET UTF8) AS VARCHAR(1020) CHARACTER "
                                   "SET OCTETS) FROM RDB$DATABASE")

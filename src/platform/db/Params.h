@@ -8,11 +8,15 @@
 
 namespace db {
 
+// Which way a parameter passes: stored procedures read it from the server's metadata.
+enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+
 class TParam {
 public:
     QString Name;
     TFieldType DataType = TFieldType::ftUnknown;
     QVariant Value;
+    TParamType ParamType = ptUnknown;
     bool IsNull() const { return !Value.isValid() || Value.isNull(); }
     void Clear() { Value = QVariant(); }
     void SetValue(const QVariant& v);
@@ -48,7 +52,8 @@ public:
     TParam* FindParam(const QString& name);
     TParam& ParamByName(const QString& name); // raises EDatabaseError when missing
     void Clear() { m_items.clear(); }
-    void Add(const QString& name) { m_items.push_back(TParam{name, TFieldType::ftUnknown, QVariant()}); }
+    void Add(const QString& name) { m_items.push_back(TParam{name, TFieldType::ftUnknown, QVariant(), ptUnknown}); }
+    void Add(const TParam& param) { m_items.push_back(param); }
     void AssignValues(const TParams& other); // values of same-named parameters
     auto begin() { return m_items.begin(); }
     auto end() { return m_items.end(); }

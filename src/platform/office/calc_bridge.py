@@ -149,6 +149,17 @@ class Bridge:
         else:
             raise RuntimeError("nothing to set")
 
+    def op_number_format(self, req):
+        d = self.doc(req)
+        locale = uno.createUnoStruct("com.sun.star.lang.Locale")
+        locale.Language = req["language"]
+        locale.Country = req["country"]
+        formats = d.component.getNumberFormats()
+        key = formats.queryKey(req["code"], locale, False)
+        if key == -1:
+            key = formats.addNew(req["code"], locale)
+        self.target(req).setPropertyValue("NumberFormat", key)
+
     def op_used(self, req):
         d = self.doc(req)
         cursor = d.sheet.createCursorByRange(d.sheet.getCellByPosition(0, 0))

@@ -24,7 +24,7 @@ struct ScanCase {
 
 } // namespace
 
-TEST(NamedParams, ScannerSkipsLiteralsAndComments) {
+TEST(NamedParams, ScannerSkipsLiteralsCommentsAndPsqlBodies) {
     const ScanCase cases[] = {
         {"SELECT * FROM T WHERE A=:A AND B = :B_2", "SELECT * FROM T WHERE A=? AND B = ?", {"A", "B_2"}},
         {"SELECT ':X' FROM T WHERE A=:A", "SELECT ':X' FROM T WHERE A=?", {"A"}},
@@ -35,6 +35,29 @@ TEST(NamedParams, ScannerSkipsLiteralsAndComments) {
         {"UPDATE T SET A=:V WHERE ID=:ID AND B=:V", "UPDATE T SET A=? WHERE ID=? AND B=?", {"V", "ID", "V"}},
         {"SELECT '10:30' FROM T", "SELECT '10:30' FROM T", {}},
         {"SELECT 'unterminated :X", "SELECT 'unterminated :X", {}},
+        // The input list of a block takes host parameters; its body's variables stay.
+        {"EXECUTE BLOCK (X INTEGER = :X) RETURNS (Y INTEGER) AS BEGIN Y = :X + 1; SUSPEND; END",
+         "EXECUTE BLOCK (X INTEGER = ?) RETURNS (Y INTEGER) AS BEGIN Y = :X + 1; SUSPEND; END",
+         {"X"}},
+        {"execute block as declare i integer = 0; begin while (:i < 3) do i = :i + 1; end",
+         "execute block as declare i integer = 0; begin while (:i < 3) do i = :i + 1; end",
+         {}},
+        {"-- note :A\n  EXECUTE  BLOCK (V VARCHAR(10) CHARACTER SET UTF8 = :V) AS DECLARE T VARCHAR(10); BEGIN T = :V; "
+         "END",
+         "-- note :A\n  EXECUTE  BLOCK (V VARCHAR(10) CHARACTER SET UTF8 = ?) AS DECLARE T VARCHAR(10); BEGIN T = :V; "
+         "END",
+         {"V"}},
+        // Definitions of modules take no parameters at all.
+        {"CREATE OR ALTER PROCEDURE P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = :A; END",
+         "CREATE OR ALTER PROCEDURE P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = :A; END",
+         {}},
+        {"RECREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.ID = :X; END",
+         "RECREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.ID = :X; END",
+         {}},
+        // Plain statements are as before, a column called AS-something too.
+        {"SELECT ASAD AS A FROM T WHERE ID = :ID", "SELECT ASAD AS A FROM T WHERE ID = ?", {"ID"}},
+        {"CREATE TABLE T AS SELECT 1", "CREATE TABLE T AS SELECT 1", {}},
+        {"INSERT INTO T (A) VALUES (:A)", "INSERT INTO T (A) VALUES (?)", {"A"}},
     };
     for (const auto& c : cases) {
         const ParsedSql p = parseNamedParams(QString::fromUtf8(c.sql));

@@ -1,13 +1,17 @@
 // Shows the family's grid for a few seconds with its shared menu open and, by the first argument, the column list
-// of the corner button ("columns"), the memo panel ("memo") or the date-and-time panel ("date").
+// of the corner button ("columns"), the memo panel ("memo"), the date-and-time panel ("date"), the selected-output
+// dialog ("output") or its preview of every field ("preview").
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
 #include "controls/RyFormDisplayKit.h"
+#include "controls/Ry_SecCiktiU.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -43,12 +47,15 @@ int main(int argc, char** argv) {
     auto* aciklama = add(new TMemoField(&ds), "ACIKLAMA", "Açıklama");
     auto* tutar = add(new TFloatField(&ds), "TUTAR", "Tutar");
     ds.Open();
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= (mode == "preview" ? 120 : 20); ++i) {
         ds.Append();
         kodu->SetAsInteger(i);
         ad->SetAsString(QString("Müşteri %1 Ltd. Şti.").arg(i));
-        zaman->SetAsDateTime(rtl::EncodeDateTime(2024, 1, i, 9, 15, 0, 0));
-        aciklama->SetAsString(QString("Sipariş notu %1\r\nTeslimat: Çarşamba öğleden sonra").arg(i));
+        zaman->SetAsDateTime(rtl::EncodeDateTime(2024, 1 + (i - 1) / 28, 1 + (i - 1) % 28, 9, 15, 0, 0));
+        aciklama->SetAsString(
+            QString("Sipariş notu %1\r\nTeslimat: Çarşamba öğleden sonra, depo kapısından; fatura ile birlikte, "
+                    "irsaliye ayrıca e-posta ile gönderilecek. Ödeme vadesi 30 gün.")
+                .arg(i));
         tutar->SetAsFloat(i * 12.5);
         ds.Post();
     }
@@ -76,7 +83,15 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(grid.viewport(), &e);
     };
     QTimer::singleShot(400, [&] {
-        if (mode == "columns") {
+        if (mode == "output" || mode == "preview") {
+            QTimer::singleShot(300, [&] {
+                auto* dialog = qobject_cast<controls::TRy_SecCiktiF*>(QApplication::activeModalWidget());
+                if (!dialog || mode != "preview") return;
+                dialog->IncAllBtn->click();
+                QTimer::singleShot(0, [dialog] { dialog->BitBtn2->click(); });
+            });
+            grid.SeciliCikti();
+        } else if (mode == "columns") {
             QWidget* corner = grid.ColVisibleButton();
             const QPointF at(3, 3);
             QMouseEvent press(QEvent::MouseButtonPress, at, corner->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
