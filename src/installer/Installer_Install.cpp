@@ -268,7 +268,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
         vcl::ShowMessage(why + QStringLiteral("\r\n") + title);
         if (!self) return false;
     }
-    AppInfo->IsInstallRegistry();
+    AppInfo->KurulumSonrasiOku();
     Yazi(LabelInstalled,
          AppInfo->Versiyon.FVersiyon.isEmpty() ? QStringLiteral("Bilinmiyor...") : AppInfo->Versiyon.FVersiyon);
     if (SelectVersiyon().FVersiyonInt == AppInfo->Versiyon.FVersiyonInt) {

@@ -273,6 +273,29 @@ TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
     EXPECT_EQ(messages, QStringList({"Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı."}));
 }
 
+// A product installed by the run keeps its installed version and its state when download-only mode is switched
+// on and off (the row is drawn again from what the product knows).
+TEST_F(E2E, AnInstalledRowKeepsItsStateWhenDownloadOnlyIsSwitched) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    Row("MAR9")->CheckProcess->SetChecked(false);
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->ButtonIslem->Click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TAppPanel* mck = Row("MCK9");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after the run" : "after download-only on and off");
+        EXPECT_EQ(mck->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+        EXPECT_FALSE(mck->CheckProcess->Visible());
+        EXPECT_EQ(mck->ResimIndeksi(), 0);
+        form->CheckBoxDownload->SetChecked(true);
+        EXPECT_EQ(mck->CheckProcess->Caption(), QStringLiteral("İndir"));
+        form->CheckBoxDownload->SetChecked(false);
+    }
+    EXPECT_EQ(ProgramListesi()->Find("MCK9")->AppExeName(),
+              QStringLiteral("C:\\KORVENTA\\Mirlet9\\Mutfak\\mmutfak9.exe"));
+}
+
 TEST_F(E2E, ALanguageFileBesideTheProgramGivesAnEnglishWindow) {
     Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
     ASSERT_TRUE(
