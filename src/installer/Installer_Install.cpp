@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
+#include "platform/win/Wine.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,7 +244,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
             QStringLiteral("Tamam butonuna bastıktan sonra Mirlet Kurulum programı kendisini güncelleyecek.")));
         const QStringList args =
             hizli ? QStringList{QStringLiteral("/NOCANCEL"), QStringLiteral("/SILENT")} : QStringList();
-        const win::ProcessResult started = win::StartNoWait(P, args);
+        const win::ProcessResult started = win::StartProgramNoWait(P, args);
         if (started.Started) {
             ProgramBitir()(0);
             return true;
@@ -257,7 +258,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     if (surucu.isEmpty()) return false; // refused with its message before the loop
     const QStringList args =
         win::SplitParameters(KurulumParametreleri(hizli, core::TUtils::FireBirdIsInstall(), surucu));
-    const win::ProcessResult result = win::StartAndWait(P, args);
+    const win::ProcessResult result = win::StartProgramAndWait(P, args);
     if (!self) return false;
 
     const bool ok = result.Started && !result.Crashed && result.ExitCode == 0;
