@@ -115,8 +115,8 @@ void TInstallerList::StartInstall() {
             if (folder.isEmpty()) return;
             DownloadFolder = SonAyrac(folder);
         } else if (SurucuHarfi(pencere ? pencere->Surucu() : QStringLiteral("C")).isEmpty()) {
-            vcl::ShowMessage(Baglam.Ceviri(QStringLiteral("Kurulum sürücüsü geçersiz (SURUCU tek harf olmalı). "
-                                                          "Lütfen kurulum tipini yeniden seçiniz.")));
+            Bilgi(Baglam.Ceviri(QStringLiteral("Kurulum sürücüsü geçersiz (SURUCU tek harf olmalı). "
+                                               "Lütfen kurulum tipini yeniden seçiniz.")));
             return;
         }
         // A copy: the keys stay as they were when the run began.
@@ -249,8 +249,8 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
             ProgramBitir()(0);
             return true;
         }
-        vcl::ShowMessage(baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı.")) + QStringLiteral("\r\n") +
-                         title + QStringLiteral("\r\n") + started.ErrorText);
+        Bilgi(baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı.")) + QStringLiteral("\r\n") + title +
+              QStringLiteral("\r\n") + started.ErrorText);
         return false;
     }
 
@@ -266,7 +266,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
         const QString why = !result.Started ? baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı."))
                                             : baglam.Ceviri(QStringLiteral("Kurulum programı hata ile sonlandı.")) +
                                                   QStringLiteral(" (") + QString::number(result.ExitCode) + u')';
-        vcl::ShowMessage(why + QStringLiteral("\r\n") + title);
+        Bilgi(why + QStringLiteral("\r\n") + title);
         if (!self) return false;
     }
     AppInfo->KurulumSonrasiOku();

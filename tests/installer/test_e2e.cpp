@@ -5,6 +5,7 @@
 #include "InstallerFixture.h"
 
 #include "core/HelperRy.h"
+#include "general/RyGenelU.h"
 #include "installer/AnaFormU.h"
 #include "installer/Installer.h"
 #include "installer/K_KurulumTipU.h"
@@ -504,8 +505,15 @@ TEST_F(E2E, AFailedSetupIsNotNothingToDo) {
         Open();
         ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
         ASSERT_FALSE(Row("MCK9")->CheckProcess->Checked());
+        // The report is an information message of the general component: a host's hook sees it.
+        QStringList hooked;
+        auto* genel = qobject_cast<general::TRyGenelCmp*>(form->InstallerGenelCmp());
+        ASSERT_TRUE(genel);
+        genel->SetOnMessageHook(
+            [&](bool&, general::TRyGenelCmp::TMesajHookType, const QString& text, int&) { hooked << text; });
         form->ButtonIslem->Click();
         EXPECT_EQ(messages, QStringList({c.message}));
+        EXPECT_EQ(hooked, QStringList({c.message}));
         form.reset();
     }
 }
