@@ -1,5 +1,6 @@
-// Translator lookups on a 5 MB language file: the in-place Boyer-Moore-Horspool search against a plain
-// QString::indexOf scan of the same text for the same "LF + key + =" pattern.
+// Translator lookups on a 5 MB language file: Find, which goes through the index of the file's entries, against
+// the in-place Boyer-Moore-Horspool search from the start of the text (what every lookup did before the index)
+// and a plain QString::indexOf scan of the same text for the same "LF + key + =" pattern.
 #include "core/FileSearch.h"
 #include "platform/rtl/StrCase.h"
 
@@ -101,6 +102,35 @@ void BM_FileSearchFind(benchmark::State& state) {
 }
 BENCHMARK(BM_FileSearchFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The search from the start of the text with a new pattern each time: a lookup before the index.
+void BM_FileSearchScan(benchmark::State& state) {
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    const QString key = KeyFor(int(state.range(0)));
+    QString other = key;
+    other[other.size() - 1] = QLatin1Char('#');
+    for (auto _ : state) {
+        fs.SetPattern(key);
+        benchmark::DoNotOptimize(fs.FindFrom(0));
+        state.PauseTiming();
+        fs.SetPattern(other);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_FileSearchScan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Loading the file and the first lookup, which makes the index.
+void BM_FileSearchLoadAndFirstFind(benchmark::State& state) {
+    const QString key = KeyFor(0);
+    for (auto _ : state) {
+        core::TFileSearch fs;
+        fs.SetFilename(File().path);
+        benchmark::DoNotOptimize(fs.Find(key, true));
+    }
+}
+BENCHMARK(BM_FileSearchLoadAndFirstFind)->Unit(benchmark::kMillisecond);
+
 void BM_FileSearchFindCaseBlind(benchmark::State& state) {
     core::TFileSearch fs;
     fs.SetFilename(File().path);
@@ -111,6 +141,19 @@ void BM_FileSearchFindCaseBlind(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
 }
 BENCHMARK(BM_FileSearchFindCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_FileSearchScanCaseBlind(benchmark::State& state) {
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    fs.SetCaseSensitive(false);
+    const QString key = rtl::UpperCase(KeyFor(int(state.range(0))));
+    for (auto _ : state) {
+        fs.SetPattern(key);
+        benchmark::DoNotOptimize(fs.FindFrom(0));
+    }
+    state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
+}
+BENCHMARK(BM_FileSearchScanCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_NaiveIndexOf(benchmark::State& state) {
     const QString& text = File().text;

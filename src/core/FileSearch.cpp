@@ -164,6 +164,64 @@ void TBaseSearch::SetData(const QChar* data, int length) {
     }
     fEnd = fDataLength;
     fPos = 0;
+    for (int mode = 0; mode < 2; ++mode) {
+        fIndex[mode].clear();
+        fIndexed[mode] = false;
+    }
+    fFolded.clear();
+}
+
+// A pattern matches where a line feed is followed by its text and "=". For a text without "=" that "=" is the first
+// one of the line (the text between two line feeds), so each line gives one entry: its text up to its first "=";
+// the first line with a text is that text's match.
+void TBaseSearch::BuildIndex(bool caseBlind) {
+    QHash<QStringView, int>& index = fIndex[caseBlind];
+    index.clear();
+    const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
+    if (caseBlind) {
+        fFolded.resize(fDataLength);
+        char16_t* folded = reinterpret_cast<char16_t*>(fFolded.data());
+        for (int i = 0; i < fDataLength; ++i)
+            folded[i] = CaseBlindTable[data[i]];
+        data = folded;
+    }
+    const QChar* keys = caseBlind ? fFolded.constData() : fStart;
+    for (int i = 0; i < fDataLength; ++i) {
+        if (data[i] != u'\n') continue;
+        const int start = i + 1;
+        int j = start;
+        while (j < fDataLength && data[j] != u'\n' && data[j] != u'=')
+            ++j;
+        if (j < fDataLength && data[j] == u'=' && j > start) {
+            const QStringView key(keys + start, j - start);
+            if (!index.contains(key)) index.insert(key, j);
+        }
+        while (j < fDataLength && data[j] != u'\n')
+            ++j;
+        i = j - 1;
+    }
+    fIndexed[caseBlind] = true;
+}
+
+int TBaseSearch::FindFirst() {
+    if (fPatLen == 0 || !fStart || fDataLength < fPatLen) return -1;
+    const QStringView text = QStringView(fPattern).sliced(1, fPatLen - 2);
+    // A text that spans lines or holds "=" is not in the index: such texts are searched.
+    if (text.contains(u'\n') || text.contains(u'=')) return Search();
+    const bool caseBlind = !fCaseSensitive;
+    if (!fIndexed[caseBlind]) BuildIndex(caseBlind);
+    QString folded;
+    if (caseBlind) {
+        folded = text.toString();
+        for (QChar& c : folded)
+            c = QChar(CaseBlindTable[c.unicode()]);
+    }
+    const auto it = fIndex[caseBlind].constFind(caseBlind ? QStringView(folded) : text);
+    if (it == fIndex[caseBlind].constEnd()) {
+        fPos = fEnd;
+        return -1;
+    }
+    return Matched(it.value());
 }
 
 void TBaseSearch::SetPattern(const QString& text) {
@@ -301,9 +359,13 @@ int TBaseSearch::Search() {
         fPos = fEnd;
         return -1;
     }
-    const int found = hit - cmpLen;
-    const int pos = hit;
-    fPos = pos + 1;
+    return Matched(hit);
+}
+
+int TBaseSearch::Matched(int hit) {
+    const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
+    const int found = hit - (fPatLen - 1);
+    fPos = hit + 1;
     FBulunanKelime = fCaseSensitive ? QString() : QString(fStart + found + 1, fPatLen - 2);
     if (FAyirac != QChar(0)) {
         int e = fPos;
@@ -318,7 +380,7 @@ QString TBaseSearch::Find(const QString& FindString, bool OrjMetniDondur) {
     SetPattern(FindString);
     FDonusDegeri.clear();
     fPos = 0;
-    if (Search() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
+    if (FindFirst() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
     if (SList_LangCust_ && !FDonusDegeri.isEmpty()) {
         const int i = SList_LangCust_->IndexOfName(FDonusDegeri);
         if (i >= 0) FDonusDegeri = SList_LangCust_->ValueFromIndex(i);

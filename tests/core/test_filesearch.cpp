@@ -181,6 +181,48 @@ TEST(FileSearch, SearchAgreesWithPlainScan) {
     }
 }
 
+// A lookup goes through the index of the data's entries; it must answer exactly what the search from the start
+// answers (the place, the translation, the key as written, and where a FindNext goes on), for keys holding "=",
+// carriage returns or line feeds, in both case modes, and whatever the data's line ends.
+TEST(FileSearch, IndexedLookupAnswersAsTheSearchFromTheStart) {
+    const QString alphabet = QStringLiteral("aAbB==\n\n\r\u0130iZ");
+    QRandomGenerator rng(20240612);
+    auto randomText = [&](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += alphabet[int(rng.bounded(alphabet.size()))];
+        return s;
+    };
+    struct Seen {
+        QString answer, word;
+        QList<int> next;
+        bool operator==(const Seen&) const = default;
+    };
+    TBaseSearch bs;
+    for (int round = 0; round < 3000; ++round) {
+        const QString data = randomText(int(rng.bounded(1, 120)));
+        const QString key = randomText(int(rng.bounded(1, 5)));
+        const bool sensitive = round % 2 == 0;
+        bs.SetCaseSensitive(sensitive);
+        bs.SetData(data.constData(), int(data.size()));
+        SCOPED_TRACE(QString(data + QStringLiteral(" / ") + key).toStdString());
+        auto rest = [&](Seen seen) {
+            for (int at = bs.FindNext(); at >= 0 && seen.next.size() < 50; at = bs.FindNext())
+                seen.next << at;
+            return seen;
+        };
+        bs.SetPattern(key);
+        bs.SetDonusDegeri(QString());
+        const int first = bs.FindFrom(0);
+        const Seen want = rest({bs.DonusDegeri(), bs.BulunanKelime(), {first}});
+        const QString answer = bs.Find(key, false);
+        const Seen got = rest({answer, bs.BulunanKelime(), {first}});
+        EXPECT_EQ(got.answer, want.answer);
+        EXPECT_EQ(got.word, want.word);
+        EXPECT_EQ(got.next, want.next);
+    }
+}
+
 // Long texts are searched in several strands at once: matches placed around the places where the text is cut
 // must still come out first to last.
 TEST(FileSearch, LongTextFindsEveryMatchInOrder) {
