@@ -554,6 +554,13 @@ void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
             const QMetaProperty hint = PublishedProperty(o, "Hint", QMetaType::QString);
             const QMetaProperty caption = PublishedProperty(o, "Caption", QMetaType::QString);
             if (!showHint.isValid() || !hint.isValid() || !caption.isValid()) return;
+            // A label's caption that does not fit ends in "...".
+            if (auto* label = qobject_cast<vcl::TLabel*>(o)) {
+                const QMetaProperty ellipsis =
+                    o->metaObject()->property(o->metaObject()->indexOfProperty("EllipsisPosition"));
+                Record(rec, {o, ellipsis, nullptr, -1, QString::number(int(label->EllipsisPosition())), {}, false});
+                label->SetEllipsisPosition(vcl::epEndEllipsis);
+            }
             Record(rec, {o, showHint, nullptr, -1, showHint.read(o).toString(), {}, false});
             Record(rec, {o, hint, nullptr, -1, hint.read(o).toString(), {}, false});
             showHint.write(o, true);
@@ -568,8 +575,8 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
     QString answer = Find(LangEscape(text), true);
-    // An empty translation is an entry not yet translated: the text stays.
-    if (answer == text || answer.isEmpty()) return false;
+    if (answer == text) return false; // also an empty text
+
     if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "Caption") == 0 &&
         qobject_cast<vcl::TToolButton*>(o))
         answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
@@ -616,8 +623,8 @@ void TFileSearch::TranslateTree(QObject* o, TFormTrsObject* rec) {
     auto* tree = qobject_cast<vcl::TTreeView*>(o);
     for (QTreeWidgetItem* node : tree->Nodes()) {
         const QString text = node->text(0);
-        const QString answer = Find(text, false);
-        if (answer.isEmpty() || answer == text) continue;
+        const QString answer = Find(text, true); // the text itself when it is not found
+        if (answer == text) continue;
         Record(rec, {o, {}, node, -1, text, {}, false});
         node->setText(0, LangUnescape(answer));
     }
@@ -628,8 +635,9 @@ void TFileSearch::TranslateStatusBar(QObject* o, TFormTrsObject* rec) {
     if (bar->SimplePanel()) TranslateProp(o, "SimpleText", rec);
     for (int i = 0; i < bar->PanelCount(); ++i) {
         const QString text = bar->Panels(i).Text;
-        const QString answer = Find(LangEscape(text), false);
-        if (answer.isEmpty() || answer == text) continue;
+        const QString key = LangEscape(text);
+        const QString answer = Find(key, true); // the key itself when it is not found
+        if (answer == key || answer == text) continue;
         Record(rec, {o, {}, nullptr, i, text, {}, false});
         bar->SetPanelText(i, LangUnescape(answer));
     }
