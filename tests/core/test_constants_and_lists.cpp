@@ -4,9 +4,12 @@
 
 #include "support/ScopedEnv.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -44,6 +47,28 @@ TEST(Sabitler, DerivedValuesAndReplacement) {
     EXPECT_EQ(Sabitler().ABKPRTServer(), QVariant(QStringLiteral("https://p.local/")));
     ReleaseSabitler();
     ReleaseCaches();
+}
+
+// Run in a child process by TheInstanceIsFreedWhenTheProgramEnds: a routine registered before the constants
+// exist runs after everything registered later, and tells which constants it then finds.
+TEST(Sabitler, AtExitChild) {
+    if (!qEnvironmentVariableIsSet("SABITLER_AT_EXIT_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    qAddPostRoutine([] { std::printf("constants at exit: [%s]\n", qPrintable(Sabitler().AppKod())); });
+    new TSabitler(QStringLiteral("ABC"), QStringLiteral("s9.02.04"), 9);
+    EXPECT_EQ(Sabitler().AppKod(), QStringLiteral("ABC"));
+}
+
+// The process-wide constants are freed when the program ends, as the unit's finalisation frees them.
+TEST(Sabitler, TheInstanceIsFreedWhenTheProgramEnds) {
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("SABITLER_AT_EXIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(e);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Sabitler.AtExitChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("constants at exit: []"))) << out.toStdString();
 }
 
 TEST(ThreadStringList, TwoThreadsOnOneSortedListLoseNoLine) {
