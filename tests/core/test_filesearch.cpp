@@ -15,6 +15,14 @@ QString DataFile(const char* name) {
     return QStringLiteral(MIRLET_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
+// `n` characters drawn from `alphabet`.
+QString RandomText(QRandomGenerator& rng, const QString& alphabet, int n) {
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += alphabet[int(rng.bounded(alphabet.size()))];
+    return s;
+}
+
 struct LookupCase {
     const char* key;
     bool caseSensitive;
@@ -136,12 +144,7 @@ TEST(FileSearch, CustomerOverridesReplaceTheAnswer) {
 TEST(FileSearch, SearchAgreesWithPlainScan) {
     const QString alphabet = QStringLiteral("aAbB=\n\r\u0130i");
     QRandomGenerator rng(20240611);
-    auto randomText = [&](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += alphabet[int(rng.bounded(alphabet.size()))];
-        return s;
-    };
+    auto randomText = [&](int n) { return RandomText(rng, alphabet, n); };
     auto fold = [](QString s) {
         for (QChar& c : s)
             if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
@@ -187,12 +190,7 @@ TEST(FileSearch, SearchAgreesWithPlainScan) {
 TEST(FileSearch, IndexedLookupAnswersAsTheSearchFromTheStart) {
     const QString alphabet = QStringLiteral("aAbB==\n\n\r\u0130iZ");
     QRandomGenerator rng(20240612);
-    auto randomText = [&](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += alphabet[int(rng.bounded(alphabet.size()))];
-        return s;
-    };
+    auto randomText = [&](int n) { return RandomText(rng, alphabet, n); };
     struct Seen {
         QString answer, word;
         QList<int> next;

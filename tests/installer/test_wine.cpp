@@ -3,6 +3,8 @@
 // temporary folder; the registry is the prefix's, the drives are its dosdevices. All cases share the prefix
 // (making one costs Wine tens of seconds), so they are one suite.
 
+#include "InstallerFixture.h"
+
 #include "core/HelperRy.h"
 #include "installer/AnaFormU.h"
 #include "installer/Installer.h"
@@ -33,18 +35,6 @@ using testhttp::Reply;
 namespace {
 
 const char kDir[] = "/DIR=C:\\KORVENTA\\Mirlet9";
-
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 class WineRoad : public ::testing::Test {
 protected:
