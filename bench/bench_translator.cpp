@@ -1,5 +1,6 @@
-// Translator lookups on a 5 MB language file: the in-place Boyer-Moore-Horspool search against a plain
-// QString::indexOf scan of the same text for the same "LF + key + =" pattern.
+// Translator lookups on a 5 MB language file: Find, which goes through the index of the file's entries, against
+// the in-place Boyer-Moore-Horspool search from the start of the text (what every lookup did before the index)
+// and a plain QString::indexOf scan of the same text for the same "LF + key + =" pattern.
 #include "core/FileSearch.h"
 #include "platform/rtl/StrCase.h"
 
@@ -83,34 +84,65 @@ QString NaiveFind(const QString& text, const QString& key) {
     return text.mid(start, end - start);
 }
 
-void BM_FileSearchFind(benchmark::State& state) {
+// Times `lookup` of a key of the file (Arg: middle, end, missing) in the given case mode. Between two lookups the
+// pattern changes (untimed), so that the search's shift table is rebuilt every time, as it is when a form is
+// translated text by text.
+template <class F> void Lookups(benchmark::State& state, bool caseBlind, F lookup) {
     core::TFileSearch fs;
     fs.SetFilename(File().path);
-    const QString key = KeyFor(int(state.range(0)));
-    // Alternate two keys of equal length so that the shift table is rebuilt on every lookup, as it is when
-    // a form is translated text by text.
+    fs.SetCaseSensitive(!caseBlind);
+    const QString key = caseBlind ? rtl::UpperCase(KeyFor(int(state.range(0)))) : KeyFor(int(state.range(0)));
     QString other = key;
     other[other.size() - 1] = QLatin1Char('#');
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fs.Find(key, true));
+        benchmark::DoNotOptimize(lookup(fs, key));
         state.PauseTiming();
         fs.SetPattern(other);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
 }
+
+// A lookup: through the index of the file's entries.
+QString IndexedFind(core::TFileSearch& fs, const QString& key) {
+    return fs.Find(key, true);
+}
+// The search from the start of the text: a lookup before the index.
+int Scan(core::TFileSearch& fs, const QString& key) {
+    fs.SetPattern(key);
+    return fs.FindFrom(0);
+}
+
+void BM_FileSearchFind(benchmark::State& state) {
+    Lookups(state, false, IndexedFind);
+}
 BENCHMARK(BM_FileSearchFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+void BM_FileSearchScan(benchmark::State& state) {
+    Lookups(state, false, Scan);
+}
+BENCHMARK(BM_FileSearchScan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 void BM_FileSearchFindCaseBlind(benchmark::State& state) {
-    core::TFileSearch fs;
-    fs.SetFilename(File().path);
-    fs.SetCaseSensitive(false);
-    const QString key = rtl::UpperCase(KeyFor(int(state.range(0))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fs.Find(key, true));
-    state.SetBytesProcessed(state.iterations() * File().text.size() * qint64(sizeof(QChar)));
+    Lookups(state, true, IndexedFind);
 }
 BENCHMARK(BM_FileSearchFindCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_FileSearchScanCaseBlind(benchmark::State& state) {
+    Lookups(state, true, Scan);
+}
+BENCHMARK(BM_FileSearchScanCaseBlind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Loading the file and the first lookup, which makes the index.
+void BM_FileSearchLoadAndFirstFind(benchmark::State& state) {
+    const QString key = KeyFor(0);
+    for (auto _ : state) {
+        core::TFileSearch fs;
+        fs.SetFilename(File().path);
+        benchmark::DoNotOptimize(fs.Find(key, true));
+    }
+}
+BENCHMARK(BM_FileSearchLoadAndFirstFind)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveIndexOf(benchmark::State& state) {
     const QString& text = File().text;

@@ -1,6 +1,7 @@
 // Language files and the translator: any file loads, and every lookup answers without a fault. In a file of
 // valid UTF-8 without carriage returns, the key of a "key=value" line after the first gives the value of the
-// first line starting with "key=" (the first line is never an entry).
+// first line starting with "key=" (the first line is never an entry). A lookup, which goes through the index of
+// the file's entries, answers what the search from the start answers.
 
 #include "FuzzSupport.h"
 
@@ -34,8 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QString line = lines[i];
             const qsizetype eq = line.indexOf(u'=');
             const QString key = eq < 0 ? line : line.left(eq);
+            search.SetPattern(key);
+            search.SetDonusDegeri(QString());
+            search.FindFrom(0);
+            const QString scannedAnswer = search.DonusDegeri();
+            const QString scannedWord = search.BulunanKelime();
             search.Find(key, true);
             const QString found = search.Find(key, false);
+            fuzz::Check(found == scannedAnswer && search.BulunanKelime() == scannedWord,
+                        "lookup differs from the search", key);
             if (plain && pass == 0 && eq > 0)
                 fuzz::Check(found == Expected(lines, key), "language entry not found", key);
             int pos = search.FindFrom(0);

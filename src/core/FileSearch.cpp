@@ -164,6 +164,64 @@ void TBaseSearch::SetData(const QChar* data, int length) {
     }
     fEnd = fDataLength;
     fPos = 0;
+    for (int mode = 0; mode < 2; ++mode) {
+        fIndex[mode].clear();
+        fIndexed[mode] = false;
+    }
+    fFolded.clear();
+}
+
+// A pattern matches where a line feed is followed by its text and "=". For a text without "=" that "=" is the first
+// one of the line (the text between two line feeds), so each line gives one entry: its text up to its first "=";
+// the first line with a text is that text's match.
+void TBaseSearch::BuildIndex(bool caseBlind) {
+    QHash<QStringView, int>& index = fIndex[caseBlind];
+    index.clear();
+    const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
+    if (caseBlind) {
+        fFolded.resize(fDataLength);
+        char16_t* folded = reinterpret_cast<char16_t*>(fFolded.data());
+        for (int i = 0; i < fDataLength; ++i)
+            folded[i] = CaseBlindTable[data[i]];
+        data = folded;
+    }
+    const QChar* keys = caseBlind ? fFolded.constData() : fStart;
+    for (int i = 0; i < fDataLength; ++i) {
+        if (data[i] != u'\n') continue;
+        const int start = i + 1;
+        int j = start;
+        while (j < fDataLength && data[j] != u'\n' && data[j] != u'=')
+            ++j;
+        if (j < fDataLength && data[j] == u'=' && j > start) {
+            const QStringView key(keys + start, j - start);
+            if (!index.contains(key)) index.insert(key, j);
+        }
+        while (j < fDataLength && data[j] != u'\n')
+            ++j;
+        i = j - 1;
+    }
+    fIndexed[caseBlind] = true;
+}
+
+int TBaseSearch::FindFirst() {
+    if (fPatLen == 0 || !fStart || fDataLength < fPatLen) return -1;
+    const QStringView text = QStringView(fPattern).sliced(1, fPatLen - 2);
+    // A text that spans lines or holds "=" is not in the index: such texts are searched.
+    if (text.contains(u'\n') || text.contains(u'=')) return Search();
+    const bool caseBlind = !fCaseSensitive;
+    if (!fIndexed[caseBlind]) BuildIndex(caseBlind);
+    QString folded;
+    if (caseBlind) {
+        folded = text.toString();
+        for (QChar& c : folded)
+            c = QChar(CaseBlindTable[c.unicode()]);
+    }
+    const auto it = fIndex[caseBlind].constFind(caseBlind ? QStringView(folded) : text);
+    if (it == fIndex[caseBlind].constEnd()) {
+        fPos = fEnd;
+        return -1;
+    }
+    return Matched(it.value());
 }
 
 void TBaseSearch::SetPattern(const QString& text) {
@@ -301,9 +359,13 @@ int TBaseSearch::Search() {
         fPos = fEnd;
         return -1;
     }
-    const int found = hit - cmpLen;
-    const int pos = hit;
-    fPos = pos + 1;
+    return Matched(hit);
+}
+
+int TBaseSearch::Matched(int hit) {
+    const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
+    const int found = hit - (fPatLen - 1);
+    fPos = hit + 1;
     FBulunanKelime = fCaseSensitive ? QString() : QString(fStart + found + 1, fPatLen - 2);
     if (FAyirac != QChar(0)) {
         int e = fPos;
@@ -318,7 +380,7 @@ QString TBaseSearch::Find(const QString& FindString, bool OrjMetniDondur) {
     SetPattern(FindString);
     FDonusDegeri.clear();
     fPos = 0;
-    if (Search() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
+    if (FindFirst() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
     if (SList_LangCust_ && !FDonusDegeri.isEmpty()) {
         const int i = SList_LangCust_->IndexOfName(FDonusDegeri);
         if (i >= 0) FDonusDegeri = SList_LangCust_->ValueFromIndex(i);
@@ -492,6 +554,13 @@ void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
             const QMetaProperty hint = PublishedProperty(o, "Hint", QMetaType::QString);
             const QMetaProperty caption = PublishedProperty(o, "Caption", QMetaType::QString);
             if (!showHint.isValid() || !hint.isValid() || !caption.isValid()) return;
+            // A label's caption that does not fit ends in "...".
+            if (auto* label = qobject_cast<vcl::TLabel*>(o)) {
+                const QMetaProperty ellipsis =
+                    o->metaObject()->property(o->metaObject()->indexOfProperty("EllipsisPosition"));
+                Record(rec, {o, ellipsis, nullptr, -1, QString::number(int(label->EllipsisPosition())), {}, false});
+                label->SetEllipsisPosition(vcl::epEndEllipsis);
+            }
             Record(rec, {o, showHint, nullptr, -1, showHint.read(o).toString(), {}, false});
             Record(rec, {o, hint, nullptr, -1, hint.read(o).toString(), {}, false});
             showHint.write(o, true);
@@ -506,8 +575,8 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
     QString answer = Find(LangEscape(text), true);
-    // An empty translation is an entry not yet translated: the text stays.
-    if (answer == text || answer.isEmpty()) return false;
+    if (answer == text) return false; // also an empty text
+
     if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "Caption") == 0 &&
         qobject_cast<vcl::TToolButton*>(o))
         answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
@@ -554,8 +623,8 @@ void TFileSearch::TranslateTree(QObject* o, TFormTrsObject* rec) {
     auto* tree = qobject_cast<vcl::TTreeView*>(o);
     for (QTreeWidgetItem* node : tree->Nodes()) {
         const QString text = node->text(0);
-        const QString answer = Find(text, false);
-        if (answer.isEmpty() || answer == text) continue;
+        const QString answer = Find(text, true); // the text itself when it is not found
+        if (answer == text) continue;
         Record(rec, {o, {}, node, -1, text, {}, false});
         node->setText(0, LangUnescape(answer));
     }
@@ -566,8 +635,9 @@ void TFileSearch::TranslateStatusBar(QObject* o, TFormTrsObject* rec) {
     if (bar->SimplePanel()) TranslateProp(o, "SimpleText", rec);
     for (int i = 0; i < bar->PanelCount(); ++i) {
         const QString text = bar->Panels(i).Text;
-        const QString answer = Find(LangEscape(text), false);
-        if (answer.isEmpty() || answer == text) continue;
+        const QString key = LangEscape(text);
+        const QString answer = Find(key, true); // the key itself when it is not found
+        if (answer == key || answer == text) continue;
         Record(rec, {o, {}, nullptr, i, text, {}, false});
         bar->SetPanelText(i, LangUnescape(answer));
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The translator. TBaseSearch finds "LF + text + =" in a large UTF-16 text with Boyer-Moore-Horspool and
-// answers what follows up to the next CR; TFileSearch loads a language file into it and translates the
+// The translator. TBaseSearch finds "LF + text + =" in a large UTF-16 text and answers what follows up to the
+// next CR: a lookup goes through an index of the text's entries made once, the searches that continue from a
+// position use Boyer-Moore-Horspool; TFileSearch loads a language file into it and translates the
 // components of a form through their published string properties, keeping the originals when asked.
 //
 // Language file: UTF-8 (a byte-order mark is accepted), one "source=translation" entry per line. "^M" stands
@@ -14,6 +15,7 @@
 
 #include "platform/vcl/Component.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QString>
@@ -81,7 +83,13 @@ protected:
 
 private:
     int Search();
+    // The match whose last character ("=") is at `hit`: the position moves past it, and the answer is read.
+    int Matched(int hit);
+    // Find's search from the start of the data: through the index of the data's entries, or, for a text with
+    // a line feed, with Search.
+    int FindFirst();
     void InitShiftTable();
+    void BuildIndex(bool caseBlind);
 
     const QChar* fStart = nullptr;
     int fPos = 0;
@@ -100,6 +108,12 @@ private:
     QString FBulunanKelime;
     int FActCapMaxLen = 0;
     std::unique_ptr<rtl::TStringList> SList_LangCust_;
+    // Every place a pattern "LF + text + =" can match, by its text (each text at its first place): the
+    // position of its "=". Built on the first lookup after the data is set, one per case mode; the case-blind
+    // one is keyed on a copy of the data with A-Z folded.
+    QHash<QStringView, int> fIndex[2];
+    bool fIndexed[2] = {false, false};
+    QString fFolded;
 };
 
 // One recorded change of a translation with backup.

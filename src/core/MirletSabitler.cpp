@@ -4,6 +4,8 @@
 #include "core/Cache.h"
 #include "core/SystemSettings.h"
 
+#include <QCoreApplication>
+
 namespace core {
 
 namespace {
@@ -19,6 +21,9 @@ int DigitsNumber(const QString& text) {
 
 TSabitler::TSabitler(const QString& appKod, const QString& versiyon, quint8 mirletVersion)
     : m_mirletVersion(mirletVersion), m_versiyon(versiyon), m_appKod(appKod) {
+    // The unit's finalisation: the instance of the moment goes with the application.
+    static const bool finalised = (qAddPostRoutine(ReleaseSabitler), true);
+    Q_UNUSED(finalised);
     delete g_current; // the previous instance unregisters itself
     g_current = this;
 }

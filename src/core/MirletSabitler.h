@@ -8,7 +8,8 @@ namespace core {
 
 class TSabitler {
 public:
-    // Frees the current process-wide instance, if any, and becomes it.
+    // Frees the current process-wide instance, if any, and becomes it. Made with new: the instance of the moment
+    // is freed when the application object goes.
     TSabitler(const QString& appKod, const QString& versiyon, quint8 mirletVersion);
     ~TSabitler();
     TSabitler(const TSabitler&) = delete;
@@ -47,7 +48,7 @@ private:
 
 // The process-wide instance; created empty on first use when no host made one.
 TSabitler& Sabitler();
-// Frees the process-wide instance (unit finalisation).
+// Frees the process-wide instance; it runs by itself when the application object goes (unit finalisation).
 void ReleaseSabitler();
 
 } // namespace core

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <cmath>
@@ -25,6 +26,8 @@ namespace {
 // Bytes the network layer may hold for us before it stops reading the socket: keeps memory flat when the
 // disk is slower than the network.
 constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
+// How often a transfer looks whether it was cancelled.
+constexpr int kCancelPollMs = 20;
 
 bool IsSuccessStatus(int status) {
     return status >= 200 && status <= 299;
@@ -134,11 +137,19 @@ bool TDownload::Fetch(const QString& tempFile) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec();
-    take();
+    QTimer cancelled;
+    QObject::connect(&cancelled, &QTimer::timeout, reply, [&] {
+        if (FCancel) reply->abort();
+    });
+    cancelled.start(kCancelPollMs);
+    if (!reply->isFinished() && !FCancel) loop.exec();
+    cancelled.stop();
+    if (!FCancel) take();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!writeError.isEmpty()) {
+    if (FCancel) {
+        ErrorStr = QStringLiteral("Download cancelled: %1").arg(FURL);
+    } else if (!writeError.isEmpty()) {
         ErrorStr = writeError;
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         ErrorStr = QStringLiteral("Timed out after %1 ms without data: %2").arg(FTimeoutMs).arg(FURL);
@@ -178,8 +189,9 @@ bool TDownload::DownloadWait(const QString& AUrl, const QString& ASaveFile, TDow
             },
             Qt::QueuedConnection);
         thread.start();
-        while (!ended)
-            loop.exec(); // an application quit ends exec early; the download still finishes
+        loop.exec();
+        // Back without the end: the application has quit, and from now on every loop returns at once.
+        if (!ended && !thread.WorkDone()) thread.Cancel();
     } else {
         thread.start();
     }

@@ -26,7 +26,8 @@ public:
     static void DownloadFile(const QString& AUrl, const QString& ASaveFile, TDownloadProgress AProgress,
                              TDownloadError AError, bool ASSL);
     // Runs the download while the calling (main) thread keeps handling its events; true when no error was
-    // reported and the target exists.
+    // reported and the target exists. Once the application has quit no event loop runs any more: the wait
+    // then stops and a download still running is cancelled (false, nothing of it stays).
     static bool DownloadWait(const QString& AUrl, const QString& ASaveFile, TDownloadProgress AProgress,
                              TDownloadError AError, bool ASSL);
     static bool DownloadWait(const QString& AUrl, const QString& ASaveFile, TDownloadProgress AProgress, bool ASSL);
@@ -39,6 +40,8 @@ public:
 
     // Set once the work is over (the thread may still be returning).
     bool WorkDone() const { return FDone.load(); }
+    // Ends a running download as failed (nothing of it stays); any thread may ask.
+    void Cancel() { FCancel = true; }
 
     TDownloadProgress OnProgress;
     TDownloadError OnError;
@@ -59,6 +62,7 @@ private:
     bool FSSL;
     int FTimeoutMs;
     std::atomic<bool> FDone{false};
+    std::atomic<bool> FCancel{false};
 };
 
 } // namespace core

@@ -50,6 +50,12 @@ void TThreadStringList::LoadFromFile(const QString& f) {
 void TThreadStringList::SaveToFile(const QString& f) {
     Locked([&](TStringList& l) { l.SaveToFile(f); });
 }
+void TThreadStringList::LoadFromStream(QIODevice& stream) {
+    Locked([&](TStringList& l) { l.LoadFromStream(stream); });
+}
+void TThreadStringList::SaveToStream(QIODevice& stream) {
+    Locked([&](TStringList& l) { l.SaveToStream(stream); });
+}
 
 rtl::TDuplicates TThreadStringList::Duplicates() {
     return Locked([](TStringList& l) { return l.Duplicates(); });

@@ -27,6 +27,8 @@ public:
     void Sort();
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName);
+    void LoadFromStream(QIODevice& stream);
+    void SaveToStream(QIODevice& stream);
 
     rtl::TDuplicates Duplicates();
     void SetDuplicates(rtl::TDuplicates d);

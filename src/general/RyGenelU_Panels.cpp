@@ -47,7 +47,10 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     const vcl::TAlign oldAlign = Panel->Align();
 
     auto form = std::make_unique<vcl::TForm>();
-    if (vcl::TForm* main = HostForm(this)) form->SetCaption(main->Caption());
+    // The main form: the one that holds this component, else the one that holds the program's first.
+    vcl::TForm* main = HostForm(this);
+    if (!main) main = HostForm(DefaultGenelCmp());
+    if (main) form->SetCaption(main->Caption());
     form->SetBorderStyle(vcl::bsDialog);
     form->SetPosition(vcl::poScreenCenter);
     const TFormDisplayServices& services = FormDisplayServices();

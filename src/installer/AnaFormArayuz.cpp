@@ -5,6 +5,7 @@
 #include "core/HelperRy.h"
 #include "core/HelperRy_Routines.h"
 #include "core/SystemSettings.h"
+#include "general/RyGenelU.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -57,8 +58,18 @@ QString AnaFormBasligi(const QString& ASurumMetni) {
 TAnaFormArayuz::~TAnaFormArayuz() = default;
 
 void TAnaFormArayuz::MesajBilgiExit(const QString& AMesaj, QWidget* AControl) {
-    if (AControl) AControl->setFocus();
-    vcl::MessageBox(AMesaj, QGuiApplication::applicationDisplayName(), vcl::MB_OK | vcl::MB_ICONINFORMATION);
+    general::TRyGenelCmp* genel = qobject_cast<general::TRyGenelCmp*>(InstallerGenelCmp());
+    if (!genel) genel = general::DefaultGenelCmp();
+    if (genel) {
+        // The general component's message: its hook, its caption; it aborts unless a hook took the message.
+        genel->MesajBilgiExitB(true, AMesaj, AControl);
+    } else {
+        if (AControl) AControl->setFocus();
+        vcl::MessageBox(
+            AMesaj, QGuiApplication::applicationDisplayName() + QStringLiteral(" - ") + Cevir(QStringLiteral("Bilgi")),
+            vcl::MB_OK | vcl::MB_ICONINFORMATION);
+    }
+    // A refused entry always ends the action, also when a host's hook took the message.
     rtl::Abort();
 }
 

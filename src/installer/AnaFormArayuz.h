@@ -68,8 +68,9 @@ public:
     virtual TRYAbout* RYAbout1() = 0;
     virtual QObject* InstallerGenelCmp() const { return nullptr; }
 
-    // Information message about a control: the message, the focus to the control, then a silent abort
-    // (rtl::EAbort). The default shows the framework's message box.
+    // Information message about a control: the general component's MesajBilgiExit (InstallerGenelCmp, else the
+    // default one): its hook, the focus to the control, its message box; then a silent abort (rtl::EAbort), also
+    // when a hook took the message. Without any general component a box with the same caption.
     virtual void MesajBilgiExit(const QString& AMesaj, QWidget* AControl);
 
     QString Cevir(const QString& AText) const { return DilCevir(FileSearch1(), AText); }

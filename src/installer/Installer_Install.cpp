@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
+#include "platform/win/Wine.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,8 +115,8 @@ void TInstallerList::StartInstall() {
             if (folder.isEmpty()) return;
             DownloadFolder = SonAyrac(folder);
         } else if (SurucuHarfi(pencere ? pencere->Surucu() : QStringLiteral("C")).isEmpty()) {
-            vcl::ShowMessage(Baglam.Ceviri(QStringLiteral("Kurulum sürücüsü geçersiz (SURUCU tek harf olmalı). "
-                                                          "Lütfen kurulum tipini yeniden seçiniz.")));
+            Bilgi(Baglam.Ceviri(QStringLiteral("Kurulum sürücüsü geçersiz (SURUCU tek harf olmalı). "
+                                               "Lütfen kurulum tipini yeniden seçiniz.")));
             return;
         }
         // A copy: the keys stay as they were when the run began.
@@ -243,13 +244,13 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
             QStringLiteral("Tamam butonuna bastıktan sonra Mirlet Kurulum programı kendisini güncelleyecek.")));
         const QStringList args =
             hizli ? QStringList{QStringLiteral("/NOCANCEL"), QStringLiteral("/SILENT")} : QStringList();
-        const win::ProcessResult started = win::StartNoWait(P, args);
+        const win::ProcessResult started = win::StartProgramNoWait(P, args);
         if (started.Started) {
             ProgramBitir()(0);
             return true;
         }
-        vcl::ShowMessage(baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı.")) + QStringLiteral("\r\n") +
-                         title + QStringLiteral("\r\n") + started.ErrorText);
+        Bilgi(baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı.")) + QStringLiteral("\r\n") + title +
+              QStringLiteral("\r\n") + started.ErrorText);
         return false;
     }
 
@@ -257,7 +258,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     if (surucu.isEmpty()) return false; // refused with its message before the loop
     const QStringList args =
         win::SplitParameters(KurulumParametreleri(hizli, core::TUtils::FireBirdIsInstall(), surucu));
-    const win::ProcessResult result = win::StartAndWait(P, args);
+    const win::ProcessResult result = win::StartProgramAndWait(P, args);
     if (!self) return false;
 
     const bool ok = result.Started && !result.Crashed && result.ExitCode == 0;
@@ -265,10 +266,10 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
         const QString why = !result.Started ? baglam.Ceviri(QStringLiteral("Kurulum programı başlatılamadı."))
                                             : baglam.Ceviri(QStringLiteral("Kurulum programı hata ile sonlandı.")) +
                                                   QStringLiteral(" (") + QString::number(result.ExitCode) + u')';
-        vcl::ShowMessage(why + QStringLiteral("\r\n") + title);
+        Bilgi(why + QStringLiteral("\r\n") + title);
         if (!self) return false;
     }
-    AppInfo->IsInstallRegistry();
+    AppInfo->KurulumSonrasiOku();
     Yazi(LabelInstalled,
          AppInfo->Versiyon.FVersiyon.isEmpty() ? QStringLiteral("Bilinmiyor...") : AppInfo->Versiyon.FVersiyon);
     if (SelectVersiyon().FVersiyonInt == AppInfo->Versiyon.FVersiyonInt) {

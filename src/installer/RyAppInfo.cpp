@@ -283,6 +283,12 @@ bool TAppInfo::IsInstall() {
     return DosyaVar(FAppExeName);
 }
 
+bool TAppInfo::KurulumSonrasiOku() {
+    if (!IsInstallRegistry()) return false;
+    if (!rtl::SameText(AppKodSaf(), QLatin1String(KodBulutOfis))) FAppExeName = AppFolder + DosyaAdiKismi(FAppExeName);
+    return true;
+}
+
 bool TAppInfo::IsLastVersiyon() const {
     if (Versiyonlar.Count() == 0) return VersiyonLast.FVersiyonInt == Versiyon.FVersiyonInt;
     return Versiyonlar.MaxVersiyon().FVersiyonInt == Versiyon.FVersiyonInt;

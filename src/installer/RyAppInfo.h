@@ -93,6 +93,9 @@ public:
     bool IsInstallRegistry();
     bool IsInstall();
     bool IsLastVersiyon() const;
+    // After a setup has run: IsInstallRegistry, and when the entry holds, the executable is the one in the
+    // entry's folder from then on (so that IsInstall sees the product where the setup put it).
+    bool KurulumSonrasiOku();
     virtual TAppInfo* Reload();
     // Hands the product to AList, which then owns it; answers the product, or null when AList already had
     // one under the same key (this product is then freed).

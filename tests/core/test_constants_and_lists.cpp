@@ -1,12 +1,18 @@
 #include "core/Cache.h"
 #include "core/MirletSabitler.h"
 #include "core/UThreadStringList.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exceptions.h"
 
 #include "support/ScopedEnv.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -44,6 +50,28 @@ TEST(Sabitler, DerivedValuesAndReplacement) {
     EXPECT_EQ(Sabitler().ABKPRTServer(), QVariant(QStringLiteral("https://p.local/")));
     ReleaseSabitler();
     ReleaseCaches();
+}
+
+// Run in a child process by TheInstanceIsFreedWhenTheProgramEnds: a routine registered before the constants
+// exist runs after everything registered later, and tells which constants it then finds.
+TEST(Sabitler, AtExitChild) {
+    if (!qEnvironmentVariableIsSet("SABITLER_AT_EXIT_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    qAddPostRoutine([] { std::printf("constants at exit: [%s]\n", qPrintable(Sabitler().AppKod())); });
+    new TSabitler(QStringLiteral("ABC"), QStringLiteral("s9.02.04"), 9);
+    EXPECT_EQ(Sabitler().AppKod(), QStringLiteral("ABC"));
+}
+
+// The process-wide constants are freed when the program ends, as the unit's finalisation frees them.
+TEST(Sabitler, TheInstanceIsFreedWhenTheProgramEnds) {
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("SABITLER_AT_EXIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(e);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Sabitler.AtExitChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("constants at exit: []"))) << out.toStdString();
 }
 
 TEST(ThreadStringList, TwoThreadsOnOneSortedListLoseNoLine) {
@@ -85,4 +113,64 @@ TEST(ThreadStringList, LockListBlocksOthersButNotItsHolder) {
     other.join();
     EXPECT_TRUE(added.load());
     EXPECT_EQ(list.Count(), 3);
+}
+
+// The list's text goes to and comes from a stream at the stream's position, in the list's encoding: a byte-order
+// mark is read and remembered, text without one is ANSI (cp1254). A stream that cannot be read or written raises.
+TEST(ThreadStringList, StreamsHoldTheTextAtTheirPosition) {
+    TThreadStringList list;
+    list.SetText(QStringLiteral("SUNUCU=İstanbul\r\nKULLANICI=şube\r\n"));
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    buffer.write("head");
+    list.SaveToStream(buffer);
+    EXPECT_EQ(buffer.data(),
+              QByteArray("head") +
+                  rtl::EncodeText(QStringLiteral("SUNUCU=İstanbul\r\nKULLANICI=şube\r\n"), rtl::TextEncoding::Ansi));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        {"ANSI", QByteArray("A=\xDD\xFE\r\nB=2"), "A=İş\r\nB=2\r\n"},
+        {"UTF-8 with its mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "A=\xC4\xB0\r\n"),
+         "A=İ\r\n"},
+        {"UTF-16 LE with its mark",
+         QByteArray("\xFF\xFE"
+                    "A\0=\0"
+                    "1\0",
+                    8),
+         "A=1\r\n"},
+        {"empty", QByteArray(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer in;
+        in.setData(QByteArray("skip") + c.bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        in.seek(4);
+        list.LoadFromStream(in);
+        EXPECT_EQ(list.Text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(in.atEnd());
+    }
+    // The encoding read is the one written.
+    QBuffer again;
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    list.SetText(QStringLiteral("A=İ"));
+    QBuffer utf8;
+    utf8.setData(QByteArray("\xEF\xBB\xBF"
+                            "X=1\r\n"));
+    ASSERT_TRUE(utf8.open(QIODevice::ReadOnly));
+    list.LoadFromStream(utf8);
+    list.SaveToStream(again);
+    EXPECT_EQ(again.data(), QByteArray("\xEF\xBB\xBF"
+                                       "X=1\r\n"));
+
+    QBuffer closed;
+    EXPECT_THROW(list.LoadFromStream(closed), rtl::EReadError);
+    EXPECT_THROW(list.SaveToStream(closed), rtl::EWriteError);
+    EXPECT_EQ(list.Text(), QStringLiteral("X=1\r\n")); // a failed read changes nothing
 }

@@ -211,6 +211,41 @@ TEST_F(Download, TimersRunDuringTheWaitAndTheTargetIsReplacedOnlyAtTheEnd) {
     EXPECT_EQ(ReadFile(target), testhttp::Pattern(0, size));
 }
 
+// Once the application has quit, every event loop returns at once: the wait stops, answers false and leaves
+// neither the target nor the part file, whether the quit comes during the wait or before it. The server holds
+// the body half-way and the time-out is long, so only the end of the wait can end the download.
+class DownloadAfterQuit : public Download {
+protected:
+    ScopedEnv longTimeout{"MIRLET_DOWNLOAD_TIMEOUT_MS", QStringLiteral("120000")};
+};
+
+TEST_F(DownloadAfterQuit, TheWaitStopsAndLeavesNothing) {
+    Reply held = Reply::Generated(300000);
+    held.holdAfter = 1000;
+    server.Route("/setup.exe", held);
+    for (const bool quitFirst : {false, true}) {
+        SCOPED_TRACE(quitFirst ? "quit before the wait" : "quit during the wait");
+        HangGuard guard("a download wait after the application quit", 60);
+        bool result = true, returned = false;
+        QTimer::singleShot(0, [&] {
+            if (quitFirst)
+                QCoreApplication::exit(0);
+            else
+                QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+            result = TDownload::DownloadWait(server.Url(QStringLiteral("/setup.exe")), target, Recorder(), false);
+            returned = true;
+        });
+        QCoreApplication::exec(); // ends with the quit, once the waiting handler has returned
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(QFile::exists(TDownload::TempFileName(target)));
+    }
+    // The application runs its loops again afterwards.
+    server.Release();
+    EXPECT_TRUE(TDownload::DownloadWait(server.Url(QStringLiteral("/setup.exe")), target, false));
+}
+
 TEST_F(Download, HttpsIsVerified) {
     struct Case {
         const char* name;

@@ -15,6 +15,14 @@ QString DataFile(const char* name) {
     return QStringLiteral(MIRLET_TEST_DATA "/") + QString::fromUtf8(name);
 }
 
+// `n` characters drawn from `alphabet`.
+QString RandomText(QRandomGenerator& rng, const QString& alphabet, int n) {
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += alphabet[int(rng.bounded(alphabet.size()))];
+    return s;
+}
+
 struct LookupCase {
     const char* key;
     bool caseSensitive;
@@ -136,12 +144,7 @@ TEST(FileSearch, CustomerOverridesReplaceTheAnswer) {
 TEST(FileSearch, SearchAgreesWithPlainScan) {
     const QString alphabet = QStringLiteral("aAbB=\n\r\u0130i");
     QRandomGenerator rng(20240611);
-    auto randomText = [&](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += alphabet[int(rng.bounded(alphabet.size()))];
-        return s;
-    };
+    auto randomText = [&](int n) { return RandomText(rng, alphabet, n); };
     auto fold = [](QString s) {
         for (QChar& c : s)
             if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
@@ -178,6 +181,43 @@ TEST(FileSearch, SearchAgreesWithPlainScan) {
             if (end < 0) end = data.size();
             EXPECT_EQ(bs.DonusDegeri(), data.mid(start, end - start));
         }
+    }
+}
+
+// A lookup goes through the index of the data's entries; it must answer exactly what the search from the start
+// answers (the place, the translation, the key as written, and where a FindNext goes on), for keys holding "=",
+// carriage returns or line feeds, in both case modes, and whatever the data's line ends.
+TEST(FileSearch, IndexedLookupAnswersAsTheSearchFromTheStart) {
+    const QString alphabet = QStringLiteral("aAbB==\n\n\r\u0130iZ");
+    QRandomGenerator rng(20240612);
+    auto randomText = [&](int n) { return RandomText(rng, alphabet, n); };
+    struct Seen {
+        QString answer, word;
+        QList<int> next;
+        bool operator==(const Seen&) const = default;
+    };
+    TBaseSearch bs;
+    for (int round = 0; round < 3000; ++round) {
+        const QString data = randomText(int(rng.bounded(1, 120)));
+        const QString key = randomText(int(rng.bounded(1, 5)));
+        const bool sensitive = round % 2 == 0;
+        bs.SetCaseSensitive(sensitive);
+        bs.SetData(data.constData(), int(data.size()));
+        SCOPED_TRACE(QString(data + QStringLiteral(" / ") + key).toStdString());
+        auto rest = [&](Seen seen) {
+            for (int at = bs.FindNext(); at >= 0 && seen.next.size() < 50; at = bs.FindNext())
+                seen.next << at;
+            return seen;
+        };
+        bs.SetPattern(key);
+        bs.SetDonusDegeri(QString());
+        const int first = bs.FindFrom(0);
+        const Seen want = rest({bs.DonusDegeri(), bs.BulunanKelime(), {first}});
+        const QString answer = bs.Find(key, false);
+        const Seen got = rest({answer, bs.BulunanKelime(), {first}});
+        EXPECT_EQ(got.answer, want.answer);
+        EXPECT_EQ(got.word, want.word);
+        EXPECT_EQ(got.next, want.next);
     }
 }
 

@@ -132,7 +132,9 @@ void SnapshotObject(QObject* o, const QString& path, QMap<QString, QString>& out
         const QString key = path + QLatin1Char('.') + QLatin1String(p.name());
         if (p.userType() == QMetaType::QString) out[key] = p.read(o).toString();
         if (p.userType() == QMetaType::QStringList) out[key] = p.read(o).toStringList().join(QChar(0x1f));
-        if (qstrcmp(p.name(), "ItemIndex") == 0 || qstrcmp(p.name(), "ShowHint") == 0) out[key] = p.read(o).toString();
+        if (qstrcmp(p.name(), "ItemIndex") == 0 || qstrcmp(p.name(), "ShowHint") == 0 ||
+            qstrcmp(p.name(), "EllipsisPosition") == 0)
+            out[key] = p.read(o).toString();
     }
 }
 
@@ -290,8 +292,10 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
     EXPECT_EQ(t.fixedLabel->Caption(), U("Description\r\nsecond line"));
     EXPECT_TRUE(t.fixedLabel->ShowHint());
     EXPECT_EQ(t.fixedLabel->Hint(), t.fixedLabel->Caption());
+    EXPECT_EQ(t.fixedLabel->EllipsisPosition(), vcl::epEndEllipsis); // a fixed size: a long text ends in "..."
+    EXPECT_EQ(t.unknownLabel->EllipsisPosition(), vcl::epNone);
     EXPECT_EQ(t.unknownLabel->Caption(), U("Bilinmeyen"));
-    EXPECT_EQ(t.emptyLabel->Caption(), U("Boş"));
+    EXPECT_EQ(t.emptyLabel->Caption(), QString()); // an empty translation is a translation
     EXPECT_EQ(t.edit->Text(), U("Evet"));
     EXPECT_EQ(t.edit->TextHint(), U("Type your name"));
     EXPECT_EQ(t.check->Caption(), U("Ali's record"));
@@ -335,6 +339,8 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
     EXPECT_NE(Snapshot(&t.form), before);
     fs.ReLoadOrginal(&t.form);
     EXPECT_EQ(Snapshot(&t.form), before);
+    EXPECT_EQ(t.fixedLabel->EllipsisPosition(), vcl::epNone);
+    EXPECT_EQ(t.emptyLabel->Caption(), U("Boş"));
     // A frame's own components are translated without backup.
     EXPECT_EQ(t.frameLabel->Caption(), U("Yes"));
 

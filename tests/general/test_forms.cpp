@@ -648,6 +648,27 @@ TEST(GeneralForms, PanelFormHeaderColoursOfVersionNine) {
     EXPECT_EQ(title.value<QColor>(), QColor(Qt::white));
 }
 
+// A panel form takes the main form's caption, also when the component that shows it belongs to no form (it is
+// then the form of the program's first general component): never the executable's name of an empty caption.
+TEST(GeneralForms, PanelFormTakesTheMainFormsCaption) {
+    vcl::TForm main;
+    main.SetCaption(QStringLiteral("KORVENTA Mirlet Kurulum s9.02.04"));
+    TRyGenelCmp onMain(&main);
+    ASSERT_EQ(general::DefaultGenelCmp(), &onMain);
+    TRyGenelCmp loose;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    for (TRyGenelCmp* g : {&onMain, &loose}) {
+        QString caption;
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            caption = f->Caption();
+            f->SetModalResult(vcl::mrCancel);
+        });
+        g->PanelFormGoster(panel, "Seçenekler", true, true, false);
+        EXPECT_EQ(caption, main.Caption()) << (g == &loose ? "loose" : "on the main form");
+    }
+}
+
 TEST(GeneralForms, ControlOperations) {
     TRyGenelCmp g;
     vcl::TForm form;

@@ -44,14 +44,15 @@ public:
 struct ShownMessage {
     QString text;
     unsigned flags;
+    QString caption;
 };
 
 class FormsTest : public InstallerMachine {
 protected:
     void SetUp() override {
         InstallerMachine::SetUp();
-        oldBox = vcl::SetMessageBoxFunc([this](const QString& text, const QString&, unsigned flags) {
-            messages.push_back({text, flags});
+        oldBox = vcl::SetMessageBoxFunc([this](const QString& text, const QString& caption, unsigned flags) {
+            messages.push_back({text, flags, caption});
             return vcl::IDOK;
         });
         oldShell = win::SetShellOpenHandler([this](const QUrl& url) {

@@ -252,11 +252,6 @@ TEST_F(Catalogue, VersionListsRoundTripThroughTheirEncipheredFile) {
 
 // ---- self-update ----
 
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A zip of stored (uncompressed) entries, so that a test can damage an entry's data in place.
 QByteArray StoredZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
     QFile::remove(path);
@@ -269,7 +264,7 @@ QByteArray StoredZip(const QString& path, const std::vector<std::pair<QByteArray
         zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(z);
-    return ReadFile(path);
+    return FileBytes(path);
 }
 
 // The Control Panel product beside the program, one version behind, updating from an archive in its Updates
@@ -319,7 +314,7 @@ TEST_F(Catalogue, AFailedSelfUpdateKeepsTheProgramFile) {
         ASSERT_TRUE(app->IsInstall());
         app->VersiyonLast.Ata(QStringLiteral("9.02.05"));
         EXPECT_EQ(app->Update(), c.result);
-        EXPECT_EQ(ReadFile(program), c.program);
+        EXPECT_EQ(FileBytes(program), c.program);
         EXPECT_TRUE(QFileInfo(program).isExecutable());
         EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral(".old")));
     }

@@ -6,6 +6,7 @@
 #include "controls/sSkinManagerRY.h"
 
 #include "core/HelperRy.h"
+#include "general/RyGenelU.h"
 #include "installer/AnaFormU.h"
 #include "installer/Installer.h"
 #include "installer/K_KurulumTipU.h"
@@ -37,18 +38,6 @@ namespace {
 
 const char Dir[] = "/DIR=C:\\KORVENTA\\Mirlet9";
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 // A zip holding one file.
 QByteArray Zip(const QString& dir, const char* entry, const QByteArray& data) {
     const QString path = dir + QStringLiteral("/made.zip");
@@ -59,7 +48,7 @@ QByteArray Zip(const QString& dir, const char* entry, const QByteArray& data) {
     zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
     zip_file_add(z, entry, src, ZIP_FL_OVERWRITE);
     zip_close(z);
-    return ReadAll(path);
+    return FileBytes(path);
 }
 
 // Runs `fn` once the event loop is idle and `ready` holds (checked every 20 ms).
@@ -109,7 +98,7 @@ protected:
         env.push_back(std::make_unique<ScopedEnv>("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("5000")));
         env.push_back(std::make_unique<ScopedEnv>("MIRLET_COUNTER_SITE", setups.Url(QStringLiteral("/sayac"))));
 
-        fake = ReadAll(QStringLiteral(FAKESETUP_PATH));
+        fake = FileBytes(QStringLiteral(FAKESETUP_PATH));
         ASSERT_FALSE(fake.isEmpty());
         setups.Route("/mar9setup.exe", Reply::Ok(fake));
         setups.Route("/mck9setup.zip", Reply::Ok(Zip(tmp.path(), "mck9setup.exe", fake)));
@@ -145,8 +134,9 @@ protected:
 
     // The scenarios of the two products' setups.
     void Products(const char* mar, const char* mck) {
-        Write(products, QByteArray("mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|") + mar +
-                            "\nmck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|" + mck + "\n");
+        WriteBytes(products, QByteArray("mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|") +
+                                 mar + "\nmck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|" +
+                                 mck + "\n");
     }
 
     // The web service's versions: the installer's own, and Vuvuva and Mutfak with their setup paths.
@@ -160,7 +150,9 @@ protected:
                                 item("MCK9", newest, setups.Url(QString::fromLatin1(mckPath)))});
     }
 
-    void Settings(const QByteArray& lines) { Write(home + QStringLiteral("/settings.ini"), "[RyStored]\r\n" + lines); }
+    void Settings(const QByteArray& lines) {
+        WriteBytes(home + QStringLiteral("/settings.ini"), "[RyStored]\r\n" + lines);
+    }
 
     // Opens the main window and waits until the rows are there.
     void Open() {
@@ -173,7 +165,7 @@ protected:
     TAppPanel* Row(const char* key) const { return ProgramListesi()->Panel(ProgramListesi()->Find(key)); }
 
     QStringList LogLines() const {
-        const QString text = QString::fromUtf8(ReadAll(log));
+        const QString text = QString::fromUtf8(FileBytes(log));
         return text.split(u'\n', Qt::SkipEmptyParts);
     }
 
@@ -209,7 +201,7 @@ TEST_F(E2E, FirstStartChoosesTypeAndDriveAndWritesTheSettings) {
          });
     Open();
     EXPECT_TRUE(asked);
-    const QString ini = QString::fromUtf8(ReadAll(home + QStringLiteral("/settings.ini")));
+    const QString ini = QString::fromUtf8(FileBytes(home + QStringLiteral("/settings.ini")));
     EXPECT_TRUE(ini.contains(QLatin1String("INSTALLTYPE=1"))) << ini.toStdString();
     EXPECT_TRUE(ini.contains(QLatin1String("SURUCU=D"))) << ini.toStdString();
     EXPECT_EQ(form->Caption(), QStringLiteral("KORVENTA Mirlet Kurulum s9.02.04"));
@@ -240,7 +232,7 @@ TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
     Row("MCK9")->CheckProcess->SetChecked(true);
     form->CheckBoxHizli->SetChecked(true);
     // Something left in Temp by an earlier run goes with the plain setup's folder.
-    Write(Temp() + QStringLiteral("/old.txt"), "x");
+    WriteBytes(Temp() + QStringLiteral("/old.txt"), "x");
 
     bool disabledDuringRun = false;
     When([&] { return form->ButtonIslem->Tag() == 2; },
@@ -277,6 +269,29 @@ TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
     messages.clear();
     form->ButtonIslem->Click();
     EXPECT_EQ(messages, QStringList({"Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı."}));
+}
+
+// A product installed by the run keeps its installed version and its state when download-only mode is switched
+// on and off (the row is drawn again from what the product knows).
+TEST_F(E2E, AnInstalledRowKeepsItsStateWhenDownloadOnlyIsSwitched) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    Row("MAR9")->CheckProcess->SetChecked(false);
+    Row("MCK9")->CheckProcess->SetChecked(true);
+    form->ButtonIslem->Click();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TAppPanel* mck = Row("MCK9");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after the run" : "after download-only on and off");
+        EXPECT_EQ(mck->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+        EXPECT_FALSE(mck->CheckProcess->Visible());
+        EXPECT_EQ(mck->ResimIndeksi(), 0);
+        form->CheckBoxDownload->SetChecked(true);
+        EXPECT_EQ(mck->CheckProcess->Caption(), QStringLiteral("İndir"));
+        form->CheckBoxDownload->SetChecked(false);
+    }
+    EXPECT_EQ(ProgramListesi()->Find("MCK9")->AppExeName(),
+              QStringLiteral("C:\\KORVENTA\\Mirlet9\\Mutfak\\mmutfak9.exe"));
 }
 
 TEST_F(E2E, ALanguageFileBesideTheProgramGivesAnEnglishWindow) {
@@ -338,16 +353,16 @@ TEST_F(E2E, DownloadOnlyCopiesWithoutReplacing) {
     Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
     Open();
     downloadTo = tmp.filePath(QStringLiteral("indir"));
-    Write(downloadTo + QStringLiteral("/mar9setup.exe"), "kept");
+    WriteBytes(downloadTo + QStringLiteral("/mar9setup.exe"), "kept");
     form->CheckBoxDownload->SetChecked(true);
     EXPECT_EQ(Row("MAR9")->CheckProcess->Caption(), QStringLiteral("İndir"));
     Row("MAR9")->CheckProcess->SetChecked(true);
     Row("MCK9")->CheckProcess->SetChecked(true);
     form->ButtonIslem->Click();
     EXPECT_EQ(messages, QStringList({"İndirme işlemi tamamlandı."}));
-    EXPECT_EQ(ReadAll(downloadTo + QStringLiteral("/mar9setup.exe")), QByteArray("kept"));
-    EXPECT_EQ(ReadAll(downloadTo + QStringLiteral("/mck9setup.zip")),
-              ReadAll(Temp() + QStringLiteral("/mck9setup.zip")));
+    EXPECT_EQ(FileBytes(downloadTo + QStringLiteral("/mar9setup.exe")), QByteArray("kept"));
+    EXPECT_EQ(FileBytes(downloadTo + QStringLiteral("/mck9setup.zip")),
+              FileBytes(Temp() + QStringLiteral("/mck9setup.zip")));
     EXPECT_TRUE(LogLines().isEmpty());
     // Nothing is deleted in this mode.
     EXPECT_TRUE(QFileInfo::exists(Temp() + QStringLiteral("/mar9setup.exe")));
@@ -372,7 +387,7 @@ TEST_F(E2E, CancelOrCloseStopsBeforeTheNextProduct) {
                  else
                      form->ButtonIslem->Click();
                  stillOpen = form->isVisible();
-                 Write(log + QStringLiteral(".go"), "");
+                 WriteBytes(log + QStringLiteral(".go"), "");
              });
         form->ButtonIslem->Click();
         EXPECT_TRUE(stillOpen);
@@ -410,7 +425,7 @@ TEST_F(E2E, TheCancellingPanelStaysAboveTheRows) {
              const QImage shown = form->grab(panel).toImage().convertToFormat(QImage::Format_RGB32);
              const QImage alone = form->PanelWait->grab().toImage().convertToFormat(QImage::Format_RGB32);
              seen << QString::fromLatin1(shown == alone ? "opaque" : "rows show through");
-             Write(log + QStringLiteral(".go"), "");
+             WriteBytes(log + QStringLiteral(".go"), "");
          });
     form->ButtonIslem->Click();
     EXPECT_EQ(seen, QStringList({"İptal Ediliyor", "panel", "panel", "panel", "panel", "rows", "opaque"}));
@@ -487,8 +502,15 @@ TEST_F(E2E, AFailedSetupIsNotNothingToDo) {
         Open();
         ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
         ASSERT_FALSE(Row("MCK9")->CheckProcess->Checked());
+        // The report is an information message of the general component: a host's hook sees it.
+        QStringList hooked;
+        auto* genel = qobject_cast<general::TRyGenelCmp*>(form->InstallerGenelCmp());
+        ASSERT_TRUE(genel);
+        genel->SetOnMessageHook(
+            [&](bool&, general::TRyGenelCmp::TMesajHookType, const QString& text, int&) { hooked << text; });
         form->ButtonIslem->Click();
         EXPECT_EQ(messages, QStringList({c.message}));
+        EXPECT_EQ(hooked, QStringList({c.message}));
         form.reset();
     }
 }
@@ -606,9 +628,9 @@ class TempFolder : public InstallerMachine {};
 
 TEST_F(TempFolder, OnlyFoldersInsideTempAreDeleted) {
     const QString temp = home + QStringLiteral("/Temp");
-    Write(temp + QStringLiteral("/setup/a.exe"), "x");
+    WriteBytes(temp + QStringLiteral("/setup/a.exe"), "x");
     const QString outside = tmp.filePath(QStringLiteral("outside"));
-    Write(outside + QStringLiteral("/keep.txt"), "x");
+    WriteBytes(outside + QStringLiteral("/keep.txt"), "x");
     ASSERT_TRUE(QFile::link(outside, temp + QStringLiteral("/link")));
 
     EXPECT_FALSE(TempIcindeSil(temp + QStringLiteral("/link")));

@@ -1,6 +1,7 @@
 #include "FormsSupport.h"
 
 #include "controls/RYFormHeader.h"
+#include "general/RyGenelU.h"
 
 #include "installer/Installer.h"
 #include "installer/K_KontrolPanelBilgiU.h"
@@ -219,6 +220,56 @@ TEST_F(AddressForm, RefusesAMissingOrUnusableAddressOrPortAndKeepsTheFormOpen) {
     }
     EXPECT_EQ(ana.saves, 0);
     EXPECT_TRUE(ana.values.isEmpty());
+}
+
+// The forms' messages go through the general component: its hook sees them first, and its box carries the
+// caption of every information message, the application's title and " - Bilgi". The action stops either way.
+TEST_F(AddressForm, MessagesGoThroughTheGeneralComponent) {
+    general::TRyGenelCmp genel;
+    ana.genel = &genel;
+    const QString caption = QGuiApplication::applicationDisplayName() + QStringLiteral(" - Bilgi");
+    for (const bool hooked : {false, true}) {
+        SCOPED_TRACE(hooked ? "a host's hook takes the message" : "no hook");
+        using Kind = general::TRyGenelCmp::TMesajHookType;
+        QList<Kind> hookSaw;
+        genel.SetOnMessageHook([&](bool& accept, Kind kind, const QString& text, int&) {
+            EXPECT_EQ(text, QStringLiteral("IP adresini giriniz"));
+            hookSaw << kind;
+            accept = hooked;
+        });
+        messages.clear();
+        TK_KontrolPanelBilgiF form(ana);
+        bool stillOpen = false;
+        RunModal(
+            form,
+            [&] {
+                form.EditIP->SetText(QStringLiteral(" "));
+                form.EditPORT->SetText(QStringLiteral("3056"));
+                form.sButton1->click();
+            },
+            &stillOpen);
+        EXPECT_TRUE(stillOpen);
+        // The validation's own kind first; unless taken, the information message it shows.
+        const QList<Kind> kinds =
+            hooked ? QList<Kind>{general::TRyGenelCmp::mhtMesajBilgiExit}
+                   : QList<Kind>{general::TRyGenelCmp::mhtMesajBilgiExit, general::TRyGenelCmp::mhtMesajBilgi};
+        EXPECT_EQ(hookSaw, kinds);
+        if (hooked) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].caption, caption);
+        }
+    }
+    EXPECT_EQ(ana.saves, 0);
+    // The installation-type form's message too.
+    genel.SetOnMessageHook({});
+    messages.clear();
+    ScopedEnv drives("MIRLET_DRIVES", QString());
+    TK_KurulumTipF tip(ana);
+    RunModal(tip, [&] { tip.sButton1->click(); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, caption);
 }
 
 TEST_F(AddressForm, OkStoresTheTrimmedAddressAndPortAndSavesAtOnce) {

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", "/tmp");
     // No drive C in the user's data folder: a test that wants the program's default drive unsets this itself.
     if (!qEnvironmentVariableIsSet("MIRLET_DRIVES")) qputenv("MIRLET_DRIVES", "");
+    // No Wine either (the registry and drives of ~/.wine): the Wine tests switch it on themselves.
+    if (!qEnvironmentVariableIsSet("MIRLET_WINE")) qputenv("MIRLET_WINE", "");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

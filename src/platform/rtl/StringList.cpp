@@ -4,6 +4,8 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
 
+#include <QIODevice>
+
 namespace rtl {
 
 namespace {
@@ -279,6 +281,20 @@ void TStrings::SaveToFile(const QString& fileName) const {
 
 void TStrings::SaveToFile(const QString& fileName, TextEncoding encoding) const {
     SaveTextToFile(fileName, Text(), encoding, m_writeBom);
+}
+
+void TStrings::LoadFromStream(QIODevice& stream) {
+    if (!stream.isReadable()) throw EReadError(QStringLiteral("Stream read error"));
+    TextEncoding found = TextEncoding::Ansi;
+    const QString text = DecodeText(stream.readAll(), TextEncoding::Ansi, &found);
+    SetText(text);
+    m_encoding = found;
+}
+
+void TStrings::SaveToStream(QIODevice& stream) const {
+    const QByteArray bytes = EncodeText(Text(), m_encoding, m_writeBom);
+    if (!stream.isWritable() || stream.write(bytes) != bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 void TStrings::BeginUpdate() {

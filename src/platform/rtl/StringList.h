@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
+
 namespace rtl {
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
@@ -101,6 +103,10 @@ public:
     // temporary file and a rename. Raises EFCreateError.
     void SaveToFile(const QString& fileName) const;
     void SaveToFile(const QString& fileName, TextEncoding encoding) const;
+    // The same from the stream's position to its end, and to the stream at its position. Raise EReadError /
+    // EWriteError when the stream cannot be read or written (the list then stays as it was).
+    void LoadFromStream(QIODevice& stream);
+    void SaveToStream(QIODevice& stream) const;
     TextEncoding Encoding() const { return m_encoding; }
     bool WriteBOM() const { return m_writeBom; }
     void SetWriteBOM(bool on) { m_writeBom = on; }

@@ -8,7 +8,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <algorithm>
 #include <utility>
@@ -64,6 +66,24 @@ void TLabel::SetAlignment(TAlignment value) {
                             : value == taRightJustify ? Qt::AlignRight
                                                       : Qt::AlignLeft;
     setAlignment(h | (alignment() & Qt::AlignVertical_Mask));
+}
+
+void TLabel::SetEllipsisPosition(TEllipsisPosition value) {
+    m_ellipsis = value;
+    update();
+}
+
+void TLabel::paintEvent(QPaintEvent* event) {
+    const QRect area = contentsRect();
+    if (m_ellipsis == epNone || wordWrap() || text().contains(u'\n') ||
+        fontMetrics().horizontalAdvance(text()) <= area.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const Qt::TextElideMode mode = m_ellipsis == epPathEllipsis ? Qt::ElideMiddle : Qt::ElideRight;
+    style()->drawItemText(&painter, area, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), fontMetrics().elidedText(text(), mode, area.width()), foregroundRole());
 }
 
 void TLabel::changeEvent(QEvent* event) {

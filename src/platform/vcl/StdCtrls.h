@@ -26,6 +26,7 @@ class TLabel : public QLabel, public TControl {
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
     Q_PROPERTY(vcl::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(vcl::TEllipsisPosition EllipsisPosition READ EllipsisPosition WRITE SetEllipsisPosition)
 public:
     explicit TLabel(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TLabel() override;
@@ -37,9 +38,13 @@ public:
     void SetWordWrap(bool value) { setWordWrap(value); }
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment value);
+    // A caption wider than a label without word wrap ends (or, by path, is cut in the middle) with "...".
+    TEllipsisPosition EllipsisPosition() const { return m_ellipsis; }
+    void SetEllipsisPosition(TEllipsisPosition value);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // An auto-sized label follows its font.
     void changeEvent(QEvent* event) override;
 
@@ -48,6 +53,7 @@ private:
     QString m_caption;
     bool m_autoSize = true;
     TAlignment m_alignment = taLeftJustify;
+    TEllipsisPosition m_ellipsis = epNone;
 };
 
 class TButton : public QPushButton, public TControl {

@@ -42,6 +42,10 @@ Q_ENUM_NS(TPosition)
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 Q_ENUM_NS(TBevelCut)
 
+// Where a label that does not fit its caption shows "...".
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+Q_ENUM_NS(TEllipsisPosition)
+
 // Kinds of message dialog, each with its system icon (custom: none).
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 Q_ENUM_NS(TMsgDlgType)

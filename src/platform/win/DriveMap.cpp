@@ -1,6 +1,7 @@
 #include "platform/win/DriveMap.h"
 
 #include "platform/rtl/Environment.h"
+#include "platform/win/Wine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,19 +42,41 @@ DriveMap::DriveMap(const QString& mapping) {
         const qsizetype eq = entry.indexOf(u'=');
         const QString letter = entry.left(eq).trimmed();
         const QString root = entry.mid(eq + 1).trimmed();
-        if (eq < 0 || letter.size() != 1 || !letter[0].isLetter() || letter[0].unicode() > 0x7F || root.isEmpty())
-            continue;
-        const QChar l = letter[0].toUpper();
-        m_drives.removeIf([&](const Drive& d) { return d.Letter == l; });
-        m_drives.append(Drive{l, QDir::cleanPath(root)});
+        if (eq < 0 || letter.size() != 1 || root.isEmpty()) continue;
+        Add(letter[0], root);
     }
+}
+
+void DriveMap::Add(QChar letter, const QString& root) {
+    if (!letter.isLetter() || letter.unicode() > 0x7F) return;
+    const QChar l = letter.toUpper();
+    m_drives.removeIf([&](const Drive& d) { return d.Letter == l; });
+    m_drives.append(Drive{l, QDir::cleanPath(root)});
     std::sort(m_drives.begin(), m_drives.end(), [](const Drive& a, const Drive& b) { return a.Letter < b.Letter; });
 }
 
 DriveMap DriveMap::FromEnvironment() {
     QString mapping;
     if (rtl::FindEnvironmentVariable(QString::fromLatin1(DriveMapVariable), mapping)) return DriveMap(mapping);
+    if (WineInUse()) return FromWinePrefix(WinePrefix());
     return DriveMap(QStringLiteral("C=") + DefaultDriveC());
+}
+
+DriveMap DriveMap::FromWinePrefix(const QString& prefix) {
+    DriveMap map;
+    const QDir devices(prefix + QStringLiteral("/dosdevices"));
+    if (!devices.exists()) {
+        map.Add(u'C', prefix + QStringLiteral("/drive_c"));
+        return map;
+    }
+    // "c:" is a drive; "c::" is the raw device under it.
+    const QStringList entries = devices.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        if (name.size() != 2 || name[1] != u':') continue;
+        const QFileInfo link(devices.filePath(name));
+        if (link.isDir()) map.Add(name[0], link.isSymLink() ? link.symLinkTarget() : link.absoluteFilePath());
+    }
+    return map;
 }
 
 QString DefaultDriveC() {

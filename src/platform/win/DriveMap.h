@@ -1,6 +1,7 @@
 #pragma once
 // Drive letters over POSIX folders. Windows paths stay in their Windows form in settings and data; the
-// environment variable MIRLET_DRIVES ("C=/srv/c;D=/srv/d") says which folder stands for each drive.
+// environment variable MIRLET_DRIVES ("C=/srv/c;D=/srv/d") says which folder stands for each drive. Without it,
+// while Wine is in use, the drives are those of the Wine prefix (win/Wine.h).
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,12 @@ public:
     DriveMap() = default;
     // "C=/srv/c;D=/srv/d"; entries without a single letter before "=" or without a folder are skipped.
     explicit DriveMap(const QString& mapping);
-    // The map of MIRLET_DRIVES; when that is not set at all, drive C alone, at DefaultDriveC().
+    // The map of MIRLET_DRIVES; when that is not set at all, the drives of the Wine prefix while Wine is in
+    // use, else drive C alone, at DefaultDriveC().
     static DriveMap FromEnvironment();
+    // The drives of a Wine prefix: its "dosdevices" links "c:" ... "z:" that lead to folders; drive C at
+    // "drive_c" of a prefix that Wine has not made yet.
+    static DriveMap FromWinePrefix(const QString& prefix);
 
     // The mapped letters, upper case, in alphabetical order.
     QStringList Letters() const;
@@ -31,6 +36,8 @@ public:
     QString ToWindows(const QString& posixPath) const;
 
 private:
+    void Add(QChar letter, const QString& root);
+
     struct Drive {
         QChar Letter;
         QString Root;

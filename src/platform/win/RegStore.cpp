@@ -309,14 +309,55 @@ QByteArray RegStore::Export() const {
 }
 
 const RegKey* RegStore::FindKey(HKEY root, const QString& path) const {
+    return FindKey(root, path, 0);
+}
+
+namespace {
+
+// How many links one lookup follows before it gives up (a link may lead to itself).
+constexpr int kMaxLinks = 16;
+
+} // namespace
+
+const RegKey* RegStore::FindKey(HKEY root, const QString& path, int links) const {
+    if (const auto alias = m_aliases.find(root); alias != m_aliases.end()) {
+        for (const auto& [targetRoot, targetPath] : alias->second)
+            if (const RegKey* key = FindKey(targetRoot, targetPath + u'\\' + path, links)) return key;
+        return nullptr;
+    }
     const auto it = m_roots.find(root);
     if (it == m_roots.end()) return nullptr;
-    const RegKey* key = &it->second;
-    for (const QString& part : SplitKeyPath(path)) {
-        key = key->FindSubKey(part);
-        if (!key) return nullptr;
+    return FindBelow(&it->second, SplitKeyPath(path), 0, links);
+}
+
+const RegKey* RegStore::FindBelow(const RegKey* key, const QStringList& parts, qsizetype from, int links) const {
+    for (qsizetype i = from; key && i < parts.size(); ++i) {
+        key = key->FindSubKey(parts[i]);
+        if (key && key->IsLink) key = LinkTarget(*key, links + 1);
     }
     return key;
+}
+
+const RegKey* RegStore::LinkTarget(const RegKey& link, int links) const {
+    if (links > kMaxLinks) return nullptr;
+    const RegValue* value = link.FindValue(QStringLiteral("SymbolicLinkValue"));
+    if (!value || value->Type != REG_LINK) return nullptr;
+    // "\Registry\Machine\X" or "\Registry\User\X"; the data carries no closing NUL.
+    QStringList parts = SplitKeyPath(DataToString(value->Data + QByteArray(2, '\0')));
+    if (parts.size() < 2 || !SameRegName(parts[0], QStringLiteral("Registry"))) return nullptr;
+    HKEY root;
+    if (SameRegName(parts[1], QStringLiteral("Machine")))
+        root = HKEY_LOCAL_MACHINE;
+    else if (SameRegName(parts[1], QStringLiteral("User")))
+        root = HKEY_USERS;
+    else
+        return nullptr;
+    const auto it = m_roots.find(root);
+    return it == m_roots.end() ? nullptr : FindBelow(&it->second, parts, 2, links);
+}
+
+void RegStore::SetAlias(HKEY root, QList<std::pair<HKEY, QString>> targets) {
+    m_aliases[root] = std::move(targets);
 }
 
 RegKey& RegStore::CreateKey(HKEY root, const QString& path) {

@@ -22,6 +22,9 @@ struct RegKey {
     QString Name;
     QList<RegValue> Values;      // in the order they were set
     std::vector<RegKey> SubKeys; // in the order the registry enumerates them
+    // A symbolic link: its value "SymbolicLinkValue" (REG_LINK) names the key it stands for, as
+    // "\Registry\Machine\..." or "\Registry\User\...".
+    bool IsLink = false;
 
     const RegKey* FindSubKey(const QString& name) const;
     const RegValue* FindValue(const QString& name) const;
@@ -51,8 +54,16 @@ public:
     // The whole store as Windows exports it: UTF-16LE with BOM, CR LF, hex lines wrapped with "\".
     QByteArray Export() const;
 
-    // The key, or nullptr. The empty path is the root itself.
+    // The key, or nullptr. The empty path is the root itself. Links are followed; a root with aliases is
+    // looked up below each of them in turn.
     const RegKey* FindKey(HKEY root, const QString& path) const;
+    // Makes `root` a view of other keys (e.g. HKEY_CURRENT_USER over HKEY_USERS\<user>): a path below it is
+    // the first of `targets` under which it exists.
+    void SetAlias(HKEY root, QList<std::pair<HKEY, QString>> targets);
+    // Whether HKEY_LOCAL_MACHINE\SOFTWARE has a 32-bit view of its own (SOFTWARE\WOW6432Node): true for a
+    // 64-bit machine, which the ".reg" store stands for.
+    bool Has32BitView() const { return m_32BitView; }
+    void Set32BitView(bool on) { m_32BitView = on; }
     // The key, created with its parents when missing; the root must be one of the five.
     RegKey& CreateKey(HKEY root, const QString& path);
     // Removes the key with everything below it; false when it does not exist.
@@ -67,7 +78,13 @@ public:
     static QString DataToString(const QByteArray& data);
 
 private:
+    const RegKey* FindBelow(const RegKey* key, const QStringList& parts, qsizetype from, int links) const;
+    const RegKey* FindKey(HKEY root, const QString& path, int links) const;
+    const RegKey* LinkTarget(const RegKey& link, int links) const;
+
     std::map<HKEY, RegKey> m_roots;
+    std::map<HKEY, QList<std::pair<HKEY, QString>>> m_aliases;
+    bool m_32BitView = true;
 };
 
 } // namespace win

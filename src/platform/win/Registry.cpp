@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Environment.h"
 #include "platform/win/RegStore.h"
+#include "platform/win/Wine.h"
+#include "platform/win/WineRegistry.h"
 
 #include <QtEndian>
 
@@ -9,18 +11,22 @@ namespace win {
 
 namespace {
 
-// The 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE\X is HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\X.
-QString ViewPath(HKEY root, quint32 access, const QString& path) {
+// The 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE\X is HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\X on a
+// machine that has one.
+QString ViewPath(const RegStore& store, HKEY root, quint32 access, const QString& path) {
     QStringList parts = SplitKeyPath(path);
-    if (root == HKEY_LOCAL_MACHINE && (access & KEY_WOW64_32KEY) && !parts.isEmpty() &&
+    if (root == HKEY_LOCAL_MACHINE && (access & KEY_WOW64_32KEY) && store.Has32BitView() && !parts.isEmpty() &&
         SameRegName(parts[0], QStringLiteral("SOFTWARE")) &&
         (parts.size() == 1 || !SameRegName(parts[1], QStringLiteral("WOW6432Node"))))
         parts.insert(1, QStringLiteral("WOW6432Node"));
     return parts.join(u'\\');
 }
 
+// The ".reg" store of MIRLET_REGISTRY; else, while Wine is in use, the prefix's registry; else an empty one.
 std::shared_ptr<const RegStore> LoadStore() {
-    return RegStore::Load(RegistryStorePath());
+    const QString path = RegistryStorePath();
+    if (path.isEmpty() && WineInUse()) return LoadWinePrefixRegistry(WinePrefix());
+    return RegStore::Load(path);
 }
 
 [[noreturn]] void InvalidType(const QString& name) {
@@ -51,7 +57,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     Q_UNUSED(canCreate); // the store is read-only: a missing key is never made
     const QString path = ResolvePath(key);
     auto store = LoadStore();
-    const RegKey* found = store->FindKey(m_root, ViewPath(m_root, m_access, path));
+    const RegKey* found = store->FindKey(m_root, ViewPath(*store, m_root, m_access, path));
     if (!found) return false;
     m_store = std::move(store);
     m_key = found;
@@ -70,7 +76,8 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::KeyExists(const QString& key) const {
-    return LoadStore()->FindKey(m_root, ViewPath(m_root, m_access, ResolvePath(key))) != nullptr;
+    const auto store = LoadStore();
+    return store->FindKey(m_root, ViewPath(*store, m_root, m_access, ResolvePath(key))) != nullptr;
 }
 
 const RegValue* TRegistry::FindValue(const QString& name) const {

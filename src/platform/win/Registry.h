@@ -1,7 +1,9 @@
 #pragma once
 // Read-only registry in the manner of TRegistry, over a store kept as the text of a Windows ".reg"
-// export. The store's path comes from the environment variable MIRLET_REGISTRY and is read again on
-// every open, so values written by another process while we run are seen at the next open.
+// export, or, when the environment variable MIRLET_REGISTRY names no such store and Wine is in use, over
+// the registry files of the Wine prefix (win/WineRegistry.h). The store is read again on every open (the
+// prefix's files when one of them has changed), so values written by another process while we run are
+// seen at the next open.
 
 #include "platform/rtl/Exceptions.h"
 
@@ -35,6 +37,7 @@ inline constexpr quint32 REG_SZ = 1;
 inline constexpr quint32 REG_EXPAND_SZ = 2;
 inline constexpr quint32 REG_BINARY = 3;
 inline constexpr quint32 REG_DWORD = 4;
+inline constexpr quint32 REG_LINK = 6;
 inline constexpr quint32 REG_MULTI_SZ = 7;
 inline constexpr quint32 REG_QWORD = 11;
 
@@ -52,7 +55,8 @@ struct RegValue;
 
 // Name of the environment variable that holds the store's path.
 inline constexpr char RegistryPathVariable[] = "MIRLET_REGISTRY";
-// The store's path as the setting names it; empty for none (an empty registry).
+// The store's path as the setting names it; empty for none (the Wine prefix's registry while Wine is in
+// use, else an empty registry).
 QString RegistryStorePath();
 
 class TRegistry {

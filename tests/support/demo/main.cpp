@@ -1,6 +1,10 @@
-// mirlet_demo INSTALLER: a whole client run with no network. Makes a scratch folder with a program folder, an
-// empty registry store and drive C, serves "/setupfiles.json" and three setups (fakesetup) from a Control
-// Panel server on 127.0.0.1, and runs the installer as a client of it. Prints what the setups were given.
+// mirlet_demo INSTALLER: a whole client run with no network. Makes a scratch folder with a program folder, serves
+// "/setupfiles.json" and three setups from a Control Panel server on 127.0.0.1, and runs the installer as a client
+// of it. Prints what the setups were given and the files they installed.
+//
+// With Wine on the machine the setups are the Windows setup winsetup.exe, run through Wine in a prefix of the
+// scratch folder (its registry and drive C are the installer's); without it they are fakesetup, with an empty
+// registry store and a drive C folder. MIRLET_DEMO_KEEP keeps the scratch folder.
 
 #include "support/http/HttpTestServer.h"
 
@@ -9,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -18,6 +23,15 @@ bool Write(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Runs a program of Wine's with the demo's environment until it ends.
+bool RunWine(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 } // namespace
@@ -32,48 +46,67 @@ int main(int argc, char* argv[]) {
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/mirlet-demo-XXXXXX"));
     scratch.setAutoRemove(qEnvironmentVariable("MIRLET_DEMO_KEEP").isEmpty());
     const QString home = scratch.filePath(QStringLiteral("Mirlet/Kurulum"));
-    const QString drive = scratch.filePath(QStringLiteral("c"));
-    const QString registry = scratch.filePath(QStringLiteral("registry.reg"));
     const QString log = scratch.filePath(QStringLiteral("setup.log"));
     const QString products = scratch.filePath(QStringLiteral("products.txt"));
     QDir().mkpath(home);
-    QDir().mkpath(drive);
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
+    const bool throughWine =
+        !wine.isEmpty() && !wineserver.isEmpty() && QFileInfo::exists(QStringLiteral(WINSETUP_PATH));
 
-    QFile setup(QStringLiteral(FAKESETUP_PATH));
+    QFile setup(QString::fromUtf8(throughWine ? WINSETUP_PATH : FAKESETUP_PATH));
     if (!setup.open(QIODevice::ReadOnly)) {
-        out << "fakesetup is missing: " << setup.fileName() << Qt::endl;
+        out << "the setup program is missing: " << setup.fileName() << Qt::endl;
         return 1;
     }
     const QByteArray fake = setup.readAll();
 
     testhttp::HttpTestServer panel;
     panel.Route("/setupfiles.json",
-                testhttp::Reply::Ok(R"({"mar9setup": "9.02.04", "mck9setup": "9.02.04", "mpr9setup": "9.02.04"})",
+                testhttp::Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05", "mpr9setup": "9.02.05"})",
                                     "application/json"));
     for (const char* name : {"/mar9setup.exe", "/mck9setup.exe", "/mpr9setup.exe"})
         panel.Route(name, testhttp::Reply::Ok(fake));
 
-    const bool ok =
-        Write(registry, "Windows Registry Editor Version 5.00\r\n\r\n") &&
-        Write(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.04|ok\n"
-                        "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.04|ok\n"
-                        "mpr9setup.exe|Personel|mpersonel9.exe|KORVENTA Mirlet Personel 9_is1|9.02.04|ok\n") &&
-        Write(home + QStringLiteral("/settings.ini"),
-              "[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" +
-                  QByteArray::number(panel.Port()) + "\r\n");
-    if (!ok) {
-        out << "cannot write the scratch folder " << scratch.path() << Qt::endl;
-        return 1;
-    }
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MIRLET_HOME"), home);
-    env.insert(QStringLiteral("MIRLET_REGISTRY"), registry);
-    env.insert(QStringLiteral("MIRLET_DRIVES"), QStringLiteral("C=") + drive);
     env.insert(QStringLiteral("MIRLET_COUNTER_SITE"), panel.Url(QStringLiteral("/sayac")));
     env.insert(QStringLiteral("FAKESETUP_LOG"), log);
     env.insert(QStringLiteral("FAKESETUP_PRODUCTS"), products);
+    QString drive;
+    bool ok = Write(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|ok\n"
+                              "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|ok\n"
+                              "mpr9setup.exe|Personel|mpersonel9.exe|KORVENTA Mirlet Personel 9_is1|9.02.05|ok\n") &&
+              Write(home + QStringLiteral("/settings.ini"),
+                    "[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" +
+                        QByteArray::number(panel.Port()) + "\r\n");
+    if (throughWine) {
+        const QString prefix = scratch.filePath(QStringLiteral("wineprefix"));
+        drive = prefix + QStringLiteral("/drive_c");
+        env.insert(QStringLiteral("WINEPREFIX"), prefix);
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        env.insert(QStringLiteral("MIRLET_WINE"), wine);
+        env.remove(QStringLiteral("MIRLET_REGISTRY"));
+        env.remove(QStringLiteral("MIRLET_DRIVES"));
+        out << "Making the Wine prefix " << prefix << " (Wine takes a while the first time)..." << Qt::endl;
+        ok = ok && RunWine(env, wine, {QStringLiteral("wineboot"), QStringLiteral("-i")}) &&
+             RunWine(env, wineserver, {QStringLiteral("-w")});
+    } else {
+        const QString registry = scratch.filePath(QStringLiteral("registry.reg"));
+        drive = scratch.filePath(QStringLiteral("c"));
+        QDir().mkpath(drive);
+        ok = ok && Write(registry, "Windows Registry Editor Version 5.00\r\n\r\n");
+        env.insert(QStringLiteral("MIRLET_REGISTRY"), registry);
+        env.insert(QStringLiteral("MIRLET_DRIVES"), QStringLiteral("C=") + drive);
+        env.insert(QStringLiteral("MIRLET_WINE"), QString());
+    }
+    if (!ok) {
+        out << "cannot prepare the scratch folder " << scratch.path() << Qt::endl;
+        return 1;
+    }
     out << "Scratch folder: " << scratch.path() << "\nControl Panel server: " << panel.Url() << "\n"
+        << (throughWine ? "The setups are Windows programs, run through Wine.\n" : "")
         << "The installer runs as a client: press \"İşleme Başla\" to install the three offered products." << Qt::endl;
 
     QProcess installer;
@@ -90,8 +123,9 @@ int main(int argc, char* argv[]) {
     out << "Setups started:" << Qt::endl;
     if (f.open(QIODevice::ReadOnly)) out << QString::fromUtf8(f.readAll()).replace(u'\t', u' ');
     out << "Files installed under drive C:" << Qt::endl;
-    QDirIterator it(drive, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(drive + QStringLiteral("/KORVENTA"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         out << "  " << QDir(drive).relativeFilePath(it.next()) << Qt::endl;
+    if (throughWine) RunWine(env, wineserver, {QStringLiteral("-k")}); // nothing of Wine's outlives the scratch folder
     return installer.exitCode();
 }
