@@ -353,13 +353,20 @@ std::unique_ptr<TMethods> recordMethod(TClassInfo& d, const QMetaMethod& mm, boo
     return m;
 }
 
+// The shorter twins the meta-object system adds for default arguments: the method is recorded once, with all
+// its parameters.
+bool isDefaultArgumentTwin(const QMetaMethod& mm) {
+    return (mm.attributes() & QMetaMethod::Cloned) != 0;
+}
+
 void recordMethods(TClassInfo& d, bool global) {
     const TClass mo = d.FClass;
     for (int i = 0; i < mo->constructorCount(); ++i)
-        if (auto m = recordMethod(d, mo->constructor(i), true, i, global)) d.Methods.push_back(std::move(m));
+        if (!isDefaultArgumentTwin(mo->constructor(i)))
+            if (auto m = recordMethod(d, mo->constructor(i), true, i, global)) d.Methods.push_back(std::move(m));
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
         const QMetaMethod mm = mo->method(i);
-        if (mm.access() != QMetaMethod::Public) continue;
+        if (mm.access() != QMetaMethod::Public || isDefaultArgumentTwin(mm)) continue;
         if (mm.methodType() != QMetaMethod::Method && mm.methodType() != QMetaMethod::Slot) continue;
         if (auto m = recordMethod(d, mm, false, -1, global)) d.Methods.push_back(std::move(m));
     }

@@ -429,6 +429,7 @@ TEST(RecordedClassesInScripts, MemberAccessGoesThroughTheHookAndKeepsTheWritersR
         const char* error; // part of the run-time error
     } rows[] = {
         {"begin Grid.Ratio := -1.5; Grid.Ratio := 0.5; Print(FloatToStr(Grid.Ratio)); end.", true, nullptr},
+        {"begin Grid.Limit := -7; Grid.Limit := 9; end.", true, nullptr},     // 64-bit integers as floats
         {"begin Grid.Code := 'A1'; Grid.Code := ''; end.", false, "Kod boş"}, // an abort surfaces as an error
         {"begin Grid.FSecret := 'x'; end.", false, "FSecret"},                // private: compiles, not bound
         {"begin Grid.Caption := ''; Grid.FOwnerGrid := nil; Print('[' + Grid.Caption + ']'); end.", true, nullptr},
@@ -442,6 +443,7 @@ TEST(RecordedClassesInScripts, MemberAccessGoesThroughTheHookAndKeepsTheWritersR
         }
     }
     EXPECT_EQ(grid.Ratio(), 0.5); // the refused negative ratio raised nothing in the script
+    EXPECT_EQ(grid.Limit(), 9);
     EXPECT_EQ(grid.Code(), QStringLiteral("A1"));
     EXPECT_EQ(grid.Caption, QString());
 }
