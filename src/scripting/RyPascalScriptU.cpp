@@ -96,6 +96,7 @@ QList<TMyTimer*> TMyTimer::Pending() {
 
 TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
     : vcl::TObjectComponent(AOwner), FPSScript(std::make_unique<pascal::TPSScript>()) {
+    RegisterLibraryEvents();
     FPSScript->UsePreProcessor = true;
     FPSScript->OnCompImport = [this](pascal::TPSScript& s, pascal::TPSPascalCompiler& x) { CompImport(s, x); };
     FPSScript->OnExecImport = [this](pascal::TPSScript& s, pascal::TPSExec& se) { ExecImport(s, se); };
@@ -317,8 +318,11 @@ void TRyPascalScript::OnCompileHandler(pascal::TPSScript& sender) {
 void TRyPascalScript::FillOperationList(pascal::TPSPascalCompiler& x) {
     FOperationList.clear();
     std::vector<std::unique_ptr<TPSOperation>> routines, consts, vars, types;
+    // in the order of registration, the same on every run
     const auto& symbols = x.globalSymbols();
-    for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it) {
+    for (const QString& key : x.registrationOrder()) {
+        const auto it = symbols.constFind(key);
+        if (it == symbols.constEnd()) continue;
         const pascal::Symbol& s = it.value();
         auto op = std::make_unique<TPSOperation>();
         switch (s.kind) {

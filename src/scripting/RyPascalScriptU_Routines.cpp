@@ -391,7 +391,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
          [](TRyPascalScript&, NativeCall& c) { return Bool(MoveDirectoryTree(S(c, 0), S(c, 1))); }},
         {"DeleteDirectory", "function DeleteDirectory(const DirectoryName: string; MoveToRecycleBin: Boolean): Boolean;",
-         false, [](TRyPascalScript&, NativeCall& c) { return Bool(win::DeleteFolderTree(S(c, 0), {})); }},
+         false, [](TRyPascalScript&, NativeCall& c) { return Bool(win::DeleteFolderTree(S(c, 0), {}, B(c, 1))); }},
         {"PathExtractPathDepth", "function PathExtractPathDepth(const Path: string; Depth: Integer): string;", false,
          [](TRyPascalScript&, NativeCall& c) { return Str(PathExtractPathDepth(S(c, 0), int(I(c, 1)))); }},
         {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", false,
