@@ -52,9 +52,13 @@ TClassInfo* RecordClassInfo(TClass AClass, bool Global);
 
 // The standard types and constants every compilation receives with the recorded classes.
 void CompRegisterConstants(pascal::TPSPascalCompiler& Compiler);
-// Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants);
-// rows whose method the class does not have are left out.
+// Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants):
+// the open-array members, and the general component's other operations that reflection cannot describe.
 void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods);
+// Declares again the hand-written members the compiler refused for a type it did not know yet (the standard
+// imports declare TStringList, TDataSet and the connection class after the recorded classes); the host calls it
+// once the imports are in.
+void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler);
 
 // ---- compile-time registration ----
 

@@ -269,6 +269,7 @@ void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCom
     if (FRegisterAllClass) {
         CompRegisterDataTypes(x);
         CompRegisterHostTypes(x);
+        CompRegisterHandWrittenMembers(x);
     }
     DeclareHostRoutines(x);
     pascal::RegisterDllImports(x);

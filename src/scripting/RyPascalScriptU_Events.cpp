@@ -213,6 +213,10 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    // the calculator edits of the general component's JvCalcHassAyarla: any control (it sets those that have a
+    // display format and decimal places)
+    if (!x.FindType(QStringLiteral("TJvCustomCalcEdit")) && x.FindType(QStringLiteral("TWinControl")))
+        x.AddTypeS(QStringLiteral("TJvCustomCalcEdit"), QStringLiteral("TWinControl"));
     CompRegisterClass(x, &TClipboard::staticMetaObject, false);
     CompRegisterClass(x, &db::TDBGrid::staticMetaObject, false);
     CompRegisterClass(x, &db::TColumn::staticMetaObject, false);

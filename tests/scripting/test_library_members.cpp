@@ -2,7 +2,10 @@
 // open-array members, default parameters), the dialog with custom buttons, and the class recorder's walk of them.
 
 #include "LibraryHost.h"
+#include "core/RyXML.h"
+#include "core/RyXMLClass.h"
 #include "general/RyGenelU.h"
+#include "platform/pascal/PsCompiler.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "support/ScopedSeam.h"
 
@@ -43,4 +46,63 @@ TEST(RecorderDefaultParameters, AScriptCallsTheMethodWithEveryParameter) {
     ASSERT_EQ(h.boxes.boxes.size(), 2u);
     EXPECT_EQ(h.boxes.boxes[0].text, QStringLiteral("Merhaba"));
     EXPECT_EQ(h.boxes.boxes[1].text, QStringLiteral("Eksik"));
+}
+
+TEST(HandWrittenMembers, EveryRowIsAMemberOfItsClassInACompiledScript) {
+    LibraryHost h;
+    ASSERT_TRUE(h.host.Compile(QString()).Compile);
+    const pascal::TPSPascalCompiler& x = *h.host.PSScript().Comp();
+    int rows = 0;
+    for (const QMetaObject* cls : {&general::TRyGenelCmp::staticMetaObject, &core::TRyXML::staticMetaObject,
+                                   &core::TRyXMLNode::staticMetaObject}) {
+        const TClassInfo* d = RecordClassInfo(cls, true);
+        ASSERT_TRUE(d);
+        const pascal::ClassInfo* declared = x.FindClass(ScriptClassName(cls));
+        ASSERT_TRUE(declared) << cls->className();
+        for (const auto& m : d->Methods) {
+            if (!m->Default) continue;
+            ++rows;
+            const bool bound = std::any_of(declared->methods.begin(), declared->methods.end(), [&](const auto& mi) {
+                return mi.name.compare(m->MethodName, Qt::CaseInsensitive) == 0;
+            });
+            EXPECT_TRUE(bound) << m->MethodFullName.toStdString();
+        }
+    }
+    EXPECT_GE(rows, 24); // the open-array rows, at least
+}
+
+TEST(HandWrittenMembers, OzelDiyalogTakesItsArgumentsInTheDeclaredOrder) {
+    LibraryHost h;
+    struct Call {
+        vcl::TMsgDlgType type;
+        QString caption, message;
+        QStringList captions;
+        QList<int> results;
+        int defaultResult;
+    };
+    std::vector<Call> calls;
+    ScopedSeam<general::TOzelDiyalogFunc> seam(general::SetOzelDiyalogFunc,
+                                               [&](vcl::TMsgDlgType t, const QString& cap, const QString& msg,
+                                                   const QStringList& captions, const QList<int>& results, int def) {
+                                                   calls.push_back({t, cap, msg, captions, results, def});
+                                                   return results.value(1, -1);
+                                               });
+    const QStringList out =
+        h.run(QString(), QStringLiteral("Print(IntToStr(G.OzelDiyalog('Kayıt', 'Silinsin mi?', ['Evet, sil', "
+                                        "'Vazgeç'], mtConfirmation, [mbYes, mbCancel], mbCancel)));\n"
+                                        "Print(IntToStr(G.OzelDiyalog('', 'Ne yapılsın?', ['Tamam', 'Yeniden', "
+                                        "'Dur'], mtWarning, [mbOK, mbAbort, mbRetry], mbOK)));"));
+    EXPECT_EQ(out, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].type, vcl::mtConfirmation);
+    EXPECT_EQ(calls[0].caption, QStringLiteral("Kayıt"));
+    EXPECT_EQ(calls[0].message, QStringLiteral("Silinsin mi?"));
+    EXPECT_EQ(calls[0].captions, (QStringList{QStringLiteral("Evet, sil"), QStringLiteral("Vazgeç")}));
+    EXPECT_EQ(calls[0].results, (QList<int>{vcl::mrYes, vcl::mrCancel}));
+    EXPECT_EQ(calls[0].defaultResult, vcl::mrCancel);
+    // a blank title becomes the application's with "Soru"; the buttons keep the order of their ordinals
+    EXPECT_TRUE(calls[1].caption.endsWith(QStringLiteral(" Soru"))) << calls[1].caption.toStdString();
+    EXPECT_EQ(calls[1].type, vcl::mtWarning);
+    EXPECT_EQ(calls[1].results, (QList<int>{vcl::mrOk, vcl::mrAbort, vcl::mrRetry}));
+    EXPECT_EQ(calls[1].defaultResult, vcl::mrOk);
 }

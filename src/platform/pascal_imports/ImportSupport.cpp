@@ -28,6 +28,12 @@ void StringsHost::release() {
     m_owned.reset();
 }
 
+rtl::TStringList* StringsHost::take() {
+    if (!m_owned) return nullptr;
+    m_strings = nullptr;
+    return m_owned.release();
+}
+
 rtl::TStrings& StringsOf(NativeCall& c, const Value& v) {
     if (auto* h = dynamic_cast<StringsHost*>(pascal::HostOf(v)))
         if (void* p = h->get()) return *static_cast<rtl::TStrings*>(p);

@@ -77,6 +77,10 @@ public:
     StringsHost(rtl::TStrings* borrowed, QObject* anchor) : m_strings(borrowed), m_anchor(anchor) {}
     void* get() const override;
     void release() override;
+    // Hands the list the script made over to a routine that frees it; the script object then reaches nothing.
+    // nullptr for a list the script does not own.
+    rtl::TStringList* take();
+    bool owns() const { return m_owned != nullptr; }
 
 private:
     std::unique_ptr<rtl::TStringList> m_owned;
