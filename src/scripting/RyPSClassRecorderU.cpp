@@ -447,6 +447,7 @@ TClassInfo* FindClassInfo(TClass AClass) {
 
 TClassInfo* RecordClassInfo(TClass AClass, bool Global) {
     if (!AClass) return nullptr;
+    RegisterLibraryMembers();
     if (TRyClass* known = FindRyClassByClass(AClass))
         Global = known->GlobalClass;
     else

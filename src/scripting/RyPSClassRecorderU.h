@@ -47,6 +47,9 @@ TRyClass* FindRyClassByClass(TClass AClass);
 TClassInfo* FindClassInfo(TClass AClass);
 // Walks the class (once per process) and answers its description; nullptr for no class.
 TClassInfo* RecordClassInfo(TClass AClass, bool Global);
+// Describes to the reflection layer what the library's classes do not describe themselves: the events scripts
+// reach by name, and the data grid's column collection and column titles. Done once, before the first walk.
+void RegisterLibraryMembers();
 
 // ---- standard declarations and hand-written members ----
 

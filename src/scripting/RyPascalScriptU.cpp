@@ -96,7 +96,7 @@ QList<TMyTimer*> TMyTimer::Pending() {
 
 TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
     : vcl::TObjectComponent(AOwner), FPSScript(std::make_unique<pascal::TPSScript>()) {
-    RegisterLibraryEvents();
+    RegisterLibraryMembers();
     FPSScript->UsePreProcessor = true;
     FPSScript->OnCompImport = [this](pascal::TPSScript& s, pascal::TPSPascalCompiler& x) { CompImport(s, x); };
     FPSScript->OnExecImport = [this](pascal::TPSScript& s, pascal::TPSExec& se) { ExecImport(s, se); };

@@ -1,6 +1,6 @@
-// The events of the library's components that scripts reach by name (SetEventMethod, GetEvent, RestoreEvent,
-// ExecEvent, the helper's event views), for the classes whose own units do not describe them to the reflection
-// layer: data sets, fields, data sources, connections and queries, the grids, and the controls kit.
+// The members of the library's classes that their own units do not describe to the reflection layer: the events
+// that scripts reach by name (SetEventMethod, GetEvent, RestoreEvent, ExecEvent, the helper's event views) of data
+// sets, fields, data sources, connections and queries, the grids and the controls kit; and the grid's columns.
 
 #include "controls/ChromeTabs.h"
 #include "controls/JvImageListBox.h"
@@ -27,7 +27,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
-#include "scripting/RyPascalScriptU_Host.h"
+#include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU_Views.h"
 
 #include <QPainter> // complete: the drawing events take one
 
@@ -143,8 +144,8 @@ bool registerControlEvents() {
 
 } // namespace
 
-void RegisterLibraryEvents() {
-    static const bool once = registerDataEvents() && registerControlEvents();
+void RegisterLibraryMembers() {
+    static const bool once = registerDataEvents() && registerControlEvents() && RegisterGridViews();
     (void)once;
 }
 

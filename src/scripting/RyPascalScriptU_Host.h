@@ -40,9 +40,6 @@ pascal::Value ComponentsOfClass(pascal::NativeCall& c, QObject* owner, const QSt
 // The window a title names (a dialog of this process), or the active window for an empty title.
 QObject* FindMessageWindow(const QString& title);
 
-// Describes the events of the library's components to the reflection layer (once per process).
-void RegisterLibraryEvents();
-
 // Events called by name (the host routines ExecEvent, ExecEvent1, GetEvent, RestoreEvent).
 pascal::Value ExecEventCall(TRyPascalScript& host, pascal::NativeCall& c, const pascal::Value& object,
                             const QString& name, const std::vector<pascal::Value>& params, int returnKind);

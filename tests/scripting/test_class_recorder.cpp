@@ -221,8 +221,9 @@ TEST(ClassRecorder, DescribesAFamilyClassAsWrittenByHand) {
     // classes met on the way are known with the walk's flag
     ASSERT_NE(FindRyClassByClass(&fixture::TColumn::staticMetaObject), nullptr);
     EXPECT_TRUE(FindRyClassByClass(&fixture::TColumn::staticMetaObject)->GlobalClass);
-    EXPECT_EQ(FindRyClassByHash(NameHash(QStringLiteral("TDBGRIDCOLUMNS")))->ClassItem(),
-              &fixture::TDBGridColumns::staticMetaObject);
+    // (by class: the grid views of the library bear the same script name)
+    ASSERT_NE(FindRyClassByClass(&fixture::TDBGridColumns::staticMetaObject), nullptr);
+    EXPECT_TRUE(FindRyClassByClass(&fixture::TDBGridColumns::staticMetaObject)->GlobalClass);
 }
 
 TEST(ClassRecorder, NumbersOverloadsAfterTheirPositionInTheGroup) {

@@ -4,8 +4,12 @@
 #include "LibraryHost.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
+#include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
 #include "platform/pascal/PsCompiler.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "support/ScopedSeam.h"
 
@@ -105,4 +109,62 @@ TEST(HandWrittenMembers, OzelDiyalogTakesItsArgumentsInTheDeclaredOrder) {
     EXPECT_EQ(calls[1].type, vcl::mtWarning);
     EXPECT_EQ(calls[1].results, (QList<int>{vcl::mrOk, vcl::mrAbort, vcl::mrRetry}));
     EXPECT_EQ(calls[1].defaultResult, vcl::mrOk);
+}
+
+// ---- default properties on the real classes ----
+
+TEST(DefaultProperties, AScriptWalksAndChangesARealGridsColumns) {
+    LibraryHost h;
+    data::TRYRXDBGrid grid;
+    for (const auto& [field, width] : {std::pair{"KODU", 40}, std::pair{"ADI", 120}, std::pair{"FIYAT", 70}}) {
+        db::TColumn* c = grid.Columns().Add();
+        c->SetFieldName(QString::fromLatin1(field));
+        c->SetWidth(width);
+    }
+    h.host.AddVariableObject(QStringLiteral("Grid"), QStringLiteral("TRYRXDBGrid"), &grid);
+    const QStringList out =
+        h.run(QStringLiteral("var i: Integer;"),
+              QStringLiteral("for i := 0 to Grid.Columns.Count - 1 do\n"
+                             "  Print(Grid.Columns[i].FieldName + ' ' + IntToStr(Grid.Columns[i].Width));\n"
+                             "Grid.Columns[0].Width := 55;\n"
+                             "Grid.Columns[1].Title.Caption := 'Adı';\n"
+                             "Grid.Columns[2] := Grid.Columns[0];\n"
+                             "Print(Grid.Columns.Items[1].Title.Caption);\n"
+                             "try Grid.Columns[3].Width := 1; except Print('index'); end;"));
+    EXPECT_EQ(out, (QStringList{QStringLiteral("KODU 40"), QStringLiteral("ADI 120"), QStringLiteral("FIYAT 70"),
+                                QStringLiteral("Adı"), QStringLiteral("index")}));
+    EXPECT_EQ(grid.Columns()[0]->Width(), 55);
+    EXPECT_EQ(grid.Columns()[1]->Title().Caption(), QStringLiteral("Adı"));
+    // the column set through the default property took the other's settings, in place
+    EXPECT_EQ(grid.Columns().Count(), 3);
+    EXPECT_EQ(grid.Columns()[2]->FieldName(), QStringLiteral("KODU"));
+    EXPECT_EQ(grid.Columns()[2]->Width(), 55);
+}
+
+TEST(DefaultProperties, AScriptWalksARealMainMenusItems) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* menu = new vcl::TMainMenu(&form);
+    for (const auto& [top, subs] :
+         {std::pair{"Dosya", QStringList{"Aç", "Kapat"}}, std::pair{"Düzen", QStringList{"Kes"}}}) {
+        auto* item = new vcl::TMenuItem(&form);
+        item->SetCaption(QString::fromUtf8(top));
+        menu->Items()->Add(item);
+        for (const QString& sub : subs) {
+            auto* s = new vcl::TMenuItem(&form);
+            s->SetCaption(sub);
+            item->Add(s);
+        }
+    }
+    h.host.AddVariableObject(QStringLiteral("Menu"), QStringLiteral("TMainMenu"), menu);
+    const QStringList out =
+        h.run(QStringLiteral("var i, j: Integer;"), QStringLiteral("for i := 0 to Menu.Items.Count - 1 do begin\n"
+                                                                   "  Print(Menu.Items[i].Caption);\n"
+                                                                   "  for j := 0 to Menu.Items[i].Count - 1 do\n"
+                                                                   "    Print('- ' + Menu.Items[i][j].Caption);\n"
+                                                                   "end;\n"
+                                                                   "Menu.Items[1].Items[0].Caption := 'Kesip Al';"));
+    EXPECT_EQ(out, (QStringList{QStringLiteral("Dosya"), QStringLiteral("- Aç"), QStringLiteral("- Kapat"),
+                                QStringLiteral("Düzen"), QStringLiteral("- Kes")}));
+    EXPECT_EQ(menu->Items()->Items(1)->Items(0)->Caption(), QStringLiteral("Kesip Al"));
 }
