@@ -459,6 +459,12 @@ TClassInfo* RecordClassInfo(TClass AClass, bool Global) {
     d.FClass = AClass;
     d.GlobalClass = Global;
     d.IsComponent = isComponentClass(AClass);
+    if (d.IsComponent) {
+        try {
+            RegisterComponentClass(AClass);
+        } catch (const std::exception&) {
+        }
+    }
     ClassInfoList().push_back(std::move(owned));
     recordFields(d, Global);
     recordProperties(d, Global);

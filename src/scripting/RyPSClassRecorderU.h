@@ -50,6 +50,10 @@ TClassInfo* RecordClassInfo(TClass AClass, bool Global);
 // Describes to the reflection layer what the library's classes do not describe themselves: the events scripts
 // reach by name, and the data grid's column collection and column titles. Done once, before the first walk.
 void RegisterLibraryMembers();
+// Registers a component class by its script name (unless a class of that name is registered already), so that
+// scripts make it with Create(AOwner): through its invokable constructor taking the owner, else as the library
+// makes its components; a class that cannot be made raises instead of being made as an ancestor.
+void RegisterComponentClass(TClass AClass);
 
 // ---- standard declarations and hand-written members ----
 

@@ -1,5 +1,7 @@
 #include "LibraryHost.h"
 
+#include "controls/RyDBComboBox.h"
+#include "controls/RyEdit.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 #include "data/RYRXDBGrid.h"
@@ -17,7 +19,9 @@ void OfferLibraryClasses() {
                                       &data::TRyAdQuery::staticMetaObject, &data::TRyAdConnection::staticMetaObject,
                                       &data::TRyMemoryData::staticMetaObject, &core::TRyXML::staticMetaObject,
                                       &core::TRyXMLNode::staticMetaObject, &vcl::TMainMenu::staticMetaObject,
-                                      &vcl::TPopupMenu::staticMetaObject, &vcl::TMenuItem::staticMetaObject},
+                                      &vcl::TPopupMenu::staticMetaObject, &vcl::TMenuItem::staticMetaObject,
+                                      &controls::TRyBtnEdit::staticMetaObject,
+                                      &controls::TRyDBComboBox::staticMetaObject},
                                      true);
         return true;
     }();

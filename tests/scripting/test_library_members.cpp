@@ -2,6 +2,8 @@
 // open-array members, default parameters), the dialog with custom buttons, and the class recorder's walk of them.
 
 #include "LibraryHost.h"
+#include "controls/RyDBComboBox.h"
+#include "controls/RyEdit.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 #include "data/RYRXDBGrid.h"
@@ -167,4 +169,27 @@ TEST(DefaultProperties, AScriptWalksARealMainMenusItems) {
     EXPECT_EQ(out, (QStringList{QStringLiteral("Dosya"), QStringLiteral("- Aç"), QStringLiteral("- Kapat"),
                                 QStringLiteral("Düzen"), QStringLiteral("- Kes")}));
     EXPECT_EQ(menu->Items()->Items(1)->Items(0)->Caption(), QStringLiteral("Kesip Al"));
+}
+
+// ---- component classes by name ----
+
+TEST(ComponentClasses, AScriptMakesAndFindsTheLibrarysComponentsByClassName) {
+    LibraryHost h;
+    vcl::TForm form;
+    h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &form);
+    const QStringList out =
+        h.run(QStringLiteral("var E: TRyBtnEdit; C: TRyDBComboBox; L: TList;"),
+              QStringLiteral(
+                  "E := TRyBtnEdit.Create(Form); E.Name := 'Tarih'; E.Parent := Form;\n"
+                  "C := TRyDBComboBox.Create(Form); C.Name := 'Sehir';\n"
+                  "L := FindClassToCompList(Form, 'TRyBtnEdit');\n"
+                  "Print(IntToStr(L.Count) + ' ' + TComponent(CollItem(L, 0)).Name + ' ' + E.ClassName); L.Free;\n"
+                  "try TRyCustomEdit.Create(Form); Print('made'); except on X: Exception do Print(X.Message); end;"));
+    ASSERT_EQ(out.size(), 2) << out.join(u'|').toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("1 Tarih TRyBtnEdit"));
+    // a class the library cannot make is not made as one of its ancestors
+    EXPECT_TRUE(out[1].endsWith(QStringLiteral("Cannot create an instance of TRyCustomEdit"))) << out[1].toStdString();
+    EXPECT_TRUE(dynamic_cast<controls::TRyBtnEdit*>(form.FindComponent(QStringLiteral("Tarih"))));
+    EXPECT_TRUE(dynamic_cast<controls::TRyDBComboBox*>(form.FindComponent(QStringLiteral("Sehir"))));
+    EXPECT_EQ(form.ComponentCount(), 2);
 }

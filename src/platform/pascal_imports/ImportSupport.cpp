@@ -140,6 +140,10 @@ void RegisterComponentFactory(const QString& className, ComponentFactory factory
     factories().insert(className.toUpper(), std::move(factory));
 }
 
+bool HasComponentFactory(const QString& className) {
+    return factories().contains(className.toUpper());
+}
+
 Value CreateComponent(NativeCall& c) {
     for (const ClassInfo* k = c.cls; k; k = k->parent) {
         const auto it = factories().constFind(k->name.toUpper());

@@ -125,6 +125,7 @@ private:
 // How a component class is made: with its owner (nullptr for none).
 using ComponentFactory = std::function<QObject*(vcl::TComponent* owner)>;
 void RegisterComponentFactory(const QString& className, ComponentFactory factory);
+bool HasComponentFactory(const QString& className);
 // "constructor Create(AOwner: TComponent)" of TComponent: makes the nearest class that has a factory.
 Value CreateComponent(NativeCall& c);
 
