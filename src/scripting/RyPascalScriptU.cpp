@@ -278,6 +278,7 @@ void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCom
 
 void TRyPascalScript::ExecImport(pascal::TPSScript& sender, pascal::TPSExec& se) {
     if (FRegisterAllClass) ExecRegisterClasses(se, FAllClassListHash, FDebugMode);
+    psimports::BindGraphics(se);
     psimports::BindComObj(se);
     RegisterDateTimeLibrary_R(se);
     psimports::BindDialogs(se);

@@ -1,5 +1,5 @@
-// The dialogs import: message and input boxes through the framework's replaceable dialog functions, and the
-// file dialog components.
+// The dialogs import: message and input boxes through the framework's replaceable dialog functions, the file
+// dialog components, and the other common dialogs (ImportCommonDialogs.cpp).
 
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
@@ -96,6 +96,7 @@ void ImportDialogs(TPSPascalCompiler& x) {
                              [](vcl::TComponent* owner) { return new vcl::TOpenDialog(owner); });
     RegisterComponentFactory(QStringLiteral("TSaveDialog"),
                              [](vcl::TComponent* owner) { return new vcl::TSaveDialog(owner); });
+    ImportCommonDialogs(x);
 }
 
 void BindDialogs(TPSExec& x) {

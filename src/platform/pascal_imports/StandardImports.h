@@ -17,7 +17,9 @@ namespace psimports {
 void ImportClasses(pascal::TPSPascalCompiler& x);
 // Colours and font styles only (a host declares them before its own classes); ImportGraphics includes them.
 void ImportGraphicsTypes(pascal::TPSPascalCompiler& x);
+// Colours, fonts, pens, brushes, canvases, bitmaps and pictures with their files and streams.
 void ImportGraphics(pascal::TPSPascalCompiler& x);
+void BindGraphics(pascal::TPSExec& x);
 void ImportControls(pascal::TPSPascalCompiler& x);
 void ImportStdCtrls(pascal::TPSPascalCompiler& x);
 void ImportDialogs(pascal::TPSPascalCompiler& x);
