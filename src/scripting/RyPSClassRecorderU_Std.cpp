@@ -1,6 +1,7 @@
 // The standard types and constants of the class recorder.
 
 #include "platform/pascal/PsCompiler.h"
+#include "platform/pascal_imports/StandardImports.h"
 #include "scripting/RyPSClassRecorderU.h"
 
 namespace scripting {
@@ -9,51 +10,9 @@ using pascal::Value;
 
 namespace {
 
-struct TTypeDecl {
-    const char* name;
-    const char* text;
-};
-
 struct TIntConst {
     const char* name;
     qint64 value;
-};
-
-const TTypeDecl kDialogTypes[] = {
-    {"TOpenOption",
-     "( ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect, "
-     "ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn, "
-     "ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks, "
-     "ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden )"},
-    {"TOpenOptions", "set of TOpenOption"},
-    {"TOpenOptionEx", "( ofExNoPlacesBar )"},
-    {"TOpenOptionsEx", "set of TOpenOptionEx"},
-    {"TFileEditStyle", "( fsEdit, fsComboBox )"},
-    {"TColorDialogOption", "( cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor )"},
-    {"TColorDialogOptions", "set of TColorDialogOption"},
-    {"TFontDialogOption",
-     "( fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel, fdNoOEMFonts, "
-     "fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize, "
-     "fdScalableOnly, fdApplyButton )"},
-    {"TFontDialogOptions", "set of TFontDialogOption"},
-    {"TFontDialogDevice", "( fdScreen, fdPrinter, fdBoth )"},
-    {"TPrintRange", "( prAllPages, prSelection, prPageNums )"},
-    {"TPrintDialogOption", "( poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile )"},
-    {"TPrintDialogOptions", "set of TPrintDialogOption"},
-    {"TPageSetupDialogOption",
-     "( psoDefaultMinMargins, psoDisableMargins, psoDisableOrientation, psoDisablePagePainting, psoDisablePaper, "
-     "psoDisablePrinter, psoMargins, psoMinMargins, psoShowHelp, psoWarning, psoNoNetworkButton )"},
-    {"TPageSetupDialogOptions", "set of TPageSetupDialogOption"},
-    {"TPrinterKind", "( pkDotMatrix, pkHPPCL )"},
-    {"TPageType", "( ptEnvelope, ptPaper )"},
-    {"TPageMeasureUnits", "( pmDefault, pmMillimeters, pmInches )"},
-    {"TFindOption",
-     "( frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase, frDisableMatchCase, "
-     "frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll, frWholeWord, frShowHelp )"},
-    {"TFindOptions", "set of TFindOption"},
-    {"TMsgDlgType", "( mtWarning, mtError, mtInformation, mtConfirmation, mtCustom )"},
-    {"TMsgDlgBtn", "( mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp )"},
-    {"TMsgDlgButtons", "set of TMsgDlgBtn"},
 };
 
 const TIntConst kCursors[] = {
@@ -135,8 +94,8 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& x) {
     for (const TIntConst& c : kCursors)
         x.AddConstantN(QString::fromLatin1(c.name), QStringLiteral("SmallInt"), Value::fromInt(c.value));
     x.AddConstantN(QStringLiteral("MaxCustomColors"), QStringLiteral("LongInt"), Value::fromInt(16));
-    for (const TTypeDecl& t : kDialogTypes)
-        x.AddTypeS(QString::fromLatin1(t.name), QString::fromLatin1(t.text));
+    for (const auto& [name, text] : psimports::DialogTypeDeclarations())
+        x.AddTypeS(QString::fromLatin1(name), QString::fromLatin1(text));
     for (const TSetConst& s : kButtonSets) {
         auto* set = new pascal::SetData;
         for (int e : s.elements)

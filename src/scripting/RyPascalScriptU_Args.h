@@ -33,23 +33,15 @@ inline QObject* O(NativeCall& c, int i) {
 template <class T> T* OA(NativeCall& c, int i) {
     return dynamic_cast<T*>(pascal::QObjectOf(c[i]));
 }
-inline Value Str(const QString& s) {
-    return Value::fromStr(s);
-}
-inline Value Int(qint64 v) {
-    return Value::fromInt(v);
-}
-inline Value Bool(bool v) {
-    return Value::fromBool(v);
-}
+using psimports::Bool;
+using psimports::Int;
+using psimports::None;
+using psimports::Str;
 inline Value Flt(double v) {
     return Value::fromFloat(v);
 }
 inline Value Obj(NativeCall& c, QObject* o) {
     return pascal::WrapQObject(*c.exec, o);
-}
-inline Value None() {
-    return Value();
 }
 inline Value FromQV(NativeCall& c, const QVariant& v) {
     return pascal::FromQVariant(*c.exec, v);

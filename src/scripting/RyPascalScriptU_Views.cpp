@@ -8,12 +8,21 @@
 
 namespace scripting {
 
+namespace {
+
+// The view of an owner, made at first use and kept as its child.
+template <class View, class Owner> View* viewOf(Owner* owner, View* (*make)(Owner*)) {
+    if (!owner) return nullptr;
+    if (auto* v = owner->template findChild<View*>(QString(), Qt::FindDirectChildrenOnly)) return v;
+    return make(owner);
+}
+
+} // namespace
+
 TDBGridColumnsView::TDBGridColumnsView(db::TDBGrid* grid) : QObject(grid), m_grid(grid) {}
 
 TDBGridColumnsView* TDBGridColumnsView::Of(db::TDBGrid* grid) {
-    if (!grid) return nullptr;
-    if (auto* v = grid->findChild<TDBGridColumnsView*>(QString(), Qt::FindDirectChildrenOnly)) return v;
-    return new TDBGridColumnsView(grid);
+    return viewOf<TDBGridColumnsView, db::TDBGrid>(grid, [](db::TDBGrid* g) { return new TDBGridColumnsView(g); });
 }
 
 int TDBGridColumnsView::Count() const {
@@ -55,9 +64,7 @@ void TDBGridColumnsView::EndUpdate() {
 TColumnTitleView::TColumnTitleView(db::TColumn* column) : QObject(column), m_column(column) {}
 
 TColumnTitleView* TColumnTitleView::Of(db::TColumn* column) {
-    if (!column) return nullptr;
-    if (auto* v = column->findChild<TColumnTitleView*>(QString(), Qt::FindDirectChildrenOnly)) return v;
-    return new TColumnTitleView(column);
+    return viewOf<TColumnTitleView, db::TColumn>(column, [](db::TColumn* c) { return new TColumnTitleView(c); });
 }
 
 QString TColumnTitleView::Caption() const {

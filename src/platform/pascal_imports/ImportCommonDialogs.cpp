@@ -52,9 +52,20 @@ template <class C> NativeFn execute() {
     return [](NativeCall& c) { return Bool(SelfAs<C>(c)->Execute()); };
 }
 
-// The option types of the dialogs, as the framework declares them.
-void declareOptionTypes(TPSPascalCompiler& x) {
-    const std::pair<const char*, const char*> types[] = {
+} // namespace
+
+const std::vector<std::pair<const char*, const char*>>& DialogTypeDeclarations() {
+    static const std::vector<std::pair<const char*, const char*>> list = {
+        {"TOpenOption",
+         "( ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, "
+         "ofAllowMultiSelect, "
+         "ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn, "
+         "ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks, "
+         "ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden )"},
+        {"TOpenOptions", "set of TOpenOption"},
+        {"TOpenOptionEx", "( ofExNoPlacesBar )"},
+        {"TOpenOptionsEx", "set of TOpenOptionEx"},
+        {"TFileEditStyle", "( fsEdit, fsComboBox )"},
         {"TColorDialogOption", "( cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor )"},
         {"TColorDialogOptions", "set of TColorDialogOption"},
         {"TFontDialogOption",
@@ -70,20 +81,22 @@ void declareOptionTypes(TPSPascalCompiler& x) {
          "( psoDefaultMinMargins, psoDisableMargins, psoDisableOrientation, psoDisablePagePainting, psoDisablePaper, "
          "psoDisablePrinter, psoMargins, psoMinMargins, psoShowHelp, psoWarning, psoNoNetworkButton )"},
         {"TPageSetupDialogOptions", "set of TPageSetupDialogOption"},
+        {"TPrinterKind", "( pkDotMatrix, pkHPPCL )"},
+        {"TPageType", "( ptEnvelope, ptPaper )"},
         {"TPageMeasureUnits", "( pmDefault, pmMillimeters, pmInches )"},
         {"TFindOption",
          "( frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase, frDisableMatchCase, "
          "frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll, frWholeWord, frShowHelp )"},
         {"TFindOptions", "set of TFindOption"},
+        {"TMsgDlgType", "( mtWarning, mtError, mtInformation, mtConfirmation, mtCustom )"},
+        {"TMsgDlgBtn",
+         "( mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp )"},
+        {"TMsgDlgButtons", "set of TMsgDlgBtn"},
     };
-    for (const auto& [name, decl] : types)
-        AddEnumOnce(x, name, decl);
+    return list;
 }
 
-} // namespace
-
 void ImportCommonDialogs(TPSPascalCompiler& x) {
-    declareOptionTypes(x);
 
     ClassBuilder(x, "TColorDialog", "TCommonDialog")
         .colorProp("Color")

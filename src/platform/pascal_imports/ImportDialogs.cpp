@@ -66,10 +66,8 @@ const std::vector<RoutineDef>& routines() {
 } // namespace
 
 void ImportDialogs(TPSPascalCompiler& x) {
-    AddEnumOnce(x, "TMsgDlgType", "(mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)");
-    AddEnumOnce(x, "TMsgDlgBtn",
-                "(mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp)");
-    AddEnumOnce(x, "TMsgDlgButtons", "set of TMsgDlgBtn");
+    for (const auto& [name, text] : DialogTypeDeclarations())
+        AddEnumOnce(x, name, text);
     auto buttons = [&x](const char* name, std::initializer_list<int> members) {
         auto* s = new pascal::SetData;
         for (int m : members)
