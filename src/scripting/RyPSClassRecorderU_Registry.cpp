@@ -33,6 +33,7 @@
 #include "data/RyTempData.h"
 #include "general/RYSurumKontrol.h"
 #include "general/RyGenelU.h"
+#include "platform/db/DBGrid.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "scripting/RyPSClassRecorderU.h"
 
@@ -58,6 +59,7 @@ const std::vector<std::pair<TClass, psimports::ComponentFactory>>& libraryClasse
         make<data::TRyIBQuery>(),
         make<data::TRyMemoryData>(),
         make<data::TRyTempData>(),
+        make<db::TDBGrid>(),
         make<data::TRYRXDBGrid>(),
         make<data::TRyExcel>(),
         make<controls::TRYFormHeader>(),
