@@ -35,21 +35,29 @@ constexpr int tkBooleanKind = 22; // the script's TTypeKind value beyond the fra
 rtti::TMethod ScriptHandler(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
     std::weak_ptr<pascal::TPSExec* const> alive = script.Exec()->Alive();
     return rtti::TMethod::FromGeneric([proc, alive](QVariantList& args) {
-        const auto token = alive.lock();
         const pascal::ProcSig* sig = proc.Signature();
+        auto token = alive.lock();
         if (!token || !sig) return;
         pascal::TPSExec& x = **token;
+        token.reset(); // the procedure may free its script: nothing of it is touched after the call
         const size_t n = sig->params.size();
-        std::vector<Value> values(n), call(n);
+        std::vector<bool> byRef(n);
+        std::vector<Value> refs(n), call(n);
         for (size_t i = 0; i < n; ++i) {
-            const Value v = i < size_t(args.size()) ? pascal::FromQVariant(x, args[qsizetype(i)]) : Value();
-            values[i] = sig->params[i].type ? x.conform(v, sig->params[i].type) : v;
+            Value v = i < size_t(args.size()) ? pascal::FromQVariant(x, args[qsizetype(i)]) : Value();
+            if (sig->params[i].type) v = x.conform(v, sig->params[i].type);
+            byRef[i] = sig->params[i].byRef();
+            if (byRef[i]) {
+                refs[i] = std::move(v);
+                call[i] = Value::fromRef(&refs[i]);
+            } else {
+                call[i] = std::move(v);
+            }
         }
-        for (size_t i = 0; i < n; ++i)
-            call[i] = sig->params[i].byRef() ? Value::fromRef(&values[i]) : values[i];
         proc(std::move(call));
+        if (alive.expired()) return;
         for (size_t i = 0; i < n && i < size_t(args.size()); ++i)
-            if (sig->params[i].byRef()) args[qsizetype(i)] = pascal::ToQVariant(values[i]);
+            if (byRef[i]) args[qsizetype(i)] = pascal::ToQVariant(refs[i]);
     });
 }
 
