@@ -6,6 +6,7 @@
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/FieldDataLink.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
@@ -50,7 +51,6 @@ TF_LogScrF::TF_LogScrF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     Log_M->AfterInsert = [this](db::TDataSet* ds) { Log_MAfterInsert(ds); };
     Log_S = new db::TDataSource(this);
     Log_S->SetDataSet(Log_M);
-    Log_S->OnDataChange = [this](db::TDataSource*, db::TField*) { ShowMessageOfCurrentLine(); };
 
     sPanel1 = new vcl::TPanel(this, this);
     sPanel1->SetAlign(vcl::alClient);
@@ -71,6 +71,11 @@ TF_LogScrF::TF_LogScrF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     sDBMemo1->SetWordWrap(false);
     sDBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sDBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMessageLink = std::make_unique<db::TFieldDataLink>(this);
+    FMessageLink->SetReadOnly(true);
+    FMessageLink->OnDataChange = [this] { ShowMessageOfCurrentLine(); };
+    FMessageLink->SetFieldName(QStringLiteral("LOG_MSG"));
+    FMessageLink->SetDataSource(Log_S);
     RySplitter1 = new controls::TRySplitter(this, sPanel1);
     RySplitter1->SetAlign(vcl::alBottom);
     RySplitter1->SetHeight(7);
@@ -105,7 +110,8 @@ TF_LogScrF::TF_LogScrF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
 }
 
 TF_LogScrF::~TF_LogScrF() {
-    Log_S->OnDataChange = nullptr; // the memo goes before the data source
+    FMessageLink->OnDataChange = nullptr; // the memo goes before the data source
+    FMessageLink->SetDataSource(nullptr);
     FormDestroy(this);
     Destroying();
 }
@@ -167,7 +173,8 @@ void TF_LogScrF::AddLogScr(const QString& ALogType, const QString& ALogMsg) {
 }
 
 void TF_LogScrF::ShowMessageOfCurrentLine() {
-    sDBMemo1->SetText(Log_M->Active() && !Log_M->IsEmpty() ? Log_MLOG_MSG->AsString() : QString());
+    const db::TField* field = FMessageLink->Field();
+    sDBMemo1->SetText(field && !field->DataSet()->IsEmpty() ? field->AsString() : QString());
 }
 
 void TRyPascalScript::AddLogScr(const QString& ALogType, const QString& ALogMsg) {

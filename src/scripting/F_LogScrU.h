@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace data {
 class TRYRXDBGrid;
@@ -12,6 +13,7 @@ class TRYRXDBGrid;
 
 namespace db {
 class TDataSet;
+class TFieldDataLink;
 class TMemoryData;
 class TDataSource;
 class TLargeintField;
@@ -67,6 +69,8 @@ public:
     void Log_MAfterInsert(db::TDataSet* DataSet);
 
 private:
+    // Binds sDBMemo1 to LOG_MSG of Log_S.
+    std::unique_ptr<db::TFieldDataLink> FMessageLink;
     void ShowMessageOfCurrentLine();
 };
 

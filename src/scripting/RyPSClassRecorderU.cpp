@@ -349,13 +349,20 @@ std::unique_ptr<TMethods> recordMethod(TClassInfo& d, const QMetaMethod& mm, boo
     return m;
 }
 
+// The shorter twins the meta-object system adds for default arguments: the method is recorded once, with all
+// its parameters.
+bool isDefaultArgumentTwin(const QMetaMethod& mm) {
+    return (mm.attributes() & QMetaMethod::Cloned) != 0;
+}
+
 void recordMethods(TClassInfo& d, bool global) {
     const TClass mo = d.FClass;
     for (int i = 0; i < mo->constructorCount(); ++i)
-        if (auto m = recordMethod(d, mo->constructor(i), true, i, global)) d.Methods.push_back(std::move(m));
+        if (!isDefaultArgumentTwin(mo->constructor(i)))
+            if (auto m = recordMethod(d, mo->constructor(i), true, i, global)) d.Methods.push_back(std::move(m));
     for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
         const QMetaMethod mm = mo->method(i);
-        if (mm.access() != QMetaMethod::Public) continue;
+        if (mm.access() != QMetaMethod::Public || isDefaultArgumentTwin(mm)) continue;
         if (mm.methodType() != QMetaMethod::Method && mm.methodType() != QMetaMethod::Slot) continue;
         if (auto m = recordMethod(d, mm, false, -1, global)) d.Methods.push_back(std::move(m));
     }
@@ -436,6 +443,7 @@ TClassInfo* FindClassInfo(TClass AClass) {
 
 TClassInfo* RecordClassInfo(TClass AClass, bool Global) {
     if (!AClass) return nullptr;
+    RegisterLibraryMembers();
     if (TRyClass* known = FindRyClassByClass(AClass))
         Global = known->GlobalClass;
     else
@@ -447,6 +455,12 @@ TClassInfo* RecordClassInfo(TClass AClass, bool Global) {
     d.FClass = AClass;
     d.GlobalClass = Global;
     d.IsComponent = isComponentClass(AClass);
+    if (d.IsComponent) {
+        try {
+            RegisterComponentClass(AClass);
+        } catch (const std::exception&) {
+        }
+    }
     ClassInfoList().push_back(std::move(owned));
     recordFields(d, Global);
     recordProperties(d, Global);

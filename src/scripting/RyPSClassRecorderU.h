@@ -47,14 +47,25 @@ TRyClass* FindRyClassByClass(TClass AClass);
 TClassInfo* FindClassInfo(TClass AClass);
 // Walks the class (once per process) and answers its description; nullptr for no class.
 TClassInfo* RecordClassInfo(TClass AClass, bool Global);
+// Describes to the reflection layer what the library's classes do not describe themselves: the events scripts
+// reach by name, and the data grid's column collection and column titles. Done once, before the first walk.
+void RegisterLibraryMembers();
+// Registers a component class by its script name (unless a class of that name is registered already), so that
+// scripts make it with Create(AOwner): through its invokable constructor taking the owner, else as the library
+// makes its components; a class that cannot be made raises instead of being made as an ancestor.
+void RegisterComponentClass(TClass AClass);
 
 // ---- standard declarations and hand-written members ----
 
 // The standard types and constants every compilation receives with the recorded classes.
 void CompRegisterConstants(pascal::TPSPascalCompiler& Compiler);
-// Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants);
-// rows whose method the class does not have are left out.
+// Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants):
+// the open-array members, and the general component's other operations that reflection cannot describe.
 void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods);
+// Declares again the hand-written members the compiler refused for a type it did not know yet (the standard
+// imports declare TStringList, TDataSet and the connection class after the recorded classes); the host calls it
+// once the imports are in.
+void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler);
 
 // ---- compile-time registration ----
 

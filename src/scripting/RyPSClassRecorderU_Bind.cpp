@@ -80,6 +80,18 @@ Value fromVariant(NativeCall& c, const QVariant& v, bool isSet) {
     return pascal::FromQVariant(*c.exec, v);
 }
 
+bool is64BitInteger(QMetaType t) {
+    switch (t.id()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isFlagsType(QMetaType t) {
     return t.isValid() && QByteArray(t.name()).startsWith("QFlags<");
 }
@@ -141,8 +153,10 @@ pascal::NativeFn WriteMemberHelper(const QString& Name) {
             const QMetaProperty p = rtti::FindProperty(o->metaObject(), Name);
             const rtti::TRttiField* f = p.isValid() ? nullptr : rtti::FindField(o, Name);
             if (!p.isValid() && !f) return Value();
-            // an exception of the setter for a floating-point value is dropped, not raised in the script
-            if (v.kind() == Value::Float) pascal::ReRaiseException = false;
+            // an exception of the setter for a floating-point or 64-bit integer value is dropped, not raised in
+            // the script
+            if (v.kind() == Value::Float || is64BitInteger(p.isValid() ? p.metaType() : f->type))
+                pascal::ReRaiseException = false;
             if (p.isValid())
                 rtti::SetProperty(o, p, toVariant(v, p.metaType()));
             else

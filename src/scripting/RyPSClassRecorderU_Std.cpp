@@ -1,11 +1,8 @@
-// The fixed tables of the class recorder: standard types and constants, and the hand-written members that take
-// open arrays.
+// The standard types and constants of the class recorder.
 
 #include "platform/pascal/PsCompiler.h"
-#include "platform/rtti/Rtti.h"
+#include "platform/pascal_imports/StandardImports.h"
 #include "scripting/RyPSClassRecorderU.h"
-
-#include <QMetaMethod>
 
 namespace scripting {
 
@@ -13,51 +10,9 @@ using pascal::Value;
 
 namespace {
 
-struct TTypeDecl {
-    const char* name;
-    const char* text;
-};
-
 struct TIntConst {
     const char* name;
     qint64 value;
-};
-
-const TTypeDecl kDialogTypes[] = {
-    {"TOpenOption",
-     "( ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect, "
-     "ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn, "
-     "ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks, "
-     "ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden )"},
-    {"TOpenOptions", "set of TOpenOption"},
-    {"TOpenOptionEx", "( ofExNoPlacesBar )"},
-    {"TOpenOptionsEx", "set of TOpenOptionEx"},
-    {"TFileEditStyle", "( fsEdit, fsComboBox )"},
-    {"TColorDialogOption", "( cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor )"},
-    {"TColorDialogOptions", "set of TColorDialogOption"},
-    {"TFontDialogOption",
-     "( fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel, fdNoOEMFonts, "
-     "fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize, "
-     "fdScalableOnly, fdApplyButton )"},
-    {"TFontDialogOptions", "set of TFontDialogOption"},
-    {"TFontDialogDevice", "( fdScreen, fdPrinter, fdBoth )"},
-    {"TPrintRange", "( prAllPages, prSelection, prPageNums )"},
-    {"TPrintDialogOption", "( poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile )"},
-    {"TPrintDialogOptions", "set of TPrintDialogOption"},
-    {"TPageSetupDialogOption",
-     "( psoDefaultMinMargins, psoDisableMargins, psoDisableOrientation, psoDisablePagePainting, psoDisablePaper, "
-     "psoDisablePrinter, psoMargins, psoMinMargins, psoShowHelp, psoWarning, psoNoNetworkButton )"},
-    {"TPageSetupDialogOptions", "set of TPageSetupDialogOption"},
-    {"TPrinterKind", "( pkDotMatrix, pkHPPCL )"},
-    {"TPageType", "( ptEnvelope, ptPaper )"},
-    {"TPageMeasureUnits", "( pmDefault, pmMillimeters, pmInches )"},
-    {"TFindOption",
-     "( frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase, frDisableMatchCase, "
-     "frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll, frWholeWord, frShowHelp )"},
-    {"TFindOptions", "set of TFindOption"},
-    {"TMsgDlgType", "( mtWarning, mtError, mtInformation, mtConfirmation, mtCustom )"},
-    {"TMsgDlgBtn", "( mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp )"},
-    {"TMsgDlgButtons", "set of TMsgDlgBtn"},
 };
 
 const TIntConst kCursors[] = {
@@ -124,69 +79,6 @@ const TSetConst kButtonSets[] = {
     {"mbAbortIgnore", {mbAbort, mbIgnore}},
 };
 
-struct THandWritten {
-    const char* className; // the C++ class, compared exactly
-    const char* name;
-    const char* declaration;
-};
-
-const THandWritten kHandWritten[] = {
-    {"core::TRyXML", "NodeExists", "function NodeExists(ANodes : Array Of String) : Boolean;"},
-    {"core::TRyXML", "GetValue", "function GetValue(ANodes : Array Of String; ANodeName: String) : string;"},
-    {"core::TRyXML", "SetValue",
-     "function SetValue(ANodes : Array Of String; ANodeName, ANodeValue: String): Boolean;"},
-    {"core::TRyXML", "AddNode", "function AddNode(ANodes : Array Of String; ANodeName, ANodeValue: String): Boolean;"},
-    {"general::TRyGenelCmp", "AliasReplace",
-     "Procedure AliasReplace(Ds: TDataSet; TableName, AliasName: Array Of String);"},
-    {"general::TRyGenelCmp", "AliasReplaceStr",
-     "Function AliasReplaceStr(SQLStr : String; TableName, AliasName: Array Of String) : String;"},
-    {"general::TRyGenelCmp", "GriddeAlanSaklaA",
-     "Procedure GriddeAlanSaklaA(Grid: TRyRxDBGrid; Alan : Array Of String; Vsb: Boolean);"},
-    {"general::TRyGenelCmp", "GriddeAlanSil", "Procedure GriddeAlanSil(Grid: TRyRxDBGrid; Alan : Array Of String);"},
-    {"general::TRyGenelCmp", "DsLocate",
-     "Function DsLocate(Ds: TDataSet; FieldName: String; Value: Array Of Variant;  DataSetYenile: Boolean): Boolean;"},
-    {"general::TRyGenelCmp", "AssignDsRecord",
-     "Procedure AssignDsRecord(SourceDs, DestDs: TDataSet; NotFieldName: array of String);"},
-    {"general::TRyGenelCmp", "DuplicateDsRecord",
-     "Procedure DuplicateDsRecord(Ds : TDataSet; NotFieldName: array of String);"},
-    {"general::TRyGenelCmp", "ActiveAssignDsRecord",
-     "Procedure ActiveAssignDsRecord(Connection: TObject;SourceDs:TRyAdQuery;DestSql:String;NotFieldName: Array Of "
-     "String);"},
-    {"general::TRyGenelCmp", "JvCalcHassAyarla",
-     "Procedure JvCalcHassAyarla(JvCalc: Array Of TJvCustomCalcEdit;  DisplayFormat: String; DecimalPlaces: Integer)"},
-    {"general::TRyGenelCmp", "FieldHassAyarla",
-     "Procedure FieldHassAyarla(Field: Array Of TField;  DisplayFormat, EditFormat: String);"},
-    {"general::TRyGenelCmp", "SQLInsertEkle",
-     "Procedure SQLInsertEkle(SList: TStringList; Table: String; Field: Array Of String; Value: Array Of String);"},
-    {"general::TRyGenelCmp", "TrsCommitA",
-     "Procedure TrsCommitA(Connection: TAdCustomConnection;   Query: Array Of TRyAdQuery; SQLList: Array Of "
-     "TStringList;  CursorChange : Boolean; Commit : Boolean);"},
-    {"general::TRyGenelCmp", "TrsCommitA1",
-     "Procedure TrsCommitA1(Connection: TAdCustomConnection; Query: Array Of TRyAdQuery; SQLList: Array Of "
-     "TStringList;  CursorChange : Boolean; Commit : Boolean);"},
-    {"general::TRyGenelCmp", "TrsCommitB",
-     "Procedure TrsCommitB(Connection: TAdCustomConnection; Query: Array Of TRyAdQuery; SQLList: Array Of "
-     "TStringList; MhConnection : TADCustomConnection; MhList : TStringList);"},
-    {"general::TRyGenelCmp", "TrsRollbackA", "Procedure TrsRollbackA(Query: Array Of TRyAdQuery);"},
-    {"general::TRyGenelCmp", "SQLCalistirScr",
-     "Function SQLCalistirScr(Connection: TAdCustomConnection;  List: Array Of TStringList; Commit: Boolean; "
-     "CommandEndChar : String; CursorChange : Boolean): Boolean;"},
-    {"general::TRyGenelCmp", "FormClose_DsKontrolArray",
-     "Function FormClose_DsKontrolArray(Ds : Array of TDataSet) : Boolean;"},
-    {"general::TRyGenelCmp", "RyIn", "Function RyIn(Value: String; InValue: Array Of String): Boolean;"},
-    {"general::TRyGenelCmp", "OzelDiyalog",
-     "Function OzelDiyalog(ABaslik, AMesaj : String; ABtnCaption : Array Of String; ADlgType: TMsgDlgType; AButtons: "
-     "TMsgDlgButtons; ADefaultButton: TMsgDlgBtn): Integer;"},
-    {"core::TRyXMLNode", "FindNodeParent", "function FindNodeParent(ANodeName: Array of String): TRyXMLNode;"},
-};
-
-// The class's own invokable method of that name.
-QMetaMethod ownMethod(TClass cls, const char* name) {
-    for (int i = cls->methodOffset(); i < cls->methodCount(); ++i)
-        if (cls->method(i).name() == name) return cls->method(i);
-    return QMetaMethod();
-}
-
 } // namespace
 
 void CompRegisterConstants(pascal::TPSPascalCompiler& x) {
@@ -202,8 +94,8 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& x) {
     for (const TIntConst& c : kCursors)
         x.AddConstantN(QString::fromLatin1(c.name), QStringLiteral("SmallInt"), Value::fromInt(c.value));
     x.AddConstantN(QStringLiteral("MaxCustomColors"), QStringLiteral("LongInt"), Value::fromInt(16));
-    for (const TTypeDecl& t : kDialogTypes)
-        x.AddTypeS(QString::fromLatin1(t.name), QString::fromLatin1(t.text));
+    for (const auto& [name, text] : psimports::DialogTypeDeclarations())
+        x.AddTypeS(QString::fromLatin1(name), QString::fromLatin1(text));
     for (const TSetConst& s : kButtonSets) {
         auto* set = new pascal::SetData;
         for (int e : s.elements)
@@ -212,22 +104,6 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& x) {
     }
     for (const TIntConst& c : kIntegers)
         x.AddConstantN(QString::fromLatin1(c.name), QStringLiteral("Integer"), Value::fromInt(c.value));
-}
-
-void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods) {
-    if (!AClass) return;
-    for (const THandWritten& row : kHandWritten) {
-        if (qstrcmp(AClass->className(), row.className) != 0) continue;
-        const QMetaMethod method = ownMethod(AClass, row.name);
-        if (!method.isValid()) continue; // the class does not offer it
-        auto m = std::make_unique<TMethods>();
-        m->Default = true;
-        m->MethodKind = mkFunction;
-        m->MethodName = QString::fromLatin1(row.name);
-        m->MethodFullName = QString::fromLatin1(row.declaration);
-        m->CodeAddress = binding::MethodInvoker(method);
-        Methods.push_back(std::move(m));
-    }
 }
 
 } // namespace scripting

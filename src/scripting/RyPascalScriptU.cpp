@@ -96,6 +96,7 @@ QList<TMyTimer*> TMyTimer::Pending() {
 
 TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
     : vcl::TObjectComponent(AOwner), FPSScript(std::make_unique<pascal::TPSScript>()) {
+    RegisterLibraryMembers();
     FPSScript->UsePreProcessor = true;
     FPSScript->OnCompImport = [this](pascal::TPSScript& s, pascal::TPSPascalCompiler& x) { CompImport(s, x); };
     FPSScript->OnExecImport = [this](pascal::TPSScript& s, pascal::TPSExec& se) { ExecImport(s, se); };
@@ -273,6 +274,7 @@ void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCom
     if (FRegisterAllClass) {
         CompRegisterDataTypes(x);
         CompRegisterHostTypes(x);
+        CompRegisterHandWrittenMembers(x);
     }
     DeclareHostRoutines(x);
     pascal::RegisterDllImports(x);
@@ -281,6 +283,7 @@ void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCom
 
 void TRyPascalScript::ExecImport(pascal::TPSScript& sender, pascal::TPSExec& se) {
     if (FRegisterAllClass) ExecRegisterClasses(se, FAllClassListHash, FDebugMode);
+    psimports::BindGraphics(se);
     psimports::BindComObj(se);
     RegisterDateTimeLibrary_R(se);
     psimports::BindDialogs(se);
@@ -322,8 +325,11 @@ void TRyPascalScript::OnCompileHandler(pascal::TPSScript& sender) {
 void TRyPascalScript::FillOperationList(pascal::TPSPascalCompiler& x) {
     FOperationList.clear();
     std::vector<std::unique_ptr<TPSOperation>> routines, consts, vars, types;
+    // in the order of registration, the same on every run
     const auto& symbols = x.globalSymbols();
-    for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it) {
+    for (const QString& key : x.registrationOrder()) {
+        const auto it = symbols.constFind(key);
+        if (it == symbols.constEnd()) continue;
         const pascal::Symbol& s = it.value();
         auto op = std::make_unique<TPSOperation>();
         switch (s.kind) {

@@ -30,48 +30,35 @@ namespace {
 
 constexpr int tkBooleanKind = 22; // the script's TTypeKind value beyond the framework's
 
-// Handlers of the event types scripts bind, each calling the script procedure; the first whose type the event
-// accepts is kept. In this order: notify, close, close query, key press.
-std::vector<rtti::TMethod> ScriptHandlers(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
-    pascal::TPSExec* x = script.Exec();
-    std::weak_ptr<pascal::TPSExec* const> alive = x->Alive();
-    auto wrap = [alive](QObject* o) {
-        auto a = alive.lock();
-        return a ? pascal::WrapQObject(**a, o) : Value();
-    };
-    return {
-        rtti::TMethod(vcl::TNotifyEvent([proc, wrap](QObject* sender) { proc({wrap(sender)}); })),
-        rtti::TMethod(vcl::TCloseEvent([proc, wrap](QObject* sender, vcl::TCloseAction& action) {
-            Value a = Value::fromInt(int(action));
-            proc({wrap(sender), Value::fromRef(&a)});
-            action = vcl::TCloseAction(a.i());
-        })),
-        rtti::TMethod(vcl::TCloseQueryEvent([proc, wrap](QObject* sender, bool& flag) {
-            Value a = Value::fromBool(flag);
-            proc({wrap(sender), Value::fromRef(&a)});
-            flag = a.b();
-        })),
-        rtti::TMethod(vcl::TKeyPressEvent([proc, wrap](QObject* sender, QChar& key) {
-            Value a = Value::fromInt(key.unicode()); // the engine holds a Char as its code
-            proc({wrap(sender), Value::fromRef(&a)});
-            key = QChar(char16_t(a.i()));
-        })),
-    };
-}
-
-// The handler whose event type fits the script procedure's parameters (Sender alone: a notify event).
-rtti::TMethod ScriptHandlerFor(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
-    std::vector<rtti::TMethod> all = ScriptHandlers(script, proc);
-    const pascal::ProcSig* sig = proc.Signature();
-    if (!sig || sig->params.size() != 2 || !sig->params[1].type) return all.front();
-    switch (sig->params[1].type->kind) {
-    case pascal::TypeKind::Char:
-        return all[3];
-    case pascal::TypeKind::Boolean:
-        return all[2];
-    default:
-        return all[1];
-    }
+// A script procedure as the handler of any event: the event's arguments become the procedure's (as many as it
+// declares), and the values its var parameters are left with go back to the event.
+rtti::TMethod ScriptHandler(pascal::TPSScript& script, const pascal::TPSProcHandle& proc) {
+    std::weak_ptr<pascal::TPSExec* const> alive = script.Exec()->Alive();
+    return rtti::TMethod::FromGeneric([proc, alive](QVariantList& args) {
+        const pascal::ProcSig* sig = proc.Signature();
+        auto token = alive.lock();
+        if (!token || !sig) return;
+        pascal::TPSExec& x = **token;
+        token.reset(); // the procedure may free its script: nothing of it is touched after the call
+        const size_t n = sig->params.size();
+        std::vector<bool> byRef(n);
+        std::vector<Value> refs(n), call(n);
+        for (size_t i = 0; i < n; ++i) {
+            Value v = i < size_t(args.size()) ? pascal::FromQVariant(x, args[qsizetype(i)]) : Value();
+            if (sig->params[i].type) v = x.conform(v, sig->params[i].type);
+            byRef[i] = sig->params[i].byRef();
+            if (byRef[i]) {
+                refs[i] = std::move(v);
+                call[i] = Value::fromRef(&refs[i]);
+            } else {
+                call[i] = std::move(v);
+            }
+        }
+        proc(std::move(call));
+        if (alive.expired()) return;
+        for (size_t i = 0; i < n && i < size_t(args.size()); ++i)
+            if (byRef[i]) args[qsizetype(i)] = pascal::ToQVariant(refs[i]);
+    });
 }
 
 // Arguments from Variants; an integer that is the handle of a live carrier becomes its object (the carrier goes).
@@ -108,13 +95,7 @@ void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName
         const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(AMethod.trimmed());
         const rtti::TRttiEvent* e = rtti::FindEvent(AObject, AEventName.trimmed());
         if (!proc || !e) return;
-        for (const rtti::TMethod& m : ScriptHandlers(*FPSScript, proc)) {
-            try {
-                e->set(AObject, m);
-                return;
-            } catch (const rtti::EInvalidCast&) {
-            }
-        }
+        e->set(AObject, ScriptHandler(*FPSScript, proc));
     } catch (const std::exception&) {
     }
 }
@@ -190,7 +171,7 @@ Value GetEventObject(TRyPascalScript& host, NativeCall& c, QObject* object, cons
         }
         method = e->get(object);
     } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
-        method = ScriptHandlerFor(host.PSScript(), proc);
+        method = ScriptHandler(host.PSScript(), proc);
     }
     if (method.IsEmpty()) return Value();
     auto* ev = new TRyCalcHelperEvent;
@@ -240,6 +221,10 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    // the calculator edits of the general component's JvCalcHassAyarla: any control (it sets those that have a
+    // display format and decimal places)
+    if (!x.FindType(QStringLiteral("TJvCustomCalcEdit")) && x.FindType(QStringLiteral("TWinControl")))
+        x.AddTypeS(QStringLiteral("TJvCustomCalcEdit"), QStringLiteral("TWinControl"));
     CompRegisterClass(x, &TClipboard::staticMetaObject, false);
     CompRegisterClass(x, &db::TDBGrid::staticMetaObject, false);
     CompRegisterClass(x, &db::TColumn::staticMetaObject, false);

@@ -27,6 +27,7 @@
 #include "platform/win/ShellAssoc.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU.h"
+#include "scripting/RyPascalScriptU_Args.h"
 #include "scripting/RyPascalScriptU_Host.h"
 #include "scripting/RyPsHelperU.h"
 
@@ -44,6 +45,7 @@ using namespace data;
 
 namespace scripting {
 
+using namespace args;
 using pascal::NativeCall;
 using pascal::Value;
 
@@ -61,77 +63,6 @@ struct TRoutineDef {
 general::TRyGenelCmp& G(TRyPascalScript& h) {
     if (!h.RyGenel()) throw rtl::Exception(QStringLiteral("Script sunucusuna genel bileşen verilmedi."));
     return *h.RyGenel();
-}
-
-QString S(NativeCall& c, int i) {
-    return c[i].kind() == Value::Str ? c[i].s() : QString();
-}
-qint64 I(NativeCall& c, int i) {
-    return c[i].i();
-}
-bool B(NativeCall& c, int i) {
-    return c[i].b();
-}
-double X(NativeCall& c, int i) {
-    return psimports::Num(c[i]);
-}
-QObject* O(NativeCall& c, int i) {
-    return pascal::QObjectOf(c[i]);
-}
-template <class T> T* OA(NativeCall& c, int i) {
-    return dynamic_cast<T*>(pascal::QObjectOf(c[i]));
-}
-Value Str(const QString& s) {
-    return Value::fromStr(s);
-}
-Value Int(qint64 v) {
-    return Value::fromInt(v);
-}
-Value Bool(bool v) {
-    return Value::fromBool(v);
-}
-Value Flt(double v) {
-    return Value::fromFloat(v);
-}
-Value Obj(NativeCall& c, QObject* o) {
-    return pascal::WrapQObject(*c.exec, o);
-}
-Value None() {
-    return Value();
-}
-Value FromQV(NativeCall& c, const QVariant& v) {
-    return pascal::FromQVariant(*c.exec, v);
-}
-
-const std::vector<Value>& Items(NativeCall& c, int i) {
-    static const std::vector<Value> empty;
-    const Value& v = c[i];
-    return v.kind() == Value::Agg ? v.agg()->items : empty;
-}
-QStringList StrItems(NativeCall& c, int i) {
-    QStringList out;
-    for (const Value& v : Items(c, i))
-        out << (v.kind() == Value::Str ? v.s() : pascal::ToQVariant(v).toString());
-    return out;
-}
-template <class T> QList<T*> ObjItems(NativeCall& c, int i) {
-    QList<T*> out;
-    for (const Value& v : Items(c, i))
-        out << dynamic_cast<T*>(pascal::QObjectOf(v));
-    return out;
-}
-rtl::TStringList* StringListArg(NativeCall& c, int i) {
-    if (c[i].kind() != Value::Obj) return nullptr;
-    return dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, c[i]));
-}
-QList<rtl::TStringList*> StringListItems(NativeCall& c, int i) {
-    QList<rtl::TStringList*> out;
-    for (const Value& v : Items(c, i))
-        if (v.kind() == Value::Obj) out << dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, v));
-    return out;
-}
-db::TADConnection* Conn(NativeCall& c, int i) {
-    return OA<db::TADConnection>(c, i);
 }
 
 // A handle the host table does not know raises; 0 is nil.
@@ -394,7 +325,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"MoveDirectory", "function MoveDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
          [](TRyPascalScript&, NativeCall& c) { return Bool(MoveDirectoryTree(S(c, 0), S(c, 1))); }},
         {"DeleteDirectory", "function DeleteDirectory(const DirectoryName: string; MoveToRecycleBin: Boolean): Boolean;",
-         false, [](TRyPascalScript&, NativeCall& c) { return Bool(win::DeleteFolderTree(S(c, 0), {})); }},
+         false, [](TRyPascalScript&, NativeCall& c) { return Bool(win::DeleteFolderTree(S(c, 0), {}, B(c, 1))); }},
         {"PathExtractPathDepth", "function PathExtractPathDepth(const Path: string; Depth: Integer): string;", false,
          [](TRyPascalScript&, NativeCall& c) { return Str(PathExtractPathDepth(S(c, 0), int(I(c, 1)))); }},
         {"PathGetDepth", "function PathGetDepth(const Path: string): Integer;", false,
@@ -551,10 +482,7 @@ const std::vector<TRoutineDef>& Defs() {
          }},
         {"DataSetAcInt", "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;", true,
          [](TRyPascalScript& h, NativeCall& c) {
-             QVariantList values;
-             for (const Value& v : Items(c, 1))
-                 values << pascal::ToQVariant(v);
-             return Bool(G(h).DataSetAcInt(OA<db::TDataSet>(c, 0), values));
+             return Bool(G(h).DataSetAcInt(OA<db::TDataSet>(c, 0), VariantItems(c, 1)));
          }},
         {"FieldHassAyarla",
          "procedure FieldHassAyarla(Field: array of TField;DisplayFormat, EditFormat: String);", true,

@@ -36,6 +36,11 @@ void TRecGrid::SetRatio(double value) {
     m_ratio = value;
 }
 
+void TRecGrid::SetLimit(qint64 value) {
+    if (value < 0) throw rtl::EConvertError(QStringLiteral("Sınır negatif olamaz"));
+    m_limit = value;
+}
+
 void TRecGrid::SetCode(const QString& value) {
     if (value.isEmpty()) throw rtl::EAbort(QStringLiteral("Kod boş"));
     m_code = value;

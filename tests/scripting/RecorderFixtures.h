@@ -60,6 +60,7 @@ private:
     Q_PROPERTY(QStringList Lines MEMBER Lines)
     Q_PROPERTY(int ReadOnlyCount READ ReadOnlyCount)
     Q_PROPERTY(QString Code READ Code WRITE SetCode)
+    Q_PROPERTY(qint64 Limit READ Limit WRITE SetLimit)
     Q_PROPERTY(int Internal MEMBER Internal SCRIPTABLE false)
     Q_PROPERTY(QString Later MEMBER Later)
 
@@ -75,6 +76,9 @@ public:
     QString Code() const { return m_code; }
     // Aborts silently on an empty code.
     void SetCode(const QString& value);
+    qint64 Limit() const { return m_limit; }
+    // Refuses negative limits.
+    void SetLimit(qint64 value);
 
     Q_INVOKABLE int Sum(int A, int B) const { return A + B; }
     Q_INVOKABLE void Swap(int& A, int& B) { std::swap(A, B); }
@@ -102,6 +106,7 @@ private:
     TDBGridColumns* m_columns;
     double m_ratio = 1;
     QString m_code;
+    qint64 m_limit = 0;
 };
 
 // Overloads: constructors with 0, 1 and 2 parameters, Add with 1, 2 and 10, and a name found inside "function".

@@ -221,8 +221,9 @@ TEST(ClassRecorder, DescribesAFamilyClassAsWrittenByHand) {
     // classes met on the way are known with the walk's flag
     ASSERT_NE(FindRyClassByClass(&fixture::TColumn::staticMetaObject), nullptr);
     EXPECT_TRUE(FindRyClassByClass(&fixture::TColumn::staticMetaObject)->GlobalClass);
-    EXPECT_EQ(FindRyClassByHash(NameHash(QStringLiteral("TDBGRIDCOLUMNS")))->ClassItem(),
-              &fixture::TDBGridColumns::staticMetaObject);
+    // (by class: the grid views of the library bear the same script name)
+    ASSERT_NE(FindRyClassByClass(&fixture::TDBGridColumns::staticMetaObject), nullptr);
+    EXPECT_TRUE(FindRyClassByClass(&fixture::TDBGridColumns::staticMetaObject)->GlobalClass);
 }
 
 TEST(ClassRecorder, NumbersOverloadsAfterTheirPositionInTheGroup) {
@@ -429,6 +430,7 @@ TEST(RecordedClassesInScripts, MemberAccessGoesThroughTheHookAndKeepsTheWritersR
         const char* error; // part of the run-time error
     } rows[] = {
         {"begin Grid.Ratio := -1.5; Grid.Ratio := 0.5; Print(FloatToStr(Grid.Ratio)); end.", true, nullptr},
+        {"begin Grid.Limit := -7; Grid.Limit := 9; end.", true, nullptr},     // 64-bit integers as floats
         {"begin Grid.Code := 'A1'; Grid.Code := ''; end.", false, "Kod boş"}, // an abort surfaces as an error
         {"begin Grid.FSecret := 'x'; end.", false, "FSecret"},                // private: compiles, not bound
         {"begin Grid.Caption := ''; Grid.FOwnerGrid := nil; Print('[' + Grid.Caption + ']'); end.", true, nullptr},
@@ -442,6 +444,7 @@ TEST(RecordedClassesInScripts, MemberAccessGoesThroughTheHookAndKeepsTheWritersR
         }
     }
     EXPECT_EQ(grid.Ratio(), 0.5); // the refused negative ratio raised nothing in the script
+    EXPECT_EQ(grid.Limit(), 9);
     EXPECT_EQ(grid.Code(), QStringLiteral("A1"));
     EXPECT_EQ(grid.Caption, QString());
 }

@@ -94,7 +94,9 @@ void TPSPascalCompiler::finishType(Type* t) {
 }
 
 void TPSPascalCompiler::declare(const QString& name, const Symbol& sym) {
-    m_globals.insert(name.toUpper(), sym);
+    const QString key = name.toUpper();
+    if (!m_globals.contains(key)) m_order << key;
+    m_globals.insert(key, sym);
 }
 
 void TPSPascalCompiler::setupBuiltins() {

@@ -98,6 +98,8 @@ public:
 
     // Names reachable in the global scope (registered and declared), for catalogues.
     const QHash<QString, Symbol>& globalSymbols() const { return m_globals; }
+    // The registered names (upper case) in the order they were first declared.
+    const QStringList& registrationOrder() const { return m_order; }
 
     // Builtin types.
     Type *tInteger, *tInt64, *tCardinal, *tByte, *tWord, *tShortInt, *tSmallInt, *tUInt64;
@@ -120,6 +122,7 @@ private:
 
     std::shared_ptr<CompiledProgram> m_prog;
     QHash<QString, Symbol> m_globals; // upper-case names
+    QStringList m_order;
     std::vector<std::unique_ptr<TPSPascalCompilerMessage>> m_messages;
     QString m_lastRegError;
     QStringList m_files;

@@ -176,6 +176,9 @@ Value* TPSExec::pushFrameInNewChunk(int size) {
 void TPSExec::beginRun() {
     if (m_depth > 0) return;
     m_stop.store(false, std::memory_order_relaxed);
+    m_stopQuiet.store(false, std::memory_order_relaxed);
+    // the member a former run called may belong to a program that is gone
+    CurrentExternalProc = nullptr;
     m_stackLow = m_stackLimit = 0;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
@@ -396,8 +399,9 @@ Value TPSExec::CallFromNative(Routine* r, std::vector<Value> args) {
         if (o->cls->name.compare(QLatin1String("EAbort"), Qt::CaseInsensitive) == 0) return result;
         throwHostException(o->cls->name, ScriptErrorPrefix + (o->fields.empty() ? QString() : o->fields[0].s()));
     }
-    if (code == erInvalidOpcode || code == erInvalidOpcodeParameter || code == erOutOfRange || code == erScriptStopped)
-        return result;
+    if (code == erInvalidOpcode || code == erInvalidOpcodeParameter || code == erOutOfRange) return result;
+    // a stop is reported once, by the outermost call (an inner one returns and the run goes on unwinding)
+    if (code == erScriptStopped && (m_depth > 0 || m_stopQuiet.load(std::memory_order_relaxed))) return result;
     const QString text = TPSErrorToString(code, param);
     if (!FOnExceptionRy) throw EPSException(text, procNo, at);
     if (CurrentExternalProc && CurrentExternalProc->FSoruceClass)

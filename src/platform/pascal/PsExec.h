@@ -56,8 +56,14 @@ public:
     std::weak_ptr<TPSExec* const> Alive() const { return m_alive; }
 
     // Asks the running script to stop: it ends at its next loop turn or call, running its finally
-    // parts but none of its exception handlers. Any thread may ask; the next run starts afresh.
+    // parts but none of its exception handlers. Any thread may ask; the next run starts afresh. The stop of a
+    // procedure called from native code is reported like an engine error; StopQuietly (the script is going
+    // away) reports nothing.
     void Stop() { m_stop.store(true, std::memory_order_relaxed); }
+    void StopQuietly() {
+        m_stopQuiet.store(true, std::memory_order_relaxed);
+        Stop();
+    }
     bool StopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
     CompiledProgram* program() const { return m_prog.get(); }
@@ -137,6 +143,7 @@ private:
     QHash<QString, NativeFn> m_bindings; // upper-case names
     std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stopQuiet{false};
     std::uintptr_t m_stackLow = 0, m_stackLimit = 0;
 
     int m_errCode = erNoError;

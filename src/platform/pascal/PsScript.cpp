@@ -27,8 +27,9 @@ const ProcSig* TPSProcHandle::Signature() const {
 TPSScript::TPSScript() : m_comp(std::make_unique<TPSPascalCompiler>()), m_session(std::make_shared<Session>()) {}
 
 TPSScript::~TPSScript() {
-    // a run still going on (the component freed from inside a native call) ends at its next turn
-    m_session->exec.Stop();
+    // a run still going on (the component freed from inside a native call) ends at its next turn, unreported
+    m_session->exec.FOnExceptionRy = nullptr;
+    m_session->exec.StopQuietly();
 }
 
 void TPSScript::Stop() const {
@@ -57,7 +58,7 @@ bool TPSScript::Compile(bool ADebugMode, QStringList* AUsedClassListHash) {
     m_session->generation = ++m_generation;
     m_session->exec.FOnExceptionRy = old->exec.FOnExceptionRy;
     m_session->exec.MaxCallDepth = old->exec.MaxCallDepth;
-    old->exec.Stop();
+    old->exec.StopQuietly();
     old.reset();
 
     m_comp = std::make_unique<TPSPascalCompiler>();

@@ -77,6 +77,14 @@ StreamNative& streamArg(NativeCall& c, const Value& v) {
     return *s;
 }
 
+} // namespace
+
+QIODevice& StreamDeviceOf(NativeCall& c, const Value& v) {
+    return streamArg(c, v).device();
+}
+
+namespace {
+
 [[noreturn]] void readError() {
     throw rtl::Exception(QStringLiteral("Stream read error"));
 }

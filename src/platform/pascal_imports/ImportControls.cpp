@@ -335,6 +335,7 @@ void ImportStdCtrls(TPSPascalCompiler& x) {
     factory<vcl::TPanel>("TPanel");
     factory<vcl::TRadioGroup>("TRadioGroup");
     factory<vcl::TTimer>("TTimer");
+    ImportImage(x);
 }
 
 } // namespace psimports

@@ -1,5 +1,5 @@
-// The dialogs import: message and input boxes through the framework's replaceable dialog functions, and the
-// file dialog components.
+// The dialogs import: message and input boxes through the framework's replaceable dialog functions, the file
+// dialog components, and the other common dialogs (ImportCommonDialogs.cpp).
 
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
@@ -66,10 +66,8 @@ const std::vector<RoutineDef>& routines() {
 } // namespace
 
 void ImportDialogs(TPSPascalCompiler& x) {
-    AddEnumOnce(x, "TMsgDlgType", "(mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)");
-    AddEnumOnce(x, "TMsgDlgBtn",
-                "(mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp)");
-    AddEnumOnce(x, "TMsgDlgButtons", "set of TMsgDlgBtn");
+    for (const auto& [name, text] : DialogTypeDeclarations())
+        AddEnumOnce(x, name, text);
     auto buttons = [&x](const char* name, std::initializer_list<int> members) {
         auto* s = new pascal::SetData;
         for (int m : members)
@@ -96,6 +94,7 @@ void ImportDialogs(TPSPascalCompiler& x) {
                              [](vcl::TComponent* owner) { return new vcl::TOpenDialog(owner); });
     RegisterComponentFactory(QStringLiteral("TSaveDialog"),
                              [](vcl::TComponent* owner) { return new vcl::TSaveDialog(owner); });
+    ImportCommonDialogs(x);
 }
 
 void BindDialogs(TPSExec& x) {

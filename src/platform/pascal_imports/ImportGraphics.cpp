@@ -1,4 +1,4 @@
-// The graphics import: colours and fonts, as far as our layer has them (no canvas or bitmap objects).
+// The graphics import: colours and fonts (a control's, or one of its own); the drawing part is ImportCanvas.cpp.
 
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
@@ -21,6 +21,20 @@ int fontStyleBits(const Value& v) {
     for (int i = 0; i < 4; ++i)
         if (s && s->has(i)) bits |= 1 << i;
     return bits;
+}
+
+// The colour of a font: a font of its own keeps it (FontColor), a control's font is the control's text colour.
+struct FontColor {
+    QObject* target;
+    const char* property;
+    QColor read() const { return target->property(property).value<QColor>(); }
+    void write(const QColor& c) const { target->setProperty(property, c); }
+};
+FontColor fontColor(NativeCall& c) {
+    auto* view = SelfAs<vcl::TFontView>(c);
+    QObject* owner = view->ViewOwner();
+    if (owner && owner->metaObject()->indexOfProperty("FontColor") >= 0) return {owner, "FontColor"};
+    return {view, "Color"};
 }
 
 } // namespace
@@ -56,13 +70,23 @@ void ImportGraphics(TPSPascalCompiler& x) {
     ClassBuilder(x, "TFont", "TGraphicsObject")
         .qprop("Name", "string")
         .qprop("Size", "Integer")
-        .colorProp("Color")
+        .prop(
+            "Color", "TColor", [](NativeCall& c) { return Int(vcl::TColorFromColor(fontColor(c).read())); },
+            [](NativeCall& c) {
+                fontColor(c).write(vcl::ColorFromTColor(vcl::TColor(c[0].i())));
+                return None();
+            })
         .prop(
             "Style", "TFontStyles", [](NativeCall& c) { return fontStyles(SelfAs<vcl::TFontView>(c)->Style()); },
             [](NativeCall& c) {
                 SelfAs<vcl::TFontView>(c)->SetStyle(fontStyleBits(c[0]));
                 return None();
             });
+    ImportCanvas(x);
+}
+
+void BindGraphics(TPSExec& x) {
+    BindCanvas(x);
 }
 
 } // namespace psimports

@@ -28,6 +28,12 @@ void StringsHost::release() {
     m_owned.reset();
 }
 
+rtl::TStringList* StringsHost::take() {
+    if (!m_owned) return nullptr;
+    m_strings = nullptr;
+    return m_owned.release();
+}
+
 rtl::TStrings& StringsOf(NativeCall& c, const Value& v) {
     if (auto* h = dynamic_cast<StringsHost*>(pascal::HostOf(v)))
         if (void* p = h->get()) return *static_cast<rtl::TStrings*>(p);
@@ -132,6 +138,10 @@ QHash<QString, ComponentFactory>& factories() {
 
 void RegisterComponentFactory(const QString& className, ComponentFactory factory) {
     factories().insert(className.toUpper(), std::move(factory));
+}
+
+bool HasComponentFactory(const QString& className) {
+    return factories().contains(className.toUpper());
 }
 
 Value CreateComponent(NativeCall& c) {

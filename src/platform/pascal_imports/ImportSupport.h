@@ -7,6 +7,7 @@
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/StringList.h"
 
+#include <QIODevice>
 #include <QMetaProperty>
 #include <functional>
 
@@ -46,6 +47,32 @@ template <class T> T* SelfNative(NativeCall& c) {
     if (!t) c.exec->raiseError(pascal::erNullPointer, c.cls ? c.cls->name : QString());
     return t;
 }
+// A C++ object shared with other holders (a canvas keeps its picture): the script's reference keeps it alive.
+template <class T> class SharedHost : public pascal::HostObject {
+public:
+    explicit SharedHost(std::shared_ptr<T> object) : m_object(std::move(object)) {}
+    void* get() const override { return m_object.get(); }
+    void release() override { m_object.reset(); }
+    const std::shared_ptr<T>& shared() const { return m_object; }
+
+private:
+    std::shared_ptr<T> m_object;
+};
+template <class T> std::shared_ptr<T> SharedOf(const Value& v) {
+    auto* h = dynamic_cast<SharedHost<T>*>(pascal::HostOf(v));
+    return h ? h->shared() : nullptr;
+}
+template <class T> T* SelfShared(NativeCall& c) {
+    T* t = SharedOf<T>(c.self).get();
+    if (!t) c.exec->raiseError(pascal::erNullPointer, c.cls ? c.cls->name : QString());
+    return t;
+}
+template <class T> Value WrapShared(NativeCall& c, const QString& className, std::shared_ptr<T> object) {
+    T* identity = object.get();
+    return pascal::WrapHost(c.exec->classByName(className), std::make_unique<SharedHost<T>>(std::move(object)),
+                            identity);
+}
+
 // A new script object of class `className` owning `object`.
 template <class T> Value NewNative(NativeCall& c, const QString& className, T* object) {
     return pascal::WrapHost(c.exec->classByName(className), std::make_unique<pascal::OwnedHost<T>>(object), object);
@@ -77,6 +104,10 @@ public:
     StringsHost(rtl::TStrings* borrowed, QObject* anchor) : m_strings(borrowed), m_anchor(anchor) {}
     void* get() const override;
     void release() override;
+    // Hands the list the script made over to a routine that frees it; the script object then reaches nothing.
+    // nullptr for a list the script does not own.
+    rtl::TStringList* take();
+    bool owns() const { return m_owned != nullptr; }
 
 private:
     std::unique_ptr<rtl::TStringList> m_owned;
@@ -121,6 +152,7 @@ private:
 // How a component class is made: with its owner (nullptr for none).
 using ComponentFactory = std::function<QObject*(vcl::TComponent* owner)>;
 void RegisterComponentFactory(const QString& className, ComponentFactory factory);
+bool HasComponentFactory(const QString& className);
 // "constructor Create(AOwner: TComponent)" of TComponent: makes the nearest class that has a factory.
 Value CreateComponent(NativeCall& c);
 
@@ -172,6 +204,21 @@ struct RoutineDef {
 // Declares each header at compile time; binds each name at run time.
 void DeclareRoutines(TPSPascalCompiler& x, const std::vector<RoutineDef>& routines);
 void BindRoutines(TPSExec& x, const std::vector<RoutineDef>& routines);
+
+// ---- parts of the import groups ----
+
+// Pens, brushes, canvases, bitmaps and pictures (the graphics group); the image control (the standard controls).
+void ImportCanvas(TPSPascalCompiler& x);
+void BindCanvas(TPSExec& x);
+void ImportImage(TPSPascalCompiler& x);
+// Colour, font, print, printer setup, page setup, find and replace dialogs (the dialogs group).
+void ImportCommonDialogs(TPSPascalCompiler& x);
+
+// ---- streams ----
+
+// The bytes behind a script stream (TMemoryStream, TFileStream...), at its position; "Null pointer" for anything
+// else.
+QIODevice& StreamDeviceOf(NativeCall& c, const Value& v);
 
 // ---- files ----
 

@@ -333,6 +333,7 @@ void ImportStandard(TPSPascalCompiler& x) {
 }
 
 void BindStandard(TPSExec& x) {
+    BindGraphics(x);
     BindComObj(x);
     BindDialogs(x);
     BindSysUtils(x);

@@ -7,6 +7,9 @@
 // are bound as they are declared) and, where it declares plain routines, a run-time half (Bind...). The groups
 // expect the engine's system classes (TObject, Exception) and, from Controls on, the Classes group.
 
+#include <utility>
+#include <vector>
+
 namespace pascal {
 class TPSPascalCompiler;
 class TPSExec;
@@ -17,10 +20,15 @@ namespace psimports {
 void ImportClasses(pascal::TPSPascalCompiler& x);
 // Colours and font styles only (a host declares them before its own classes); ImportGraphics includes them.
 void ImportGraphicsTypes(pascal::TPSPascalCompiler& x);
+// Colours, fonts, pens, brushes, canvases, bitmaps and pictures with their files and streams.
 void ImportGraphics(pascal::TPSPascalCompiler& x);
+void BindGraphics(pascal::TPSExec& x);
 void ImportControls(pascal::TPSPascalCompiler& x);
 void ImportStdCtrls(pascal::TPSPascalCompiler& x);
 void ImportDialogs(pascal::TPSPascalCompiler& x);
+// The dialog types of the framework (file, colour, font, print, page setup, find and message dialogs) in its
+// order: name and declaration text.
+const std::vector<std::pair<const char*, const char*>>& DialogTypeDeclarations();
 void BindDialogs(pascal::TPSExec& x);
 void ImportDB(pascal::TPSPascalCompiler& x);
 void ImportSysUtils(pascal::TPSPascalCompiler& x);

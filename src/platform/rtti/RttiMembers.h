@@ -49,21 +49,63 @@ template <class T> QVariant resultOf(const T& value) {
         return QVariant::fromValue(value);
 }
 
+// The types an event argument carries as a value (others travel as the empty value and are not written back).
+template <class T>
+inline constexpr bool isEventValue =
+    (std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>) || std::is_enum_v<T> ||
+    std::is_arithmetic_v<T> || std::is_same_v<T, QString> || std::is_same_v<T, QChar> || std::is_same_v<T, QVariant>;
+
+// An event argument as a value; a character as its code, as scripts hold it.
+template <class T> QVariant eventArgument(const T& value) {
+    if constexpr (std::is_same_v<T, QChar>)
+        return QVariant(int(value.unicode()));
+    else if constexpr (isEventValue<T>)
+        return resultOf(value);
+    else
+        return QVariant();
+}
+
+// Writes a value back into an argument that the handler takes by (non-const) reference.
+template <class A, class U> void writeBack(U& target, const QVariantList& args, size_t i) {
+    using T = std::remove_reference_t<A>;
+    if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<T> && isEventValue<std::decay_t<A>>)
+        if (i < size_t(args.size())) target = argumentAs<std::decay_t<A>>(args[qsizetype(i)]);
+}
+
 } // namespace detail
 
 // An event handler as the reflection layer carries it: a copy of the event member's function, with what it
 // takes to call it from values.
 class TMethod {
 public:
+    // A handler of no event type of its own (a script procedure): it takes the arguments as values and writes
+    // those of by-reference parameters back into the list. An event takes it in its own type.
+    using Generic = std::function<void(QVariantList& args)>;
+
     TMethod() = default;
     template <class... A> explicit TMethod(std::function<void(A...)> fn) {
         if (fn) m_holder = std::make_shared<const Holder<A...>>(std::move(fn));
     }
-    bool IsEmpty() const { return !m_holder; }
+    static TMethod FromGeneric(Generic fn) {
+        TMethod m;
+        if (fn) m.m_generic = std::make_shared<const Generic>(std::move(fn));
+        return m;
+    }
+    bool IsEmpty() const { return !m_holder && !m_generic; }
+    bool IsGeneric() const { return m_generic != nullptr; }
+    const Generic& AsGeneric() const {
+        static const Generic none;
+        return m_generic ? *m_generic : none;
+    }
     // Calls the handler; arguments convert to its parameter types (missing ones start from their default,
     // by-reference parameters receive a temporary). Raises EInvalidCast when one does not convert.
     void Invoke(const QVariantList& args) const {
-        if (m_holder) m_holder->invoke(args);
+        if (m_holder) {
+            m_holder->invoke(args);
+        } else if (m_generic) {
+            QVariantList copy = args;
+            (*m_generic)(copy);
+        }
     }
     // The handler as a function of type F; empty when it is of another type.
     template <class F> F As() const {
@@ -92,6 +134,7 @@ private:
         const void* function() const override { return &fn; }
     };
     std::shared_ptr<const HolderBase> m_holder;
+    std::shared_ptr<const Generic> m_generic;
 };
 
 // Visibility of a member as the class declares it.
@@ -111,7 +154,8 @@ struct TRttiEvent {
     QString name;
     std::function<bool(QObject*)> applies;
     std::function<TMethod(QObject*)> get;
-    // Raises EInvalidCast for a handler of another type; an empty one clears the event.
+    // Raises EInvalidCast for a handler of another type; an empty one clears the event; a generic one is taken
+    // in the event's own type.
     std::function<void(QObject*, const TMethod&)> set;
 };
 
@@ -126,6 +170,17 @@ template <class C, class T> TRttiField Field(const char* name, T C::*member, TMe
             [member](QObject* o, const QVariant& v) { dynamic_cast<C&>(*o).*member = detail::argumentAs<T>(v); }};
 }
 
+// A generic handler in an event's own type: the arguments go to it as values, and the values it leaves for the
+// by-reference parameters come back.
+template <class... A> std::function<void(A...)> AdaptGeneric(TMethod::Generic fn) {
+    return [fn](A... a) {
+        QVariantList args{detail::eventArgument<std::decay_t<A>>(a)...};
+        fn(args);
+        size_t i = 0;
+        (detail::writeBack<A>(a, args, i++), ...);
+    };
+}
+
 // An event member: a std::function of a procedure type.
 template <class C, class... A> TRttiEvent Event(const char* name, std::function<void(A...)> C::*member) {
     using F = std::function<void(A...)>;
@@ -133,6 +188,10 @@ template <class C, class... A> TRttiEvent Event(const char* name, std::function<
             {},
             [member](QObject* o) { return TMethod(dynamic_cast<C&>(*o).*member); },
             [member](QObject* o, const TMethod& m) {
+                if (m.IsGeneric()) {
+                    dynamic_cast<C&>(*o).*member = AdaptGeneric<A...>(m.AsGeneric());
+                    return;
+                }
                 if (!m.IsEmpty() && !m.SameTypeAs(typeid(F))) throw EInvalidCast();
                 dynamic_cast<C&>(*o).*member = m.template As<F>();
             }};

@@ -24,6 +24,7 @@ TColorDialogFunc SetColorDialogFunc(TColorDialogFunc fn);
 class TFontDialog : public TObjectComponent {
     Q_OBJECT
     Q_PROPERTY(QFont Font READ Font WRITE SetFont)
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)
 public:
     explicit TFontDialog(TComponent* AOwner = nullptr);
     QFont Font() const { return m_font; }

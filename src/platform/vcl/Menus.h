@@ -29,6 +29,7 @@ class TMenuItem : public TObjectComponent {
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(QKeySequence ShortCut READ ShortCut WRITE SetShortCut)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(int Count READ Count)
 public:
     explicit TMenuItem(TComponent* AOwner = nullptr);
     ~TMenuItem() override;
@@ -54,6 +55,8 @@ public:
 
     int Count() const { return int(m_items.size()); }
     TMenuItem* Items(int index) const;
+    // Items for scripts (the default property Items[Index]).
+    Q_INVOKABLE vcl::TMenuItem* GetItems(int Index) const { return Items(Index); }
     TMenuItem* Parent() const { return m_parent; }
     int MenuIndex() const;
     int IndexOf(const TMenuItem* item) const;
@@ -84,6 +87,7 @@ private:
 class TMenu : public TObjectComponent {
     Q_OBJECT
     Q_PROPERTY(QObject* Images READ Images WRITE SetImages)
+    Q_PROPERTY(vcl::TMenuItem* Items READ Items)
 public:
     explicit TMenu(TComponent* AOwner = nullptr);
     ~TMenu() override;

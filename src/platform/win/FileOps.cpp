@@ -3,7 +3,9 @@
 #include "platform/win/DriveMap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace win {
 
@@ -21,9 +23,23 @@ bool Covers(const QString& folder, const QString& guarded) {
     return g == folder || folder == QLatin1String("/") || g.startsWith(folder + QLatin1Char('/'));
 }
 
+// Moves a file or folder to the desktop's trash. The home trash ($XDG_DATA_HOME/Trash) is made first: Qt falls
+// back to it for other disks, and without it Qt would put the folder under the working folder.
+bool MoveToTrash(const QString& path) {
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir().mkpath(trash + QStringLiteral("/files")) || !QDir().mkpath(trash + QStringLiteral("/info")))
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash)) return false;
+    if (QDir::isAbsolutePath(inTrash)) return true;
+    QDir().rename(inTrash, path); // not a trash after all: put it back
+    return false;
+}
+
 } // namespace
 
-bool DeleteFolderTree(const QString& folder, const QStringList& protectedFolders) {
+bool DeleteFolderTree(const QString& folder, const QStringList& protectedFolders, bool toTrash) {
     if (folder.trimmed().isEmpty()) return false;
     QString asked = LocalPath(folder);
     while (asked.size() > 1 && (asked.endsWith(QLatin1Char('/')) || asked.endsWith(QLatin1Char('\\'))))
@@ -41,7 +57,7 @@ bool DeleteFolderTree(const QString& folder, const QStringList& protectedFolders
         guarded << drives.Root(letter.front());
     for (const QString& g : guarded)
         if (Covers(real, g)) return false;
-    return QDir(real).removeRecursively();
+    return toTrash ? MoveToTrash(real) : QDir(real).removeRecursively();
 }
 
 } // namespace win

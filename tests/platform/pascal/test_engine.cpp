@@ -449,7 +449,7 @@ TEST(Compile, IncludesStopAtALimitOfFiles) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Too many included files"))) << texts.join(u'\n').toStdString();
 }
 
-TEST(Stop, ARequestFromNativeCodeEndsTheHandlerQuietlyAndTheNextRunStartsAfresh) {
+TEST(Stop, ARequestFromNativeCodeEndsTheHandlerWithOneReportAndTheNextRunStartsAfresh) {
     Host h;
     int calls = 0;
     h.ps.AddFunction(QStringLiteral("procedure Tick;"), [&calls](NativeCall& c) {
@@ -463,7 +463,7 @@ TEST(Stop, ARequestFromNativeCodeEndsTheHandlerQuietlyAndTheNextRunStartsAfresh)
     EXPECT_NO_THROW(proc());
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(h.ps.GetVariable(QStringLiteral("n"))->i(), 3);
-    EXPECT_TRUE(h.callbacks.isEmpty());
+    EXPECT_EQ(h.callbacks, QStringList{QStringLiteral("Script stopped")});
     calls = -10; // the next call runs until its own stop request
     EXPECT_NO_THROW(proc());
     EXPECT_EQ(h.ps.GetVariable(QStringLiteral("n"))->i(), 16);

@@ -1,0 +1,426 @@
+// Every operation of the general component that scripts call, read from the list in data/general_operations.txt:
+// each is compiled and run from a script with its declared parameters on an embedded Firebird database; a
+// function's result is compared with the same call made from C++, a procedure's effect is checked from C++.
+
+#include "HostEnv.h"
+#include "LibraryHost.h"
+#include "data/RYRXDBGrid.h"
+#include "data/RyAdQuery.h"
+#include "platform/db/Column.h"
+#include "platform/db/Fields.h"
+#include "platform/pascal/PsHostObjects.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "support/firebird/FirebirdFixture.h"
+
+#include <QFile>
+#include <QHash>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace hostenv;
+
+namespace {
+
+struct Operation {
+    QString name;
+    bool function = false;
+    QString statements;
+};
+
+const std::vector<Operation>& Operations() {
+    static const std::vector<Operation> list = [] {
+        std::vector<Operation> out;
+        QFile f(QStringLiteral(MIRLET_TEST_DATA "/general_operations.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+            const qsizetype a = line.indexOf(QStringLiteral(" | ")), b = line.indexOf(QStringLiteral(" | "), a + 3);
+            out.push_back({line.left(a).trimmed(), line.mid(a + 3, b - a - 3).trimmed() == QLatin1String("="),
+                           line.mid(b + 3).trimmed()});
+        }
+        return out;
+    }();
+    return list;
+}
+
+// What a case adds to the environment, the C++ call whose result a function's must equal, and the checks.
+struct OpCheck {
+    std::function<QVariant(Env&)> cpp = {};
+    std::function<void(Env&)> check = {};
+    std::function<void(Env&)> setup = {};
+};
+
+struct OpEnv : Env {
+    data::TRyAdQuery* q = new data::TRyAdQuery(&form);
+    QVariant kept;
+    OpEnv() {
+        q->SetConnection(&conn);
+        q->SQL().SetText(QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"));
+        host.AddVariableObject(QStringLiteral("G"), QStringLiteral("TRyGenelCmp"), &genel);
+        host.AddVariableObject(QStringLiteral("Q"), QStringLiteral("TRyAdQuery"), q);
+        host.PSScript().AddFunction(QStringLiteral("procedure Keep(V: Variant);"), [this](pascal::NativeCall& c) {
+            kept = pascal::ToQVariant(c[0]);
+            return pascal::Value();
+        });
+        AddFilterEdits(*this);
+        AddPages(*this);
+        AddPanel(*this);
+        AddFamilyGrid(*this);
+        modal = [this](vcl::TForm*) {
+            dynamic_cast<vcl::TButton*>(form.FindComponent(QStringLiteral("Tamam")))->Click();
+        };
+    }
+    data::TRYRXDBGrid* rxGrid() { return form.findChild<data::TRYRXDBGrid*>(); }
+    QVariant sql(const QString& text) { return genel.SQLCalistir1(&conn, text, QVariant(), true, false); }
+};
+
+OpEnv& opEnv(Env& e) {
+    return static_cast<OpEnv&>(e);
+}
+
+QVariant opText(const QString& s) {
+    return s;
+}
+
+// The general component's answer for a folder getter.
+std::function<QVariant(Env&)> opFolder(QString (general::TRyGenelCmp::*fn)() const) {
+    return [fn](Env& e) { return opText((e.genel.*fn)()); };
+}
+
+const QHash<QString, OpCheck>& OpChecks() {
+    using general::TRyGenelCmp;
+    static const QHash<QString, OpCheck> map = {
+        {"MesajTipi", {[](Env& e) { return QVariant(e.genel.MesajTipi); }}},
+        {"ProgramDizini", {opFolder(&TRyGenelCmp::ProgramDizini)}},
+        {"_", {[](Env& e) { return opText(e.genel._(QStringLiteral("Kaydet"))); }}},
+        {"MesajBilgi",
+         {{},
+          [](Env& e) {
+              ASSERT_EQ(e.boxes.boxes.size(), 1u);
+              EXPECT_EQ(e.boxes.boxes[0].text, QStringLiteral("Kayıt bulunamadı"));
+          }}},
+        {"MesajBilgiExit",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("durdu")});
+              ASSERT_EQ(e.boxes.boxes.size(), 1u);
+              EXPECT_EQ(e.boxes.boxes[0].text, QStringLiteral("Tarih boş olamaz"));
+          }}},
+        {"MesajYESNO",
+         {[](Env& e) { return QVariant(e.genel.MesajYESNO(QStringLiteral("Silinsin mi?"), 256, 32)); },
+          [](Env& e) { EXPECT_EQ(opEnv(e).kept.toInt(), vcl::IDYES); }, [](Env& e) { e.boxes.answer = vcl::IDYES; }}},
+        {"QueryCreate", {[](Env& e) {
+             data::TRyAdQuery* q =
+                 e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT COUNT(*) AS ADET FROM STOK"), false, &e.form);
+             return QVariant(q->FieldByName(QStringLiteral("ADET"))->AsInteger());
+         }}},
+        {"SQLCalistir1", {[](Env& e) {
+             return e.genel.SQLCalistir1(&e.conn, QStringLiteral("SELECT MAX(FIYAT) FROM STOK"), 0, true, false);
+         }}},
+        {"StringsVeriAktar",
+         {{},
+          [](Env& e) {
+              rtl::TStringList a, b;
+              e.genel.StringsVeriAktar(&e.conn, QStringLiteral("SELECT ADI, FIYAT FROM STOK ORDER BY BLKODU"), {&a, &b},
+                                       true);
+              EXPECT_EQ(e.out, QStringList{a.CommaText() + u'|' + b.CommaText()});
+              EXPECT_EQ(a.Count(), 4); // an empty first line, then the three names
+          }}},
+        {"GetServerDate", {[](Env& e) { return QVariant(e.genel.GetServerDate(&e.conn)); }}},
+        {"SQLCalistirScr",
+         {[](Env&) { return QVariant(true); },
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT FIYAT FROM STOK WHERE BLKODU = 3")).toInt(), 9);
+          }}},
+        {"TrsCommitA",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 7")),
+                        QVariant(QStringLiteral("Kelepçe")));
+          }}},
+        {"TrsCommitB",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 8")),
+                        QVariant(QStringLiteral("Kama")));
+          }}},
+        {"TrsRollbackA",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("Vida")});
+              EXPECT_FALSE(opEnv(e).q->UpdatesPending());
+          },
+          [](Env& e) { opEnv(e).q->SetCachedUpdates(true); }}},
+        {"ExecProc",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 1")),
+                        QVariant(QStringLiteral("Civata")));
+          }}},
+        // the C++ call draws the next key: the script's is one less
+        {"NewKodu", {[](Env& e) { return QVariant(e.genel.NewKodu(&e.conn, QStringLiteral("GEN_TEST"), 1) - 1); }}},
+        {"NewKoduField",
+         {{},
+          [](Env& e) {
+              ASSERT_EQ(e.out.size(), 1);
+              EXPECT_EQ(e.out[0].toLongLong(), e.genel.NewKodu(&e.conn, QStringLiteral("GEN_TEST"), 1) - 1);
+          }}},
+        {"SQLSayiCevir", {[](Env& e) { return opText(e.genel.SQLSayiCevir(1234.5)); }}},
+        {"DataSetAcInt",
+         {[](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+              q->SQL().SetText(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = :K"));
+              return QVariant(e.genel.DataSetAcInt(q.get(), {2}));
+          },
+          [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Somun")}); }}},
+        {"DataSetClone", {[](Env& e) {
+             data::TRyAdQuery* q = opEnv(e).q;
+             std::unique_ptr<db::TDataSet> clone(
+                 e.genel.DataSetClone(q, nullptr, true, false, {QStringLiteral("FIYAT")}));
+             return opText(QStringLiteral("%1 %2")
+                               .arg(clone->RecordCount())
+                               .arg(clone->FindField(QStringLiteral("FIYAT")) ? QStringLiteral("False")
+                                                                              : QStringLiteral("True")));
+         }}},
+        {"FieldHassAyarla",
+         {{},
+          [](Env& e) {
+              db::TField* f = opEnv(e).q->FieldByName(QStringLiteral("FIYAT"));
+              EXPECT_EQ(f->property("DisplayFormat").toString(), QStringLiteral("#,##0.00"));
+              EXPECT_EQ(f->property("EditFormat").toString(), QStringLiteral("0.00"));
+          }}},
+        {"RyFrac", {[](Env& e) { return QVariant(e.genel.RyFrac(12.75)); }}},
+        {"IsNumeric", {[](Env& e) { return QVariant(e.genel.IsNumeric(QStringLiteral("12345678901"))); }}},
+        {"KesisenSureInt", {[](Env& e) {
+             return QVariant(e.genel.KesisenSureInt(rtl::EncodeDate(2024, 1, 1), rtl::EncodeDate(2024, 1, 10),
+                                                    rtl::EncodeDate(2024, 1, 5), rtl::EncodeDate(2024, 1, 20)));
+         }}},
+        {"KesisenSureExt", {[](Env& e) { return QVariant(e.genel.KesisenSureExt(1.5, 4.5, 3, 10)); }}},
+        {"RyIfThenV",
+         {[](Env& e) { return e.genel.RyIfThenV(false, QStringLiteral("evet"), QStringLiteral("hayır")); }}},
+        {"RyIn", {[](Env& e) {
+             return QVariant(
+                 e.genel.RyIn(QStringLiteral("Bursa"), {QStringLiteral("Ankara"), QStringLiteral("Bursa")}));
+         }}},
+        {"SayiYuvarla",
+         {[](Env& e) { return QVariant(e.genel.SayiYuvarla(12.345, 0.05, general::TRyGenelCmp::sydYukari)); }}},
+        {"WebTo", {{}, [](Env& e) { EXPECT_EQ(e.opened, QStringList{QStringLiteral("https://www.example.com/")}); }}},
+        {"MailTo", {{}, [](Env& e) { EXPECT_EQ(e.opened, QStringList{QStringLiteral("mailto:ali@example.com")}); }}},
+        {"SetFocus",
+         {{},
+          [](Env& e) {
+              auto* pages = dynamic_cast<vcl::TPageControl*>(e.form.FindComponent(QStringLiteral("Pages")));
+              ASSERT_TRUE(pages);
+              EXPECT_EQ(pages->ActivePageIndex(), 1);
+          }}},
+        {"ShellExec",
+         {[](Env& e) { return QVariant(e.genel.ShellExec(QStringLiteral("/bin/true"), QStringLiteral("a b"))); }}},
+        {"GetMachine", {[](Env& e) { return opText(e.genel.GetMachine()); }}},
+        {"NumaraUret", {[](Env& e) { return opText(e.genel.NumaraUret(42, 6)); }}},
+        {"AnalizGunBul",
+         {[](Env& e) {
+              double yilSira = 0;
+              return opText(e.genel.AnalizGunBul(2, rtl::EncodeDate(2024, 3, 15), yilSira));
+          },
+          [](Env& e) {
+              double yilSira = 0;
+              e.genel.AnalizGunBul(2, rtl::EncodeDate(2024, 3, 15), yilSira);
+              EXPECT_EQ(e.out, QStringList{QString::number(qint64(yilSira))}); // the var parameter came back
+          }}},
+        {"AnalizGunBulDB", {[](Env& e) { return opText(e.genel.AnalizGunBulDB(QStringLiteral("020240517"))); }}},
+        {"FUPEng", {[](Env& e) { return opText(e.genel.FUPEng(QStringLiteral("çağrı ışık"))); }}},
+        {"StringSaveToFile",
+         {{},
+          [](Env& e) {
+              e.genel.StringSaveToFile(QStringLiteral("satır"), e.tmp(QStringLiteral("cpp.txt")));
+              QFile a(e.tmp(QStringLiteral("yaz.txt"))), b(e.tmp(QStringLiteral("cpp.txt")));
+              ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+              EXPECT_EQ(a.readAll(), b.readAll());
+          }}},
+        {"PanelFormGoster", {[](Env& e) {
+             auto* panel = dynamic_cast<vcl::TPanel*>(e.form.FindComponent(QStringLiteral("Panel1")));
+             return QVariant(e.genel.PanelFormGoster(panel, QStringLiteral("Seçenekler"), true, true, true));
+         }}},
+        {"SayiyiYaziyaCevir", {[](Env& e) {
+             return opText(e.genel.SayiyiYaziyaCevir(1234.56, 100, QStringLiteral("TL"), QStringLiteral("Kr")));
+         }}},
+        {"SayiyiYaziyaCevirEng", {[](Env& e) {
+             return opText(e.genel.SayiyiYaziyaCevirEng(1234.56, 100, QStringLiteral("TL"), QStringLiteral("Kr")));
+         }}},
+        {"SureyiYaziyaCevir", {[](Env& e) { return opText(e.genel.SureyiYaziyaCevir(3725)); }}},
+        {"RyUpperCase", {[](Env& e) { return opText(e.genel.RyUpperCase(QStringLiteral("istanbul"))); }}},
+        {"MadSifrele",
+         {[](Env& e) { return opText(e.genel.MadSifrele(QStringLiteral("gizli"), QStringLiteral("anahtar"))); }}},
+        {"MadSifreCoz", {[](Env&) { return opText(QStringLiteral("gizli")); }}},
+        {"YetkilimiFunc", {[](Env& e) { return QVariant(e.genel.YetkilimiFunc()); }}},
+        {"AdSoyadAyir", {[](Env& e) { return opText(e.genel.AdSoyadAyir(QStringLiteral("Ayşe Nur Yılmaz"), 1)); }}},
+        {"CheckTCNoA", {[](Env& e) { return QVariant(e.genel.CheckTCNoA(QStringLiteral("10000000146"))); }}},
+        {"DataDizini", {opFolder(&TRyGenelCmp::DataDizini)}},
+        {"WindowsTempDizini", {opFolder(&TRyGenelCmp::WindowsTempDizini)}},
+        {"TempDizini", {opFolder(&TRyGenelCmp::TempDizini)}},
+        {"TempFileDizini", {opFolder(&TRyGenelCmp::TempFileDizini)}},
+        {"IniDizini", {opFolder(&TRyGenelCmp::IniDizini)}},
+        {"UtilsDizini", {opFolder(&TRyGenelCmp::UtilsDizini)}},
+        {"FormAyarDizini", {opFolder(&TRyGenelCmp::FormAyarDizini)}},
+        {"KisayolDizini", {opFolder(&TRyGenelCmp::KisayolDizini)}},
+        {"RaporDizini", {opFolder(&TRyGenelCmp::RaporDizini)}},
+        {"GridDizini", {opFolder(&TRyGenelCmp::GridDizini)}},
+        {"RaporIniDizini", {opFolder(&TRyGenelCmp::RaporIniDizini)}},
+        {"DefDizaynDizini", {opFolder(&TRyGenelCmp::DefDizaynDizini)}},
+        {"CepTelKontrol", {[](Env& e) { return opText(e.genel.CepTelKontrol(QStringLiteral("0532 123 45 67"))); }}},
+        {"CepTelHarfDuzelt", {[](Env& e) { return opText(e.genel.CepTelHarfDuzelt(QStringLiteral("Çağrı Ödeme"))); }}},
+        {"OtomatikSMSGonder", {[](Env& e) {
+             return opText(e.genel.OtomatikSMSGonder(e.tmp(QStringLiteral("SmsApp/")), QStringLiteral("12"),
+                                                     QStringLiteral("metin")));
+         }}},
+        {"FFormTemizle",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(FilterEdit(e, "FiltreG")->text(), QString());
+              EXPECT_EQ(FilterEdit(e, "FiltreH")->text(), QStringLiteral("x"));
+          }}},
+        {"FFormSQLKodAktar",
+         {[](Env& e) { return opText(e.genel.FFormSQLKodAktar(nullptr, &e.form, QStringLiteral("G"))); }}},
+        {"FFormFiltreBasla",
+         {{},
+          [](Env& e) {
+              EXPECT_FALSE(e.form.Enabled());
+              ASSERT_TRUE(BusyPanel(e));
+              EXPECT_EQ(BusyPanel(e)->Label1->Caption(), QStringLiteral("Aranıyor"));
+          }}},
+        {"FFormFiltreBitir",
+         {{},
+          [](Env& e) {
+              EXPECT_TRUE(e.form.Enabled());
+              EXPECT_FALSE(BusyPanel(e));
+          }}},
+        {"GetValueItems",
+         {[](Env& e) { return opText(e.genel.GetValueItems(QStringLiteral("a; b ;c"), 1, QStringLiteral(";"))); }}},
+        {"GriddeAlanBulCol", {[](Env& e) {
+             return QVariant(e.genel.GriddeAlanBulCol(opEnv(e).rxGrid(), QStringLiteral("ADI"))->Width());
+         }}},
+        {"AliasReplace", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("SELECT S.ADI FROM STOK")}); }}},
+        {"AliasReplaceStr", {[](Env& e) {
+             return opText(e.genel.AliasReplaceStr(QStringLiteral("SELECT STOK.ADI FROM STOK"),
+                                                   {QStringLiteral("STOK")}, {QStringLiteral("S")}));
+         }}},
+        {"GriddeAlanSaklaA",
+         {{},
+          [](Env& e) {
+              data::TRYRXDBGrid* grid = opEnv(e).rxGrid();
+              EXPECT_TRUE(grid->Columns()[0]->Visible());
+              EXPECT_FALSE(grid->Columns()[1]->Visible());
+          }}},
+        {"GriddeAlanSil",
+         {{},
+          [](Env& e) {
+              data::TRYRXDBGrid* grid = opEnv(e).rxGrid();
+              ASSERT_EQ(grid->Columns().Count(), 1);
+              EXPECT_EQ(grid->Columns()[0]->FieldName(), QStringLiteral("ADI"));
+          }}},
+        {"DsLocate",
+         {[](Env&) { return QVariant(true); }, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("3")}); }}},
+        {"AssignDsRecord", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Vida True")}); }}},
+        {"DuplicateDsRecord", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Pul True")}); }}},
+        {"ActiveAssignDsRecord", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Somun")}); }}},
+        // the edit has no display format nor decimal places: it is left as it was
+        {"JvCalcHassAyarla", {{}, [](Env& e) { EXPECT_TRUE(e.out.isEmpty()); }}},
+        {"SQLInsertEkle",
+         {{},
+          [](Env& e) {
+              rtl::TStringList l;
+              e.genel.SQLInsertEkle(&l, QStringLiteral("STOK"), {QStringLiteral("BLKODU"), QStringLiteral("ADI")},
+                                    {QStringLiteral("9"), QStringLiteral("'Van'")});
+              EXPECT_EQ(e.out, QStringList{l.Text().trimmed()});
+          }}},
+        {"TrsCommitA1",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 11")),
+                        QVariant(QStringLiteral("Rondela")));
+          }}},
+        {"FormClose_DsKontrolArray", {[](Env& e) { return QVariant(e.genel.FormClose_DsKontrolArray({opEnv(e).q})); }}},
+        {"OzelDiyalog", {[](Env& e) {
+             return QVariant(e.genel.OzelDiyalog(
+                 vcl::mtConfirmation, QStringLiteral("Kayıt"), QStringLiteral("Silinsin mi?"),
+                 {QStringLiteral("Evet, sil"), QStringLiteral("Vazgeç")}, {vcl::mrYes, vcl::mrCancel}, vcl::mrCancel));
+         }}},
+    };
+    return map;
+}
+
+// The dialog with custom buttons answers its default button.
+general::TOzelDiyalogFunc opDefaultAnswer() {
+    return [](vcl::TMsgDlgType, const QString&, const QString&, const QStringList&, const QList<int>&, int def) {
+        return def;
+    };
+}
+
+// Values of a script and of C++ are equal: numbers as numbers (a day's time to the minute, for the server's clock).
+void expectSameOpValue(const QVariant& script, const QVariant& cpp, const QString& name) {
+    const bool numbers = script.canConvert<double>() && cpp.canConvert<double>() &&
+                         script.typeId() != QMetaType::QString && cpp.typeId() != QMetaType::QString;
+    if (numbers) {
+        const double tolerance = name == QLatin1String("GetServerDate") ? 1.0 / 1440 : 1e-9;
+        EXPECT_NEAR(script.toDouble(), cpp.toDouble(), tolerance) << name.toStdString();
+    } else {
+        EXPECT_EQ(script, cpp) << name.toStdString();
+    }
+}
+
+class GeneralOperations : public fbtest::FirebirdSuite, public ::testing::WithParamInterface<size_t> {
+protected:
+    static void SetUpTestSuite() {
+        fbtest::FirebirdSuite::SetUpTestSuite();
+        database().exec({QStringLiteral("CREATE TABLE STOK (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(40), "
+                                        "FIYAT NUMERIC(15,2))")});
+        libtest::OfferLibraryClasses();
+    }
+    void SetUp() override {
+        database().exec({QStringLiteral("DELETE FROM STOK"), QStringLiteral("INSERT INTO STOK VALUES (1, 'Vida', 2)"),
+                         QStringLiteral("INSERT INTO STOK VALUES (2, 'Somun', 3)"),
+                         QStringLiteral("INSERT INTO STOK VALUES (3, 'Pul', 5)")});
+    }
+};
+
+} // namespace
+
+TEST(GeneralOperationList, EveryListedOperationHasItsCheckAndIsCalledByItsLine) {
+    ASSERT_EQ(Operations().size(), 82u); // the 84 operations of the services' list less the two left out
+    QSet<QString> listed;
+    for (const Operation& op : Operations()) {
+        EXPECT_FALSE(listed.contains(op.name)) << op.name.toStdString();
+        listed.insert(op.name);
+        EXPECT_TRUE(op.statements.contains(QStringLiteral("G.") + op.name)) << op.name.toStdString();
+        ASSERT_TRUE(OpChecks().contains(op.name)) << "no check for " << op.name.toStdString();
+        const OpCheck& x = OpChecks()[op.name];
+        EXPECT_EQ(op.function, bool(x.cpp)) << op.name.toStdString();
+        EXPECT_TRUE(op.function || x.check) << op.name.toStdString();
+    }
+    EXPECT_EQ(size_t(OpChecks().size()), Operations().size());
+}
+
+TEST_P(GeneralOperations, IsCalledFromAScriptWithItsDeclaredParameters) {
+    const Operation& op = Operations()[GetParam()];
+    const OpCheck& x = OpChecks()[op.name];
+    OpEnv e;
+    ScopedSeam<general::TOzelDiyalogFunc> dialog(general::SetOzelDiyalogFunc, opDefaultAnswer());
+    if (x.setup) x.setup(e);
+    const scripting::TCompileResult r = e.host.Compile(
+        QStringLiteral("var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime;\n"
+                       "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
+        op.statements + QStringLiteral(";\n  Keep(R);\nend;\n"));
+    ASSERT_TRUE(r.Compile) << op.name.toStdString() << ": " << r.HataMsg.toStdString();
+    bool ok = false;
+    e.host.PSScript().ExecuteFunction({}, QStringLiteral("Run"), &ok);
+    ASSERT_TRUE(ok) << op.name.toStdString() << ": " << e.host.PSScript().ExecErrorToString().toStdString();
+    if (op.function) expectSameOpValue(e.kept, x.cpp(e), op.name);
+    if (x.check) x.check(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listed, GeneralOperations, ::testing::Range<size_t>(0, Operations().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             const QString& name = Operations()[info.param].name;
+                             return (name == QLatin1String("_") ? QStringLiteral("Translate") : name).toStdString();
+                         });
