@@ -1,5 +1,6 @@
 #include "controls/sSkinManager.h"
 
+#include "platform/vcl/FamilyStyle.h"
 #include "platform/vcl/WindowEffects.h"
 #include "platform/win/DriveMap.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct Unskinned {
     QPalette palette;
     QString style;
+    bool familyStyle = false; // the program's own style, which the style factory does not know
 };
 
 Unskinned& Before() {
@@ -149,7 +151,9 @@ void TsSkinManager::Apply() {
     const std::vector<vcl::TWindowPicture> before =
         m_anim.SkinChanging ? vcl::PictureWindows() : std::vector<vcl::TWindowPicture>();
     if (m_active) {
-        if (!AppliedSlot()) Before() = {QApplication::palette(), QApplication::style()->name()};
+        if (!AppliedSlot())
+            Before() = {QApplication::palette(), QApplication::style()->name(),
+                        qobject_cast<vcl::TFamilyStyle*>(QApplication::style()) != nullptr};
         if (AppliedSlot() && AppliedSlot() != this) AppliedSlot()->m_applied = false;
         AppliedSlot() = this;
         m_applied = true;
@@ -172,7 +176,8 @@ void TsSkinManager::Unapply() {
     AppliedSlot() = nullptr;
     vcl::SetWindowEffects({});
     if (!qApp) return;
-    if (QStyle* style = QStyleFactory::create(Before().style)) QApplication::setStyle(style);
+    if (QStyle* style = Before().familyStyle ? vcl::NewFamilyStyle() : QStyleFactory::create(Before().style))
+        QApplication::setStyle(style);
     QApplication::setPalette(Before().palette);
 }
 

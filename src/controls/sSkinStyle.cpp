@@ -1,5 +1,6 @@
 #include "controls/sSkinStyle.h"
 
+#include "platform/vcl/FamilyStyle.h"
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyleFactory>
@@ -166,8 +167,7 @@ const TSkinLook& LookOf(const QString& skinName) {
 
 // ---- TSkinStyle ----
 
-TSkinStyle::TSkinStyle(const TSkinLook& look)
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_look(look) {}
+TSkinStyle::TSkinStyle(const TSkinLook& look) : QProxyStyle(vcl::NewFamilyStyle()), m_look(look) {}
 
 void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {

@@ -21,9 +21,11 @@
 #include "platform/soap/InvokeRegistry.h"
 #include "platform/soap/Remotable.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FamilyStyle.h"
 #include "platform/vcl/Seams.h"
 #include "scripting/RyPascalScriptU.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -110,6 +112,8 @@ void Startup() {
     InstallServices();
     if (core::settings::TestMessagesToStdout()) MessagesToStdout();
     if (TurkishInterface()) TurkishForQt();
+    // The family's look: scroll bar thumbs that cannot be taken for their track.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setStyle(vcl::NewFamilyStyle());
 }
 
 bool TurkishInterface() {

@@ -6,6 +6,7 @@
 #include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
+#include "platform/vcl/FamilyStyle.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -19,6 +20,8 @@ using namespace db;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's look (its start-up sets the same style).
+    QApplication::setStyle(vcl::NewFamilyStyle());
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("grid");
     const bool full = mode == "full";
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
