@@ -2,9 +2,17 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <algorithm>
 #include <mutex>
 
 namespace vcl {
@@ -101,9 +109,12 @@ bool qtInputQuery(const QString& caption, const QString& prompt, QString& value)
 
 bool qtSelectDirectory(const QString& caption, const QString& root, QString& directory) {
     const QString start = directory.isEmpty() ? root : directory;
-    const QString answer = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
-    if (answer.isEmpty()) return false;
-    directory = answer;
+    QFileDialog dialog(QApplication::activeWindow(), caption, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    DatesInProgramLocale(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    directory = dialog.selectedFiles().constFirst();
     return true;
 }
 
@@ -113,6 +124,7 @@ bool qtFileDialog(const TFileDialogRequest& request, QString& fileName) {
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(request.DefaultExt);
+    DatesInProgramLocale(&dialog);
     const QStringList filters = dialog.nameFilters();
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.FilterIndex - 1]);
@@ -124,13 +136,58 @@ bool qtFileDialog(const TFileDialogRequest& request, QString& fileName) {
 
 } // namespace
 
+namespace {
+
+// The dialog's list with its date column written by the default locale.
+class TFileDateProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+void DatesInProgramLocale(QFileDialog* dialog) {
+    // A native dialog (none on this platform) would ignore it.
+    if (!dialog) return;
+    dialog->setProxyModel(new TFileDateProxy(dialog));
+    // Room for the Turkish column titles, whole dates and the places beside the list.
+    dialog->resize(std::max(dialog->width(), 820), std::max(dialog->height(), 480));
+    const QFontMetrics metrics(dialog->font());
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QString widest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+        list->header()->resizeSection(3, std::max(metrics.horizontalAdvance(widest),
+                                                  metrics.horizontalAdvance(QStringLiteral("Değiştirilme Tarihi"))) +
+                                             24);
+    }
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")); splitter && splitter->count() == 2)
+        splitter->setSizes({metrics.horizontalAdvance(QStringLiteral("Bilgisayar")) + 60, dialog->width()});
+}
+
 QString QtFilterFromDelphi(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+        patterns = patterns.trimmed();
+        // "PNG Resmi (*.png)": the description already ends with its patterns, which Qt reads from there.
+        QString description = parts[i].trimmed();
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')'))) {
+            QString shown = description.mid(open + 1, description.size() - open - 2);
+            shown.replace(QLatin1Char(';'), QLatin1Char(' '));
+            if (shown.simplified() == patterns.simplified()) {
+                out << description.left(open) + QLatin1Char('(') + patterns + QLatin1Char(')');
+                continue;
+            }
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
 }

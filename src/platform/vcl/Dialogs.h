@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+class QFileDialog;
+
 namespace vcl {
 
 // Message-box flags and answers, with the Windows numbers.
@@ -68,6 +70,9 @@ bool PromptForFileName(const TFileDialogRequest& request, QString& fileName);
 
 // The Delphi filter text turned into Qt's form ("Text files (*.txt);;All (*.*)").
 QString QtFilterFromDelphi(const QString& filter);
+// Qt's file dialogs write the modification dates of their list in the machine's locale; this makes `dialog` write
+// them in the program's own (the default QLocale), like every other date the program shows.
+void DatesInProgramLocale(QFileDialog* dialog);
 
 // Seams. Each setter answers the former function; an empty function restores the Qt dialog.
 using TMessageBoxFunc = std::function<int(const QString& text, const QString& caption, unsigned flags)>;

@@ -3,6 +3,12 @@
 
 #include "support/ScopedSeam.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -67,6 +73,43 @@ TEST(Dialogs, DelphiFilterBecomesQtFilter) {
     };
     for (const Case& c :
          {Case{"Metin|*.txt", "Metin (*.txt)"}, Case{"Resim|*.bmp;*.jpg|Tümü|*.*", "Resim (*.bmp *.jpg);;Tümü (*.*)"},
-          Case{"", ""}, Case{"Eksik", ""}})
+          Case{"", ""}, Case{"Eksik", ""},
+          // A description that already shows its patterns is not followed by them a second time.
+          Case{"PNG Resmi (*.png)|*.png", "PNG Resmi (*.png)"},
+          Case{"Resim (*.bmp;*.jpg)|*.bmp;*.jpg", "Resim (*.bmp *.jpg)"},
+          Case{"Excel (2007)|*.xlsx", "Excel (2007) (*.xlsx)"}})
         EXPECT_EQ(QtFilterFromDelphi(QString::fromUtf8(c.delphi)), QString::fromUtf8(c.qt)) << c.delphi;
+}
+
+// The file dialog's list writes modification dates as the program's locale does, not the machine's.
+TEST(Dialogs, FileDialogDatesFollowTheProgramsLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("kayit.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime stamp(QDate(2026, 12, 1), QTime(14, 30));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Aç"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        DatesInProgramLocale(&dialog);
+        QAbstractProxyModel* proxy = dialog.proxyModel();
+        ASSERT_NE(proxy, nullptr);
+        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        ASSERT_NE(files, nullptr);
+        // The list is read in the background: wait until the file has its row.
+        QModelIndex row;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            row = proxy->mapFromSource(files->index(file.fileName()));
+            return row.isValid() && files->lastModified(files->index(file.fileName())).isValid();
+        }));
+        const QString shown = row.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(shown, QLocale().toString(stamp, QLocale::ShortFormat));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("1.12.2026"))) << shown.toStdString();
+    }
+    QLocale::setDefault(before);
 }
