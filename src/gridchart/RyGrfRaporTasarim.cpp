@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace gridchart {
 
@@ -77,14 +78,25 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
     TrhPanelAnaliz->setObjectName(QStringLiteral("TrhPanelAnaliz"));
     auto* analiz = new QHBoxLayout(TrhPanelAnaliz);
     analiz->setContentsMargins(0, 0, 0, 0);
-    analiz->addWidget(new QLabel(QStringLiteral("Analiz Tipi"), TrhPanelAnaliz));
+    // The three captions take one width, so that the analysis combo lines up with the two above it.
+    const QStringList captions{QStringLiteral("Grafik Rapor Adı"), QStringLiteral("Gruplanacak Veri Alanı"),
+                               QStringLiteral("Analiz Tipi")};
+    int captionWidth = 0;
+    for (const QString& c : captions)
+        captionWidth = std::max(captionWidth, PanelHeader->fontMetrics().horizontalAdvance(c));
+    auto caption = [&](const QString& text, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setFixedWidth(captionWidth + 4);
+        return l;
+    };
+    analiz->addWidget(caption(captions[2], TrhPanelAnaliz));
     ComboBoxAnlzTipi = new QComboBox(TrhPanelAnaliz);
     ComboBoxAnlzTipi->setObjectName(QStringLiteral("ComboBoxAnlzTipi"));
     for (int i = 0; i < 9; ++i)
         ComboBoxAnlzTipi->addItem(QString::fromUtf8(kAnaliz[i]), i - 1);
     analiz->addWidget(ComboBoxAnlzTipi, 1);
-    form->addRow(QStringLiteral("Grafik Rapor Adı"), EditGrfAdi);
-    form->addRow(QStringLiteral("Gruplanacak Veri Alanı"), ComboBoxYatayField);
+    form->addRow(caption(captions[0], PanelHeader), EditGrfAdi);
+    form->addRow(caption(captions[1], PanelHeader), ComboBoxYatayField);
     form->addRow(TrhPanelAnaliz);
     TrhPanelAnaliz->hide();
     layout->addWidget(PanelHeader);
