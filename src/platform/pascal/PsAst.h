@@ -98,6 +98,8 @@ enum class EOp : quint8 {
     CallMethod,
     PropGet,
     ClassRef,
+    // compiled form only: the value a long operator chain has accumulated, its next step's left operand
+    Acc,
 };
 
 struct Expr {

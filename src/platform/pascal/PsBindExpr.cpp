@@ -655,10 +655,22 @@ Expr* Binder::bindArrayCons(Expr* e, Type* elemType, bool ofConst) {
     return e;
 }
 
+// A chain of operators ("a + b + c ...") is a left-deep spine of binary nodes: bound from its bottom up in a loop.
 Expr* Binder::bindBinary(Expr* e) {
+    std::vector<Expr*> spine;
+    Expr* x = e;
+    for (; x->op == EOp::Binary; x = x->a)
+        spine.push_back(x);
+    Expr* l = bind(x);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+        l = bindBinaryOn(*it, l);
+    return l;
+}
+
+// One binary node whose left operand `l` is bound already.
+Expr* Binder::bindBinaryOn(Expr* e, Expr* l) {
     const Tok op = e->tok;
     if (op == Tok::KwIs || op == Tok::KwAs) {
-        Expr* l = bind(e->a);
         Symbol s;
         if (e->b->op != EOp::Ident || !lookup(e->b->name, s) || s.kind != Symbol::TypeSym ||
             s.type->kind != TypeKind::Class)
@@ -674,7 +686,6 @@ Expr* Binder::bindBinary(Expr* e) {
     }
     if (op == Tok::KwIn) {
         Expr* r = e->b;
-        Expr* l = bind(e->a);
         if (r->op == EOp::SetCons)
             r = bindSetCons(r, l->type && l->type->isOrdinal() ? l->type : nullptr);
         else
@@ -688,7 +699,6 @@ Expr* Binder::bindBinary(Expr* e) {
         e->type = c.tBoolean;
         return fold(e);
     }
-    Expr* l = bind(e->a);
     Expr* r = bind(e->b, l->type && l->type->kind == TypeKind::Set ? l->type : nullptr);
     if (l->op == EOp::SetBuild || (l->type && l->type->kind == TypeKind::Set)) {
         if (r->op == EOp::SetBuild && r->type != l->type && l->type->elem) r = coerce(r, l->type, r->at);

@@ -511,9 +511,7 @@ Stmt* Binder::bindStmt(Stmt* s) {
         return s;
     }
     case SOp::If:
-        s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
-        if (s->s1) s->s1 = bindGuarded(s->s1);
-        if (s->s2) s->s2 = bindGuarded(s->s2);
+        bindIfChain(s);
         return s;
     case SOp::While:
         s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
@@ -546,6 +544,28 @@ Stmt* Binder::bindStmt(Stmt* s) {
         return s;
     default:
         return s;
+    }
+}
+
+// An else-if chain in a loop: each link's error is reported and the link dropped, as for any other statement.
+void Binder::bindIfChain(Stmt* s) {
+    s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
+    for (Stmt* link = s;;) {
+        if (link->s1) link->s1 = bindGuarded(link->s1);
+        Stmt* next = link->s2;
+        if (!next) return;
+        if (next->op != SOp::If) {
+            link->s2 = bindGuarded(next);
+            return;
+        }
+        try {
+            next->a = coerce(bind(next->a, c.tBoolean), c.tBoolean, next->a->at);
+        } catch (const BindError& e) {
+            report(e);
+            link->s2 = p.arena.make<Stmt>();
+            return;
+        }
+        link = next;
     }
 }
 

@@ -124,7 +124,7 @@ struct CallFrame {
 // Turns bound routines and expressions into their compiled form, kept in the arena.
 class CodeCompiler {
 public:
-    explicit CodeCompiler(CodeArena& arena) : m_arena(arena) {}
+    explicit CodeCompiler(CodeArena& arena) : m_arena(arena) { m_accExpr.op = EOp::Acc; }
     // Compiles the body of r into r->code.
     void routine(Routine* r);
     XNode* expr(Expr* e);
@@ -141,11 +141,16 @@ private:
     XNode* intCmp(Expr* e);
     XNode* intrinsic(Expr* e);
     XNode* call(Expr* e);
+    XNode* node(Expr* e);
+    XNode* chain(Expr* e);
     std::vector<ArgX> args(const ProcSig& sig, const std::vector<Expr*>& args);
     template <typename T, typename... A> T* make(A&&... a) { return m_arena.make<T>(std::forward<A>(a)...); }
 
     CodeArena& m_arena;
     bool m_untypedSlots = false; // the routine holds exception variables
+    // while a long chain is compiled: the left operand its steps read, and where it is read from
+    Expr m_accExpr;
+    XNode* m_acc = nullptr;
 };
 
 } // namespace pascal

@@ -721,6 +721,93 @@ struct IncLocalX final : XNode {
     bool isSigned;
 };
 
+// ---- long operator chains
+
+// Whether e is a step of an operator chain: its left operand, evaluated once and first, is the chain's value so far.
+bool isChainLink(const Expr* e) {
+    if (!e->a) return false;
+    switch (e->op) {
+    case EOp::IAdd:
+    case EOp::ISub:
+    case EOp::IMul:
+    case EOp::IDiv:
+    case EOp::IMod:
+    case EOp::IShl:
+    case EOp::IShr:
+    case EOp::IAnd:
+    case EOp::IOr:
+    case EOp::IXor:
+    case EOp::ICmp:
+    case EOp::FAdd:
+    case EOp::FSub:
+    case EOp::FMul:
+    case EOp::FDiv:
+    case EOp::FCmp:
+    case EOp::CAdd:
+    case EOp::CSub:
+    case EOp::CMul:
+    case EOp::CDiv:
+    case EOp::SConcat:
+    case EOp::SCmp:
+    case EOp::BAnd:
+    case EOp::BOr:
+    case EOp::BXor:
+    case EOp::VBin:
+    case EOp::SetOp:
+    case EOp::ObjCmp:
+    case EOp::IntToFloat:
+    case EOp::IntToCurr:
+    case EOp::FloatToCurr:
+    case EOp::CurrToFloat:
+    case EOp::CharToStr:
+    case EOp::ToVariant:
+    case EOp::FromVariant:
+    case EOp::IntWrap:
+    case EOp::FloatNarrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Chains at least this long are run as a loop over their steps instead of as nested nodes.
+constexpr int kLongChain = 32;
+
+// The chain's value so far, read by its next step as its left operand.
+struct AccX final : XNode {
+    Value eval(TPSExec&) override { return std::move(*cur); }
+    qint64 evalInt(TPSExec&) override { return cur->i(); }
+    bool evalBool(TPSExec&) override { return cur->b(); }
+    long double evalExt(TPSExec&) override { return cur->ext(); }
+    Value* cur = nullptr;
+};
+
+// A long chain ("a + b + c ..."): its first operand, then each step in a loop. A step may run the same chain again
+// (a recursive call among its operands): each run keeps its own value, and puts back the one it found on leaving.
+struct ChainX final : XNode {
+    ChainX(XNode* first, AccX* value) : base(first), acc(value) {}
+    Value eval(TPSExec& x) override {
+        Value v = base->eval(x);
+        struct Restore {
+            AccX* acc;
+            Value* outer;
+            ~Restore() { acc->cur = outer; }
+        } restore{acc, acc->cur};
+        for (XNode* s : steps) {
+            acc->cur = &v;
+            Value next = s->eval(x);
+            v = std::move(next);
+        }
+        return v;
+    }
+    qint64 evalInt(TPSExec& x) override { return eval(x).i(); }
+    bool evalBool(TPSExec& x) override { return eval(x).b(); }
+    long double evalExt(TPSExec& x) override { return eval(x).ext(); }
+    XNode* base;
+    AccX* acc;
+    std::vector<XNode*> steps;
+};
+
 struct IntrinsicX final : XNode {
     IntrinsicX(Expr* expr, std::vector<XNode*> a) : e(expr), args(std::move(a)) {}
     Value eval(TPSExec& x) override;
@@ -1009,7 +1096,45 @@ XNode* CodeCompiler::call(Expr* e) {
 }
 
 XNode* CodeCompiler::expr(Expr* e) {
+    if (isChainLink(e)) {
+        int n = 1;
+        for (const Expr* x = e->a; n < kLongChain && isChainLink(x); x = x->a)
+            ++n;
+        if (n >= kLongChain) return chain(e);
+    }
+    return node(e);
+}
+
+// A long chain is compiled in a loop too: each step with the chain's value so far as its left operand.
+XNode* CodeCompiler::chain(Expr* e) {
+    std::vector<Expr*> links;
+    Expr* first = e;
+    for (; isChainLink(first); first = first->a)
+        links.push_back(first);
+    auto* c = make<ChainX>(expr(first), make<AccX>());
+    XNode* outer = m_acc;
+    m_acc = c->acc;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        Expr* link = *it;
+        Expr* left = link->a;
+        link->a = &m_accExpr;
+        try {
+            c->steps.push_back(node(link));
+        } catch (...) {
+            link->a = left;
+            m_acc = outer;
+            throw;
+        }
+        link->a = left;
+    }
+    m_acc = outer;
+    return c;
+}
+
+XNode* CodeCompiler::node(Expr* e) {
     switch (e->op) {
+    case EOp::Acc:
+        return m_acc;
     case EOp::Const:
         return make<ConstX>(e->cval);
     case EOp::ClassRef:

@@ -138,6 +138,30 @@ struct IfS final : SNode {
     SNode* otherwise = nullptr;
 };
 
+// An else-if chain: its links are tested in a loop; an error in a link's condition takes that link's position.
+struct IfChainS final : SNode {
+    struct Link {
+        XNode* cond;
+        SNode* then;
+        SrcPos at;
+    };
+    Flow exec(TPSExec& x) override {
+        for (const Link& l : links) {
+            bool taken;
+            try {
+                taken = l.cond->evalBool(x);
+            } catch (ScriptError& e) {
+                x.notePosition(e, l.at);
+                throw;
+            }
+            if (taken) return l.then ? l.then->run(x) : Flow::Normal;
+        }
+        return otherwise ? otherwise->run(x) : Flow::Normal;
+    }
+    std::vector<Link> links;
+    SNode* otherwise = nullptr;
+};
+
 // "while cond do body" tests before each turn; "repeat body until cond" after it.
 struct LoopS final : SNode {
     Flow exec(TPSExec& x) override {
@@ -436,6 +460,15 @@ SNode* CodeCompiler::stmt(Stmt* s) {
             n = make<ExprS>(expr(s->a));
         break;
     case SOp::If: {
+        if (s->s2 && s->s2->op == SOp::If) {
+            auto* chain = make<IfChainS>();
+            Stmt* link = s;
+            for (; link && link->op == SOp::If; link = link->s2)
+                chain->links.push_back({expr(link->a), link->s1 ? stmt(link->s1) : nullptr, link->at});
+            chain->otherwise = link ? stmt(link) : nullptr;
+            n = chain;
+            break;
+        }
         auto* i = make<IfS>();
         i->cond = expr(s->a);
         i->then = s->s1 ? stmt(s->s1) : nullptr;
