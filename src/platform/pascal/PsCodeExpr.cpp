@@ -169,6 +169,17 @@ struct ConstI {
     qint64 v;
     qint64 get(TPSExec&) const { return v; }
 };
+// An element of a dynamic or open array held in a local variable, at an index held in a local variable.
+struct ElemI {
+    int base, index;
+    qint64 get(TPSExec& x) const {
+        const Value& b = x.m_fp[base];
+        const qint64 i = x.m_fp[index].i();
+        if (b.kind() != Value::Agg || i < 0 || i >= qint64(b.agg()->items.size()))
+            x.raiseError(erOutOfRange, QString::number(i));
+        return b.agg()->items[size_t(i)].i();
+    }
+};
 struct AnyBase {
     XNode* n;
     Value* get(TPSExec& x) const { return n->addr(x, false); }
@@ -238,28 +249,33 @@ struct HostVarX final : XNode {
 
 enum class IOp : quint8 { Add, Sub, Mul, And, Or, Xor, Shl, Shr };
 
+// An integer operation with its wrap to the result's size.
+template <IOp K> inline qint64 intOp(qint64 a, qint64 b, quint8 wrap, bool shr32) {
+    qint64 v;
+    if constexpr (K == IOp::Add)
+        v = addW(a, b);
+    else if constexpr (K == IOp::Sub)
+        v = subW(a, b);
+    else if constexpr (K == IOp::Mul)
+        v = mulW(a, b);
+    else if constexpr (K == IOp::And)
+        v = a & b;
+    else if constexpr (K == IOp::Or)
+        v = a | b;
+    else if constexpr (K == IOp::Xor)
+        v = a ^ b;
+    else if constexpr (K == IOp::Shl)
+        v = qint64(quint64(a) << (b & 63));
+    else
+        v = qint64((shr32 ? quint64(quint32(a)) : quint64(a)) >> (b & 63));
+    return wrap ? wrapInt(v, wrap, true) : v;
+}
+
 template <IOp K, class L, class R> struct IntBinX final : XNode {
     IntBinX(L a, R b, quint8 w, bool s32) : l(a), r(b), wrap(w), shr32(s32) {}
     qint64 evalInt(TPSExec& x) override {
         const qint64 a = l.get(x), b = r.get(x);
-        qint64 v;
-        if constexpr (K == IOp::Add)
-            v = addW(a, b);
-        else if constexpr (K == IOp::Sub)
-            v = subW(a, b);
-        else if constexpr (K == IOp::Mul)
-            v = mulW(a, b);
-        else if constexpr (K == IOp::And)
-            v = a & b;
-        else if constexpr (K == IOp::Or)
-            v = a | b;
-        else if constexpr (K == IOp::Xor)
-            v = a ^ b;
-        else if constexpr (K == IOp::Shl)
-            v = qint64(quint64(a) << (b & 63));
-        else
-            v = qint64((shr32 ? quint64(quint32(a)) : quint64(a)) >> (b & 63));
-        return wrap ? wrapInt(v, wrap, true) : v;
+        return intOp<K>(a, b, wrap, shr32);
     }
     Value eval(TPSExec& x) override { return Value::fromInt(evalInt(x)); }
     L l;
@@ -268,22 +284,41 @@ template <IOp K, class L, class R> struct IntBinX final : XNode {
     bool shr32;
 };
 
+// "v := a op b" for an integer local v: the operation made in place.
+template <IOp K, class L, class R> struct AssignLocalBinS final : SNode {
+    AssignLocalBinS(int s, L a, R b, quint8 w, bool s32) : slot(s), l(a), r(b), wrap(w), shr32(s32) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 a = l.get(x), b = r.get(x);
+        x.m_fp[slot].setInt(intOp<K>(a, b, wrap, shr32));
+        return Flow::Normal;
+    }
+    int slot;
+    L l;
+    R r;
+    quint8 wrap;
+    bool shr32;
+};
+
+template <Tok C> inline bool intCmp(qint64 a, qint64 b) {
+    if constexpr (C == Tok::Eq)
+        return a == b;
+    else if constexpr (C == Tok::Ne)
+        return a != b;
+    else if constexpr (C == Tok::Lt)
+        return a < b;
+    else if constexpr (C == Tok::Le)
+        return a <= b;
+    else if constexpr (C == Tok::Gt)
+        return a > b;
+    else
+        return a >= b;
+}
+
 template <Tok C, class L, class R> struct IntCmpX final : XNode {
     IntCmpX(L a, R b) : l(a), r(b) {}
     bool evalBool(TPSExec& x) override {
         const qint64 a = l.get(x), b = r.get(x);
-        if constexpr (C == Tok::Eq)
-            return a == b;
-        else if constexpr (C == Tok::Ne)
-            return a != b;
-        else if constexpr (C == Tok::Lt)
-            return a < b;
-        else if constexpr (C == Tok::Le)
-            return a <= b;
-        else if constexpr (C == Tok::Gt)
-            return a > b;
-        else
-            return a >= b;
+        return intCmp<C>(a, b);
     }
     qint64 evalInt(TPSExec& x) override { return evalBool(x); }
     Value eval(TPSExec& x) override { return Value::fromBool(evalBool(x)); }
@@ -291,10 +326,33 @@ template <Tok C, class L, class R> struct IntCmpX final : XNode {
     R r;
 };
 
+// "if a < b then ... else ..." over two integers: the comparison made in place.
+template <Tok C, class L, class R> struct IfCmpS final : SNode {
+    IfCmpS(L a, R b, SNode* t, SNode* o) : l(a), r(b), then(t), otherwise(o) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 a = l.get(x), b = r.get(x);
+        // two calls, each with its own target, for the branch predictor
+        if (intCmp<C>(a, b)) return then ? then->run(x) : Flow::Normal;
+        return otherwise ? otherwise->run(x) : Flow::Normal;
+    }
+    L l;
+    R r;
+    SNode* then;
+    SNode* otherwise;
+};
+
 // Builds a shaped node for the operands a and b.
-template <typename Make> XNode* shaped(CodeCompiler& cc, Expr* a, Expr* b, Make make) {
+// "a[i]" with the array and the index in local variables, read where an integer is expected.
+bool isLocalElem(const Expr* e) {
+    return e->op == EOp::IndexDyn && e->a->op == EOp::Local && e->b->op == EOp::Local && e->type &&
+           (e->type->kind == TypeKind::Integer || e->type->kind == TypeKind::Char || e->type->kind == TypeKind::Enum);
+}
+
+template <typename Make> auto shaped(CodeCompiler& cc, Expr* a, Expr* b, Make make) {
     if (a->op == EOp::Local && b->op == EOp::Const) return make(LocalI{a->slot}, ConstI{b->cval.i()});
     if (a->op == EOp::Local && b->op == EOp::Local) return make(LocalI{a->slot}, LocalI{b->slot});
+    if (a->op == EOp::Local && isLocalElem(b)) return make(LocalI{a->slot}, ElemI{b->a->slot, b->b->slot});
+    if (isLocalElem(a) && b->op == EOp::Const) return make(ElemI{a->a->slot, a->b->slot}, ConstI{b->cval.i()});
     if (b->op == EOp::Const) return make(AnyI{cc.expr(a)}, ConstI{b->cval.i()});
     return make(AnyI{cc.expr(a)}, AnyI{cc.expr(b)});
 }
@@ -978,17 +1036,103 @@ std::vector<ArgX> CodeCompiler::args(const ProcSig& sig, const std::vector<Expr*
     out.reserve(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
         const ParamInfo& pi = sig.params[i];
+        Expr* e = args[i];
         ArgX a;
-        a.node = expr(args[i]);
         a.type = pi.type;
         if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value))
             a.mode = pi.mode == ParamInfo::Out ? ArgX::ByOut : ArgX::ByRef;
         else if (pi.type && (pi.type->kind == TypeKind::Integer || pi.type->kind == TypeKind::Char ||
                              pi.type->kind == TypeKind::Enum))
             a.mode = ArgX::ByInt;
+        if (a.mode == ArgX::ByInt && (e->op == EOp::IAdd || e->op == EOp::ISub) && e->a->op == EOp::Local &&
+            e->b->op == EOp::Const && (e->wrap == 0 || e->wrap == 32)) {
+            a.mode = ArgX::ByLocalStep;
+            a.slot = e->a->slot;
+            a.step = e->b->cval.i();
+            a.minus = e->op == EOp::ISub;
+            a.wrap32 = e->wrap == 32;
+        } else {
+            a.node = expr(e);
+        }
         out.push_back(a);
     }
     return out;
+}
+
+// "v := w" for integer locals.
+struct AssignLocalLocalS final : SNode {
+    AssignLocalLocalS(int to, int from) : slot(to), source(from) {}
+    Flow exec(TPSExec& x) override {
+        x.m_fp[slot].setInt(x.m_fp[source].i());
+        return Flow::Normal;
+    }
+    int slot, source;
+};
+
+SNode* CodeCompiler::assignLocalInt(int slot, Expr* value) {
+    if (value->op == EOp::Local) return make<AssignLocalLocalS>(slot, value->slot);
+    const quint8 wrap = value->wrap;
+    const bool shr32 = value->type && value->type->intBits == 32;
+    auto build = [&](auto k) -> SNode* {
+        return shaped(*this, value->a, value->b, [&](auto l, auto r) -> SNode* {
+            return make<AssignLocalBinS<decltype(k)::value, decltype(l), decltype(r)>>(slot, l, r, wrap, shr32);
+        });
+    };
+    switch (value->op) {
+    case EOp::IAdd:
+        return build(std::integral_constant<IOp, IOp::Add>{});
+    case EOp::ISub:
+        return build(std::integral_constant<IOp, IOp::Sub>{});
+    case EOp::IMul:
+        return build(std::integral_constant<IOp, IOp::Mul>{});
+    default:
+        return nullptr;
+    }
+}
+
+// "a[i] := v" for an integer element of a local array at a local index.
+struct AssignElemS final : SNode {
+    AssignElemS(int b, int i, XNode* v) : base(b), index(i), value(v) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 v = value->evalInt(x);
+        Value* b = &x.m_fp[base];
+        const qint64 i = x.m_fp[index].i();
+        if (b->kind() != Value::Agg || i < 0 || i >= qint64(b->agg()->items.size()))
+            x.raiseError(erOutOfRange, QString::number(i));
+        ArrayData* d = b->agg()->dynamic ? b->agg() : b->aggUnique();
+        d->items[size_t(i)].setInt(v);
+        return Flow::Normal;
+    }
+    int base, index;
+    XNode* value;
+};
+
+SNode* CodeCompiler::assignElemInt(Expr* target, Expr* value) {
+    if (!isLocalElem(target)) return nullptr;
+    return make<AssignElemS>(target->a->slot, target->b->slot, expr(value));
+}
+
+SNode* CodeCompiler::ifCompare(Expr* cond, SNode* then, SNode* otherwise) {
+    if (cond->op != EOp::ICmp) return nullptr;
+    auto build = [&](auto c) -> SNode* {
+        return shaped(*this, cond->a, cond->b, [&](auto l, auto r) -> SNode* {
+            return make<IfCmpS<decltype(c)::value, decltype(l), decltype(r)>>(l, r, then, otherwise);
+        });
+    };
+    switch (cond->tok) {
+    case Tok::Eq:
+        return build(std::integral_constant<Tok, Tok::Eq>{});
+    case Tok::Ne:
+        return build(std::integral_constant<Tok, Tok::Ne>{});
+    case Tok::Lt:
+        return build(std::integral_constant<Tok, Tok::Lt>{});
+    case Tok::Le:
+        return build(std::integral_constant<Tok, Tok::Le>{});
+    case Tok::Gt:
+        return build(std::integral_constant<Tok, Tok::Gt>{});
+    default:
+        return build(std::integral_constant<Tok, Tok::Ge>{});
+    }
 }
 
 XNode* CodeCompiler::storage(Expr* e) {

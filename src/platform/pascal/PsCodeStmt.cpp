@@ -360,8 +360,10 @@ SNode* CodeCompiler::assign(Stmt* s) {
     case SOp::AssignLocal:
         return make<AssignLocalS>(s->slot, expr(s->b));
     case SOp::AssignLocalInt:
+        if (SNode* n = assignLocalInt(s->slot, s->b)) return n;
         return make<AssignLocalIntS>(s->slot, expr(s->b));
     case SOp::AssignInt:
+        if (SNode* n = assignElemInt(s->a, s->b)) return n;
         return make<AssignIntS>(expr(s->a), expr(s->b));
     case SOp::AssignHost:
         return make<AssignHostS>(s->a->slot, expr(s->b));
@@ -469,10 +471,16 @@ SNode* CodeCompiler::stmt(Stmt* s) {
             n = chain;
             break;
         }
+        SNode* then = s->s1 ? stmt(s->s1) : nullptr;
+        SNode* otherwise = s->s2 ? stmt(s->s2) : nullptr;
+        if (SNode* c = ifCompare(s->a, then, otherwise)) {
+            n = c;
+            break;
+        }
         auto* i = make<IfS>();
         i->cond = expr(s->a);
-        i->then = s->s1 ? stmt(s->s1) : nullptr;
-        i->otherwise = s->s2 ? stmt(s->s2) : nullptr;
+        i->then = then;
+        i->otherwise = otherwise;
         n = i;
         break;
     }
