@@ -100,9 +100,11 @@ struct SrcPos {
 struct Token {
     Tok kind = Tok::Eof;
     SrcPos at;
-    QString text; // identifier as written, string literal value
-    qint64 ival = 0;
-    long double fval = 0;
+    QString text; // identifier as written, string literal value; empty for keywords
+    union {
+        qint64 ival = 0;  // IntLit
+        long double fval; // FloatLit
+    };
 };
 
 struct LexError {
