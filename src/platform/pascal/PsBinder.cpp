@@ -25,9 +25,9 @@ bool Binder::lookup(const QString& name, Symbol& out) const {
             return true;
         }
     }
-    auto it = c.m_globals.constFind(up);
-    if (it == c.m_globals.constEnd()) return false;
-    out = *it;
+    const Symbol* found = c.FindSymbol(up);
+    if (!found) return false;
+    out = *found;
     return true;
 }
 
@@ -42,7 +42,7 @@ void Binder::declareGlobal(const QString& name, const Symbol& s, const SrcPos& a
     const QString up = name.toUpper();
     if (m_scriptNames.contains(up)) error(at, QStringLiteral("Duplicate identifier '%1'").arg(name));
     m_scriptNames.insert(up);
-    c.m_globals.insert(up, s);
+    c.declare(name, s);
 }
 
 void Binder::declareIn(bool global, const QString& name, const Symbol& s, const SrcPos& at) {
@@ -108,7 +108,7 @@ Type* Binder::resolveType(TypeSpec* ts, const QString& name) {
             if (m_local)
                 declareLocal(ts->names[i], s, ts->at);
             else
-                c.m_globals.insert(ts->names[i].toUpper(), s);
+                c.declare(ts->names[i], s);
         }
         return t;
     }
@@ -345,7 +345,7 @@ void Binder::bindDecl(Decl* d, bool global) {
         Type* t = resolveType(d->type, d->name);
         if (d->type->kind == TypeSpec::Named || t->name.isEmpty()) {
             // an alias: a named copy keeps the name visible to the host
-            if (t->name.isEmpty()) t->name = d->name;
+            if (t->name.isEmpty() && c.isOwn(t->home)) t->name = d->name;
         }
         Symbol s;
         s.kind = Symbol::TypeSym;

@@ -81,7 +81,8 @@ inline qint64 localStep(TPSExec& x, const ArgX& a) {
     }
 }
 // Reads a property, or writes it when a value is given.
-Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* object,
+// `rec` names the member and the class it was reached through, for the run's current-member record.
+Value callProperty(TPSExec& x, const PropInfo* prop, const TPSExternalProcRec* rec, const Type* type, XNode* object,
                    const std::vector<XNode*>& indexes, XNode* value);
 
 // The frame of one call of a script routine: entered with the checks of every call (depth, stop,
@@ -137,7 +138,10 @@ struct CallFrame {
 // Turns bound routines and expressions into their compiled form, kept in the arena.
 class CodeCompiler {
 public:
-    explicit CodeCompiler(CodeArena& arena) : m_arena(arena) { m_accExpr.op = EOp::Acc; }
+    // `exec` binds the native routines the code calls; none when only constants are worked out.
+    explicit CodeCompiler(CodeArena& arena, const TPSExec* exec = nullptr) : m_arena(arena), m_exec(exec) {
+        m_accExpr.op = EOp::Acc;
+    }
     // Compiles the body of r into r->code.
     void routine(Routine* r);
     XNode* expr(Expr* e);
@@ -164,6 +168,7 @@ private:
     template <typename T, typename... A> T* make(A&&... a) { return m_arena.make<T>(std::forward<A>(a)...); }
 
     CodeArena& m_arena;
+    const TPSExec* m_exec;
     bool m_untypedSlots = false; // the routine holds exception variables
     // while a long chain is compiled: the left operand its steps read, and where it is read from
     Expr m_accExpr;

@@ -652,21 +652,24 @@ struct NativeArgs {
 };
 
 struct CallNativeX final : XNode {
-    CallNativeX(NativeProc* p, std::vector<ArgX> a) : np(p), args(std::move(a)) {}
+    CallNativeX(NativeProc* p, NativeFn f, std::vector<ArgX> a) : np(p), fn(std::move(f)), args(std::move(a)) {}
     Value eval(TPSExec& x) override {
         NativeArgs a(x, args);
         NativeCall call;
         call.exec = &x;
         call.args = a.buf;
         call.count = int(args.size());
-        return x.callNative(np, call);
+        if (!fn) x.raiseError(erCouldNotCallProc, np->name);
+        return x.conform(x.callNativeFn(fn, call, nullptr), np->sig->result);
     }
     NativeProc* np;
+    NativeFn fn; // its binding in this run-time
     std::vector<ArgX> args;
 };
 
 struct CallMethodX final : XNode {
-    CallMethodX(Expr* expr, XNode* object, std::vector<ArgX> a) : e(expr), self(object), args(std::move(a)) {}
+    CallMethodX(Expr* expr, XNode* object, std::vector<ArgX> a)
+        : e(expr), self(object), args(std::move(a)), rec{expr->method->name, expr->cls} {}
     Value eval(TPSExec& x) override {
         const MethodInfo* m = e->method;
         NativeCall call;
@@ -689,17 +692,18 @@ struct CallMethodX final : XNode {
         call.args = a.buf;
         call.count = int(args.size());
         if (!m->fn) x.raiseError(erCouldNotCallProc, m->name);
-        return x.conform(x.callNativeFn(m->fn, call, &m->rec), e->type);
+        return x.conform(x.callNativeFn(m->fn, call, &rec), e->type);
     }
     Expr* e;
     XNode* self; // nullptr: called on the class
     std::vector<ArgX> args;
+    TPSExternalProcRec rec; // the member and the class it was reached through
 };
 
 } // namespace
 
 // Reads a property, or writes it when a value is given.
-Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* object,
+Value callProperty(TPSExec& x, const PropInfo* prop, const TPSExternalProcRec* rec, const Type* type, XNode* object,
                    const std::vector<XNode*>& indexes, XNode* value) {
     NativeCall call;
     call.exec = &x;
@@ -723,18 +727,20 @@ Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* ob
     call.count = int(n);
     const NativeFn& fn = value ? prop->set : prop->get;
     if (!fn) x.raiseError(erCouldNotCallProc, prop->name);
-    Value r = x.callNativeFn(fn, call, &prop->rec);
+    Value r = x.callNativeFn(fn, call, rec);
     return value ? Value() : x.conform(std::move(r), type);
 }
 
 namespace {
 
 struct PropGetX final : XNode {
-    PropGetX(Expr* expr, XNode* object, std::vector<XNode*> idx) : e(expr), self(object), indexes(std::move(idx)) {}
-    Value eval(TPSExec& x) override { return callProperty(x, e->prop, e->type, self, indexes, nullptr); }
+    PropGetX(Expr* expr, XNode* object, std::vector<XNode*> idx)
+        : e(expr), self(object), indexes(std::move(idx)), rec{expr->prop->name, expr->cls} {}
+    Value eval(TPSExec& x) override { return callProperty(x, e->prop, &rec, e->type, self, indexes, nullptr); }
     Expr* e;
     XNode* self;
     std::vector<XNode*> indexes;
+    TPSExternalProcRec rec;
 };
 
 // ---- intrinsics
@@ -1225,8 +1231,11 @@ XNode* CodeCompiler::call(Expr* e) {
         return make<CallScriptX>(e->routine, nullptr, args(*e->routine->sig, e->args));
     case EOp::CallProcVar:
         return make<CallScriptX>(nullptr, expr(e->a), args(*e->a->type->sig, e->args));
-    case EOp::CallNative:
-        return make<CallNativeX>(e->native, args(*e->native->sig, e->args));
+    case EOp::CallNative: {
+        NativeFn fn = e->native->fn;
+        if (!fn && m_exec) fn = m_exec->BindingOf(e->native->name);
+        return make<CallNativeX>(e->native, std::move(fn), args(*e->native->sig, e->args));
+    }
     case EOp::CallMethod:
         return make<CallMethodX>(e, e->a && e->a->op == EOp::ClassRef ? nullptr : expr(e->a),
                                  args(*e->method->sig, e->args));

@@ -118,10 +118,11 @@ struct AssignStrIndexS final : SNode {
 
 struct AssignPropS final : SNode {
     Flow exec(TPSExec& x) override {
-        callProperty(x, prop, type, object, indexes, value);
+        callProperty(x, prop, &rec, type, object, indexes, value);
         return Flow::Normal;
     }
     const PropInfo* prop = nullptr;
+    TPSExternalProcRec rec;
     const Type* type = nullptr;
     XNode* object = nullptr;
     std::vector<XNode*> indexes;
@@ -372,6 +373,7 @@ SNode* CodeCompiler::assign(Stmt* s) {
     case SOp::AssignProp: {
         auto* n = make<AssignPropS>();
         n->prop = s->a->prop;
+        n->rec = {s->a->prop->name, s->a->cls};
         n->type = s->a->type;
         n->object = expr(s->a->a);
         for (Expr* i : s->a->args)

@@ -317,7 +317,10 @@ void BindComObj(TPSExec& x) {
     BindRoutines(x, comObj());
 }
 
-void ImportStandard(TPSPascalCompiler& x) {
+namespace {
+
+// Every group, declared anew on the compiler.
+void declareStandard(TPSPascalCompiler& x) {
     // the date type is the date/time library's; declared here too for hosts that leave that library out
     for (const char* name : {"TDateTime", "TDate", "TTime"})
         if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
@@ -332,10 +335,26 @@ void ImportStandard(TPSPascalCompiler& x) {
     pascal::RegisterDllImports(x);
 }
 
-void BindStandard(TPSExec& x) {
+void bindStandard(TPSExec& x) {
     BindComObj(x);
     BindDialogs(x);
     BindSysUtils(x);
+}
+
+} // namespace
+
+const std::shared_ptr<const pascal::TPSImportSet>& StandardImportSet() {
+    static const std::shared_ptr<const pascal::TPSImportSet> set =
+        pascal::TPSImportSet::Build(declareStandard, bindStandard, pascal::TPSImportSet::System());
+    return set;
+}
+
+void ImportStandard(TPSPascalCompiler& x) {
+    if (!x.Use(StandardImportSet())) declareStandard(x);
+}
+
+void BindStandard(TPSExec& x) {
+    x.UseBindings(StandardImportSet());
 }
 
 } // namespace psimports
