@@ -131,13 +131,13 @@ BENCHMARK(BM_CompileTenLines_SharedImports)->Unit(benchmark::kMicrosecond);
 // The host as a program uses it: every family class recorded, the general component set.
 void hostCompile(benchmark::State& state, const QString& text) {
     static const bool offered = [] {
-        scripting::RegisterRyClasses(
-            {&general::TRyGenelCmp::staticMetaObject, &core::TRyXML::staticMetaObject,
-             &core::TRyXMLClass::staticMetaObject, &core::TRyXMLNode::staticMetaObject,
-             &data::TRyAdQuery::staticMetaObject, &data::TRyAdConnection::staticMetaObject,
-             &controls::TRYFormHeader::staticMetaObject, &controls::TMenuItem::staticMetaObject,
-             &controls::TImageList::staticMetaObject, &controls::TRyStorage::staticMetaObject},
-            true);
+        scripting::RegisterRyClasses({&general::TRyGenelCmp::staticMetaObject, &core::TRyXML::staticMetaObject,
+                                      &core::TRyXMLClass::staticMetaObject, &core::TRyXMLNode::staticMetaObject,
+                                      &data::TRyAdQuery::staticMetaObject, &data::TRyAdConnection::staticMetaObject,
+                                      &controls::TRYFormHeader::staticMetaObject,
+                                      &controls::TMenuItem::staticMetaObject, &controls::TImageList::staticMetaObject,
+                                      &controls::TRyStorage::staticMetaObject},
+                                     true);
         return true;
     }();
     (void)offered;
