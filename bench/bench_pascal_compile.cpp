@@ -129,6 +129,19 @@ void BM_CompileTenLines_SharedImports(benchmark::State& state) {
 BENCHMARK(BM_CompileTenLines_SharedImports)->Unit(benchmark::kMicrosecond);
 
 // The host as a program uses it: every family class recorded, the general component set.
+// The same 1,000-line script compiled by a script component with the standard imports only.
+void BM_Compile1000Lines_SharedImports(benchmark::State& state) {
+    const QStringList lines = QString(declarations(1000) + QStringLiteral("begin end.")).split(u'\n');
+    for (auto _ : state) {
+        pascal::TPSScript ps;
+        ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { psimports::ImportStandard(x); };
+        ps.OnExecImport = [](pascal::TPSScript&, pascal::TPSExec& x) { psimports::BindStandard(x); };
+        ps.Script = lines;
+        if (!ps.Compile()) state.SkipWithError("compile failed");
+    }
+}
+BENCHMARK(BM_Compile1000Lines_SharedImports)->Unit(benchmark::kMillisecond);
+
 void hostCompile(benchmark::State& state, const QString& text) {
     static const bool offered = [] {
         scripting::RegisterRyClasses({&general::TRyGenelCmp::staticMetaObject, &core::TRyXML::staticMetaObject,
