@@ -82,34 +82,14 @@ void BM_LexerBaseline_CharacterWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_LexerBaseline_CharacterWalk)->Unit(benchmark::kMillisecond);
 
-// The standard imports group by group, declared anew on the compiler (as before they were shared).
-void importAnew(pascal::TPSPascalCompiler& x) {
-    for (const char* name : {"TDateTime", "TDate", "TTime"})
-        if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
-    psimports::ImportClasses(x);
-    psimports::ImportGraphics(x);
-    psimports::ImportControls(x);
-    psimports::ImportStdCtrls(x);
-    psimports::ImportComObj(x);
-    psimports::ImportDialogs(x);
-    psimports::ImportDB(x);
-    psimports::ImportSysUtils(x);
-}
-
-void bindAnew(pascal::TPSExec& x) {
-    psimports::BindComObj(x);
-    psimports::BindDialogs(x);
-    psimports::BindSysUtils(x);
-}
-
 bool compileWith(bool shared) {
     pascal::TPSScript ps;
     if (shared) {
         ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { psimports::ImportStandard(x); };
         ps.OnExecImport = [](pascal::TPSScript&, pascal::TPSExec& x) { psimports::BindStandard(x); };
     } else {
-        ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { importAnew(x); };
-        ps.OnExecImport = [](pascal::TPSScript&, pascal::TPSExec& x) { bindAnew(x); };
+        ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { psimports::ImportStandardAnew(x); };
+        ps.OnExecImport = [](pascal::TPSScript&, pascal::TPSExec& x) { psimports::BindStandardAnew(x); };
     }
     ps.Script = QString::fromLatin1(kTenLines).split(u'\n');
     return ps.Compile();

@@ -1035,6 +1035,50 @@ void CallFrame::refuse() {
     x.raiseError(erStackOverflow);
 }
 
+namespace {
+
+// Calls `f` with the comparison of a token as a compile-time constant.
+template <typename F> auto byComparison(Tok t, F f) {
+    switch (t) {
+    case Tok::Eq:
+        return f(std::integral_constant<Tok, Tok::Eq>{});
+    case Tok::Ne:
+        return f(std::integral_constant<Tok, Tok::Ne>{});
+    case Tok::Lt:
+        return f(std::integral_constant<Tok, Tok::Lt>{});
+    case Tok::Le:
+        return f(std::integral_constant<Tok, Tok::Le>{});
+    case Tok::Gt:
+        return f(std::integral_constant<Tok, Tok::Gt>{});
+    default:
+        return f(std::integral_constant<Tok, Tok::Ge>{});
+    }
+}
+
+// Calls `f` with the integer operation of a bound operation as a compile-time constant.
+template <typename F> auto byIntOp(EOp op, F f) {
+    switch (op) {
+    case EOp::IAdd:
+        return f(std::integral_constant<IOp, IOp::Add>{});
+    case EOp::ISub:
+        return f(std::integral_constant<IOp, IOp::Sub>{});
+    case EOp::IMul:
+        return f(std::integral_constant<IOp, IOp::Mul>{});
+    case EOp::IAnd:
+        return f(std::integral_constant<IOp, IOp::And>{});
+    case EOp::IOr:
+        return f(std::integral_constant<IOp, IOp::Or>{});
+    case EOp::IXor:
+        return f(std::integral_constant<IOp, IOp::Xor>{});
+    case EOp::IShl:
+        return f(std::integral_constant<IOp, IOp::Shl>{});
+    default:
+        return f(std::integral_constant<IOp, IOp::Shr>{});
+    }
+}
+
+} // namespace
+
 // ---- the compiler's expression part
 
 std::vector<ArgX> CodeCompiler::args(const ProcSig& sig, const std::vector<Expr*>& args) {
@@ -1077,23 +1121,14 @@ struct AssignLocalLocalS final : SNode {
 
 SNode* CodeCompiler::assignLocalInt(int slot, Expr* value) {
     if (value->op == EOp::Local) return make<AssignLocalLocalS>(slot, value->slot);
+    if (value->op != EOp::IAdd && value->op != EOp::ISub && value->op != EOp::IMul) return nullptr;
     const quint8 wrap = value->wrap;
     const bool shr32 = value->type && value->type->intBits == 32;
-    auto build = [&](auto k) -> SNode* {
+    return byIntOp(value->op, [&](auto k) {
         return shaped(*this, value->a, value->b, [&](auto l, auto r) -> SNode* {
             return make<AssignLocalBinS<decltype(k)::value, decltype(l), decltype(r)>>(slot, l, r, wrap, shr32);
         });
-    };
-    switch (value->op) {
-    case EOp::IAdd:
-        return build(std::integral_constant<IOp, IOp::Add>{});
-    case EOp::ISub:
-        return build(std::integral_constant<IOp, IOp::Sub>{});
-    case EOp::IMul:
-        return build(std::integral_constant<IOp, IOp::Mul>{});
-    default:
-        return nullptr;
-    }
+    });
 }
 
 // "a[i] := v" for an integer element of a local array at a local index.
@@ -1120,25 +1155,11 @@ SNode* CodeCompiler::assignElemInt(Expr* target, Expr* value) {
 
 SNode* CodeCompiler::ifCompare(Expr* cond, SNode* then, SNode* otherwise) {
     if (cond->op != EOp::ICmp) return nullptr;
-    auto build = [&](auto c) -> SNode* {
+    return byComparison(cond->tok, [&](auto c) {
         return shaped(*this, cond->a, cond->b, [&](auto l, auto r) -> SNode* {
             return make<IfCmpS<decltype(c)::value, decltype(l), decltype(r)>>(l, r, then, otherwise);
         });
-    };
-    switch (cond->tok) {
-    case Tok::Eq:
-        return build(std::integral_constant<Tok, Tok::Eq>{});
-    case Tok::Ne:
-        return build(std::integral_constant<Tok, Tok::Ne>{});
-    case Tok::Lt:
-        return build(std::integral_constant<Tok, Tok::Lt>{});
-    case Tok::Le:
-        return build(std::integral_constant<Tok, Tok::Le>{});
-    case Tok::Gt:
-        return build(std::integral_constant<Tok, Tok::Gt>{});
-    default:
-        return build(std::integral_constant<Tok, Tok::Ge>{});
-    }
+    });
 }
 
 XNode* CodeCompiler::storage(Expr* e) {
@@ -1164,51 +1185,19 @@ XNode* CodeCompiler::storage(Expr* e) {
 XNode* CodeCompiler::intOp(Expr* e) {
     const quint8 wrap = e->wrap;
     const bool shr32 = e->type && e->type->intBits == 32;
-    auto build = [&](auto k) {
+    return byIntOp(e->op, [&](auto k) {
         return shaped(*this, e->a, e->b, [&](auto l, auto r) -> XNode* {
             return make<IntBinX<decltype(k)::value, decltype(l), decltype(r)>>(l, r, wrap, shr32);
         });
-    };
-    switch (e->op) {
-    case EOp::IAdd:
-        return build(std::integral_constant<IOp, IOp::Add>{});
-    case EOp::ISub:
-        return build(std::integral_constant<IOp, IOp::Sub>{});
-    case EOp::IMul:
-        return build(std::integral_constant<IOp, IOp::Mul>{});
-    case EOp::IAnd:
-        return build(std::integral_constant<IOp, IOp::And>{});
-    case EOp::IOr:
-        return build(std::integral_constant<IOp, IOp::Or>{});
-    case EOp::IXor:
-        return build(std::integral_constant<IOp, IOp::Xor>{});
-    case EOp::IShl:
-        return build(std::integral_constant<IOp, IOp::Shl>{});
-    default:
-        return build(std::integral_constant<IOp, IOp::Shr>{});
-    }
+    });
 }
 
 XNode* CodeCompiler::intCmp(Expr* e) {
-    auto build = [&](auto c) {
+    return byComparison(e->tok, [&](auto c) {
         return shaped(*this, e->a, e->b, [&](auto l, auto r) -> XNode* {
             return make<IntCmpX<decltype(c)::value, decltype(l), decltype(r)>>(l, r);
         });
-    };
-    switch (e->tok) {
-    case Tok::Eq:
-        return build(std::integral_constant<Tok, Tok::Eq>{});
-    case Tok::Ne:
-        return build(std::integral_constant<Tok, Tok::Ne>{});
-    case Tok::Lt:
-        return build(std::integral_constant<Tok, Tok::Lt>{});
-    case Tok::Le:
-        return build(std::integral_constant<Tok, Tok::Le>{});
-    case Tok::Gt:
-        return build(std::integral_constant<Tok, Tok::Gt>{});
-    default:
-        return build(std::integral_constant<Tok, Tok::Ge>{});
-    }
+    });
 }
 
 XNode* CodeCompiler::intrinsic(Expr* e) {

@@ -317,10 +317,7 @@ void BindComObj(TPSExec& x) {
     BindRoutines(x, comObj());
 }
 
-namespace {
-
-// Every group, declared anew on the compiler.
-void declareStandard(TPSPascalCompiler& x) {
+void ImportStandardAnew(TPSPascalCompiler& x) {
     // the date type is the date/time library's; declared here too for hosts that leave that library out
     for (const char* name : {"TDateTime", "TDate", "TTime"})
         if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
@@ -335,22 +332,20 @@ void declareStandard(TPSPascalCompiler& x) {
     pascal::RegisterDllImports(x);
 }
 
-void bindStandard(TPSExec& x) {
+void BindStandardAnew(TPSExec& x) {
     BindComObj(x);
     BindDialogs(x);
     BindSysUtils(x);
 }
 
-} // namespace
-
 const std::shared_ptr<const pascal::TPSImportSet>& StandardImportSet() {
     static const std::shared_ptr<const pascal::TPSImportSet> set =
-        pascal::TPSImportSet::Build(declareStandard, bindStandard, pascal::TPSImportSet::System());
+        pascal::TPSImportSet::Build(ImportStandardAnew, BindStandardAnew, pascal::TPSImportSet::System());
     return set;
 }
 
 void ImportStandard(TPSPascalCompiler& x) {
-    if (!x.Use(StandardImportSet())) declareStandard(x);
+    if (!x.Use(StandardImportSet())) ImportStandardAnew(x);
 }
 
 void BindStandard(TPSExec& x) {

@@ -36,10 +36,13 @@ void BindComObj(pascal::TPSExec& x);
 // data sets, SysUtils; and routines of shared libraries that scripts declare "external". They are registered once,
 // at first use, into a set that every compile shares read-only (StandardImportSet); a compiler whose own earlier
 // declarations touch the names of the set gets them declared anew instead, with the same result. A new group joins
-// by being called from declareStandard (and its run-time half from bindStandard) in ImportSysUtils.cpp; a group must
-// register through the compiler only, the same way every time.
+// by being called from ImportStandardAnew (and its run-time half from BindStandardAnew); a group must register
+// through the compiler only, the same way every time.
 void ImportStandard(pascal::TPSPascalCompiler& x);
 void BindStandard(pascal::TPSExec& x);
 const std::shared_ptr<const pascal::TPSImportSet>& StandardImportSet();
+// Every group declared (bound) anew on this compiler (run-time): what the shared set is built from.
+void ImportStandardAnew(pascal::TPSPascalCompiler& x);
+void BindStandardAnew(pascal::TPSExec& x);
 
 } // namespace psimports

@@ -4,7 +4,6 @@
 #include "ImportHost.h"
 
 #include "platform/pascal/PsCompiler.h"
-#include "platform/pascal/PsDll.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -85,19 +84,7 @@ TEST(SharedStandardImports, TheSharedSetGivesWhatRegisteringEveryGroupAnewGives)
     }
     {
         TPSScript ps;
-        ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& x) {
-            for (const char* name : {"TDateTime", "TDate", "TTime"})
-                if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), btDouble);
-            psimports::ImportClasses(x);
-            psimports::ImportGraphics(x);
-            psimports::ImportControls(x);
-            psimports::ImportStdCtrls(x);
-            psimports::ImportComObj(x);
-            psimports::ImportDialogs(x);
-            psimports::ImportDB(x);
-            psimports::ImportSysUtils(x);
-            RegisterDllImports(x);
-        };
+        ps.OnCompImport = [](TPSScript&, TPSPascalCompiler& x) { psimports::ImportStandardAnew(x); };
         ps.OnCompile = [&](TPSScript& s) { anew = describe(*s.Comp()); };
         ps.Script = QStringList{QStringLiteral("begin end.")};
         ASSERT_TRUE(ps.Compile());
