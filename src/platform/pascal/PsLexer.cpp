@@ -126,6 +126,19 @@ Lexer::Lexer(IncludeReader reader, QSet<QString> defines) : m_reader(std::move(r
     m_files << QString();
 }
 
+size_t Lexer::ViewHash::operator()(std::u16string_view v) const noexcept {
+    return qHash(QStringView(v.data(), qsizetype(v.size())));
+}
+
+const QString& Lexer::name(const QString& text, int from, int length) {
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(text.constData()) + from, size_t(length));
+    auto it = m_names.find(key);
+    if (it != m_names.end()) return it->second;
+    QString copy = text.mid(from, length);
+    const std::u16string_view own(reinterpret_cast<const char16_t*>(copy.constData()), size_t(length));
+    return m_names.emplace(own, std::move(copy)).first->second;
+}
+
 bool Lexer::active() const {
     return m_conds.empty() || m_conds.back().taking;
 }
@@ -230,7 +243,7 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
             while (j < n && isIdentChar(text[j]))
                 ++j;
             t.kind = keywordOf(text.constData() + i, j - i);
-            if (t.kind == Tok::Ident) t.text = text.mid(i, j - i);
+            if (t.kind == Tok::Ident) t.text = name(text, i, j - i);
             i = j;
             out.push_back(std::move(t));
             continue;
