@@ -61,23 +61,70 @@ struct JsonReader {
         return s.size() - pos >= word.size() && asciiLower(s.mid(pos, word.size())) == word;
     }
 
-    void readValue(TJSON& n) {
-        skipBlanks();
-        const QChar c = need();
-        if (c == u'"')
-            readString(n);
-        else if (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'))
-            readNumber(n);
-        else if (c == u't' || c == u'T' || c == u'f' || c == u'F')
-            readBoolean(n);
-        else if (c == u'n' || c == u'N')
-            readNull(n);
-        else if (c == u'[')
-            readArray(n);
-        else if (c == u'{')
-            readObject(n);
-        else
-            parseError(rest());
+    // Containers are read with a stack of their own, so that no nesting depth can exhaust the native stack.
+    struct Open {
+        TJSON* node;
+        bool array;
+        int index;
+    };
+
+    void readValue(TJSON& root) {
+        std::vector<Open> open;
+        TJSON* n = &root;
+        for (;;) {
+            skipBlanks();
+            const QChar c = need();
+            bool opened = false;
+            if (c == u'"')
+                readString(*n);
+            else if (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'))
+                readNumber(*n);
+            else if (c == u't' || c == u'T' || c == u'f' || c == u'F')
+                readBoolean(*n);
+            else if (c == u'n' || c == u'N')
+                readNull(*n);
+            else if (c == u'[' || c == u'{') {
+                ++pos;
+                skipBlanks();
+                n->setType(c == u'[' ? dtArray : dtObject);
+                open.push_back({n, c == u'[', 0});
+                opened = true;
+            } else
+                parseError(rest());
+            // the next value to read, or the end of the outermost one
+            n = nullptr;
+            while (!n && !open.empty()) {
+                Open& o = open.back();
+                if (!opened) {
+                    // after a member or element: the commas that follow it
+                    skipBlanks();
+                    while (peek() == u',') {
+                        ++pos;
+                        skipBlanks();
+                        if (o.array) ++o.index;
+                    }
+                }
+                if (o.array ? need() != u']' : need() != u'}') {
+                    n = o.array ? o.node->Value(o.index).get() : member(*o.node);
+                } else {
+                    ++pos;
+                    open.pop_back();
+                    opened = false;
+                }
+            }
+            if (!n) return;
+        }
+    }
+
+    // An object's member named by the text up to the next ":", the key being that text without its first and its
+    // last character.
+    TJSON* member(TJSON& object) {
+        const qsizetype colon = s.indexOf(u':', pos);
+        if (colon < 0) parseError(rest());
+        const QString keyText = s.mid(pos, colon - pos);
+        const QString key = keyText.size() > 2 ? keyText.mid(1, keyText.size() - 2) : QString();
+        pos = colon + 1;
+        return object.Item(key).get();
     }
 
     void readString(TJSON& n) {
@@ -124,44 +171,22 @@ struct JsonReader {
         n.setNull();
         pos += 4;
     }
-
-    void readArray(TJSON& n) {
-        ++pos;
-        skipBlanks();
-        n.setType(dtArray);
-        int index = 0;
-        while (need() != u']') {
-            readValue(*n.Value(index));
-            skipBlanks();
-            while (peek() == u',') {
-                ++pos;
-                skipBlanks();
-                ++index;
-            }
-        }
-        ++pos;
-    }
-
-    void readObject(TJSON& n) {
-        ++pos;
-        skipBlanks();
-        n.setType(dtObject);
-        while (need() != u'}') {
-            const qsizetype colon = s.indexOf(u':', pos);
-            if (colon < 0) parseError(rest());
-            const QString keyText = s.mid(pos, colon - pos);
-            const QString key = keyText.size() > 2 ? keyText.mid(1, keyText.size() - 2) : QString();
-            pos = colon + 1;
-            readValue(*n.Item(key));
-            skipBlanks();
-            while (peek() == u',') {
-                ++pos;
-                skipBlanks();
-            }
-        }
-        ++pos;
-    }
 };
+
+// Children are freed one after the other from a list of their own (a child that is still held elsewhere keeps its
+// subtree), so that no nesting depth can exhaust the native stack.
+TJSON::~TJSON() {
+    std::vector<TJSONPtr> work = std::move(fChild);
+    while (!work.empty()) {
+        TJSONPtr n = std::move(work.back());
+        work.pop_back();
+        if (n.use_count() == 1) {
+            for (TJSONPtr& c : n->fChild)
+                work.push_back(std::move(c));
+            n->fChild.clear();
+        }
+    }
+}
 
 TJSONPtr TJSON::Item(const QString& key) {
     if (fType != dtObject) setType(dtObject);
@@ -298,29 +323,52 @@ bool TJSON::getBool(bool def) const {
     return d > 0;
 }
 
-QString TJSON::getJSON() const {
-    switch (fType) {
-    case dtValue:
-        return fValType == vtText ? u'"' + fValue + u'"' : fValue;
-    case dtObject:
-    case dtArray: {
-        QString out(fType == dtObject ? u'{' : u'[');
-        for (size_t i = 0; i < fChild.size(); ++i) {
-            if (i) out += u',';
-            out += fChild[i]->Code();
+// Written with a stack of its own, so that no nesting depth can exhaust the native stack.
+void TJSON::writeJSON(QString& out) const {
+    struct Open {
+        const TJSON* node;
+        size_t next;
+    };
+    std::vector<Open> open;
+    const TJSON* n = this;
+    for (;;) {
+        if (n->fType == dtObject || n->fType == dtArray) {
+            out += n->fType == dtObject ? u'{' : u'[';
+            open.push_back({n, 0});
+        } else if (n->fType == dtValue && n->fValType != vtText) {
+            out += n->fValue;
+        } else {
+            out += u'"';
+            if (n->fType == dtValue) out += n->fValue;
+            out += u'"';
         }
-        out += fType == dtObject ? u'}' : u']';
-        return out;
+        n = nullptr;
+        while (!n && !open.empty()) {
+            Open& o = open.back();
+            if (o.next < o.node->fChild.size()) {
+                if (o.next > 0) out += u',';
+                n = o.node->fChild[o.next++].get();
+                if (!n->fKey.isEmpty()) out += u'"' + n->fKey + QStringLiteral("\":");
+            } else {
+                out += o.node->fType == dtObject ? u'}' : u']';
+                open.pop_back();
+            }
+        }
+        if (!n) return;
     }
-    case dtUnset:
-        break;
-    }
-    return QStringLiteral("\"\"");
+}
+
+QString TJSON::getJSON() const {
+    QString out;
+    writeJSON(out);
+    return out;
 }
 
 QString TJSON::Code() const {
-    if (fKey.isEmpty()) return getJSON();
-    return u'"' + fKey + QStringLiteral("\":") + getJSON();
+    QString out;
+    if (!fKey.isEmpty()) out = u'"' + fKey + QStringLiteral("\":");
+    writeJSON(out);
+    return out;
 }
 
 void TJSON::SetCode(const QString& text) {

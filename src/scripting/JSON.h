@@ -21,6 +21,7 @@ using TJSONPtr = std::shared_ptr<TJSON>;
 class TJSON {
 public:
     TJSON() = default;
+    ~TJSON();
     TJSON(const TJSON&) = delete;
     TJSON& operator=(const TJSON&) = delete;
 
@@ -69,6 +70,7 @@ public:
 private:
     friend struct JsonReader;
     void setValue(JVType kind, const QString& text);
+    void writeJSON(QString& out) const;
     bool readNumber(double& out) const;
 
     QString fKey;

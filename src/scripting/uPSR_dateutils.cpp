@@ -2,6 +2,7 @@
 
 #include "platform/pascal/PsExec.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace scripting {
 
@@ -23,6 +24,12 @@ Value ord(qint64 v) {
     return Value::fromInt(v);
 }
 
+// Hours 0 to 23 only: the run-time library also takes 24:00:00.000 as the end of a day, the scripts' library does
+// not.
+bool tryEncodeTime(int hour, int min, int sec, int msec, double& result) {
+    return hour < 24 && rtl::TryEncodeTime(hour, min, sec, msec, result);
+}
+
 struct Binding {
     const char* name;
     pascal::NativeFn fn;
@@ -33,7 +40,12 @@ const std::vector<Binding>& bindings() {
     static const std::vector<Binding> list = {
         {"EncodeDate", [](NativeCall& c) { return dt(rtl::EncodeDate(word(c[0]), word(c[1]), word(c[2]))); }},
         {"EncodeTime",
-         [](NativeCall& c) { return dt(rtl::EncodeTime(word(c[0]), word(c[1]), word(c[2]), word(c[3]))); }},
+         [](NativeCall& c) {
+             double r = 0;
+             if (!tryEncodeTime(word(c[0]), word(c[1]), word(c[2]), word(c[3]), r))
+                 throw rtl::EConvertError(QStringLiteral("Invalid argument to time encode"));
+             return dt(r);
+         }},
         {"TryEncodeDate",
          [](NativeCall& c) {
              double r = 0;
@@ -44,7 +56,7 @@ const std::vector<Binding>& bindings() {
         {"TryEncodeTime",
          [](NativeCall& c) {
              double r = 0;
-             if (!rtl::TryEncodeTime(word(c[0]), word(c[1]), word(c[2]), word(c[3]), r)) return Value::fromBool(false);
+             if (!tryEncodeTime(word(c[0]), word(c[1]), word(c[2]), word(c[3]), r)) return Value::fromBool(false);
              c.ref(4) = dt(r);
              return Value::fromBool(true);
          }},

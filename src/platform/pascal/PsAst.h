@@ -98,6 +98,8 @@ enum class EOp : quint8 {
     CallMethod,
     PropGet,
     ClassRef,
+    // compiled form only: the value a long operator chain has accumulated, its next step's left operand
+    Acc,
 };
 
 struct Expr {
@@ -243,38 +245,33 @@ struct ProgramAst {
     SrcPos mainAt;
 };
 
-// Owns every node of one compile.
+// Owns every node of one compile; nodes are made in blocks and never move.
 class AstArena {
 public:
-    template <typename T> T* make() {
-        auto p = std::make_unique<T>();
-        T* raw = p.get();
-        holder<T>().push_back(std::move(p));
-        return raw;
-    }
+    template <typename T> T* make() { return &holder<T>().emplace_back(); }
 
 private:
-    template <typename T> std::deque<std::unique_ptr<T>>& holder();
-    std::deque<std::unique_ptr<Expr>> m_exprs;
-    std::deque<std::unique_ptr<Stmt>> m_stmts;
-    std::deque<std::unique_ptr<TypeSpec>> m_types;
-    std::deque<std::unique_ptr<Header>> m_headers;
-    std::deque<std::unique_ptr<Decl>> m_decls;
+    template <typename T> std::deque<T>& holder();
+    std::deque<Expr> m_exprs;
+    std::deque<Stmt> m_stmts;
+    std::deque<TypeSpec> m_types;
+    std::deque<Header> m_headers;
+    std::deque<Decl> m_decls;
 };
 
-template <> inline std::deque<std::unique_ptr<Expr>>& AstArena::holder<Expr>() {
+template <> inline std::deque<Expr>& AstArena::holder<Expr>() {
     return m_exprs;
 }
-template <> inline std::deque<std::unique_ptr<Stmt>>& AstArena::holder<Stmt>() {
+template <> inline std::deque<Stmt>& AstArena::holder<Stmt>() {
     return m_stmts;
 }
-template <> inline std::deque<std::unique_ptr<TypeSpec>>& AstArena::holder<TypeSpec>() {
+template <> inline std::deque<TypeSpec>& AstArena::holder<TypeSpec>() {
     return m_types;
 }
-template <> inline std::deque<std::unique_ptr<Header>>& AstArena::holder<Header>() {
+template <> inline std::deque<Header>& AstArena::holder<Header>() {
     return m_headers;
 }
-template <> inline std::deque<std::unique_ptr<Decl>>& AstArena::holder<Decl>() {
+template <> inline std::deque<Decl>& AstArena::holder<Decl>() {
     return m_decls;
 }
 

@@ -145,7 +145,7 @@ bool Binder::assignable(Type* from, Type* to) const {
     case TypeKind::Record:
         return false;
     case TypeKind::Class:
-        if (from->kind == TypeKind::Class) return from->cls->inheritsFrom(to->cls);
+        if (from->kind == TypeKind::Class) return c.Inherits(from->cls, to->cls);
         return from->kind == TypeKind::Pointer;
     case TypeKind::Pointer:
         return isObjLike(from);
@@ -454,12 +454,10 @@ Expr* Binder::bindMethodCall(Expr* e, Expr* objExpr, ClassInfo* cls, const QStri
                              bool onClass) {
     std::vector<Expr*> none;
     std::vector<Expr*>& a = args ? *args : none;
-    if (const MethodInfo* m = cls->findMethod(name)) {
+    if (const MethodInfo* m = c.FindMethod(cls, name)) {
         if (onClass && !m->isConstructor && !m->isClassMethod)
             error(e->at, QStringLiteral("'%1' is not a class method").arg(name));
         bindArgs(e, *m->sig, a);
-        m->rec.FName = m->name;
-        m->rec.FSoruceClass = cls;
         e->op = EOp::CallMethod;
         e->a = objExpr;
         e->method = m;
@@ -468,11 +466,9 @@ Expr* Binder::bindMethodCall(Expr* e, Expr* objExpr, ClassInfo* cls, const QStri
         e->type = m->isConstructor ? cls->type : m->sig->result;
         return e;
     }
-    if (const PropInfo* pr = cls->findProp(name)) {
+    if (const PropInfo* pr = c.FindProp(cls, name)) {
         if (onClass) error(e->at, QStringLiteral("Object expected"));
         if (a.size() != pr->indexTypes.size()) error(e->at, QStringLiteral("Wrong number of property indexes"));
-        pr->rec.FName = pr->name;
-        pr->rec.FSoruceClass = cls;
         for (size_t i = 0; i < a.size(); ++i)
             a[i] = coerce(bind(a[i], pr->indexTypes[i]), pr->indexTypes[i], a[i]->at);
         e->op = EOp::PropGet;
@@ -524,8 +520,8 @@ Expr* Binder::bindNamedIndex(Expr* e) {
     Expr* base = f->a;
     if (base->op == EOp::ClassRef || !base->type || base->type->kind != TypeKind::Class) return nullptr;
     ClassInfo* cls = base->type->cls;
-    const PropInfo* pr = cls->findProp(f->name);
-    if (!pr || pr->indexTypes.empty() || cls->findMethod(f->name)) return nullptr;
+    const PropInfo* pr = c.FindProp(cls, f->name);
+    if (!pr || pr->indexTypes.empty() || c.FindMethod(cls, f->name)) return nullptr;
     const size_t n = pr->indexTypes.size();
     if (e->args.size() < n) error(e->at, QStringLiteral("Wrong number of property indexes"));
     std::vector<Expr*> idx(e->args.begin(), e->args.begin() + std::ptrdiff_t(n));
@@ -544,7 +540,7 @@ Expr* Binder::bindIndex(Expr* e) {
     std::vector<Expr*> idx = e->args;
     Type* t = base->type;
     if (t && t->kind == TypeKind::Class) {
-        const PropInfo* dp = t->cls->defaultProp();
+        const PropInfo* dp = c.DefaultProp(t->cls);
         if (!dp) error(e->at, QStringLiteral("Class has no default property"));
         Expr* call = p.arena.make<Expr>();
         call->at = e->at;
@@ -655,10 +651,22 @@ Expr* Binder::bindArrayCons(Expr* e, Type* elemType, bool ofConst) {
     return e;
 }
 
+// A chain of operators ("a + b + c ...") is a left-deep spine of binary nodes: bound from its bottom up in a loop.
 Expr* Binder::bindBinary(Expr* e) {
+    std::vector<Expr*> spine;
+    Expr* x = e;
+    for (; x->op == EOp::Binary; x = x->a)
+        spine.push_back(x);
+    Expr* l = bind(x);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+        l = bindBinaryOn(*it, l);
+    return l;
+}
+
+// One binary node whose left operand `l` is bound already.
+Expr* Binder::bindBinaryOn(Expr* e, Expr* l) {
     const Tok op = e->tok;
     if (op == Tok::KwIs || op == Tok::KwAs) {
-        Expr* l = bind(e->a);
         Symbol s;
         if (e->b->op != EOp::Ident || !lookup(e->b->name, s) || s.kind != Symbol::TypeSym ||
             s.type->kind != TypeKind::Class)
@@ -674,7 +682,6 @@ Expr* Binder::bindBinary(Expr* e) {
     }
     if (op == Tok::KwIn) {
         Expr* r = e->b;
-        Expr* l = bind(e->a);
         if (r->op == EOp::SetCons)
             r = bindSetCons(r, l->type && l->type->isOrdinal() ? l->type : nullptr);
         else
@@ -688,7 +695,6 @@ Expr* Binder::bindBinary(Expr* e) {
         e->type = c.tBoolean;
         return fold(e);
     }
-    Expr* l = bind(e->a);
     Expr* r = bind(e->b, l->type && l->type->kind == TypeKind::Set ? l->type : nullptr);
     if (l->op == EOp::SetBuild || (l->type && l->type->kind == TypeKind::Set)) {
         if (r->op == EOp::SetBuild && r->type != l->type && l->type->elem) r = coerce(r, l->type, r->at);

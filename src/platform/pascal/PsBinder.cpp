@@ -25,9 +25,9 @@ bool Binder::lookup(const QString& name, Symbol& out) const {
             return true;
         }
     }
-    auto it = c.m_globals.constFind(up);
-    if (it == c.m_globals.constEnd()) return false;
-    out = *it;
+    const Symbol* found = c.FindSymbol(up);
+    if (!found) return false;
+    out = *found;
     return true;
 }
 
@@ -42,7 +42,7 @@ void Binder::declareGlobal(const QString& name, const Symbol& s, const SrcPos& a
     const QString up = name.toUpper();
     if (m_scriptNames.contains(up)) error(at, QStringLiteral("Duplicate identifier '%1'").arg(name));
     m_scriptNames.insert(up);
-    c.m_globals.insert(up, s);
+    c.declare(name, s);
 }
 
 void Binder::declareIn(bool global, const QString& name, const Symbol& s, const SrcPos& at) {
@@ -108,7 +108,7 @@ Type* Binder::resolveType(TypeSpec* ts, const QString& name) {
             if (m_local)
                 declareLocal(ts->names[i], s, ts->at);
             else
-                c.m_globals.insert(ts->names[i].toUpper(), s);
+                c.declare(ts->names[i], s);
         }
         return t;
     }
@@ -345,7 +345,7 @@ void Binder::bindDecl(Decl* d, bool global) {
         Type* t = resolveType(d->type, d->name);
         if (d->type->kind == TypeSpec::Named || t->name.isEmpty()) {
             // an alias: a named copy keeps the name visible to the host
-            if (t->name.isEmpty()) t->name = d->name;
+            if (t->name.isEmpty() && c.isOwn(t->home)) t->name = d->name;
         }
         Symbol s;
         s.kind = Symbol::TypeSym;
@@ -511,9 +511,7 @@ Stmt* Binder::bindStmt(Stmt* s) {
         return s;
     }
     case SOp::If:
-        s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
-        if (s->s1) s->s1 = bindGuarded(s->s1);
-        if (s->s2) s->s2 = bindGuarded(s->s2);
+        bindIfChain(s);
         return s;
     case SOp::While:
         s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
@@ -546,6 +544,28 @@ Stmt* Binder::bindStmt(Stmt* s) {
         return s;
     default:
         return s;
+    }
+}
+
+// An else-if chain in a loop: each link's error is reported and the link dropped, as for any other statement.
+void Binder::bindIfChain(Stmt* s) {
+    s->a = coerce(bind(s->a, c.tBoolean), c.tBoolean, s->a->at);
+    for (Stmt* link = s;;) {
+        if (link->s1) link->s1 = bindGuarded(link->s1);
+        Stmt* next = link->s2;
+        if (!next) return;
+        if (next->op != SOp::If) {
+            link->s2 = bindGuarded(next);
+            return;
+        }
+        try {
+            next->a = coerce(bind(next->a, c.tBoolean), c.tBoolean, next->a->at);
+        } catch (const BindError& e) {
+            report(e);
+            link->s2 = p.arena.make<Stmt>();
+            return;
+        }
+        link = next;
     }
 }
 

@@ -74,6 +74,7 @@ private:
     // statements
     Stmt* bindStmt(Stmt* s);
     Stmt* bindGuarded(Stmt* s);
+    void bindIfChain(Stmt* s);
     void bindStmtList(std::vector<Stmt*>& list);
     void bindAssign(Stmt* s);
     void bindFor(Stmt* s);
@@ -89,6 +90,7 @@ private:
     Expr* bindIndex(Expr* e);
     Expr* bindNamedIndex(Expr* e);
     Expr* bindBinary(Expr* e);
+    Expr* bindBinaryOn(Expr* e, Expr* l);
     Expr* bindUnary(Expr* e);
     Expr* bindSetCons(Expr* e, Type* elemType);
     Expr* bindArrayCons(Expr* e, Type* elemType, bool ofConst);

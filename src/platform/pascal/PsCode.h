@@ -24,7 +24,7 @@ struct XNode : CodeObj {
 struct SNode : CodeObj {
     SrcPos at;
     virtual Flow exec(TPSExec& x) = 0;
-    Flow run(TPSExec& x) {
+    [[gnu::always_inline]] Flow run(TPSExec& x) {
         try {
             return exec(x);
         } catch (ScriptError& e) {
@@ -40,15 +40,28 @@ void clearManaged(Value* v, const Type* t);
 
 // How one argument reaches the callee's frame or a native routine.
 struct ArgX {
-    enum Mode : quint8 { ByValue, ByInt, ByRef, ByOut } mode = ByValue;
+    // ByLocalStep: an integer local plus or minus a constant ("n - 1"), worked out in place
+    enum Mode : quint8 { ByValue, ByInt, ByRef, ByOut, ByLocalStep } mode = ByValue;
     XNode* node = nullptr;
     const Type* type = nullptr; // out parameters: what is emptied on entry
+    int slot = 0;
+    qint64 step = 0;
+    bool minus = false;
+    bool wrap32 = false; // the result is an Integer: kept to 32 bits
 };
 void clearManaged(Value* v, const Type* t);
-inline void fillArgs(TPSExec& x, const std::vector<ArgX>& args, Value* out) {
+inline qint64 localStep(TPSExec& x, const ArgX& a) {
+    const quint64 l = quint64(x.m_fp[a.slot].i());
+    const qint64 v = qint64(a.minus ? l - quint64(a.step) : l + quint64(a.step));
+    return a.wrap32 ? qint64(qint32(v)) : v;
+}
+[[gnu::always_inline]] inline void fillArgs(TPSExec& x, const std::vector<ArgX>& args, Value* out) {
     for (size_t i = 0; i < args.size(); ++i) {
         const ArgX& a = args[i];
         switch (a.mode) {
+        case ArgX::ByLocalStep:
+            out[i].setInt(localStep(x, a));
+            break;
         case ArgX::ByInt:
             out[i].setInt(a.node->evalInt(x));
             break;
@@ -68,7 +81,8 @@ inline void fillArgs(TPSExec& x, const std::vector<ArgX>& args, Value* out) {
     }
 }
 // Reads a property, or writes it when a value is given.
-Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* object,
+// `rec` names the member and the class it was reached through, for the run's current-member record.
+Value callProperty(TPSExec& x, const PropInfo* prop, const TPSExternalProcRec* rec, const Type* type, XNode* object,
                    const std::vector<XNode*>& indexes, XNode* value);
 
 // The frame of one call of a script routine: entered with the checks of every call (depth, stop,
@@ -96,7 +110,7 @@ struct CallFrame {
     CallFrame& operator=(const CallFrame&) = delete;
 
     // Starts the body once the arguments are in place.
-    void enter(Routine* r) {
+    [[gnu::always_inline]] void enter(Routine* r) {
         if (trivial)
             for (const auto& [slot, type] : r->inits)
                 fp[slot].assignPlain(type->defaultValue);
@@ -124,7 +138,10 @@ struct CallFrame {
 // Turns bound routines and expressions into their compiled form, kept in the arena.
 class CodeCompiler {
 public:
-    explicit CodeCompiler(CodeArena& arena) : m_arena(arena) {}
+    // `exec` binds the native routines the code calls; none when only constants are worked out.
+    explicit CodeCompiler(CodeArena& arena, const TPSExec* exec = nullptr) : m_arena(arena), m_exec(exec) {
+        m_accExpr.op = EOp::Acc;
+    }
     // Compiles the body of r into r->code.
     void routine(Routine* r);
     XNode* expr(Expr* e);
@@ -141,11 +158,21 @@ private:
     XNode* intCmp(Expr* e);
     XNode* intrinsic(Expr* e);
     XNode* call(Expr* e);
+    XNode* node(Expr* e);
+    XNode* chain(Expr* e);
+    // Statements made in place for their common shapes; nullptr when the shape does not fit.
+    SNode* assignLocalInt(int slot, Expr* value);
+    SNode* assignElemInt(Expr* target, Expr* value);
+    SNode* ifCompare(Expr* cond, SNode* then, SNode* otherwise);
     std::vector<ArgX> args(const ProcSig& sig, const std::vector<Expr*>& args);
     template <typename T, typename... A> T* make(A&&... a) { return m_arena.make<T>(std::forward<A>(a)...); }
 
     CodeArena& m_arena;
+    const TPSExec* m_exec;
     bool m_untypedSlots = false; // the routine holds exception variables
+    // while a long chain is compiled: the left operand its steps read, and where it is read from
+    Expr m_accExpr;
+    XNode* m_acc = nullptr;
 };
 
 } // namespace pascal

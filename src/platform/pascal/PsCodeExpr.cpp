@@ -169,6 +169,17 @@ struct ConstI {
     qint64 v;
     qint64 get(TPSExec&) const { return v; }
 };
+// An element of a dynamic or open array held in a local variable, at an index held in a local variable.
+struct ElemI {
+    int base, index;
+    qint64 get(TPSExec& x) const {
+        const Value& b = x.m_fp[base];
+        const qint64 i = x.m_fp[index].i();
+        if (b.kind() != Value::Agg || i < 0 || i >= qint64(b.agg()->items.size()))
+            x.raiseError(erOutOfRange, QString::number(i));
+        return b.agg()->items[size_t(i)].i();
+    }
+};
 struct AnyBase {
     XNode* n;
     Value* get(TPSExec& x) const { return n->addr(x, false); }
@@ -238,28 +249,33 @@ struct HostVarX final : XNode {
 
 enum class IOp : quint8 { Add, Sub, Mul, And, Or, Xor, Shl, Shr };
 
+// An integer operation with its wrap to the result's size.
+template <IOp K> inline qint64 intOp(qint64 a, qint64 b, quint8 wrap, bool shr32) {
+    qint64 v;
+    if constexpr (K == IOp::Add)
+        v = addW(a, b);
+    else if constexpr (K == IOp::Sub)
+        v = subW(a, b);
+    else if constexpr (K == IOp::Mul)
+        v = mulW(a, b);
+    else if constexpr (K == IOp::And)
+        v = a & b;
+    else if constexpr (K == IOp::Or)
+        v = a | b;
+    else if constexpr (K == IOp::Xor)
+        v = a ^ b;
+    else if constexpr (K == IOp::Shl)
+        v = qint64(quint64(a) << (b & 63));
+    else
+        v = qint64((shr32 ? quint64(quint32(a)) : quint64(a)) >> (b & 63));
+    return wrap ? wrapInt(v, wrap, true) : v;
+}
+
 template <IOp K, class L, class R> struct IntBinX final : XNode {
     IntBinX(L a, R b, quint8 w, bool s32) : l(a), r(b), wrap(w), shr32(s32) {}
     qint64 evalInt(TPSExec& x) override {
         const qint64 a = l.get(x), b = r.get(x);
-        qint64 v;
-        if constexpr (K == IOp::Add)
-            v = addW(a, b);
-        else if constexpr (K == IOp::Sub)
-            v = subW(a, b);
-        else if constexpr (K == IOp::Mul)
-            v = mulW(a, b);
-        else if constexpr (K == IOp::And)
-            v = a & b;
-        else if constexpr (K == IOp::Or)
-            v = a | b;
-        else if constexpr (K == IOp::Xor)
-            v = a ^ b;
-        else if constexpr (K == IOp::Shl)
-            v = qint64(quint64(a) << (b & 63));
-        else
-            v = qint64((shr32 ? quint64(quint32(a)) : quint64(a)) >> (b & 63));
-        return wrap ? wrapInt(v, wrap, true) : v;
+        return intOp<K>(a, b, wrap, shr32);
     }
     Value eval(TPSExec& x) override { return Value::fromInt(evalInt(x)); }
     L l;
@@ -268,22 +284,41 @@ template <IOp K, class L, class R> struct IntBinX final : XNode {
     bool shr32;
 };
 
+// "v := a op b" for an integer local v: the operation made in place.
+template <IOp K, class L, class R> struct AssignLocalBinS final : SNode {
+    AssignLocalBinS(int s, L a, R b, quint8 w, bool s32) : slot(s), l(a), r(b), wrap(w), shr32(s32) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 a = l.get(x), b = r.get(x);
+        x.m_fp[slot].setInt(intOp<K>(a, b, wrap, shr32));
+        return Flow::Normal;
+    }
+    int slot;
+    L l;
+    R r;
+    quint8 wrap;
+    bool shr32;
+};
+
+template <Tok C> inline bool intCmp(qint64 a, qint64 b) {
+    if constexpr (C == Tok::Eq)
+        return a == b;
+    else if constexpr (C == Tok::Ne)
+        return a != b;
+    else if constexpr (C == Tok::Lt)
+        return a < b;
+    else if constexpr (C == Tok::Le)
+        return a <= b;
+    else if constexpr (C == Tok::Gt)
+        return a > b;
+    else
+        return a >= b;
+}
+
 template <Tok C, class L, class R> struct IntCmpX final : XNode {
     IntCmpX(L a, R b) : l(a), r(b) {}
     bool evalBool(TPSExec& x) override {
         const qint64 a = l.get(x), b = r.get(x);
-        if constexpr (C == Tok::Eq)
-            return a == b;
-        else if constexpr (C == Tok::Ne)
-            return a != b;
-        else if constexpr (C == Tok::Lt)
-            return a < b;
-        else if constexpr (C == Tok::Le)
-            return a <= b;
-        else if constexpr (C == Tok::Gt)
-            return a > b;
-        else
-            return a >= b;
+        return intCmp<C>(a, b);
     }
     qint64 evalInt(TPSExec& x) override { return evalBool(x); }
     Value eval(TPSExec& x) override { return Value::fromBool(evalBool(x)); }
@@ -291,10 +326,33 @@ template <Tok C, class L, class R> struct IntCmpX final : XNode {
     R r;
 };
 
+// "if a < b then ... else ..." over two integers: the comparison made in place.
+template <Tok C, class L, class R> struct IfCmpS final : SNode {
+    IfCmpS(L a, R b, SNode* t, SNode* o) : l(a), r(b), then(t), otherwise(o) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 a = l.get(x), b = r.get(x);
+        // two calls, each with its own target, for the branch predictor
+        if (intCmp<C>(a, b)) return then ? then->run(x) : Flow::Normal;
+        return otherwise ? otherwise->run(x) : Flow::Normal;
+    }
+    L l;
+    R r;
+    SNode* then;
+    SNode* otherwise;
+};
+
 // Builds a shaped node for the operands a and b.
-template <typename Make> XNode* shaped(CodeCompiler& cc, Expr* a, Expr* b, Make make) {
+// "a[i]" with the array and the index in local variables, read where an integer is expected.
+bool isLocalElem(const Expr* e) {
+    return e->op == EOp::IndexDyn && e->a->op == EOp::Local && e->b->op == EOp::Local && e->type &&
+           (e->type->kind == TypeKind::Integer || e->type->kind == TypeKind::Char || e->type->kind == TypeKind::Enum);
+}
+
+template <typename Make> auto shaped(CodeCompiler& cc, Expr* a, Expr* b, Make make) {
     if (a->op == EOp::Local && b->op == EOp::Const) return make(LocalI{a->slot}, ConstI{b->cval.i()});
     if (a->op == EOp::Local && b->op == EOp::Local) return make(LocalI{a->slot}, LocalI{b->slot});
+    if (a->op == EOp::Local && isLocalElem(b)) return make(LocalI{a->slot}, ElemI{b->a->slot, b->b->slot});
+    if (isLocalElem(a) && b->op == EOp::Const) return make(ElemI{a->a->slot, a->b->slot}, ConstI{b->cval.i()});
     if (b->op == EOp::Const) return make(AnyI{cc.expr(a)}, ConstI{b->cval.i()});
     return make(AnyI{cc.expr(a)}, AnyI{cc.expr(b)});
 }
@@ -594,21 +652,24 @@ struct NativeArgs {
 };
 
 struct CallNativeX final : XNode {
-    CallNativeX(NativeProc* p, std::vector<ArgX> a) : np(p), args(std::move(a)) {}
+    CallNativeX(NativeProc* p, NativeFn f, std::vector<ArgX> a) : np(p), fn(std::move(f)), args(std::move(a)) {}
     Value eval(TPSExec& x) override {
         NativeArgs a(x, args);
         NativeCall call;
         call.exec = &x;
         call.args = a.buf;
         call.count = int(args.size());
-        return x.callNative(np, call);
+        if (!fn) x.raiseError(erCouldNotCallProc, np->name);
+        return x.conform(x.callNativeFn(fn, call, nullptr), np->sig->result);
     }
     NativeProc* np;
+    NativeFn fn; // its binding in this run-time
     std::vector<ArgX> args;
 };
 
 struct CallMethodX final : XNode {
-    CallMethodX(Expr* expr, XNode* object, std::vector<ArgX> a) : e(expr), self(object), args(std::move(a)) {}
+    CallMethodX(Expr* expr, XNode* object, std::vector<ArgX> a)
+        : e(expr), self(object), args(std::move(a)), rec{expr->method->name, expr->cls} {}
     Value eval(TPSExec& x) override {
         const MethodInfo* m = e->method;
         NativeCall call;
@@ -631,17 +692,18 @@ struct CallMethodX final : XNode {
         call.args = a.buf;
         call.count = int(args.size());
         if (!m->fn) x.raiseError(erCouldNotCallProc, m->name);
-        return x.conform(x.callNativeFn(m->fn, call, &m->rec), e->type);
+        return x.conform(x.callNativeFn(m->fn, call, &rec), e->type);
     }
     Expr* e;
     XNode* self; // nullptr: called on the class
     std::vector<ArgX> args;
+    TPSExternalProcRec rec; // the member and the class it was reached through
 };
 
 } // namespace
 
 // Reads a property, or writes it when a value is given.
-Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* object,
+Value callProperty(TPSExec& x, const PropInfo* prop, const TPSExternalProcRec* rec, const Type* type, XNode* object,
                    const std::vector<XNode*>& indexes, XNode* value) {
     NativeCall call;
     call.exec = &x;
@@ -665,18 +727,20 @@ Value callProperty(TPSExec& x, const PropInfo* prop, const Type* type, XNode* ob
     call.count = int(n);
     const NativeFn& fn = value ? prop->set : prop->get;
     if (!fn) x.raiseError(erCouldNotCallProc, prop->name);
-    Value r = x.callNativeFn(fn, call, &prop->rec);
+    Value r = x.callNativeFn(fn, call, rec);
     return value ? Value() : x.conform(std::move(r), type);
 }
 
 namespace {
 
 struct PropGetX final : XNode {
-    PropGetX(Expr* expr, XNode* object, std::vector<XNode*> idx) : e(expr), self(object), indexes(std::move(idx)) {}
-    Value eval(TPSExec& x) override { return callProperty(x, e->prop, e->type, self, indexes, nullptr); }
+    PropGetX(Expr* expr, XNode* object, std::vector<XNode*> idx)
+        : e(expr), self(object), indexes(std::move(idx)), rec{expr->prop->name, expr->cls} {}
+    Value eval(TPSExec& x) override { return callProperty(x, e->prop, &rec, e->type, self, indexes, nullptr); }
     Expr* e;
     XNode* self;
     std::vector<XNode*> indexes;
+    TPSExternalProcRec rec;
 };
 
 // ---- intrinsics
@@ -719,6 +783,93 @@ struct IncLocalX final : XNode {
     qint64 dir;
     quint8 wrap;
     bool isSigned;
+};
+
+// ---- long operator chains
+
+// Whether e is a step of an operator chain: its left operand, evaluated once and first, is the chain's value so far.
+bool isChainLink(const Expr* e) {
+    if (!e->a) return false;
+    switch (e->op) {
+    case EOp::IAdd:
+    case EOp::ISub:
+    case EOp::IMul:
+    case EOp::IDiv:
+    case EOp::IMod:
+    case EOp::IShl:
+    case EOp::IShr:
+    case EOp::IAnd:
+    case EOp::IOr:
+    case EOp::IXor:
+    case EOp::ICmp:
+    case EOp::FAdd:
+    case EOp::FSub:
+    case EOp::FMul:
+    case EOp::FDiv:
+    case EOp::FCmp:
+    case EOp::CAdd:
+    case EOp::CSub:
+    case EOp::CMul:
+    case EOp::CDiv:
+    case EOp::SConcat:
+    case EOp::SCmp:
+    case EOp::BAnd:
+    case EOp::BOr:
+    case EOp::BXor:
+    case EOp::VBin:
+    case EOp::SetOp:
+    case EOp::ObjCmp:
+    case EOp::IntToFloat:
+    case EOp::IntToCurr:
+    case EOp::FloatToCurr:
+    case EOp::CurrToFloat:
+    case EOp::CharToStr:
+    case EOp::ToVariant:
+    case EOp::FromVariant:
+    case EOp::IntWrap:
+    case EOp::FloatNarrow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Chains at least this long are run as a loop over their steps instead of as nested nodes.
+constexpr int kLongChain = 32;
+
+// The chain's value so far, read by its next step as its left operand.
+struct AccX final : XNode {
+    Value eval(TPSExec&) override { return std::move(*cur); }
+    qint64 evalInt(TPSExec&) override { return cur->i(); }
+    bool evalBool(TPSExec&) override { return cur->b(); }
+    long double evalExt(TPSExec&) override { return cur->ext(); }
+    Value* cur = nullptr;
+};
+
+// A long chain ("a + b + c ..."): its first operand, then each step in a loop. A step may run the same chain again
+// (a recursive call among its operands): each run keeps its own value, and puts back the one it found on leaving.
+struct ChainX final : XNode {
+    ChainX(XNode* first, AccX* value) : base(first), acc(value) {}
+    Value eval(TPSExec& x) override {
+        Value v = base->eval(x);
+        struct Restore {
+            AccX* acc;
+            Value* outer;
+            ~Restore() { acc->cur = outer; }
+        } restore{acc, acc->cur};
+        for (XNode* s : steps) {
+            acc->cur = &v;
+            Value next = s->eval(x);
+            v = std::move(next);
+        }
+        return v;
+    }
+    qint64 evalInt(TPSExec& x) override { return eval(x).i(); }
+    bool evalBool(TPSExec& x) override { return eval(x).b(); }
+    long double evalExt(TPSExec& x) override { return eval(x).ext(); }
+    XNode* base;
+    AccX* acc;
+    std::vector<XNode*> steps;
 };
 
 struct IntrinsicX final : XNode {
@@ -884,6 +1035,50 @@ void CallFrame::refuse() {
     x.raiseError(erStackOverflow);
 }
 
+namespace {
+
+// Calls `f` with the comparison of a token as a compile-time constant.
+template <typename F> auto byComparison(Tok t, F f) {
+    switch (t) {
+    case Tok::Eq:
+        return f(std::integral_constant<Tok, Tok::Eq>{});
+    case Tok::Ne:
+        return f(std::integral_constant<Tok, Tok::Ne>{});
+    case Tok::Lt:
+        return f(std::integral_constant<Tok, Tok::Lt>{});
+    case Tok::Le:
+        return f(std::integral_constant<Tok, Tok::Le>{});
+    case Tok::Gt:
+        return f(std::integral_constant<Tok, Tok::Gt>{});
+    default:
+        return f(std::integral_constant<Tok, Tok::Ge>{});
+    }
+}
+
+// Calls `f` with the integer operation of a bound operation as a compile-time constant.
+template <typename F> auto byIntOp(EOp op, F f) {
+    switch (op) {
+    case EOp::IAdd:
+        return f(std::integral_constant<IOp, IOp::Add>{});
+    case EOp::ISub:
+        return f(std::integral_constant<IOp, IOp::Sub>{});
+    case EOp::IMul:
+        return f(std::integral_constant<IOp, IOp::Mul>{});
+    case EOp::IAnd:
+        return f(std::integral_constant<IOp, IOp::And>{});
+    case EOp::IOr:
+        return f(std::integral_constant<IOp, IOp::Or>{});
+    case EOp::IXor:
+        return f(std::integral_constant<IOp, IOp::Xor>{});
+    case EOp::IShl:
+        return f(std::integral_constant<IOp, IOp::Shl>{});
+    default:
+        return f(std::integral_constant<IOp, IOp::Shr>{});
+    }
+}
+
+} // namespace
+
 // ---- the compiler's expression part
 
 std::vector<ArgX> CodeCompiler::args(const ProcSig& sig, const std::vector<Expr*>& args) {
@@ -891,17 +1086,80 @@ std::vector<ArgX> CodeCompiler::args(const ProcSig& sig, const std::vector<Expr*
     out.reserve(args.size());
     for (size_t i = 0; i < args.size(); ++i) {
         const ParamInfo& pi = sig.params[i];
+        Expr* e = args[i];
         ArgX a;
-        a.node = expr(args[i]);
         a.type = pi.type;
         if (pi.byRef() || (!pi.type && pi.mode != ParamInfo::Value))
             a.mode = pi.mode == ParamInfo::Out ? ArgX::ByOut : ArgX::ByRef;
         else if (pi.type && (pi.type->kind == TypeKind::Integer || pi.type->kind == TypeKind::Char ||
                              pi.type->kind == TypeKind::Enum))
             a.mode = ArgX::ByInt;
+        if (a.mode == ArgX::ByInt && (e->op == EOp::IAdd || e->op == EOp::ISub) && e->a->op == EOp::Local &&
+            e->b->op == EOp::Const && (e->wrap == 0 || e->wrap == 32)) {
+            a.mode = ArgX::ByLocalStep;
+            a.slot = e->a->slot;
+            a.step = e->b->cval.i();
+            a.minus = e->op == EOp::ISub;
+            a.wrap32 = e->wrap == 32;
+        } else {
+            a.node = expr(e);
+        }
         out.push_back(a);
     }
     return out;
+}
+
+// "v := w" for integer locals.
+struct AssignLocalLocalS final : SNode {
+    AssignLocalLocalS(int to, int from) : slot(to), source(from) {}
+    Flow exec(TPSExec& x) override {
+        x.m_fp[slot].setInt(x.m_fp[source].i());
+        return Flow::Normal;
+    }
+    int slot, source;
+};
+
+SNode* CodeCompiler::assignLocalInt(int slot, Expr* value) {
+    if (value->op == EOp::Local) return make<AssignLocalLocalS>(slot, value->slot);
+    if (value->op != EOp::IAdd && value->op != EOp::ISub && value->op != EOp::IMul) return nullptr;
+    const quint8 wrap = value->wrap;
+    const bool shr32 = value->type && value->type->intBits == 32;
+    return byIntOp(value->op, [&](auto k) {
+        return shaped(*this, value->a, value->b, [&](auto l, auto r) -> SNode* {
+            return make<AssignLocalBinS<decltype(k)::value, decltype(l), decltype(r)>>(slot, l, r, wrap, shr32);
+        });
+    });
+}
+
+// "a[i] := v" for an integer element of a local array at a local index.
+struct AssignElemS final : SNode {
+    AssignElemS(int b, int i, XNode* v) : base(b), index(i), value(v) {}
+    Flow exec(TPSExec& x) override {
+        const qint64 v = value->evalInt(x);
+        Value* b = &x.m_fp[base];
+        const qint64 i = x.m_fp[index].i();
+        if (b->kind() != Value::Agg || i < 0 || i >= qint64(b->agg()->items.size()))
+            x.raiseError(erOutOfRange, QString::number(i));
+        ArrayData* d = b->agg()->dynamic ? b->agg() : b->aggUnique();
+        d->items[size_t(i)].setInt(v);
+        return Flow::Normal;
+    }
+    int base, index;
+    XNode* value;
+};
+
+SNode* CodeCompiler::assignElemInt(Expr* target, Expr* value) {
+    if (!isLocalElem(target)) return nullptr;
+    return make<AssignElemS>(target->a->slot, target->b->slot, expr(value));
+}
+
+SNode* CodeCompiler::ifCompare(Expr* cond, SNode* then, SNode* otherwise) {
+    if (cond->op != EOp::ICmp) return nullptr;
+    return byComparison(cond->tok, [&](auto c) {
+        return shaped(*this, cond->a, cond->b, [&](auto l, auto r) -> SNode* {
+            return make<IfCmpS<decltype(c)::value, decltype(l), decltype(r)>>(l, r, then, otherwise);
+        });
+    });
 }
 
 XNode* CodeCompiler::storage(Expr* e) {
@@ -927,51 +1185,19 @@ XNode* CodeCompiler::storage(Expr* e) {
 XNode* CodeCompiler::intOp(Expr* e) {
     const quint8 wrap = e->wrap;
     const bool shr32 = e->type && e->type->intBits == 32;
-    auto build = [&](auto k) {
+    return byIntOp(e->op, [&](auto k) {
         return shaped(*this, e->a, e->b, [&](auto l, auto r) -> XNode* {
             return make<IntBinX<decltype(k)::value, decltype(l), decltype(r)>>(l, r, wrap, shr32);
         });
-    };
-    switch (e->op) {
-    case EOp::IAdd:
-        return build(std::integral_constant<IOp, IOp::Add>{});
-    case EOp::ISub:
-        return build(std::integral_constant<IOp, IOp::Sub>{});
-    case EOp::IMul:
-        return build(std::integral_constant<IOp, IOp::Mul>{});
-    case EOp::IAnd:
-        return build(std::integral_constant<IOp, IOp::And>{});
-    case EOp::IOr:
-        return build(std::integral_constant<IOp, IOp::Or>{});
-    case EOp::IXor:
-        return build(std::integral_constant<IOp, IOp::Xor>{});
-    case EOp::IShl:
-        return build(std::integral_constant<IOp, IOp::Shl>{});
-    default:
-        return build(std::integral_constant<IOp, IOp::Shr>{});
-    }
+    });
 }
 
 XNode* CodeCompiler::intCmp(Expr* e) {
-    auto build = [&](auto c) {
+    return byComparison(e->tok, [&](auto c) {
         return shaped(*this, e->a, e->b, [&](auto l, auto r) -> XNode* {
             return make<IntCmpX<decltype(c)::value, decltype(l), decltype(r)>>(l, r);
         });
-    };
-    switch (e->tok) {
-    case Tok::Eq:
-        return build(std::integral_constant<Tok, Tok::Eq>{});
-    case Tok::Ne:
-        return build(std::integral_constant<Tok, Tok::Ne>{});
-    case Tok::Lt:
-        return build(std::integral_constant<Tok, Tok::Lt>{});
-    case Tok::Le:
-        return build(std::integral_constant<Tok, Tok::Le>{});
-    case Tok::Gt:
-        return build(std::integral_constant<Tok, Tok::Gt>{});
-    default:
-        return build(std::integral_constant<Tok, Tok::Ge>{});
-    }
+    });
 }
 
 XNode* CodeCompiler::intrinsic(Expr* e) {
@@ -994,8 +1220,11 @@ XNode* CodeCompiler::call(Expr* e) {
         return make<CallScriptX>(e->routine, nullptr, args(*e->routine->sig, e->args));
     case EOp::CallProcVar:
         return make<CallScriptX>(nullptr, expr(e->a), args(*e->a->type->sig, e->args));
-    case EOp::CallNative:
-        return make<CallNativeX>(e->native, args(*e->native->sig, e->args));
+    case EOp::CallNative: {
+        NativeFn fn = e->native->fn;
+        if (!fn && m_exec) fn = m_exec->BindingOf(e->native->name);
+        return make<CallNativeX>(e->native, std::move(fn), args(*e->native->sig, e->args));
+    }
     case EOp::CallMethod:
         return make<CallMethodX>(e, e->a && e->a->op == EOp::ClassRef ? nullptr : expr(e->a),
                                  args(*e->method->sig, e->args));
@@ -1009,7 +1238,45 @@ XNode* CodeCompiler::call(Expr* e) {
 }
 
 XNode* CodeCompiler::expr(Expr* e) {
+    if (isChainLink(e)) {
+        int n = 1;
+        for (const Expr* x = e->a; n < kLongChain && isChainLink(x); x = x->a)
+            ++n;
+        if (n >= kLongChain) return chain(e);
+    }
+    return node(e);
+}
+
+// A long chain is compiled in a loop too: each step with the chain's value so far as its left operand.
+XNode* CodeCompiler::chain(Expr* e) {
+    std::vector<Expr*> links;
+    Expr* first = e;
+    for (; isChainLink(first); first = first->a)
+        links.push_back(first);
+    auto* c = make<ChainX>(expr(first), make<AccX>());
+    XNode* outer = m_acc;
+    m_acc = c->acc;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        Expr* link = *it;
+        Expr* left = link->a;
+        link->a = &m_accExpr;
+        try {
+            c->steps.push_back(node(link));
+        } catch (...) {
+            link->a = left;
+            m_acc = outer;
+            throw;
+        }
+        link->a = left;
+    }
+    m_acc = outer;
+    return c;
+}
+
+XNode* CodeCompiler::node(Expr* e) {
     switch (e->op) {
+    case EOp::Acc:
+        return m_acc;
     case EOp::Const:
         return make<ConstX>(e->cval);
     case EOp::ClassRef:

@@ -118,10 +118,11 @@ struct AssignStrIndexS final : SNode {
 
 struct AssignPropS final : SNode {
     Flow exec(TPSExec& x) override {
-        callProperty(x, prop, type, object, indexes, value);
+        callProperty(x, prop, &rec, type, object, indexes, value);
         return Flow::Normal;
     }
     const PropInfo* prop = nullptr;
+    TPSExternalProcRec rec;
     const Type* type = nullptr;
     XNode* object = nullptr;
     std::vector<XNode*> indexes;
@@ -135,6 +136,30 @@ struct IfS final : SNode {
     }
     XNode* cond = nullptr;
     SNode* then = nullptr;
+    SNode* otherwise = nullptr;
+};
+
+// An else-if chain: its links are tested in a loop; an error in a link's condition takes that link's position.
+struct IfChainS final : SNode {
+    struct Link {
+        XNode* cond;
+        SNode* then;
+        SrcPos at;
+    };
+    Flow exec(TPSExec& x) override {
+        for (const Link& l : links) {
+            bool taken;
+            try {
+                taken = l.cond->evalBool(x);
+            } catch (ScriptError& e) {
+                x.notePosition(e, l.at);
+                throw;
+            }
+            if (taken) return l.then ? l.then->run(x) : Flow::Normal;
+        }
+        return otherwise ? otherwise->run(x) : Flow::Normal;
+    }
+    std::vector<Link> links;
     SNode* otherwise = nullptr;
 };
 
@@ -336,8 +361,10 @@ SNode* CodeCompiler::assign(Stmt* s) {
     case SOp::AssignLocal:
         return make<AssignLocalS>(s->slot, expr(s->b));
     case SOp::AssignLocalInt:
+        if (SNode* n = assignLocalInt(s->slot, s->b)) return n;
         return make<AssignLocalIntS>(s->slot, expr(s->b));
     case SOp::AssignInt:
+        if (SNode* n = assignElemInt(s->a, s->b)) return n;
         return make<AssignIntS>(expr(s->a), expr(s->b));
     case SOp::AssignHost:
         return make<AssignHostS>(s->a->slot, expr(s->b));
@@ -346,6 +373,7 @@ SNode* CodeCompiler::assign(Stmt* s) {
     case SOp::AssignProp: {
         auto* n = make<AssignPropS>();
         n->prop = s->a->prop;
+        n->rec = {s->a->prop->name, s->a->cls};
         n->type = s->a->type;
         n->object = expr(s->a->a);
         for (Expr* i : s->a->args)
@@ -436,10 +464,25 @@ SNode* CodeCompiler::stmt(Stmt* s) {
             n = make<ExprS>(expr(s->a));
         break;
     case SOp::If: {
+        if (s->s2 && s->s2->op == SOp::If) {
+            auto* chain = make<IfChainS>();
+            Stmt* link = s;
+            for (; link && link->op == SOp::If; link = link->s2)
+                chain->links.push_back({expr(link->a), link->s1 ? stmt(link->s1) : nullptr, link->at});
+            chain->otherwise = link ? stmt(link) : nullptr;
+            n = chain;
+            break;
+        }
+        SNode* then = s->s1 ? stmt(s->s1) : nullptr;
+        SNode* otherwise = s->s2 ? stmt(s->s2) : nullptr;
+        if (SNode* c = ifCompare(s->a, then, otherwise)) {
+            n = c;
+            break;
+        }
         auto* i = make<IfS>();
         i->cond = expr(s->a);
-        i->then = s->s1 ? stmt(s->s1) : nullptr;
-        i->otherwise = s->s2 ? stmt(s->s2) : nullptr;
+        i->then = then;
+        i->otherwise = otherwise;
         n = i;
         break;
     }

@@ -10,7 +10,71 @@ QString TPSPascalCompilerMessage::MessageToString() const {
     return QStringLiteral("[%1] %2(%3:%4): %5").arg(Kind(), where).arg(Row).arg(Col).arg(Text);
 }
 
-TPSPascalCompiler::TPSPascalCompiler() : m_prog(std::make_shared<CompiledProgram>()) {
+// ---- shared registrations
+
+const std::shared_ptr<const TPSImportSet>& TPSImportSet::Core() {
+    static const std::shared_ptr<const TPSImportSet> core = [] {
+        TPSPascalCompiler c{TPSPascalCompiler::NoBase{}};
+        return Freeze(c, {});
+    }();
+    return core;
+}
+
+const std::shared_ptr<const TPSImportSet>& TPSImportSet::System() {
+    static const std::shared_ptr<const TPSImportSet> system =
+        Build(registerSystemImports, bindSystemImports, TPSImportSet::Core());
+    return system;
+}
+
+std::shared_ptr<const TPSImportSet> TPSImportSet::Build(const std::function<void(TPSPascalCompiler&)>& declare,
+                                                        const std::function<void(TPSExec&)>& bind,
+                                                        std::shared_ptr<const TPSImportSet> base) {
+    TPSPascalCompiler c(base ? std::move(base) : Core());
+    c.m_recording = true;
+    declare(c);
+    return Freeze(c, bind);
+}
+
+const NativeFn* TPSImportSet::Binding(const QString& upperName) const {
+    auto it = m_bindings.constFind(upperName);
+    return it == m_bindings.constEnd() ? nullptr : &*it;
+}
+
+std::shared_ptr<const TPSImportSet> TPSImportSet::Freeze(TPSPascalCompiler& c,
+                                                         const std::function<void(TPSExec&)>& bind) {
+    auto set = std::make_shared<TPSImportSet>();
+    c.freezeInto(*set);
+    if (bind) {
+        TPSExec x;
+        bind(x);
+        set->m_bindings = x.Bindings();
+    }
+    return set;
+}
+
+void TPSPascalCompiler::freezeInto(TPSImportSet& set) {
+    set.m_base = m_base;
+    set.m_prog = m_prog;
+    set.m_symbols = std::move(m_globals);
+    set.m_order = std::move(m_order);
+    set.m_touched = std::move(m_touched);
+    set.m_messages = std::move(m_messages);
+    set.m_lastRegError = m_lastRegError;
+    set.m_usedTypes = m_recordedUsedTypes;
+    set.m_builtins = *this;
+    set.m_onExternalProc = OnExternalProc;
+}
+
+TPSPascalCompiler::TPSPascalCompiler() : TPSPascalCompiler(TPSImportSet::Core()) {}
+
+TPSPascalCompiler::TPSPascalCompiler(std::shared_ptr<const TPSImportSet> base)
+    : m_prog(std::make_shared<CompiledProgram>()), m_base(base ? std::move(base) : TPSImportSet::Core()) {
+    static_cast<BuiltinTypes&>(*this) = m_base->m_builtins;
+    m_prog->imports = m_base;
+    m_binder = std::make_unique<Binder>(*this);
+}
+
+TPSPascalCompiler::TPSPascalCompiler(NoBase) : m_prog(std::make_shared<CompiledProgram>()) {
     setupBuiltins();
     m_binder = std::make_unique<Binder>(*this);
     setupSystemClasses(*this);
@@ -18,10 +82,149 @@ TPSPascalCompiler::TPSPascalCompiler() : m_prog(std::make_shared<CompiledProgram
 
 TPSPascalCompiler::~TPSPascalCompiler() = default;
 
+bool TPSPascalCompiler::Use(const std::shared_ptr<const TPSImportSet>& set) {
+    if (!set || set->m_base != m_base || !set->m_prog->globals.empty()) return false;
+    for (auto it = m_globals.constBegin(); it != m_globals.constEnd(); ++it)
+        if (set->m_touched.contains(it.key())) return false;
+    m_base = set;
+    m_prog->imports = set;
+    if (set->m_onExternalProc) OnExternalProc = set->m_onExternalProc;
+    for (const auto& m : set->m_messages) {
+        auto copy = std::make_unique<TPSPascalCompilerError>();
+        copy->Row = m->Row;
+        copy->Col = m->Col;
+        copy->Pos = m->Pos;
+        copy->ModuleName = m->ModuleName;
+        copy->Text = m->Text;
+        m_messages.push_back(std::move(copy));
+    }
+    if (m_lastRegError.isEmpty()) m_lastRegError = set->m_lastRegError;
+    if (m_recording) {
+        m_touched.unite(set->m_touched);
+        m_recordedUsedTypes += set->m_usedTypes;
+    }
+    if (DebugMode && UsedClassListHash)
+        for (const QString& n : set->m_usedTypes)
+            if (!UsedClassListHash->contains(n, Qt::CaseInsensitive)) UsedClassListHash->append(n);
+    return true;
+}
+
+const Symbol* TPSPascalCompiler::FindSymbol(const QString& up) const {
+    noteTouched(up);
+    auto it = m_globals.constFind(up);
+    if (it != m_globals.constEnd()) return &*it;
+    for (const TPSImportSet* s = m_base.get(); s; s = s->m_base.get()) {
+        auto jt = s->m_symbols.constFind(up);
+        if (jt != s->m_symbols.constEnd()) return &*jt;
+    }
+    return nullptr;
+}
+
+QHash<QString, Symbol> TPSPascalCompiler::globalSymbols() const {
+    std::vector<const TPSImportSet*> chain;
+    for (const TPSImportSet* s = m_base.get(); s; s = s->m_base.get())
+        chain.push_back(s);
+    QHash<QString, Symbol> all;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        all.insert((*it)->m_symbols);
+    all.insert(m_globals);
+    return all;
+}
+
+QStringList TPSPascalCompiler::registrationOrder() const {
+    std::vector<const TPSImportSet*> chain;
+    for (const TPSImportSet* s = m_base.get(); s; s = s->m_base.get())
+        chain.push_back(s);
+    QStringList order;
+    QSet<QString> seen;
+    auto add = [&](const QStringList& names) {
+        for (const QString& n : names)
+            if (!seen.contains(n)) {
+                seen.insert(n);
+                order << n;
+            }
+    };
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        add((*it)->m_order);
+    add(m_order);
+    return order;
+}
+
+ClassInfo* CompiledProgram::findClass(const QString& up) const {
+    auto it = classesByName.constFind(up);
+    if (it != classesByName.constEnd()) return *it;
+    for (const TPSImportSet* s = imports.get(); s; s = s->m_base.get()) {
+        auto jt = s->m_prog->classesByName.constFind(up);
+        if (jt != s->m_prog->classesByName.constEnd()) return *jt;
+    }
+    return nullptr;
+}
+
+const ClassInfo* TPSPascalCompiler::live(const ClassInfo* cls) const {
+    if (!cls || !m_hasCopies || isOwn(cls->home)) return cls;
+    auto it = m_prog->classesByName.constFind(cls->name.toUpper());
+    return it != m_prog->classesByName.constEnd() && (*it)->identity() == cls->identity() ? *it : cls;
+}
+
+ClassInfo* TPSPascalCompiler::own(ClassInfo* cls) {
+    if (!cls || isOwn(cls->home)) return cls;
+    const QString up = cls->name.toUpper();
+    auto it = m_prog->classesByName.constFind(up);
+    if (it != m_prog->classesByName.constEnd() && (*it)->identity() == cls->identity()) return *it;
+    auto copy = std::make_unique<ClassInfo>(*cls);
+    copy->origin = cls->identity();
+    copy->home = m_prog.get();
+    Type* t = newType(TypeKind::Class, cls->name);
+    t->cls = copy.get();
+    t->exported = true;
+    finishType(t);
+    copy->type = t;
+    ClassInfo* raw = copy.get();
+    m_prog->classes.push_back(std::move(copy));
+    m_prog->classesByName.insert(up, raw);
+    Symbol s;
+    s.kind = Symbol::TypeSym;
+    s.type = t;
+    declare(cls->name, s);
+    m_hasCopies = true;
+    return raw;
+}
+
+const MethodInfo* TPSPascalCompiler::FindMethod(const ClassInfo* cls, const QString& n) const {
+    for (const ClassInfo* c = live(cls); c; c = live(c->parent))
+        for (const MethodInfo& m : c->methods)
+            if (m.name.compare(n, Qt::CaseInsensitive) == 0) return &m;
+    return nullptr;
+}
+
+const PropInfo* TPSPascalCompiler::FindProp(const ClassInfo* cls, const QString& n) const {
+    for (const ClassInfo* c = live(cls); c; c = live(c->parent))
+        for (const PropInfo& p : c->props)
+            if (p.name.compare(n, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+const PropInfo* TPSPascalCompiler::DefaultProp(const ClassInfo* cls) const {
+    for (const ClassInfo* c = live(cls); c; c = live(c->parent))
+        for (const PropInfo& p : c->props)
+            if (p.isDefault) return &p;
+    return nullptr;
+}
+
+bool TPSPascalCompiler::Inherits(const ClassInfo* cls, const ClassInfo* ancestor) const {
+    const ClassInfo* id = ancestor->identity();
+    for (const ClassInfo* c = live(cls); c; c = live(c->parent))
+        if (c->identity() == id) return true;
+    return false;
+}
+
+// ---- registration
+
 Type* TPSPascalCompiler::newType(TypeKind kind, const QString& name) {
     auto t = std::make_unique<Type>();
     t->kind = kind;
     t->name = name;
+    t->home = m_prog.get();
     Type* raw = t.get();
     m_prog->types.push_back(std::move(t));
     return raw;
@@ -94,9 +297,10 @@ void TPSPascalCompiler::finishType(Type* t) {
 }
 
 void TPSPascalCompiler::declare(const QString& name, const Symbol& sym) {
-    const QString key = name.toUpper();
-    if (!m_globals.contains(key)) m_order << key;
-    m_globals.insert(key, sym);
+    const QString up = name.toUpper();
+    noteTouched(up);
+    if (!m_globals.contains(up)) m_order << up;
+    m_globals.insert(up, sym);
 }
 
 void TPSPascalCompiler::setupBuiltins() {
@@ -188,9 +392,8 @@ void TPSPascalCompiler::setupBuiltins() {
 }
 
 Type* TPSPascalCompiler::FindType(const QString& name) const {
-    auto it = m_globals.constFind(name.toUpper());
-    if (it == m_globals.constEnd() || it->kind != Symbol::TypeSym) return nullptr;
-    return it->type;
+    const Symbol* s = FindSymbol(name.toUpper());
+    return s && s->kind == Symbol::TypeSym ? s->type : nullptr;
 }
 
 Type* TPSPascalCompiler::FindBaseType(BaseType base) const {
@@ -250,6 +453,9 @@ void TPSPascalCompiler::noteUsedTypes(const ProcSig& sig) {
 }
 
 void TPSPascalCompiler::noteUsedType(Type* t) {
+    if (m_recording && t && !t->name.trimmed().isEmpty() &&
+        !m_recordedUsedTypes.contains(t->name.trimmed(), Qt::CaseInsensitive))
+        m_recordedUsedTypes.append(t->name);
     if (!DebugMode || !UsedClassListHash || !t) return;
     const QString n = t->name.trimmed();
     if (n.isEmpty()) return;
@@ -276,7 +482,7 @@ Type* TPSPascalCompiler::AddTypeS(const QString& name, const QString& declText) 
             // an alias of an existing type keeps its identity but is known under the new name too
             if (ts->kind != TypeSpec::Named) t->name = name;
         }
-        t->exported = true;
+        if (isOwn(t->home)) t->exported = true;
         Symbol s;
         s.kind = Symbol::TypeSym;
         s.type = t;
@@ -390,16 +596,19 @@ bool TPSPascalCompiler::AddRegisteredPTRVariable(const QString& name, const QStr
 
 ClassInfo* TPSPascalCompiler::AddClass(const QString& name, ClassInfo* parent) {
     if (ClassInfo* existing = FindClass(name)) {
+        // declared again: the caller may change it
+        existing = own(existing);
         // declared before under a more general parent (a class read from reflection, whose framework bases
         // scripts do not see): the nearer parent given now is the true one
-        if (parent && existing->parent && parent != existing->parent && parent->inheritsFrom(existing->parent) &&
-            !parent->inheritsFrom(existing))
+        if (parent && existing->parent && parent->identity() != existing->parent->identity() &&
+            Inherits(parent, existing->parent) && !Inherits(parent, existing))
             existing->parent = parent;
         return existing;
     }
     auto ci = std::make_unique<ClassInfo>();
     ci->name = name;
     ci->parent = parent;
+    ci->home = m_prog.get();
     // the helper class views every object
     ci->acceptsAnyCast = name.compare(QLatin1String("THelper"), Qt::CaseInsensitive) == 0;
     Type* t = newType(TypeKind::Class, name);
@@ -418,11 +627,14 @@ ClassInfo* TPSPascalCompiler::AddClass(const QString& name, ClassInfo* parent) {
 }
 
 ClassInfo* TPSPascalCompiler::FindClass(const QString& name) const {
-    return m_prog->classesByName.value(name.toUpper(), nullptr);
+    const QString up = name.toUpper();
+    noteTouched(up);
+    return m_prog->findClass(up);
 }
 
 bool TPSPascalCompiler::RegisterMethod(ClassInfo* cls, const QString& decl, NativeFn fn) {
     if (!cls) return false;
+    cls = own(cls);
     try {
         Header* h = parseText(decl, m_prog->arena, [](Parser& p) { return p.parseHeaderText(); });
         MethodInfo m;
@@ -448,6 +660,7 @@ bool TPSPascalCompiler::RegisterMethod(ClassInfo* cls, const QString& decl, Nati
 bool TPSPascalCompiler::RegisterProperty(ClassInfo* cls, const QString& name, const QString& typeText, NativeFn get,
                                          NativeFn set, bool isDefault) {
     if (!cls) return false;
+    cls = own(cls);
     const QStringList words = typeText.simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) return false;
     PropInfo p;

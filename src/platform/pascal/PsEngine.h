@@ -61,8 +61,12 @@ struct ScriptError {
     SrcPos at;
 };
 
-// One compiled script: every type, routine and node it needs at run time.
+class TPSImportSet;
+
+// One compiled script: every type, routine and node it needs at run time, besides the shared registrations it was
+// compiled over (`imports`).
 struct CompiledProgram {
+    std::shared_ptr<const TPSImportSet> imports;
     AstArena arena;
     CodeArena code;
     std::deque<std::unique_ptr<Type>> types;
@@ -80,7 +84,9 @@ struct CompiledProgram {
     std::vector<Global> globals;
     QHash<QString, Routine*> routinesByName; // upper-case names
     QHash<QString, int> globalsByName;
-    QHash<QString, ClassInfo*> classesByName;
+    QHash<QString, ClassInfo*> classesByName; // upper-case names; its own classes, copies of shared ones among them
+    // A class by upper-case name: its own, else the shared registrations'.
+    ClassInfo* findClass(const QString& upper) const;
 };
 
 // Exception of the engine itself for an error without an exception object.

@@ -1,4 +1,5 @@
 #include "platform/pascal/PsCode.h"
+#include "platform/pascal/PsCompiler.h"
 #include "platform/pascal/PsSystem.h"
 #include "platform/pascal/PsVariant.h"
 
@@ -82,7 +83,27 @@ TPSExec::TPSExec() = default;
 TPSExec::~TPSExec() = default;
 
 void TPSExec::RegisterDelphiFunction(const QString& name, NativeFn fn) {
-    m_bindings.insert(name.toUpper(), std::move(fn));
+    m_bindings.insert(name.toUpper(), {std::move(fn), ++m_bindingOrder});
+}
+
+void TPSExec::UseBindings(std::shared_ptr<const TPSImportSet> set) {
+    if (set) m_bindingSets.emplace_back(++m_bindingOrder, std::move(set));
+}
+
+NativeFn TPSExec::BindingOf(const QString& name) const {
+    const QString up = name.toUpper();
+    auto it = m_bindings.constFind(up);
+    const int single = it == m_bindings.constEnd() ? 0 : it->order;
+    for (auto s = m_bindingSets.rbegin(); s != m_bindingSets.rend() && s->first > single; ++s)
+        if (const NativeFn* fn = s->second->Binding(up)) return *fn;
+    return single ? it->fn : NativeFn();
+}
+
+QHash<QString, NativeFn> TPSExec::Bindings() const {
+    QHash<QString, NativeFn> out;
+    for (auto it = m_bindings.constBegin(); it != m_bindings.constEnd(); ++it)
+        out.insert(it.key(), it->fn);
+    return out;
 }
 
 void TPSExec::Clear() {
@@ -95,12 +116,7 @@ void TPSExec::Clear() {
 bool TPSExec::LoadProgram(std::shared_ptr<CompiledProgram> prog) {
     m_prog = std::move(prog);
     ClearError();
-    for (auto& np : m_prog->natives) {
-        if (np->fn) continue;
-        auto it = m_bindings.constFind(np->name.toUpper());
-        if (it != m_bindings.constEnd()) np->fn = *it;
-    }
-    CodeCompiler cc(m_prog->code);
+    CodeCompiler cc(m_prog->code, this);
     for (const auto& r : m_prog->routines)
         cc.routine(r.get());
     m_globals.assign(m_prog->globals.size(), Value());
@@ -131,7 +147,7 @@ QString TPSExec::ExecErrorToString() const {
 
 ClassInfo* TPSExec::classByName(const QString& name) const {
     if (!m_prog) return nullptr;
-    return m_prog->classesByName.value(name.toUpper(), nullptr);
+    return m_prog->findClass(name.toUpper());
 }
 
 Value TPSExec::makeException(const QString& className, const QString& message) {
@@ -318,11 +334,6 @@ Value TPSExec::conform(Value v, const Type* t) {
     if (v.kind() == Value::Empty) return t->defaultValue;
     if (want == Value::Set || want == Value::Agg) raiseError(erTypeMismatch);
     return variantTo(*this, v, t);
-}
-
-Value TPSExec::callNative(NativeProc* np, NativeCall& call) {
-    if (!np->fn) raiseError(erCouldNotCallProc, np->name);
-    return conform(callNativeFn(np->fn, call, nullptr), np->sig->result);
 }
 
 bool TPSExec::runGuarded(const std::function<void()>& body) {

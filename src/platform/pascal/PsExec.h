@@ -22,6 +22,12 @@ public:
 
     // Binds a declared native routine by name (case-insensitive); the later binding wins.
     void RegisterDelphiFunction(const QString& name, NativeFn fn);
+    // Binds the routines of shared registrations to their bindings, as RegisterDelphiFunction would one by one.
+    void UseBindings(std::shared_ptr<const TPSImportSet> set);
+    // The binding of a routine name as the registrations so far give it; empty when none.
+    NativeFn BindingOf(const QString& name) const;
+    // The bindings RegisterDelphiFunction made (upper-case names).
+    QHash<QString, NativeFn> Bindings() const;
     // Takes the program; binds natives; sizes globals. False when a used native is unbound.
     bool LoadProgram(std::shared_ptr<CompiledProgram> prog);
     void Clear();
@@ -73,7 +79,6 @@ public:
     ClassInfo* classByName(const QString& name) const;
     [[noreturn]] void raiseError(int code, const QString& param = QString());
     // Runs a native routine under the re-raise rule.
-    Value callNative(NativeProc* np, NativeCall& call);
     Value callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExternalProcRec* rec);
     // A value from native code made to fit the type (numbers and texts convert as Variants do).
     Value conform(Value v, const Type* t);
@@ -140,7 +145,14 @@ private:
     void beginRun();
 
     std::shared_ptr<CompiledProgram> m_prog;
-    QHash<QString, NativeFn> m_bindings; // upper-case names
+    // bindings in the order they were made: single ones by upper-case name, and shared sets of them
+    struct Binding {
+        NativeFn fn;
+        int order;
+    };
+    QHash<QString, Binding> m_bindings;
+    std::vector<std::pair<int, std::shared_ptr<const TPSImportSet>>> m_bindingSets;
+    int m_bindingOrder = 0;
     std::shared_ptr<TPSExec* const> m_alive = std::make_shared<TPSExec* const>(this);
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_stopQuiet{false};

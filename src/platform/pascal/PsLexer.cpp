@@ -1,7 +1,8 @@
 #include "platform/pascal/PsLexer.h"
 
-#include <QHash>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace pascal {
@@ -10,58 +11,87 @@ namespace {
 
 constexpr int kMaxIncludes = 256; // include directives followed in one compile
 
-const QHash<QString, Tok>& keywords() {
-    static const QHash<QString, Tok> k = {
-        {"AND", Tok::KwAnd},
-        {"ARRAY", Tok::KwArray},
-        {"AS", Tok::KwAs},
-        {"BEGIN", Tok::KwBegin},
-        {"CASE", Tok::KwCase},
-        {"CLASS", Tok::KwClass},
-        {"CONST", Tok::KwConst},
-        {"CONSTRUCTOR", Tok::KwConstructor},
-        {"DESTRUCTOR", Tok::KwDestructor},
-        {"DIV", Tok::KwDiv},
-        {"DO", Tok::KwDo},
-        {"DOWNTO", Tok::KwDownto},
-        {"ELSE", Tok::KwElse},
-        {"END", Tok::KwEnd},
-        {"EXCEPT", Tok::KwExcept},
-        {"FINALLY", Tok::KwFinally},
-        {"FOR", Tok::KwFor},
-        {"FUNCTION", Tok::KwFunction},
-        {"IF", Tok::KwIf},
-        {"IN", Tok::KwIn},
-        {"INHERITED", Tok::KwInherited},
-        {"IS", Tok::KwIs},
-        {"MOD", Tok::KwMod},
-        {"NIL", Tok::KwNil},
-        {"NOT", Tok::KwNot},
-        {"OF", Tok::KwOf},
-        {"OR", Tok::KwOr},
-        {"OUT", Tok::KwOut},
-        {"PACKED", Tok::KwPacked},
-        {"PROCEDURE", Tok::KwProcedure},
-        {"PROGRAM", Tok::KwProgram},
-        {"PROPERTY", Tok::KwProperty},
-        {"RAISE", Tok::KwRaise},
-        {"RECORD", Tok::KwRecord},
-        {"REPEAT", Tok::KwRepeat},
-        {"SET", Tok::KwSet},
-        {"SHL", Tok::KwShl},
-        {"SHR", Tok::KwShr},
-        {"THEN", Tok::KwThen},
-        {"TO", Tok::KwTo},
-        {"TRY", Tok::KwTry},
-        {"TYPE", Tok::KwType},
-        {"UNTIL", Tok::KwUntil},
-        {"USES", Tok::KwUses},
-        {"VAR", Tok::KwVar},
-        {"WHILE", Tok::KwWhile},
-        {"WITH", Tok::KwWith},
-        {"XOR", Tok::KwXor},
-    };
-    return k;
+struct Keyword {
+    const char* name; // upper case
+    Tok tok;
+};
+
+const Keyword kKeywords[] = {
+    {"AND", Tok::KwAnd},
+    {"ARRAY", Tok::KwArray},
+    {"AS", Tok::KwAs},
+    {"BEGIN", Tok::KwBegin},
+    {"CASE", Tok::KwCase},
+    {"CLASS", Tok::KwClass},
+    {"CONST", Tok::KwConst},
+    {"CONSTRUCTOR", Tok::KwConstructor},
+    {"DESTRUCTOR", Tok::KwDestructor},
+    {"DIV", Tok::KwDiv},
+    {"DO", Tok::KwDo},
+    {"DOWNTO", Tok::KwDownto},
+    {"ELSE", Tok::KwElse},
+    {"END", Tok::KwEnd},
+    {"EXCEPT", Tok::KwExcept},
+    {"FINALLY", Tok::KwFinally},
+    {"FOR", Tok::KwFor},
+    {"FUNCTION", Tok::KwFunction},
+    {"IF", Tok::KwIf},
+    {"IN", Tok::KwIn},
+    {"INHERITED", Tok::KwInherited},
+    {"IS", Tok::KwIs},
+    {"MOD", Tok::KwMod},
+    {"NIL", Tok::KwNil},
+    {"NOT", Tok::KwNot},
+    {"OF", Tok::KwOf},
+    {"OR", Tok::KwOr},
+    {"OUT", Tok::KwOut},
+    {"PACKED", Tok::KwPacked},
+    {"PROCEDURE", Tok::KwProcedure},
+    {"PROGRAM", Tok::KwProgram},
+    {"PROPERTY", Tok::KwProperty},
+    {"RAISE", Tok::KwRaise},
+    {"RECORD", Tok::KwRecord},
+    {"REPEAT", Tok::KwRepeat},
+    {"SET", Tok::KwSet},
+    {"SHL", Tok::KwShl},
+    {"SHR", Tok::KwShr},
+    {"THEN", Tok::KwThen},
+    {"TO", Tok::KwTo},
+    {"TRY", Tok::KwTry},
+    {"TYPE", Tok::KwType},
+    {"UNTIL", Tok::KwUntil},
+    {"USES", Tok::KwUses},
+    {"VAR", Tok::KwVar},
+    {"WHILE", Tok::KwWhile},
+    {"WITH", Tok::KwWith},
+    {"XOR", Tok::KwXor},
+};
+
+constexpr qsizetype kLongestKeyword = 11;
+
+// The keyword an identifier spells (letters in any case), or Tok::Ident; keywords are short ASCII words, so this
+// needs no allocation.
+Tok keywordOf(const QChar* p, qsizetype n) {
+    if (n < 2 || n > kLongestKeyword) return Tok::Ident;
+    char up[kLongestKeyword];
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = p[k].unicode();
+        if (c >= u'a' && c <= u'z')
+            up[k] = char(c - 32);
+        else if (c >= u'A' && c <= u'Z')
+            up[k] = char(c);
+        else
+            return Tok::Ident;
+    }
+    static const auto byLength = [] {
+        std::array<std::vector<const Keyword*>, kLongestKeyword + 1> t;
+        for (const Keyword& k : kKeywords)
+            t[std::strlen(k.name)].push_back(&k);
+        return t;
+    }();
+    for (const Keyword* k : byLength[size_t(n)])
+        if (std::memcmp(k->name, up, size_t(n)) == 0) return k->tok;
+    return Tok::Ident;
 }
 
 int hexVal(QChar c) {
@@ -73,7 +103,7 @@ int hexVal(QChar c) {
 }
 
 // A decimal literal with the full precision of Extended, whatever the locale.
-long double parseFloatLit(const QString& lit) {
+long double parseFloatLit(QStringView lit) {
     const QByteArray b = lit.toLatin1();
     long double v = 0;
     if (std::from_chars(b.constData(), b.constData() + b.size(), v).ec == std::errc::result_out_of_range)
@@ -96,12 +126,26 @@ Lexer::Lexer(IncludeReader reader, QSet<QString> defines) : m_reader(std::move(r
     m_files << QString();
 }
 
+size_t Lexer::ViewHash::operator()(std::u16string_view v) const noexcept {
+    return qHash(QStringView(v.data(), qsizetype(v.size())));
+}
+
+const QString& Lexer::name(const QString& text, int from, int length) {
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(text.constData()) + from, size_t(length));
+    auto it = m_names.find(key);
+    if (it != m_names.end()) return it->second;
+    QString copy = text.mid(from, length);
+    const std::u16string_view own(reinterpret_cast<const char16_t*>(copy.constData()), size_t(length));
+    return m_names.emplace(own, std::move(copy)).first->second;
+}
+
 bool Lexer::active() const {
     return m_conds.empty() || m_conds.back().taking;
 }
 
 std::vector<Token> Lexer::run(const QString& text) {
     std::vector<Token> out;
+    out.reserve(size_t(text.size() / 4) + 16); // scripts hold a token per four characters or fewer
     scan(text, 0, out, 0);
     for (const Cond& c : m_conds)
         m_errors.push_back({c.at, QStringLiteral("Missing {$ENDIF}")});
@@ -198,9 +242,8 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
             int j = i + 1;
             while (j < n && isIdentChar(text[j]))
                 ++j;
-            t.text = text.mid(i, j - i);
-            auto it = keywords().constFind(t.text.toUpper());
-            t.kind = it == keywords().constEnd() ? Tok::Ident : it.value();
+            t.kind = keywordOf(text.constData() + i, j - i);
+            if (t.kind == Tok::Ident) t.text = name(text, i, j - i);
             i = j;
             out.push_back(std::move(t));
             continue;
@@ -236,19 +279,24 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
                             ++j;
                     }
                 }
-                QString lit = text.mid(i, j - i);
-                if (isFloat) {
-                    t.kind = Tok::FloatLit;
-                    t.fval = parseFloatLit(lit);
+                qint64 v = 0;
+                bool ascii = !isFloat, fits = true;
+                for (int k = i; ascii && k < j; ++k) {
+                    const char16_t d = text[k].unicode();
+                    ascii = d >= u'0' && d <= u'9';
+                    fits = fits && !__builtin_mul_overflow(v, qint64(10), &v) &&
+                           !__builtin_add_overflow(v, qint64(d - u'0'), &v);
+                }
+                if (ascii && fits) {
+                    t.kind = Tok::IntLit;
+                    t.ival = v;
+                } else if (!isFloat && !ascii && (v = QStringView(text).mid(i, j - i).toLongLong(&fits), fits)) {
+                    t.kind = Tok::IntLit; // digits of other scripts
+                    t.ival = v;
                 } else {
-                    bool ok = false;
-                    t.ival = lit.toLongLong(&ok);
-                    if (ok) {
-                        t.kind = Tok::IntLit;
-                    } else {
-                        t.kind = Tok::FloatLit;
-                        t.fval = parseFloatLit(lit);
-                    }
+                    // a decimal integer beyond Int64 is a floating literal
+                    t.kind = Tok::FloatLit;
+                    t.fval = parseFloatLit(QStringView(text).mid(i, j - i));
                 }
             }
             i = j;
@@ -263,21 +311,24 @@ void Lexer::scan(const QString& text, int file, std::vector<Token>& out, int dep
                 if (text[i] == u'\'') {
                     int j = i + 1;
                     for (;;) {
+                        // the run up to the next quote or line end, appended at once
+                        int k = j;
+                        while (k < n && text[k] != u'\'' && text[k] != u'\n')
+                            ++k;
+                        val.append(QStringView(text).mid(j, k - j));
+                        j = k;
                         if (j >= n || text[j] == u'\n') {
                             err(here(i), QStringLiteral("Unterminated string"));
                             bad = true;
                             break;
                         }
-                        if (text[j] == u'\'') {
-                            if (j + 1 < n && text[j + 1] == u'\'') {
-                                val += u'\'';
-                                j += 2;
-                                continue;
-                            }
-                            ++j;
-                            break;
+                        if (j + 1 < n && text[j + 1] == u'\'') {
+                            val += u'\'';
+                            j += 2;
+                            continue;
                         }
-                        val += text[j++];
+                        ++j;
+                        break;
                     }
                     i = j;
                     if (bad) break;
@@ -525,8 +576,8 @@ QString Lexer::tokenText(Tok t) {
     default:
         break;
     }
-    for (auto it = keywords().constBegin(); it != keywords().constEnd(); ++it)
-        if (it.value() == t) return QStringLiteral("'%1'").arg(it.key().toLower());
+    for (const Keyword& k : kKeywords)
+        if (k.tok == t) return QStringLiteral("'%1'").arg(QString::fromLatin1(k.name).toLower());
     return QStringLiteral("token");
 }
 

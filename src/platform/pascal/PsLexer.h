@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pascal {
@@ -100,9 +102,11 @@ struct SrcPos {
 struct Token {
     Tok kind = Tok::Eof;
     SrcPos at;
-    QString text; // identifier as written, string literal value
-    qint64 ival = 0;
-    long double fval = 0;
+    QString text; // identifier as written, string literal value; empty for keywords
+    union {
+        qint64 ival = 0;  // IntLit
+        long double fval; // FloatLit
+    };
 };
 
 struct LexError {
@@ -128,6 +132,13 @@ private:
     void scan(const QString& text, int file, std::vector<Token>& out, int depth);
     bool directive(const QString& body, const SrcPos& at, std::vector<Token>& out, int depth);
     bool active() const;
+
+    // One text for every spelling of an identifier: its tokens share it instead of each holding a copy.
+    const QString& name(const QString& text, int from, int length);
+    struct ViewHash {
+        size_t operator()(std::u16string_view v) const noexcept;
+    };
+    std::unordered_map<std::u16string_view, QString, ViewHash> m_names; // keys view their values
 
     IncludeReader m_reader;
     QSet<QString> m_defines; // upper case

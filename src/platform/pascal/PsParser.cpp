@@ -551,12 +551,22 @@ Stmt* Parser::parseStmt() {
     case Tok::KwBegin:
         return parseCompound();
     case Tok::KwIf:
-        ++m_pos;
-        s->op = SOp::If;
-        s->a = parseExpr();
-        expect(Tok::KwThen);
-        s->s1 = parseStmt();
-        if (accept(Tok::KwElse)) s->s2 = parseStmt();
+        // an else-if chain is a list of siblings: read in a loop, each link deeper than none
+        for (Stmt* link = s;;) {
+            ++m_pos;
+            link->op = SOp::If;
+            link->a = parseExpr();
+            expect(Tok::KwThen);
+            link->s1 = parseStmt();
+            if (!accept(Tok::KwElse)) break;
+            if (!at(Tok::KwIf)) {
+                link->s2 = parseStmt();
+                break;
+            }
+            link->s2 = m_arena.make<Stmt>();
+            link = link->s2;
+            link->at = cur().at;
+        }
         return s;
     case Tok::KwCase:
         ++m_pos;
@@ -705,7 +715,6 @@ Expr* Parser::parseExpr() {
             t == Tok::KwIn || t == Tok::KwIs) {
             SrcPos p = cur().at;
             ++m_pos;
-            deeper();
             l = binary(t, l, parseSimple(), p);
         } else {
             return l;
@@ -736,7 +745,6 @@ Expr* Parser::parseSimple() {
         if (t == Tok::Plus || t == Tok::Minus || t == Tok::KwOr || t == Tok::KwXor) {
             SrcPos p = cur().at;
             ++m_pos;
-            deeper();
             l = binary(t, l, parseTerm(), p);
         } else {
             return l;
@@ -753,7 +761,6 @@ Expr* Parser::parseTerm() {
             t == Tok::KwShl || t == Tok::KwShr || t == Tok::KwAs) {
             SrcPos p = cur().at;
             ++m_pos;
-            deeper();
             l = binary(t, l, parseFactor(), p);
         } else {
             return l;

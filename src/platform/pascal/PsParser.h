@@ -66,8 +66,9 @@ private:
     AstArena& m_arena;
     std::vector<ParseError> m_errors;
     bool m_inRoutine = false;
-    // Depth of the tree being built: nested constructs and operator chains. Bounded so that the later
-    // passes, which recurse over the tree, cannot exhaust the stack.
+    // Depth of real nesting: statements and types inside others, parentheses, calls inside calls, member and index
+    // chains. Bounded so that the later passes, which recurse over it, cannot exhaust the stack. Operator chains and
+    // else-if chains are siblings, not nesting: the later passes walk them without recursion.
     int m_nest = 0;
     struct Nest {
         explicit Nest(int& n) : depth(n), saved(n) {}

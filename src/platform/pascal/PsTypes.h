@@ -112,6 +112,7 @@ struct Type {
     ClassInfo* cls = nullptr;
     // Default value of a fresh variable of this type (records and static arrays are shared until written).
     Value defaultValue;
+    const void* home = nullptr; // the registrations or the compile that made it
 
     bool isOrdinal() const {
         return kind == TypeKind::Integer || kind == TypeKind::Boolean || kind == TypeKind::Char ||
@@ -151,7 +152,6 @@ struct TPSExternalProcRec {
 
 struct MethodInfo {
     QString name;
-    mutable TPSExternalProcRec rec;
     std::shared_ptr<ProcSig> sig;
     NativeFn fn;
     bool isConstructor = false;
@@ -167,7 +167,6 @@ struct PropInfo {
     NativeFn set; // self + index arguments + value last; empty: read only
     bool isDefault = false;
     bool callsOnNil = false; // see ClassInfo::callsOnNil
-    mutable TPSExternalProcRec rec;
 };
 
 // One class as scripts see it: its members and how they reach native code.
@@ -175,6 +174,10 @@ struct ClassInfo {
     QString name;
     ClassInfo* parent = nullptr;
     Type* type = nullptr;
+    // A compiler's own copy of a class of shared registrations, made before the compiler changed it, is the same
+    // class: `origin` names the shared one.
+    const ClassInfo* origin = nullptr;
+    const void* home = nullptr; // the registrations or the compile that made it
     std::vector<MethodInfo> methods;
     std::vector<PropInfo> props;
     // Accepts any object in a cast (the helper view of every object).
@@ -183,9 +186,11 @@ struct ClassInfo {
     // decides what that gives); others raise "Null pointer" first.
     bool callsOnNil = false;
 
+    const ClassInfo* identity() const { return origin ? origin : this; }
     bool inheritsFrom(const ClassInfo* other) const {
+        const ClassInfo* id = other->identity();
         for (const ClassInfo* c = this; c; c = c->parent)
-            if (c == other) return true;
+            if (c->identity() == id) return true;
         return false;
     }
     const MethodInfo* findMethod(const QString& n) const;

@@ -229,7 +229,10 @@ public:
     }
 
 private:
+    // Whether the value holds something counted (a string or a heap part).
+    static bool counted(Kind k) noexcept { return k >= Str && k <= Obj; }
     void clear() noexcept {
+        if (!counted(m_kind)) return;
         switch (m_kind) {
         case Str:
             m_u.s.~QString();
@@ -244,6 +247,10 @@ private:
         }
     }
     void copyFrom(const Value& o) noexcept {
+        if (!counted(m_kind)) {
+            std::memcpy(static_cast<void*>(&m_u), static_cast<const void*>(&o.m_u), sizeof(U));
+            return;
+        }
         switch (m_kind) {
         case Str:
             new (&m_u.s) QString(o.m_u.s);
@@ -254,11 +261,7 @@ private:
             m_u.h = o.m_u.h;
             heapRetain(m_u.h);
             break;
-        case Ptr:
-            m_u.ptr = o.m_u.ptr;
-            break;
         default:
-            std::memcpy(static_cast<void*>(&m_u), static_cast<const void*>(&o.m_u), sizeof(U));
             break;
         }
     }

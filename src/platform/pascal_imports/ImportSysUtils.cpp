@@ -317,7 +317,7 @@ void BindComObj(TPSExec& x) {
     BindRoutines(x, comObj());
 }
 
-void ImportStandard(TPSPascalCompiler& x) {
+void ImportStandardAnew(TPSPascalCompiler& x) {
     // the date type is the date/time library's; declared here too for hosts that leave that library out
     for (const char* name : {"TDateTime", "TDate", "TTime"})
         if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
@@ -332,11 +332,25 @@ void ImportStandard(TPSPascalCompiler& x) {
     pascal::RegisterDllImports(x);
 }
 
-void BindStandard(TPSExec& x) {
+void BindStandardAnew(TPSExec& x) {
     BindGraphics(x);
     BindComObj(x);
     BindDialogs(x);
     BindSysUtils(x);
+}
+
+const std::shared_ptr<const pascal::TPSImportSet>& StandardImportSet() {
+    static const std::shared_ptr<const pascal::TPSImportSet> set =
+        pascal::TPSImportSet::Build(ImportStandardAnew, BindStandardAnew, pascal::TPSImportSet::System());
+    return set;
+}
+
+void ImportStandard(TPSPascalCompiler& x) {
+    if (!x.Use(StandardImportSet())) ImportStandardAnew(x);
+}
+
+void BindStandard(TPSExec& x) {
+    x.UseBindings(StandardImportSet());
 }
 
 } // namespace psimports

@@ -7,12 +7,14 @@
 // are bound as they are declared) and, where it declares plain routines, a run-time half (Bind...). The groups
 // expect the engine's system classes (TObject, Exception) and, from Controls on, the Classes group.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace pascal {
 class TPSPascalCompiler;
 class TPSExec;
+class TPSImportSet;
 } // namespace pascal
 
 namespace psimports {
@@ -38,8 +40,16 @@ void ImportComObj(pascal::TPSPascalCompiler& x);
 void BindComObj(pascal::TPSExec& x);
 
 // Every group above in the host's order: classes, graphics, controls, standard controls, COM objects, dialogs,
-// data sets, SysUtils; and routines of shared libraries that scripts declare "external".
+// data sets, SysUtils; and routines of shared libraries that scripts declare "external". They are registered once,
+// at first use, into a set that every compile shares read-only (StandardImportSet); a compiler whose own earlier
+// declarations touch the names of the set gets them declared anew instead, with the same result. A new group joins
+// by being called from ImportStandardAnew (and its run-time half from BindStandardAnew); a group must register
+// through the compiler only, the same way every time.
 void ImportStandard(pascal::TPSPascalCompiler& x);
 void BindStandard(pascal::TPSExec& x);
+const std::shared_ptr<const pascal::TPSImportSet>& StandardImportSet();
+// Every group declared (bound) anew on this compiler (run-time): what the shared set is built from.
+void ImportStandardAnew(pascal::TPSPascalCompiler& x);
+void BindStandardAnew(pascal::TPSExec& x);
 
 } // namespace psimports

@@ -62,9 +62,9 @@ TRemotable::TRemotable() {
     if (TDataContext* context = TDataContext::Current()) context->AddObjectToDestroy(this);
 }
 
-TRemotable::TRemotable(TRemotable&& other) noexcept : m_serializationOptions(other.m_serializationOptions) {
-    if (TDataContext* context = TDataContext::Current()) context->AddObjectToDestroy(this);
-}
+// A moved copy is what a fault object becomes when it is thrown: it lives in the exception's own storage, so no
+// context may take it.
+TRemotable::TRemotable(TRemotable&& other) noexcept : m_serializationOptions(other.m_serializationOptions) {}
 
 TRemotable::~TRemotable() {
     if (m_dataContext) m_dataContext->RemoveObjectToDestroy(this);
@@ -92,7 +92,7 @@ void Adopt(TRemotable* object) {
 TDataContext::TDataContext() = default;
 
 TDataContext::~TDataContext() {
-    if (g_currentContext == this) ReleaseCurrent();
+    ReleaseCurrent();
     // Each object removes itself (and the objects it owns) from the list as it is freed.
     while (!m_objects.empty()) {
         TRemotable* object = m_objects.front();
@@ -106,12 +106,24 @@ TDataContext* TDataContext::Current() {
 }
 
 void TDataContext::MakeCurrent() {
+    if (g_currentContext == this) return;
+    ReleaseCurrent(); // a context further down the chain moves to its top
     m_previous = g_currentContext;
     g_currentContext = this;
 }
 
+// Leaves the calling thread's chain of current contexts wherever it stands in it, so that none of the others is
+// left pointing at it.
 void TDataContext::ReleaseCurrent() {
-    if (g_currentContext == this) g_currentContext = m_previous;
+    if (g_currentContext == this) {
+        g_currentContext = m_previous;
+    } else {
+        for (TDataContext* c = g_currentContext; c; c = c->m_previous)
+            if (c->m_previous == this) {
+                c->m_previous = m_previous;
+                break;
+            }
+    }
     m_previous = nullptr;
 }
 

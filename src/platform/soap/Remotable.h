@@ -161,8 +161,10 @@ public:
     TDataContext& operator=(const TDataContext&) = delete;
 
     static TDataContext* Current();
-    void MakeCurrent();    // for the calling thread
-    void ReleaseCurrent(); // restores the context that was current before
+    void MakeCurrent(); // for the calling thread
+    // Leaves the calling thread's chain of current contexts: when it is the current one, the context that was current
+    // before it is current again. Destroying a context releases it.
+    void ReleaseCurrent();
 
     void AddObjectToDestroy(TRemotable* object);
     void RemoveObjectToDestroy(TRemotable* object);

@@ -69,6 +69,15 @@ TValueRef ArrayItem(TValueRef a, int i) {
     }
 }
 
+// A member object without a value is written as an empty element, or as xsi:nil where it is nillable; for dates,
+// times and decimals, which have no empty lexical form, an element without text reads back as no value too.
+bool NoValue(const TXmlNode& node, TTypeKind kind) {
+    if (node.IsNil()) return true;
+    const bool scalar =
+        kind == TTypeKind::DateTime || kind == TTypeKind::Date || kind == TTypeKind::Time || kind == TTypeKind::Decimal;
+    return scalar && node.Children.empty() && lexical::Collapse(node.Text).isEmpty();
+}
+
 } // namespace
 
 TValueRef MemberValue(const TRemotable* object, const TTypeInfo* level, int index) {
@@ -203,7 +212,7 @@ void TSoapSerializer::AppendItem(const TXmlNode& node, const TTypeInfo* arrayTyp
     const TTypeInfo* item = ItemType(arrayType);
     if (IsObjectKind(item->Kind)) {
         std::unique_ptr<TRemotable> object;
-        if (!node.IsNil()) object = ReadObject(node, item);
+        if (!NoValue(node, item->Kind)) object = ReadObject(node, item);
         static_cast<ObjectArray*>(storage)->AddItem(std::move(object));
         return;
     }
@@ -271,7 +280,7 @@ void TSoapSerializer::ReadValue(const TXmlNode& node, const TTypeInfo* type, voi
             AppendItem(*child, type, storage);
         break;
     default: // object kinds
-        static_cast<ObjectSlot*>(storage)->Exchange(node.IsNil() ? nullptr : ReadObject(node, type));
+        static_cast<ObjectSlot*>(storage)->Exchange(NoValue(node, type->Kind) ? nullptr : ReadObject(node, type));
         break;
     }
 }

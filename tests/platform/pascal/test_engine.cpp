@@ -388,11 +388,13 @@ TEST(Expressions, RunTimeErrorsOfAnExpressionStayInTheEngine) {
     EXPECT_EQ(ps.ExecErrorToString(), QStringLiteral("EZeroDivide: Floating point division by zero"));
 }
 
+// Chains of siblings (else-if chains, operator chains) are no nesting: see test_deep_chains.cpp.
 TEST(Compile, DeepNestingIsACompileErrorWithItsPosition) {
     struct Row {
         const char* name;
         int depth;
         std::function<QString(int)> text; // the second line holds the nesting
+        int shallow = 400;                // a depth that compiles
     };
     auto rep = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
     const Row rows[] = {
@@ -402,12 +404,15 @@ TEST(Compile, DeepNestingIsACompileErrorWithItsPosition) {
          [&](int n) -> QString { return "var x: Integer;\nbegin " + rep("begin ", n) + rep("end; ", n) + "end."; }},
         {"if statements", 100000,
          [&](int n) -> QString { return "var b: Boolean;\nbegin " + rep("if b then ", n) + "b := True; end."; }},
-        {"else-if chains", 30000,
+        {"calls inside calls", 30000,
          [&](int n) -> QString {
-             return "var b: Boolean;\nbegin " + rep("if b then b := False else ", n) + "b := True; end.";
+             return "var x: Integer;\nbegin x := " + rep("Abs(", n) + "1" + rep(")", n) + "; end.";
+         },
+         200},
+        {"operands nested in chains", 30000,
+         [&](int n) -> QString {
+             return "var x: Integer;\nbegin x := " + rep("1 + (", n) + "1" + rep(")", n) + "; end.";
          }},
-        {"operator chains", 30000,
-         [&](int n) -> QString { return "var x: Integer;\nbegin x := 1" + rep(" + x", n) + "; end."; }},
         {"unary operators", 30000,
          [&](int n) -> QString { return "var b: Boolean;\nbegin b := " + rep("not ", n) + "b; end."; }},
         {"array types", 30000,
@@ -424,7 +429,7 @@ TEST(Compile, DeepNestingIsACompileErrorWithItsPosition) {
         EXPECT_GT(m.Col, 20) << r.name;
 
         TPSScript shallow;
-        shallow.Script = r.text(400).split(u'\n');
+        shallow.Script = r.text(r.shallow).split(u'\n');
         EXPECT_TRUE(shallow.Compile()) << r.name;
         EXPECT_TRUE(shallow.Execute()) << r.name;
     }

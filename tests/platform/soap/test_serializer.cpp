@@ -103,6 +103,7 @@ TEST_F(SoapSerializer, EmptyZeroAndFalseMakeMembersPresent) {
     EXPECT_EQ(root->Child(QStringLiteral("Price"))->Text, QStringLiteral("0"));
     EXPECT_EQ(root->Child(QStringLiteral("Paid"))->Text, QStringLiteral("false"));
     EXPECT_FALSE(root->Child(QStringLiteral("Due"))->IsNil()); // not nillable: an empty element
+    EXPECT_EQ(Read<Order>(Write(&order))->Due(), nullptr);     // read back as no value
     EXPECT_TRUE(root->Child(QStringLiteral("Tags"))->Children.empty());
 }
 
