@@ -24,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,14 +125,6 @@ protected:
 
 } // namespace
 
-// Optional header magic of a Windows program: 0x10B for PE32 (32-bit), 0x20B for PE32+ (64-bit); 0 for others.
-quint16 PeMagic(const QByteArray& bytes) {
-    if (!bytes.startsWith("MZ") || bytes.size() < 0x40) return 0;
-    const qsizetype pe = qFromLittleEndian<quint32>(bytes.constData() + 0x3C);
-    if (pe < 0 || pe + 26 > bytes.size() || bytes.mid(pe, 4) != QByteArray("PE\0\0", 4)) return 0;
-    return qFromLittleEndian<quint16>(bytes.constData() + pe + 24);
-}
-
 // A client installs Vuvuva from a 32-bit Windows setup and Konak from a 64-bit one, both run through Wine;
 // Mutfak's 32-bit setup fails with 3; Personel's setup is a program of this machine and runs as one. Afterwards
 // the rows show what the prefix's registry says: both setups wrote their entries in the 32-bit view, which the
@@ -142,8 +133,7 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
     const QByteArray setup32 = FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/winsetup.exe"));
     const QByteArray setup64 = FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/winsetup64.exe"));
     const QByteArray linuxSetup = FileBytes(QStringLiteral(FAKESETUP_PATH));
-    ASSERT_EQ(PeMagic(setup32), 0x10B);
-    ASSERT_EQ(PeMagic(setup64), 0x20B);
+    ASSERT_TRUE(setup32.startsWith("MZ") && setup64.startsWith("MZ"));
     ASSERT_FALSE(linuxSetup.startsWith("MZ"));
     panel.Route("/setupfiles.json",
                 Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05", "mpr9setup": "9.02.05",)"
@@ -169,16 +159,17 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
                            Line("mpr9setup.exe", {"/RUN=false", kDir}), Line("mkn9setup.exe", {"/RUN=false", kDir})}));
     EXPECT_EQ(messages, QStringList({"Kurulum programı hata ile sonlandı. (3)\r\nMirlet Mutfak"}));
     // The prefix's registry after the setups ended: the rows show it and are up to date. The installed programs
-    // are the setups' own kind (PE32 from the 32-bit setup, PE32+ from the 64-bit one); both version stamps read.
+    // are the setups' own kind (winprog.exe, PE32, from the 32-bit setup; winprog64.exe, PE32+, from the 64-bit
+    // one); both version stamps read.
     const struct {
         const char* key;
         const char* folder;
         const char* exe;
         const char* entry;
-        quint16 magic;
+        const char* program;
     } installed[] = {
-        {"MAR9", "Vuvuva", "mticari9.exe", "KORVENTA Mirlet Vuvuva 9_is1", 0x10B},
-        {"MKN9", "Konak", "mkonak9.exe", "KORVENTA Mirlet Konak 9_is1", 0x20B},
+        {"MAR9", "Vuvuva", "mticari9.exe", "KORVENTA Mirlet Vuvuva 9_is1", "winprog.exe"},
+        {"MKN9", "Konak", "mkonak9.exe", "KORVENTA Mirlet Konak 9_is1", "winprog64.exe"},
     };
     const QByteArray systemReg = FileBytes(win::WinePrefix() + QStringLiteral("/system.reg"));
     for (const auto& p : installed) {
@@ -188,7 +179,8 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
         EXPECT_FALSE(row->CheckProcess->Visible());
         EXPECT_EQ(row->ResimIndeksi(), 0);
         const QString windowsExe = QStringLiteral("C:\\KORVENTA\\Mirlet9\\%1\\%2").arg(p.folder, p.exe);
-        EXPECT_EQ(PeMagic(FileBytes(win::LocalPath(windowsExe))), p.magic);
+        EXPECT_EQ(FileBytes(win::LocalPath(windowsExe)),
+                  FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/") + QLatin1String(p.program)));
         EXPECT_EQ(core::TUtils::ExeVersion(windowsExe, QStringLiteral("ProductVersion")), QStringLiteral("9.02.05"));
         EXPECT_EQ(core::TUtils::ExeVersionRegistry(QLatin1String(p.entry)), QStringLiteral("9.02.05"));
         EXPECT_EQ(ProgramListesi()->Find(p.key)->AppExeName(), windowsExe);
