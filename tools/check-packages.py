@@ -4,7 +4,9 @@
 Reads the build's CMakeCache.txt: every program or library it found (FILEPATH entries) and every CMake
 package configuration it loaded (<Name>_DIR entries) under /usr. Each is traced to its Debian package with
 `dpkg -S`, and that package must lie in the dependency closure of packages.txt (`apt-cache depends
---recurse`, without recommends or suggests). Exit status 0 when it does for all, 1 with one line per miss.
+--recurse`, without recommends or suggests). Names carry their architecture when it is not the machine's own
+(wine32:i386), on both sides. Every line of packages.txt must be known to apt. Exit status 0 when all is
+found, 1 with one line per miss.
 """
 
 import argparse
@@ -45,27 +47,45 @@ def package_names(path):
         return names
 
 
-def closure(packages):
-    """Every package reachable from `packages` through Depends and Pre-Depends (virtual names included)."""
+def native_architectures():
+    """The qualifiers that name a package of this machine's own kind: its architecture, "all" and "any"."""
+    out = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=False).stdout
+    return {out.strip(), "all", "any"}
+
+
+def qualified(name, native):
+    """`name` as this check compares it: "libc6" for libc6:amd64, "libc6:i386" for a foreign architecture."""
+    base, _, arch = name.partition(":")
+    return base if not arch or arch in native else f"{base}:{arch}"
+
+
+def closure(packages, native):
+    """Every package reachable from `packages` through Depends and Pre-Depends (virtual names included), and
+    those of `packages` that apt does not know (a foreign architecture dpkg has not been told of, a typo)."""
     out = subprocess.run(
         ["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts",
          "--no-breaks", "--no-replaces", "--no-enhances"] + packages,
         capture_output=True, text=True, check=False).stdout
-    reached = set(packages)
+    reached = {qualified(p, native) for p in packages}
+    listed = set()
     for line in out.splitlines():
+        if line and not line[0].isspace():
+            listed.add(qualified(line.strip().strip("<>"), native))
         line = line.strip()
         if not line:
             continue
         if ":" in line and line.split(":", 1)[0].lstrip("|") in ("Depends", "PreDepends"):
             line = line.split(":", 1)[1].strip()
-        name = line.strip("<>").split(":", 1)[0]
+        name = qualified(line.strip("<>"), native)
         if name:
             reached.add(name)
-    return reached
+    unknown = [p for p in packages if qualified(p, native) not in listed]
+    return reached, unknown
 
 
-def owners(path):
-    """Debian packages that own `path` (following links; /usr-merged forms tried too), or an empty list."""
+def owners(path, native):
+    """Debian packages that own `path`, qualified as `qualified` gives them (following links; /usr-merged forms
+    tried too), or an empty list."""
     candidates = []
     for p in (path, os.path.realpath(path)):
         candidates.append(p)
@@ -81,7 +101,7 @@ def owners(path):
                 pkgs, owned = line.rsplit(": ", 1)
                 if owned.strip() != c:
                     continue
-                found += [p.strip().split(":", 1)[0] for p in pkgs.split(",")]
+                found += [qualified(p.strip(), native) for p in pkgs.split(",")]
             if found:
                 return found
     return []
@@ -125,10 +145,12 @@ def main():
                 if cfg:
                     wanted.append((name, cfg))
 
-    reached = closure(package_names(args.packages))
-    misses = []
+    native = native_architectures()
+    reached, unknown = closure(package_names(args.packages), native)
+    misses = [f"{p}: named by packages.txt, but apt does not know it (a package of another architecture needs "
+              f"`dpkg --add-architecture` and `apt-get update`, as tools/prepare.sh does)" for p in unknown]
     for name, path in wanted:
-        pkgs = owners(path)
+        pkgs = owners(path, native)
         if not pkgs:
             misses.append(f"{name}: {path} belongs to no Debian package")
         elif not any(p in reached for p in pkgs):

@@ -6,14 +6,24 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${MIRLET_BUILD_DIR:-$ROOT/build}"
 
 mirlet_install_packages() {
-    local missing=()
-    local p
+    local missing=() foreign=()
+    local p arch native known
+    native="$(dpkg --print-architecture)"
+    known=" $native all $(dpkg --print-foreign-architectures | tr '\n' ' ')"
     while read -r p; do
         p="${p%%#*}"
         p="$(echo "$p" | tr -d '[:space:]')"
         [ -z "$p" ] && continue
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
+            # A package of another architecture (name:arch) needs that architecture in dpkg's list.
+            if [[ "$p" == *:* ]]; then
+                arch="${p##*:}"
+                if [[ "$known" != *" $arch "* ]]; then
+                    foreign+=("$arch")
+                    known+="$arch "
+                fi
+            fi
         fi
     done < "$ROOT/packages.txt"
     if [ ${#missing[@]} -gt 0 ]; then
@@ -21,6 +31,10 @@ mirlet_install_packages() {
         local SUDO=""
         if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
         export DEBIAN_FRONTEND=noninteractive
+        for arch in "${foreign[@]}"; do
+            echo "Adding the architecture $arch to dpkg"
+            $SUDO dpkg --add-architecture "$arch"
+        done
         $SUDO apt-get update -qq
         $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi

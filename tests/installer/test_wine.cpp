@@ -1,7 +1,8 @@
 // The installer's road through Wine: a client whose Control Panel server offers Windows setups (winsetup.exe,
-// built with the MinGW-w64 cross compiler) runs them through wine in a prefix made for this test program in a
-// temporary folder; the registry is the prefix's, the drives are its dosdevices. All cases share the prefix
-// (making one costs Wine tens of seconds), so they are one suite.
+// 32-bit as the family's setups are, and its 64-bit twin winsetup64.exe, built with the MinGW-w64 cross
+// compilers) runs them through wine in a 64-bit prefix made for this test program in a temporary folder; the
+// registry is the prefix's, the drives are its dosdevices. All cases share the prefix (making one costs Wine
+// tens of seconds), so they are one suite.
 
 #include "InstallerFixture.h"
 
@@ -44,12 +45,18 @@ protected:
             skipWhy = "Wine is not installed (Debian packages wine and wine64, see packages.txt)";
             return;
         }
+        // Debian's wine starts this 32-bit loader when Wine's 32-bit part is installed.
+        if (!QFileInfo(QStringLiteral("/usr/lib/wine/wine")).isExecutable()) {
+            skipWhy = "Wine's 32-bit part is not installed (wine32:i386, see packages.txt and tools/prepare.sh)";
+            return;
+        }
         suiteDir = std::make_unique<QTemporaryDir>();
         const QString prefix = suiteDir->filePath(QStringLiteral("prefix"));
         suiteEnv.push_back(std::make_unique<ScopedEnv>(win::WinePrefixVariable, prefix));
         suiteEnv.push_back(std::make_unique<ScopedEnv>("WINEDLLOVERRIDES", QStringLiteral("mscoree,mshtml=")));
         suiteEnv.push_back(std::make_unique<ScopedEnv>("WINEDEBUG", QStringLiteral("-all")));
         suiteEnv.push_back(std::make_unique<ScopedEnv>(win::WineProgramVariable, QStringLiteral("wine")));
+        suiteEnv.push_back(std::make_unique<ScopedEnv>("WINEARCH", QStringLiteral("win64")));
         QProcess boot;
         boot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         boot.start(QStringLiteral("wine"), {QStringLiteral("wineboot"), QStringLiteral("-i")});
@@ -118,24 +125,30 @@ protected:
 
 } // namespace
 
-// A client installs Vuvuva from a Windows setup run through Wine; Mutfak's Windows setup fails with 3; Personel's
-// setup is a program of this machine and runs as one. Afterwards the rows show what the prefix's registry says.
+// A client installs Vuvuva from a 32-bit Windows setup and Konak from a 64-bit one, both run through Wine;
+// Mutfak's 32-bit setup fails with 3; Personel's setup is a program of this machine and runs as one. Afterwards
+// the rows show what the prefix's registry says: both setups wrote their entries in the 32-bit view, which the
+// 64-bit prefix keeps under Wow6432Node.
 TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
-    const QByteArray windowsSetup = FileBytes(QStringLiteral(MIRLET_WINSETUP_PATH));
+    const QByteArray setup32 = FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/winsetup.exe"));
+    const QByteArray setup64 = FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/winsetup64.exe"));
     const QByteArray linuxSetup = FileBytes(QStringLiteral(FAKESETUP_PATH));
-    ASSERT_TRUE(windowsSetup.startsWith("MZ"));
+    ASSERT_TRUE(setup32.startsWith("MZ") && setup64.startsWith("MZ"));
     ASSERT_FALSE(linuxSetup.startsWith("MZ"));
-    panel.Route(
-        "/setupfiles.json",
-        Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05", "mpr9setup": "9.02.05"})", "application/json"));
-    panel.Route("/mar9setup.exe", Reply::Ok(windowsSetup));
-    panel.Route("/mck9setup.exe", Reply::Ok(windowsSetup));
+    panel.Route("/setupfiles.json",
+                Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05", "mpr9setup": "9.02.05",)"
+                          R"( "mkn9setup": "9.02.05"})",
+                          "application/json"));
+    panel.Route("/mar9setup.exe", Reply::Ok(setup32));
+    panel.Route("/mck9setup.exe", Reply::Ok(setup32));
     panel.Route("/mpr9setup.exe", Reply::Ok(linuxSetup));
+    panel.Route("/mkn9setup.exe", Reply::Ok(setup64));
     WriteBytes(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|ok\n"
-                         "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|fail\n");
+                         "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|fail\n"
+                         "mkn9setup.exe|Konak|mkonak9.exe|KORVENTA Mirlet Konak 9_is1|9.02.05|ok\n");
     Open();
-    EXPECT_EQ(ProgramListesi()->PanelKodlari(), QStringList({"MAR9", "MCK9", "MPR9"}));
-    for (const char* key : {"MAR9", "MCK9", "MPR9"}) {
+    EXPECT_EQ(ProgramListesi()->PanelKodlari(), QStringList({"MAR9", "MCK9", "MPR9", "MKN9"}));
+    for (const char* key : {"MAR9", "MCK9", "MPR9", "MKN9"}) {
         EXPECT_EQ(Row(key)->LabelInstalled->Caption(), QStringLiteral("Yüklü Değil")) << key;
         EXPECT_TRUE(Row(key)->CheckProcess->Checked()) << key;
     }
@@ -143,20 +156,47 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
 
     EXPECT_EQ(LogLines(),
               QStringList({Line("mar9setup.exe", {"/RUN=false", kDir}), Line("mck9setup.exe", {"/RUN=false", kDir}),
-                           Line("mpr9setup.exe", {"/RUN=false", kDir})}));
+                           Line("mpr9setup.exe", {"/RUN=false", kDir}), Line("mkn9setup.exe", {"/RUN=false", kDir})}));
     EXPECT_EQ(messages, QStringList({"Kurulum programı hata ile sonlandı. (3)\r\nMirlet Mutfak"}));
-    // The prefix's registry after the setup ended: the row shows it and is up to date.
-    TAppPanel* mar = Row("MAR9");
-    EXPECT_EQ(mar->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
-    EXPECT_FALSE(mar->CheckProcess->Visible());
-    EXPECT_EQ(mar->ResimIndeksi(), 0);
-    const QString exe = DriveC() + QStringLiteral("/KORVENTA/Mirlet9/Vuvuva/mticari9.exe");
-    EXPECT_TRUE(QFileInfo(exe).isFile());
-    EXPECT_EQ(core::TUtils::ExeVersion(QStringLiteral("C:\\KORVENTA\\Mirlet9\\Vuvuva\\mticari9.exe"),
-                                       QStringLiteral("ProductVersion")),
-              QStringLiteral("9.02.05"));
-    EXPECT_EQ(core::TUtils::ExeVersionRegistry(QStringLiteral("KORVENTA Mirlet Vuvuva 9_is1")),
-              QStringLiteral("9.02.05"));
+    // The prefix's registry after the setups ended: the rows show it and are up to date. The installed programs
+    // are the setups' own kind (winprog.exe, PE32, from the 32-bit setup; winprog64.exe, PE32+, from the 64-bit
+    // one); both version stamps read.
+    const struct {
+        const char* key;
+        const char* folder;
+        const char* exe;
+        const char* entry;
+        const char* program;
+    } installed[] = {
+        {"MAR9", "Vuvuva", "mticari9.exe", "KORVENTA Mirlet Vuvuva 9_is1", "winprog.exe"},
+        {"MKN9", "Konak", "mkonak9.exe", "KORVENTA Mirlet Konak 9_is1", "winprog64.exe"},
+    };
+    const QByteArray systemReg = FileBytes(win::WinePrefix() + QStringLiteral("/system.reg"));
+    for (const auto& p : installed) {
+        SCOPED_TRACE(p.key);
+        TAppPanel* row = Row(p.key);
+        EXPECT_EQ(row->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
+        EXPECT_FALSE(row->CheckProcess->Visible());
+        EXPECT_EQ(row->ResimIndeksi(), 0);
+        const QString windowsExe = QStringLiteral("C:\\KORVENTA\\Mirlet9\\%1\\%2").arg(p.folder, p.exe);
+        EXPECT_EQ(FileBytes(win::LocalPath(windowsExe)),
+                  FileBytes(QStringLiteral(MIRLET_WINSETUP_DIR "/") + QLatin1String(p.program)));
+        EXPECT_EQ(core::TUtils::ExeVersion(windowsExe, QStringLiteral("ProductVersion")), QStringLiteral("9.02.05"));
+        EXPECT_EQ(core::TUtils::ExeVersionRegistry(QLatin1String(p.entry)), QStringLiteral("9.02.05"));
+        EXPECT_EQ(ProgramListesi()->Find(p.key)->AppExeName(), windowsExe);
+        // Wine itself wrote the entry under Wow6432Node; the 64-bit view of the same path does not have it.
+        const QByteArray wowKey =
+            "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\" +
+            QByteArray(p.entry) + "]";
+        EXPECT_TRUE(systemReg.contains(wowKey)) << wowKey.constData();
+        const QString path =
+            QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + QLatin1String(p.entry);
+        for (const quint32 view : {win::KEY_WOW64_32KEY, win::KEY_WOW64_64KEY}) {
+            win::TRegistry reg(win::KEY_READ | view);
+            reg.SetRootKey(win::HKEY_LOCAL_MACHINE);
+            EXPECT_EQ(reg.OpenKeyReadOnly(path), view == win::KEY_WOW64_32KEY) << view;
+        }
+    }
     EXPECT_FALSE(core::TUtils::FireBirdIsInstall());
     // The failing setup installed nothing; the machine's own program ran as before, without Wine.
     EXPECT_EQ(Row("MCK9")->LabelInstalled->Caption(), QStringLiteral("Bilinmiyor..."));
@@ -167,18 +207,21 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
     EXPECT_EQ(drives.Root(u'C'), DriveC());
 
     // Switching download-only on and off leaves the installed row as it is.
+    TAppPanel* mar = Row("MAR9");
     form->CheckBoxDownload->SetChecked(true);
     form->CheckBoxDownload->SetChecked(false);
     EXPECT_EQ(mar->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
     EXPECT_FALSE(mar->CheckProcess->Visible());
 
-    // A new list finds the product through the prefix's registry, in the version of its program's resource.
+    // A new list finds the products through the prefix's registry, in the version of their programs' resources.
     form.reset();
     ProgramListesiBirak();
     messages.clear();
     Open();
-    EXPECT_EQ(Row("MAR9")->LabelInstalled->Caption(), QStringLiteral("9.02.05"));
-    EXPECT_FALSE(Row("MAR9")->CheckProcess->Checked());
+    for (const auto& p : installed) {
+        EXPECT_EQ(Row(p.key)->LabelInstalled->Caption(), QStringLiteral("9.02.05")) << p.key;
+        EXPECT_FALSE(Row(p.key)->CheckProcess->Checked()) << p.key;
+    }
     EXPECT_EQ(ProgramListesi()->Find("MAR9")->AppExeName(),
               QStringLiteral("C:\\KORVENTA\\Mirlet9\\Vuvuva\\mticari9.exe"));
 }

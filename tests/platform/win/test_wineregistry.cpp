@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace win;
@@ -260,16 +261,31 @@ TEST_F(WinePrefixTest, DrivesAreThePrefixsDosDevices) {
     EXPECT_EQ(LocalPath("C:\\a"), QStringLiteral("/srv/c/a"));
 }
 
-// The version resources of the Windows programs that the MinGW-w64 cross compiler builds for the Wine tests.
+// The version resources of the Windows programs that the MinGW-w64 cross compilers build for the Wine tests:
+// 32-bit (PE32) as the family's setups are, and 64-bit (PE32+).
 TEST(WineSetupPrograms, CarryTheirVersionResources) {
-    for (const char* path : {MIRLET_WINSETUP_DIR "/winsetup.exe", MIRLET_WINSETUP_DIR "/winprog.exe"}) {
-        SCOPED_TRACE(path);
-        EXPECT_TRUE(IsWindowsProgram(QString::fromUtf8(path)));
-        const VersionInfo info = FileVersionInfo(QString::fromUtf8(path));
+    const struct {
+        const char* name;
+        quint16 magic;
+    } programs[] = {
+        {"winsetup.exe", 0x10B}, {"winprog.exe", 0x10B}, {"winsetup64.exe", 0x20B}, {"winprog64.exe", 0x20B}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.name);
+        const QString path = QStringLiteral(MIRLET_WINSETUP_DIR "/") + QLatin1String(p.name);
+        EXPECT_TRUE(IsWindowsProgram(path));
+        const QByteArray bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), 0x40);
+        const qsizetype pe = qFromLittleEndian<quint32>(bytes.constData() + 0x3C);
+        ASSERT_LT(pe + 26, bytes.size());
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + pe + 24), p.magic);
+        const VersionInfo info = FileVersionInfo(path);
         EXPECT_TRUE(info.Found);
         EXPECT_EQ(info.ProductVersion(), QStringLiteral("9.02.05"));
+        EXPECT_EQ(info.FileVersion(), QStringLiteral("9.02.05"));
+        EXPECT_EQ(info.LanguageKey, QStringLiteral("041F04E6"));
         EXPECT_EQ(info.Value(QStringLiteral("CompanyName")), QStringLiteral("KORVENTA"));
         EXPECT_EQ(info.ProductVersionMS, (9u << 16) | 2u);
+        EXPECT_EQ(info.FileVersionLS, 5u << 16);
     }
     EXPECT_FALSE(IsWindowsProgram(QStringLiteral("/bin/true")));
     EXPECT_FALSE(IsWindowsProgram(QStringLiteral("/no/such/file")));

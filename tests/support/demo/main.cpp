@@ -2,9 +2,10 @@
 // "/setupfiles.json" and three setups from a Control Panel server on 127.0.0.1, and runs the installer as a client
 // of it. Prints what the setups were given and the files they installed.
 //
-// With Wine on the machine the setups are the Windows setup winsetup.exe, run through Wine in a prefix of the
-// scratch folder (its registry and drive C are the installer's); without it they are fakesetup, with an empty
-// registry store and a drive C folder. MIRLET_DEMO_KEEP keeps the scratch folder.
+// With Wine on the machine (its 32-bit part too) the setups are the 32-bit Windows setup winsetup.exe, as the
+// family's setups are, run through Wine in a 64-bit prefix of the scratch folder (its registry and drive C are the
+// installer's); without it they are fakesetup, with an empty registry store and a drive C folder.
+// MIRLET_DEMO_KEEP keeps the scratch folder.
 
 #include "support/http/HttpTestServer.h"
 
@@ -51,8 +52,12 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(home);
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     const QString wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
+    // Debian's wine runs 32-bit programs through this loader of its 32-bit part (wine32:i386).
+    const bool wine32 = QFileInfo(QStringLiteral("/usr/lib/wine/wine")).isExecutable();
     const bool throughWine =
-        !wine.isEmpty() && !wineserver.isEmpty() && QFileInfo::exists(QStringLiteral(WINSETUP_PATH));
+        !wine.isEmpty() && !wineserver.isEmpty() && wine32 && QFileInfo::exists(QStringLiteral(WINSETUP_PATH));
+    if (!wine.isEmpty() && !wine32)
+        out << "Wine's 32-bit part (wine32:i386) is missing: the setups are programs of this machine." << Qt::endl;
 
     QFile setup(QString::fromUtf8(throughWine ? WINSETUP_PATH : FAKESETUP_PATH));
     if (!setup.open(QIODevice::ReadOnly)) {
@@ -84,6 +89,7 @@ int main(int argc, char* argv[]) {
         const QString prefix = scratch.filePath(QStringLiteral("wineprefix"));
         drive = prefix + QStringLiteral("/drive_c");
         env.insert(QStringLiteral("WINEPREFIX"), prefix);
+        env.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
         env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
         env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         env.insert(QStringLiteral("MIRLET_WINE"), wine);
@@ -106,7 +112,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     out << "Scratch folder: " << scratch.path() << "\nControl Panel server: " << panel.Url() << "\n"
-        << (throughWine ? "The setups are Windows programs, run through Wine.\n" : "")
+        << (throughWine ? "The setups are 32-bit Windows programs, run through Wine.\n" : "")
         << "The installer runs as a client: press \"İşleme Başla\" to install the three offered products." << Qt::endl;
 
     QProcess installer;

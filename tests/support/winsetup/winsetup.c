@@ -8,7 +8,9 @@
  * (both variables hold POSIX paths). Then, by scenario:
  *   ok    with /DIR=X:\folder: writes folder\sub-folder\executable (winprog.exe, carried as a resource, with
  *         its version resource), writes the uninstall entry (DisplayName, DisplayVersion, InstallLocation,
- *         Publisher) in the registry's 32-bit view, as the family's 32-bit setups do, and exits 0
+ *         Publisher) in the registry's 32-bit view and exits 0. Built as a 32-bit program, as the family's
+ *         setups are, it writes HKLM\SOFTWARE plainly and Windows (Wine) redirects it to Wow6432Node of a
+ *         64-bit machine; built as a 64-bit program it asks for the 32-bit view.
  *   fail  exits 3 and installs nothing
  * A setup that is not in the product file records its arguments and exits 0. */
 
@@ -170,9 +172,13 @@ int wmain(int argc, WCHAR** argv) {
     if (!MakeFolders(folder)) return Fail("cannot create the installation folder");
     if (!WriteProgram(exe)) return Fail("cannot write the program");
 
+#ifdef _WIN64
+    const REGSAM access = KEY_WRITE | KEY_WOW64_32KEY;
+#else
+    const REGSAM access = KEY_WRITE;
+#endif
     HKEY entry;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, NULL, 0, KEY_WRITE | KEY_WOW64_32KEY, NULL, &entry, NULL) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, NULL, 0, access, NULL, &entry, NULL) != ERROR_SUCCESS)
         return Fail("cannot create the uninstall entry");
     int ok = SetString(entry, L"DisplayName", product[3]) && SetString(entry, L"DisplayVersion", product[4]) &&
              SetString(entry, L"InstallLocation", location) && SetString(entry, L"Publisher", L"KORVENTA");
