@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -45,11 +46,11 @@ protected:
             skipWhy = "Wine is not installed (Debian packages wine and wine64, see packages.txt)";
             return;
         }
-        // Debian's wine starts this 32-bit loader when Wine's 32-bit part is installed.
-        if (!QFileInfo(QStringLiteral("/usr/lib/wine/wine")).isExecutable()) {
-            skipWhy = "Wine's 32-bit part is not installed (wine32:i386, see packages.txt and tools/prepare.sh)";
-            return;
-        }
+        // Without Wine's 32-bit part, or on a kernel that runs no 32-bit programs, only the 64-bit setup runs:
+        // the rows of the 32-bit setups take the 64-bit one.
+        if (!win::Wine32BitRuns())
+            std::cout << "[ NOTE     ] this machine runs no 32-bit programs through Wine: the 32-bit setups' rows "
+                         "take the 64-bit setup\n";
         suiteDir = std::make_unique<QTemporaryDir>();
         const QString prefix = suiteDir->filePath(QStringLiteral("prefix"));
         suiteEnv.push_back(std::make_unique<ScopedEnv>(win::WinePrefixVariable, prefix));
@@ -59,7 +60,7 @@ protected:
         suiteEnv.push_back(std::make_unique<ScopedEnv>("WINEARCH", QStringLiteral("win64")));
         QProcess boot;
         boot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        boot.start(QStringLiteral("wine"), {QStringLiteral("wineboot"), QStringLiteral("-i")});
+        boot.start(win::WineProgram(), {QStringLiteral("wineboot"), QStringLiteral("-i")});
         // The registry files are there once Wine's server has ended.
         const bool booted = boot.waitForFinished(300000) && boot.exitCode() == 0 && win::WaitForWineServer(60000);
         ASSERT_TRUE(booted && QFileInfo::exists(prefix + QStringLiteral("/system.reg")))
@@ -139,8 +140,10 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
                 Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05", "mpr9setup": "9.02.05",)"
                           R"( "mkn9setup": "9.02.05"})",
                           "application/json"));
-    panel.Route("/mar9setup.exe", Reply::Ok(setup32));
-    panel.Route("/mck9setup.exe", Reply::Ok(setup32));
+    const bool runs32 = win::Wine32BitRuns();
+    const QByteArray& setupOf32 = runs32 ? setup32 : setup64;
+    panel.Route("/mar9setup.exe", Reply::Ok(setupOf32));
+    panel.Route("/mck9setup.exe", Reply::Ok(setupOf32));
     panel.Route("/mpr9setup.exe", Reply::Ok(linuxSetup));
     panel.Route("/mkn9setup.exe", Reply::Ok(setup64));
     WriteBytes(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|ok\n"
@@ -168,7 +171,7 @@ TEST_F(WineRoad, WindowsSetupsRunThroughWineAndTheRowsReadThePrefix) {
         const char* entry;
         const char* program;
     } installed[] = {
-        {"MAR9", "Vuvuva", "mticari9.exe", "KORVENTA Mirlet Vuvuva 9_is1", "winprog.exe"},
+        {"MAR9", "Vuvuva", "mticari9.exe", "KORVENTA Mirlet Vuvuva 9_is1", runs32 ? "winprog.exe" : "winprog64.exe"},
         {"MKN9", "Konak", "mkonak9.exe", "KORVENTA Mirlet Konak 9_is1", "winprog64.exe"},
     };
     const QByteArray systemReg = FileBytes(win::WinePrefix() + QStringLiteral("/system.reg"));

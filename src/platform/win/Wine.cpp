@@ -27,7 +27,32 @@ Command CommandFor(const QString& program, const QStringList& args) {
     return {wine, QStringList{LocalPath(program)} + args, true};
 }
 
+// Debian's "wine" starts Wine's 32-bit loader whenever Wine's 32-bit part is installed. On a machine whose
+// kernel runs no 32-bit programs that loader cannot start, so nothing would run; the 64-bit loader beside it
+// still runs 64-bit Windows programs.
+const char kLoader32[] = "/usr/lib/wine/wine";
+const char kLoader64[] = "/usr/lib/wine/wine64";
+
+bool Loader32Starts() {
+    static const bool starts = [] {
+        if (!QFileInfo(QString::fromLatin1(kLoader32)).isExecutable()) return false;
+        QProcess probe;
+        probe.setStandardInputFile(QProcess::nullDevice());
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QString::fromLatin1(kLoader32), {QStringLiteral("--version")});
+        const bool started = probe.waitForStarted(10000);
+        if (started && !probe.waitForFinished(10000)) probe.kill();
+        probe.waitForFinished(1000);
+        return started;
+    }();
+    return starts;
+}
+
 } // namespace
+
+bool Wine32BitRuns() {
+    return Loader32Starts();
+}
 
 QString WineProgram() {
     QString program;
@@ -35,6 +60,9 @@ QString WineProgram() {
         program = QStringLiteral("wine");
     program = program.trimmed();
     if (program.isEmpty()) return QString();
+    if (program == QLatin1String("wine") && QFileInfo(QString::fromLatin1(kLoader32)).exists() && !Loader32Starts() &&
+        QFileInfo(QString::fromLatin1(kLoader64)).isExecutable())
+        return QString::fromLatin1(kLoader64);
     if (program.contains(u'/')) {
         const QFileInfo info(program);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();

@@ -15,8 +15,11 @@ inline constexpr char WineProgramVariable[] = "MIRLET_WINE";
 // Wine's own variable: the prefix. Without it Wine takes ".wine" in the home folder.
 inline constexpr char WinePrefixVariable[] = "WINEPREFIX";
 
-// The wine program as found (a full path); empty when Wine is switched off or not installed.
+// The wine program as found (a full path); empty when Wine is switched off or not installed. "wine" on a
+// machine that runs no 32-bit programs is Wine's 64-bit loader: Debian's launcher would start the 32-bit one.
 QString WineProgram();
+// Wine's 32-bit part is installed and this machine runs it: 32-bit Windows programs can run.
+bool Wine32BitRuns();
 // Wine is in use: its program is there.
 inline bool WineInUse() {
     return !WineProgram().isEmpty();

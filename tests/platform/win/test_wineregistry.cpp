@@ -11,10 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace win;
 
@@ -289,4 +293,23 @@ TEST(WineSetupPrograms, CarryTheirVersionResources) {
     }
     EXPECT_FALSE(IsWindowsProgram(QStringLiteral("/bin/true")));
     EXPECT_FALSE(IsWindowsProgram(QStringLiteral("/no/such/file")));
+}
+
+// "wine" is a program that starts on this machine: where the kernel runs no 32-bit programs, Debian's launcher
+// would start Wine's 32-bit loader and fail, so the 64-bit loader is taken.
+TEST(WineProgramTest, TheDefaultWineStartsOnThisMachine) {
+    if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) GTEST_SKIP() << "Wine is not installed";
+    for (const bool unset : {true, false}) {
+        std::unique_ptr<ScopedEnv> wine = unset ? std::make_unique<ScopedEnv>(WineProgramVariable, std::nullopt)
+                                                : std::make_unique<ScopedEnv>(WineProgramVariable, QStringLiteral("wine"));
+        ScopedEnv debug("WINEDEBUG", QStringLiteral("-all"));
+        QProcess version;
+        version.start(WineProgram(), {QStringLiteral("--version")});
+        ASSERT_TRUE(version.waitForFinished(30000));
+        EXPECT_EQ(version.exitCode(), 0) << WineProgram().toStdString() << ": " << version.readAllStandardError().toStdString();
+        EXPECT_TRUE(version.readAllStandardOutput().startsWith("wine-"));
+        if (!Wine32BitRuns()) {
+            EXPECT_TRUE(WineProgram().endsWith(QStringLiteral("/wine64")));
+        }
+    }
 }

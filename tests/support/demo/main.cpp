@@ -2,11 +2,12 @@
 // "/setupfiles.json" and three setups from a Control Panel server on 127.0.0.1, and runs the installer as a client
 // of it. Prints what the setups were given and the files they installed.
 //
-// With Wine on the machine (its 32-bit part too) the setups are the 32-bit Windows setup winsetup.exe, as the
-// family's setups are, run through Wine in a 64-bit prefix of the scratch folder (its registry and drive C are the
+// With Wine on the machine the setups are the 32-bit Windows setup winsetup.exe, as the family's setups are (its
+// 64-bit twin where the machine runs no 32-bit programs), run through Wine in a 64-bit prefix of the scratch folder (its registry and drive C are the
 // installer's); without it they are fakesetup, with an empty registry store and a drive C folder.
 // MIRLET_DEMO_KEEP keeps the scratch folder.
 
+#include "platform/win/Wine.h"
 #include "support/http/HttpTestServer.h"
 
 #include <QCoreApplication>
@@ -50,16 +51,18 @@ int main(int argc, char* argv[]) {
     const QString log = scratch.filePath(QStringLiteral("setup.log"));
     const QString products = scratch.filePath(QStringLiteral("products.txt"));
     QDir().mkpath(home);
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    const QString wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
-    // Debian's wine runs 32-bit programs through this loader of its 32-bit part (wine32:i386).
-    const bool wine32 = QFileInfo(QStringLiteral("/usr/lib/wine/wine")).isExecutable();
-    const bool throughWine =
-        !wine.isEmpty() && !wineserver.isEmpty() && wine32 && QFileInfo::exists(QStringLiteral(WINSETUP_PATH));
-    if (!wine.isEmpty() && !wine32)
-        out << "Wine's 32-bit part (wine32:i386) is missing: the setups are programs of this machine." << Qt::endl;
+    const QString wine = win::WineProgram();
+    const QString wineserver = win::WineServerProgram();
+    // Wine's 32-bit part runs the family's 32-bit setups; where this machine runs no 32-bit programs (or the part
+    // is missing) the setups are the 64-bit twin.
+    const bool wine32 = win::Wine32BitRuns();
+    const QString winSetup = QStringLiteral(WINSETUP_DIR) + (wine32 ? QStringLiteral("/winsetup.exe")
+                                                                    : QStringLiteral("/winsetup64.exe"));
+    const bool throughWine = !wine.isEmpty() && !wineserver.isEmpty() && QFileInfo::exists(winSetup);
+    if (throughWine && !wine32)
+        out << "This machine runs no 32-bit programs through Wine: the setups are 64-bit Windows programs." << Qt::endl;
 
-    QFile setup(QString::fromUtf8(throughWine ? WINSETUP_PATH : FAKESETUP_PATH));
+    QFile setup(throughWine ? winSetup : QString::fromUtf8(FAKESETUP_PATH));
     if (!setup.open(QIODevice::ReadOnly)) {
         out << "the setup program is missing: " << setup.fileName() << Qt::endl;
         return 1;
@@ -112,7 +115,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     out << "Scratch folder: " << scratch.path() << "\nControl Panel server: " << panel.Url() << "\n"
-        << (throughWine ? "The setups are 32-bit Windows programs, run through Wine.\n" : "")
+        << (throughWine ? (wine32 ? "The setups are 32-bit Windows programs, run through Wine.\n"
+                           : "The setups are 64-bit Windows programs, run through Wine.\n")
+                : "")
         << "The installer runs as a client: press \"İşleme Başla\" to install the three offered products." << Qt::endl;
 
     QProcess installer;
