@@ -19,6 +19,11 @@
 #include "scripting/uPSR_dateutils.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <functional>
+#include <memory>
 
 namespace scripting {
 
@@ -253,11 +258,30 @@ void TRyPascalScript::RewriteClassListHash() {
     }
 }
 
-void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCompiler& x) {
+namespace {
+
+// What hosts declare before their scripts' own imports depends only on the classes they offer: declared once for
+// each such choice and shared read-only by every later compile.
+std::shared_ptr<const pascal::TPSImportSet>
+SharedHostImports(const QString& key, const std::function<void(pascal::TPSPascalCompiler&)>& declare) {
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<const pascal::TPSImportSet>> sets;
+    QMutexLocker locked(&lock);
+    const auto it = sets.constFind(key);
+    if (it != sets.constEnd()) return *it;
+    if (sets.size() >= 16) sets.clear();
+    auto set = pascal::TPSImportSet::Build(declare, nullptr, pascal::TPSImportSet::System());
+    sets.insert(key, set);
+    return set;
+}
+
+} // namespace
+
+void TRyPascalScript::DeclareImports(pascal::TPSPascalCompiler& x, bool debugMode) {
     const QStringList hashes = FAllClassListHash;
     RegisterDateTimeLibrary_C(x);
     psimports::ImportGraphicsTypes(x);
-    if (FRegisterAllClass) CompRegisterClasses(x, hashes, FDebugMode);
+    if (FRegisterAllClass) CompRegisterClasses(x, hashes, debugMode);
     for (const char* name : {"TDateTime", "TDate", "TTime"})
         if (!x.FindType(QString::fromLatin1(name))) x.AddType(QString::fromLatin1(name), pascal::btDouble);
     psimports::ImportClasses(x);
@@ -278,6 +302,22 @@ void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCom
     }
     DeclareHostRoutines(x);
     pascal::RegisterDllImports(x);
+}
+
+void TRyPascalScript::CompImport(pascal::TPSScript& sender, pascal::TPSPascalCompiler& x) {
+    // A debug compile notes the classes it uses as it declares them, so it declares everything itself.
+    bool shared = false;
+    if (!FDebugMode) {
+        QString key = QStringLiteral("%1|%2|%3|")
+                          .arg(int(FRegisterAllClass))
+                          .arg(RyClassList().size())
+                          .arg(DataTypeList().size());
+        for (const QMetaObject* c : RegisterClassList)
+            key += QString::number(quintptr(c), 16) + u',';
+        if (FRegisterAllClass) key += u'|' + FAllClassListHash.join(u',');
+        shared = x.Use(SharedHostImports(key, [this](pascal::TPSPascalCompiler& c) { DeclareImports(c, false); }));
+    }
+    if (!shared) DeclareImports(x, FDebugMode);
     if (OnScriptCompImport) OnScriptCompImport(sender, x);
 }
 

@@ -184,6 +184,8 @@ public:
 
 private:
     void CompImport(pascal::TPSScript& sender, pascal::TPSPascalCompiler& x);
+    // Everything the host declares before the script's own imports.
+    void DeclareImports(pascal::TPSPascalCompiler& x, bool debugMode);
     void ExecImport(pascal::TPSScript& sender, pascal::TPSExec& se);
     void OnCompileHandler(pascal::TPSScript& sender);
     void OnExecuteHandler(pascal::TPSScript& sender);

@@ -414,3 +414,31 @@ TEST(ScriptHandles, AStaleHandleIsAScriptErrorNotAMemoryAccess) {
     EXPECT_TRUE(out[1].startsWith(QStringLiteral("!run "))) << out[1].toStdString();
     EXPECT_TRUE(out[1].contains(QStringLiteral("tutamaç"))) << out[1].toStdString();
 }
+
+// Hosts offering the same classes share what they declare; what one host adds of its own (a routine, a member of
+// a shared class) stays with it, and a debug compile still declares everything for itself.
+TEST(ScriptHost, HostsShareTheirDeclarationsButNotTheirOwnImports) {
+    Host a, b;
+    a.host.OnScriptCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) {
+        x.AddFunction(QStringLiteral("function OnlyInA: Integer;"));
+        x.RegisterMethod(x.FindClass(QStringLiteral("TStringList")), QStringLiteral("function Seven: Integer"),
+                         [](pascal::NativeCall&) { return pascal::Value::fromInt(7); });
+    };
+    a.host.OnScriptExecImport = [](pascal::TPSScript&, pascal::TPSExec& se) {
+        se.RegisterDelphiFunction(QStringLiteral("OnlyInA"),
+                                  [](pascal::NativeCall&) { return pascal::Value::fromInt(3); });
+    };
+    const QString decls = QStringLiteral("var L: TStringList;");
+    const QString body = QStringLiteral("L := TStringList.Create; Print(IntToStr(OnlyInA + L.Seven)); L.Free;");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a.run(decls, body), QStringList{"10"});
+        const QStringList inB = b.run(decls, body);
+        ASSERT_EQ(inB.size(), 1);
+        EXPECT_TRUE(inB[0].startsWith(QStringLiteral("!compile "))) << inB[0].toStdString();
+        EXPECT_EQ(
+            b.run(decls, QStringLiteral("L := TStringList.Create; L.Add('x'); Print(IntToStr(L.Count)); L.Free;")),
+            QStringList{"1"});
+        a.host.FDebugMode = b.host.FDebugMode = round == 0;
+    }
+}

@@ -195,20 +195,31 @@ void TPSExec::beginRun() {
     m_stopQuiet.store(false, std::memory_order_relaxed);
     // the member a former run called may belong to a program that is gone
     CurrentExternalProc = nullptr;
-    m_stackLow = m_stackLimit = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* low = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
-        // leave room for the native routines a script calls
-        const size_t reserve = std::max<size_t>(size / 8, 256 * 1024);
-        if (size > reserve) {
-            m_stackLow = reinterpret_cast<std::uintptr_t>(low);
-            m_stackLimit = m_stackLow + reserve;
+    // A thread's stack does not move; asking for it reads /proc/self/maps on the main thread, so once per thread.
+    struct StackBounds {
+        bool known = false;
+        std::uintptr_t low = 0, limit = 0;
+    };
+    thread_local StackBounds bounds;
+    if (!bounds.known) {
+        bounds.known = true;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* low = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &low, &size) == 0 && low && size > 0) {
+                // leave room for the native routines a script calls
+                const size_t reserve = std::max<size_t>(size / 8, 256 * 1024);
+                if (size > reserve) {
+                    bounds.low = reinterpret_cast<std::uintptr_t>(low);
+                    bounds.limit = bounds.low + reserve;
+                }
+            }
+            pthread_attr_destroy(&attr);
         }
     }
-    pthread_attr_destroy(&attr);
+    m_stackLow = bounds.low;
+    m_stackLimit = bounds.limit;
 }
 
 Value TPSExec::invoke(Routine* r, Value* args, int count) {

@@ -300,13 +300,15 @@ TEST(WineSetupPrograms, CarryTheirVersionResources) {
 TEST(WineProgramTest, TheDefaultWineStartsOnThisMachine) {
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) GTEST_SKIP() << "Wine is not installed";
     for (const bool unset : {true, false}) {
-        std::unique_ptr<ScopedEnv> wine = unset ? std::make_unique<ScopedEnv>(WineProgramVariable, std::nullopt)
-                                                : std::make_unique<ScopedEnv>(WineProgramVariable, QStringLiteral("wine"));
+        std::unique_ptr<ScopedEnv> wine =
+            unset ? std::make_unique<ScopedEnv>(WineProgramVariable, std::nullopt)
+                  : std::make_unique<ScopedEnv>(WineProgramVariable, QStringLiteral("wine"));
         ScopedEnv debug("WINEDEBUG", QStringLiteral("-all"));
         QProcess version;
         version.start(WineProgram(), {QStringLiteral("--version")});
         ASSERT_TRUE(version.waitForFinished(30000));
-        EXPECT_EQ(version.exitCode(), 0) << WineProgram().toStdString() << ": " << version.readAllStandardError().toStdString();
+        EXPECT_EQ(version.exitCode(), 0) << WineProgram().toStdString() << ": "
+                                         << version.readAllStandardError().toStdString();
         EXPECT_TRUE(version.readAllStandardOutput().startsWith("wine-"));
         if (!Wine32BitRuns()) {
             EXPECT_TRUE(WineProgram().endsWith(QStringLiteral("/wine64")));

@@ -3,9 +3,9 @@
 // of it. Prints what the setups were given and the files they installed.
 //
 // With Wine on the machine the setups are the 32-bit Windows setup winsetup.exe, as the family's setups are (its
-// 64-bit twin where the machine runs no 32-bit programs), run through Wine in a 64-bit prefix of the scratch folder (its registry and drive C are the
-// installer's); without it they are fakesetup, with an empty registry store and a drive C folder.
-// MIRLET_DEMO_KEEP keeps the scratch folder.
+// 64-bit twin where the machine runs no 32-bit programs), run through Wine in a 64-bit prefix of the scratch folder
+// (its registry and drive C are the installer's); without it they are fakesetup, with an empty registry store and a
+// drive C folder. MIRLET_DEMO_KEEP keeps the scratch folder.
 
 #include "platform/win/Wine.h"
 #include "support/http/HttpTestServer.h"
@@ -56,8 +56,8 @@ int main(int argc, char* argv[]) {
     // Wine's 32-bit part runs the family's 32-bit setups; where this machine runs no 32-bit programs (or the part
     // is missing) the setups are the 64-bit twin.
     const bool wine32 = win::Wine32BitRuns();
-    const QString winSetup = QStringLiteral(WINSETUP_DIR) + (wine32 ? QStringLiteral("/winsetup.exe")
-                                                                    : QStringLiteral("/winsetup64.exe"));
+    const QString winSetup =
+        QStringLiteral(WINSETUP_DIR) + (wine32 ? QStringLiteral("/winsetup.exe") : QStringLiteral("/winsetup64.exe"));
     const bool throughWine = !wine.isEmpty() && !wineserver.isEmpty() && QFileInfo::exists(winSetup);
     if (throughWine && !wine32)
         out << "This machine runs no 32-bit programs through Wine: the setups are 64-bit Windows programs." << Qt::endl;
@@ -116,8 +116,8 @@ int main(int argc, char* argv[]) {
     }
     out << "Scratch folder: " << scratch.path() << "\nControl Panel server: " << panel.Url() << "\n"
         << (throughWine ? (wine32 ? "The setups are 32-bit Windows programs, run through Wine.\n"
-                           : "The setups are 64-bit Windows programs, run through Wine.\n")
-                : "")
+                                  : "The setups are 64-bit Windows programs, run through Wine.\n")
+                        : "")
         << "The installer runs as a client: press \"İşleme Başla\" to install the three offered products." << Qt::endl;
 
     QProcess installer;
