@@ -60,7 +60,7 @@ protected:
         suiteEnv.push_back(std::make_unique<ScopedEnv>("WINEARCH", QStringLiteral("win64")));
         QProcess boot;
         boot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        boot.start(win::WineProgram(), {QStringLiteral("wineboot"), QStringLiteral("-i")});
+        boot.start(win::WineRunner(), {QStringLiteral("wineboot"), QStringLiteral("-i")});
         // The registry files are there once Wine's server has ended.
         const bool booted = boot.waitForFinished(300000) && boot.exitCode() == 0 && win::WaitForWineServer(60000);
         ASSERT_TRUE(booted && QFileInfo::exists(prefix + QStringLiteral("/system.reg")))

@@ -22,7 +22,7 @@ struct Command {
 };
 
 Command CommandFor(const QString& program, const QStringList& args) {
-    const QString wine = WineProgram();
+    const QString wine = WineRunner();
     if (wine.isEmpty() || !IsWindowsProgram(LocalPath(program))) return {program, args, false};
     return {wine, QStringList{LocalPath(program)} + args, true};
 }
@@ -60,14 +60,20 @@ QString WineProgram() {
         program = QStringLiteral("wine");
     program = program.trimmed();
     if (program.isEmpty()) return QString();
-    if (program == QLatin1String("wine") && QFileInfo(QString::fromLatin1(kLoader32)).exists() && !Loader32Starts() &&
-        QFileInfo(QString::fromLatin1(kLoader64)).isExecutable())
-        return QString::fromLatin1(kLoader64);
     if (program.contains(u'/')) {
         const QFileInfo info(program);
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(program);
+}
+
+QString WineRunner() {
+    const QString wine = WineProgram();
+    if (wine.isEmpty() || QFileInfo(wine).fileName() != QLatin1String("wine")) return wine;
+    if (QFileInfo(QString::fromLatin1(kLoader32)).exists() && !Loader32Starts() &&
+        QFileInfo(QString::fromLatin1(kLoader64)).isExecutable())
+        return QString::fromLatin1(kLoader64);
+    return wine;
 }
 
 QString WinePrefix() {

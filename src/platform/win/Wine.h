@@ -15,9 +15,12 @@ inline constexpr char WineProgramVariable[] = "MIRLET_WINE";
 // Wine's own variable: the prefix. Without it Wine takes ".wine" in the home folder.
 inline constexpr char WinePrefixVariable[] = "WINEPREFIX";
 
-// The wine program as found (a full path); empty when Wine is switched off or not installed. "wine" on a
-// machine that runs no 32-bit programs is Wine's 64-bit loader: Debian's launcher would start the 32-bit one.
+// The wine program as found (a full path); empty when Wine is switched off or not installed.
 QString WineProgram();
+// The program that runs a Windows program: the wine program, except that Debian's "wine" on a machine that runs
+// no 32-bit programs is Wine's 64-bit loader (the launcher would start the 32-bit one and fail). Finding that out
+// starts a program, so it is asked only when something is to run.
+QString WineRunner();
 // Wine's 32-bit part is installed and this machine runs it: 32-bit Windows programs can run.
 bool Wine32BitRuns();
 // Wine is in use: its program is there.

@@ -305,13 +305,13 @@ TEST(WineProgramTest, TheDefaultWineStartsOnThisMachine) {
                   : std::make_unique<ScopedEnv>(WineProgramVariable, QStringLiteral("wine"));
         ScopedEnv debug("WINEDEBUG", QStringLiteral("-all"));
         QProcess version;
-        version.start(WineProgram(), {QStringLiteral("--version")});
+        version.start(WineRunner(), {QStringLiteral("--version")});
         ASSERT_TRUE(version.waitForFinished(30000));
-        EXPECT_EQ(version.exitCode(), 0) << WineProgram().toStdString() << ": "
+        EXPECT_EQ(version.exitCode(), 0) << WineRunner().toStdString() << ": "
                                          << version.readAllStandardError().toStdString();
         EXPECT_TRUE(version.readAllStandardOutput().startsWith("wine-"));
         if (!Wine32BitRuns()) {
-            EXPECT_TRUE(WineProgram().endsWith(QStringLiteral("/wine64")));
+            EXPECT_TRUE(WineRunner().endsWith(QStringLiteral("/wine64")));
         }
     }
 }

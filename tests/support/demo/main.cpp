@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     const QString log = scratch.filePath(QStringLiteral("setup.log"));
     const QString products = scratch.filePath(QStringLiteral("products.txt"));
     QDir().mkpath(home);
-    const QString wine = win::WineProgram();
+    const QString wine = win::WineRunner();
     const QString wineserver = win::WineServerProgram();
     // Wine's 32-bit part runs the family's 32-bit setups; where this machine runs no 32-bit programs (or the part
     // is missing) the setups are the 64-bit twin.
