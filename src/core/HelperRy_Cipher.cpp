@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <mutex>
+#include <openssl/crypto.h>
+#include <thread>
 
 namespace core {
 
@@ -32,12 +34,27 @@ struct KeyStore {
     }
 };
 
+// The fill made by CreateKeyStore runs beside the rest of the start-up (the first use of OpenSSL sets it up, a
+// few milliseconds); a reader waits for it under the lock.
+struct KeyStoreState {
+    std::mutex lock;
+    KeyStore store;
+    std::thread filler;
+    ~KeyStoreState() {
+        if (filler.joinable()) filler.join();
+    }
+};
+
+KeyStoreState& State() {
+    static KeyStoreState state;
+    return state;
+}
+
 const KeyStore& Store() {
-    static std::mutex lock;
-    static KeyStore store;
-    std::lock_guard<std::mutex> g(lock);
-    store.Fill();
-    return store;
+    KeyStoreState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.store.Fill();
+    return s.store;
 }
 
 QByteArray VigenereKey() {
@@ -53,7 +70,15 @@ QString LineBreaks(QString s) {
 } // namespace
 
 void CreateKeyStore() {
-    Store();
+    KeyStoreCache(); // made before the filler starts, so that it outlives the filler
+    KeyStoreState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.filler.joinable()) return;
+    s.filler = std::thread([] {
+        // OpenSSL's own clean-up at exit could run while this thread still wraps; the process ends anyway
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        Store();
+    });
 }
 
 QString KeyStoreValue(int index) {

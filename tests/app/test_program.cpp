@@ -80,3 +80,26 @@ TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
 }
+
+// Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles) are opened with
+// that work: up to its first painted window the program loads none of them. The loader lists what it loads.
+TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
+    TempProgramFolder folder;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MIRLET_HOME"), folder.home());
+    env.insert(QStringLiteral("MIRLET_DRIVES"), QString());
+    env.insert(QStringLiteral("MIRLET_TEST_MESSAGES"), QStringLiteral("stdout"));
+    env.insert(QStringLiteral("MIRLET_STARTUP_CHECK"), QStringLiteral("paint"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MIRLET_SETUP_PATH), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray loaded = p.readAllStandardError();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader listed nothing";
+    for (const char* lib :
+         {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint", "libwmf"})
+        EXPECT_FALSE(loaded.contains(lib)) << lib;
+}

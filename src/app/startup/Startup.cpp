@@ -48,7 +48,8 @@ void InitialiseUnits() {
     general::ops::RegisterReportFunctions(report::QRFunctionLibrary());
     controls::InitialiseAdminUserUnit();
     scripting::InitialiseScriptHostUnit();
-    edocument::RegisterUnits(soap::InvRegistry(), soap::RemTypeRegistry());
+    // the e-document units' types are registered when the SOAP registries are first reached
+    soap::DeferRegistration(&edocument::RegisterUnits);
 }
 
 // What the modules above lend the modules below them.

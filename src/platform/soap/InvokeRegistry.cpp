@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QMutexLocker>
 
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 namespace soap {
 
 namespace {
@@ -346,14 +350,68 @@ QString TRemotableTypeRegistry::GetExternalPropName(const TTypeInfo* Info, const
     return InternalName;
 }
 
-TInvokableClassRegistry& InvRegistry() {
+namespace {
+
+using TRegistration = std::function<void(TInvokableClassRegistry&, TRemotableTypeRegistry&)>;
+
+struct TDeferred {
+    std::mutex lock;
+    std::vector<TRegistration> waiting;
+    std::atomic<bool> any{false};
+};
+
+TDeferred& Deferred() {
+    static TDeferred d;
+    return d;
+}
+
+TInvokableClassRegistry& InvStore() {
     static TInvokableClassRegistry registry;
     return registry;
 }
 
-TRemotableTypeRegistry& RemTypeRegistry() {
+TRemotableTypeRegistry& RemStore() {
     static TRemotableTypeRegistry registry;
     return registry;
+}
+
+void RunDeferred() {
+    TDeferred& d = Deferred();
+    // a registration running on this thread reaches the registries as they are
+    thread_local bool running = false;
+    if (running || !d.any.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> g(d.lock);
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } mark{running = true};
+    while (!d.waiting.empty()) {
+        const TRegistration next = std::move(d.waiting.front());
+        d.waiting.erase(d.waiting.begin());
+        next(InvStore(), RemStore());
+    }
+    d.any.store(false, std::memory_order_release);
+}
+
+} // namespace
+
+TInvokableClassRegistry& InvRegistry() {
+    RunDeferred();
+    return InvStore();
+}
+
+TRemotableTypeRegistry& RemTypeRegistry() {
+    RunDeferred();
+    return RemStore();
+}
+
+void DeferRegistration(TRegistration registration) {
+    TDeferred& d = Deferred();
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        d.waiting.push_back(std::move(registration));
+        d.any.store(true, std::memory_order_release);
+    }
 }
 
 void RunRegistration(TInvokableClassRegistry& ports, TRemotableTypeRegistry& types, const TRegStep* steps, int count) {

@@ -147,6 +147,9 @@ private:
 // The process-wide registries; each comes into being at its first use.
 TInvokableClassRegistry& InvRegistry();
 TRemotableTypeRegistry& RemTypeRegistry();
+// A registration of the units' start-up that runs on both registries when either is next reached, so that a
+// program start that does not reach them does not pay for it. Registrations handed over run in their order.
+void DeferRegistration(std::function<void(TInvokableClassRegistry&, TRemotableTypeRegistry&)> registration);
 
 // One registration call of a unit's start-up, as generated units list them.
 enum TRegOp : unsigned char {

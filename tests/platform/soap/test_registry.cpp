@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace soap;
 
 namespace {
@@ -199,3 +201,22 @@ TEST(SoapRegistry, RunRegistrationFollowsTheSteps) {
 }
 
 } // namespace
+
+// Registrations handed over wait until a registry is reached, then run once each, in their order, on the
+// process-wide registries; one that reaches the registries itself runs through.
+TEST(SoapRegistry, HandedOverRegistrationsRunWhenARegistryIsReached) {
+    InvRegistry();
+    std::vector<int> ran;
+    DeferRegistration([&](TInvokableClassRegistry& ports, TRemotableTypeRegistry& types) {
+        EXPECT_EQ(&ports, &InvRegistry());
+        EXPECT_EQ(&types, &RemTypeRegistry());
+        ran.push_back(1);
+    });
+    DeferRegistration([&](TInvokableClassRegistry&, TRemotableTypeRegistry&) { ran.push_back(2); });
+    EXPECT_TRUE(ran.empty());
+    RemTypeRegistry();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    InvRegistry();
+    RemTypeRegistry();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
