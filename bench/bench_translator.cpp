@@ -118,6 +118,24 @@ void BM_FileSearchFind(benchmark::State& state) {
 }
 BENCHMARK(BM_FileSearchFind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// A form of 200 texts translated one after another through the index (keys spread over the file): the time of
+// one lookup without the benchmark's pauses, which cost about as much as the lookup itself.
+void BM_FileSearchFindForm(benchmark::State& state) {
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    fs.SetCaseSensitive(true);
+    QStringList form;
+    const QStringList& keys = File().keys;
+    for (int i = 0; i < 200; ++i)
+        form << keys[qsizetype(i) * (keys.size() - 1) / 199];
+    for (auto _ : state)
+        for (const QString& key : form)
+            benchmark::DoNotOptimize(fs.Find(key, true));
+    state.counters["per_lookup"] = benchmark::Counter(double(state.iterations()) * double(form.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FileSearchFindForm)->Unit(benchmark::kMicrosecond);
+
 void BM_FileSearchScan(benchmark::State& state) {
     Lookups(state, false, Scan);
 }
