@@ -15,10 +15,12 @@ namespace {
 struct ProgramRun {
     int exitCode = -1;
     QStringList lines;
+    QByteArray errors;
 };
 
-// Runs the program with MIRLET_STARTUP_CHECK=check in the program folder `home`.
-ProgramRun RunProgram(const QString& home, const QString& check) {
+// Runs the program with MIRLET_STARTUP_CHECK=check in the program folder `home`, with `extra` added to its
+// environment.
+ProgramRun RunProgram(const QString& home, const QString& check, const QProcessEnvironment& extra = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -27,6 +29,7 @@ ProgramRun RunProgram(const QString& home, const QString& check) {
     env.insert(QStringLiteral("MIRLET_TEST_MESSAGES"), QStringLiteral("stdout"));
     env.insert(QStringLiteral("MIRLET_STARTUP_CHECK"), check);
     env.remove(QStringLiteral("MIRLET_REGISTRY"));
+    env.insert(extra);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MIRLET_SETUP_PATH), {});
     ProgramRun r;
@@ -36,7 +39,8 @@ ProgramRun RunProgram(const QString& home, const QString& check) {
         ADD_FAILURE() << "the program did not end";
         return r;
     }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    r.errors = p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << r.errors.toStdString();
     r.exitCode = p.exitCode();
     r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     return r;
@@ -85,19 +89,11 @@ TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
 // that work: up to its first painted window the program loads none of them. The loader lists what it loads.
 TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     TempProgramFolder folder;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MIRLET_HOME"), folder.home());
-    env.insert(QStringLiteral("MIRLET_DRIVES"), QString());
-    env.insert(QStringLiteral("MIRLET_TEST_MESSAGES"), QStringLiteral("stdout"));
-    env.insert(QStringLiteral("MIRLET_STARTUP_CHECK"), QStringLiteral("paint"));
-    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MIRLET_SETUP_PATH), {});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0);
-    const QByteArray loaded = p.readAllStandardError();
+    QProcessEnvironment loader;
+    loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("paint"), loader);
+    EXPECT_EQ(r.exitCode, 0);
+    const QByteArray& loaded = r.errors;
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader listed nothing";
     for (const char* lib :
          {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint", "libwmf"})

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <memory>
-#include <type_traits>
+#include <mutex>
 
 namespace net {
 
@@ -95,66 +94,15 @@ QByteArray CrLfUtf8(QString text) {
     return text.toUtf8();
 }
 
-// libcurl is opened with the first mail, so that a program sending none does not load it and the many libraries
-// it needs when it starts.
-struct CurlApi {
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
-    decltype(&::curl_mime_data) mime_data = nullptr;
-    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
-    decltype(&::curl_mime_filedata) mime_filedata = nullptr;
-    decltype(&::curl_mime_filename) mime_filename = nullptr;
-    decltype(&::curl_mime_free) mime_free = nullptr;
-    decltype(&::curl_mime_init) mime_init = nullptr;
-    decltype(&::curl_mime_subparts) mime_subparts = nullptr;
-    decltype(&::curl_mime_type) mime_type = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-};
-
-const CurlApi* Curl() {
-    static const CurlApi* loaded = []() -> const CurlApi* {
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static CurlApi api;
-        bool ok = true;
-        const auto take = [lib](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        ok = ok && take(api.easy_cleanup, "curl_easy_cleanup");
-        ok = ok && take(api.easy_init, "curl_easy_init");
-        ok = ok && take(api.easy_perform, "curl_easy_perform");
-        ok = ok && take(api.easy_setopt, "curl_easy_setopt");
-        ok = ok && take(api.easy_strerror, "curl_easy_strerror");
-        ok = ok && take(api.global_init, "curl_global_init");
-        ok = ok && take(api.mime_addpart, "curl_mime_addpart");
-        ok = ok && take(api.mime_data, "curl_mime_data");
-        ok = ok && take(api.mime_encoder, "curl_mime_encoder");
-        ok = ok && take(api.mime_filedata, "curl_mime_filedata");
-        ok = ok && take(api.mime_filename, "curl_mime_filename");
-        ok = ok && take(api.mime_free, "curl_mime_free");
-        ok = ok && take(api.mime_init, "curl_mime_init");
-        ok = ok && take(api.mime_subparts, "curl_mime_subparts");
-        ok = ok && take(api.mime_type, "curl_mime_type");
-        ok = ok && take(api.slist_append, "curl_slist_append");
-        ok = ok && take(api.slist_free_all, "curl_slist_free_all");
-        if (!ok) return nullptr;
-        api.global_init(CURL_GLOBAL_DEFAULT);
-        return &api;
-    }();
-    return loaded;
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { Curl()->easy_cleanup(c); }
-    void operator()(curl_mime* m) const { Curl()->mime_free(m); }
-    void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
 // Keeps the server's last refusal (a reply line beginning with 4 or 5). Only what the server sends is
@@ -172,18 +120,18 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
 }
 
 curl_slist* Append(curl_slist* list, const QByteArray& line) {
-    curl_slist* next = Curl()->slist_append(list, line.constData());
+    curl_slist* next = curl_slist_append(list, line.constData());
     if (!next) throw std::bad_alloc();
     return next;
 }
 
 // A text part of the alternative container.
 void AddTextPart(curl_mime* mime, const QString& text, const char* type) {
-    curl_mimepart* part = Curl()->mime_addpart(mime);
+    curl_mimepart* part = curl_mime_addpart(mime);
     const QByteArray bytes = CrLfUtf8(text);
-    Curl()->mime_data(part, bytes.constData(), size_t(bytes.size()));
-    Curl()->mime_type(part, type);
-    Curl()->mime_encoder(part, "quoted-printable");
+    curl_mime_data(part, bytes.constData(), size_t(bytes.size()));
+    curl_mime_type(part, type);
+    curl_mime_encoder(part, "quoted-printable");
 }
 
 } // namespace
@@ -221,13 +169,13 @@ QStringList MailAddresses(const QString& list) {
 }
 
 QString SendMail(const MailMessage& message) {
-    if (!Curl()) return QStringLiteral("Cannot load the mail library (libcurl.so.4)");
+    GlobalInit();
     const QList<Mailbox> recipients = ParseMailboxes(message.To);
     if (recipients.isEmpty()) return QStringLiteral("No recipient address");
     for (const QString& file : message.Attachments)
         if (!QFileInfo(file).isFile()) return QStringLiteral("Cannot open attachment: %1").arg(file);
 
-    const std::unique_ptr<CURL, CurlDeleter> curl(Curl()->easy_init());
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return QStringLiteral("Cannot start the mail client");
     CURL* c = curl.get();
 
@@ -237,40 +185,40 @@ QString SendMail(const MailMessage& message) {
     const QByteArray url = ((implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host +
                             QLatin1Char(':') + QString::number(message.Port))
                                .toUtf8();
-    Curl()->easy_setopt(c, CURLOPT_URL, url.constData());
-    Curl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     if (message.Tls) {
-        Curl()->easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        Curl()->easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        Curl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     }
     // The CA file joins the system's CA folder, which stays in use.
     const QByteArray caFile = CaFile().toLocal8Bit();
-    if (!caFile.isEmpty()) Curl()->easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 
     const QByteArray user = message.UserName.toUtf8();
     const QByteArray password = message.Password.toUtf8();
     if (!user.isEmpty()) {
-        Curl()->easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        Curl()->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
     const long seconds = std::max(1L, long(message.TimeoutMs / 1000));
-    Curl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(message.TimeoutMs));
-    Curl()->easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-    Curl()->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl()->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(message.TimeoutMs));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
 
     const QByteArray from = OneLine(message.FromAddress).trimmed().toUtf8();
     const QByteArray mailFrom = '<' + from + '>';
-    Curl()->easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
     std::unique_ptr<curl_slist, CurlDeleter> rcpt;
     QByteArrayList toHeader;
     for (const Mailbox& box : recipients) {
         rcpt.reset(Append(rcpt.release(), '<' + box.Address.toUtf8() + '>'));
         toHeader << MailboxHeader(box);
     }
-    Curl()->easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     const auto header = [&](const QByteArray& line) { headers.reset(Append(headers.release(), line)); };
@@ -283,39 +231,39 @@ QString SendMail(const MailMessage& message) {
     header("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
            (domain.isEmpty() ? QByteArray("localhost") : domain.toUtf8()) + '>');
     header("X-Priority: 3");
-    Curl()->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     // mixed( related( alternative( plain [, html] ) ), attachments... )
-    const std::unique_ptr<curl_mime, CurlDeleter> mixed(Curl()->mime_init(c));
-    curl_mime* related = Curl()->mime_init(c);
-    curl_mime* alternative = Curl()->mime_init(c);
+    const std::unique_ptr<curl_mime, CurlDeleter> mixed(curl_mime_init(c));
+    curl_mime* related = curl_mime_init(c);
+    curl_mime* alternative = curl_mime_init(c);
     AddTextPart(alternative, message.PlainText, "text/plain; charset=utf-8");
     if (!message.HtmlText.isEmpty()) AddTextPart(alternative, message.HtmlText, "text/html; charset=utf-8");
-    curl_mimepart* alternativePart = Curl()->mime_addpart(related);
-    Curl()->mime_subparts(alternativePart, alternative);
-    Curl()->mime_type(alternativePart, "multipart/alternative");
-    curl_mimepart* relatedPart = Curl()->mime_addpart(mixed.get());
-    Curl()->mime_subparts(relatedPart, related);
-    Curl()->mime_type(relatedPart, "multipart/related; type=\"multipart/alternative\"");
+    curl_mimepart* alternativePart = curl_mime_addpart(related);
+    curl_mime_subparts(alternativePart, alternative);
+    curl_mime_type(alternativePart, "multipart/alternative");
+    curl_mimepart* relatedPart = curl_mime_addpart(mixed.get());
+    curl_mime_subparts(relatedPart, related);
+    curl_mime_type(relatedPart, "multipart/related; type=\"multipart/alternative\"");
     for (const QString& file : message.Attachments) {
-        curl_mimepart* part = Curl()->mime_addpart(mixed.get());
-        Curl()->mime_filedata(part, QFile::encodeName(file).constData());
-        Curl()->mime_filename(part, EncodeHeaderText(QFileInfo(file).fileName()).constData());
-        Curl()->mime_type(part, "application/octet-stream");
-        Curl()->mime_encoder(part, "base64");
+        curl_mimepart* part = curl_mime_addpart(mixed.get());
+        curl_mime_filedata(part, QFile::encodeName(file).constData());
+        curl_mime_filename(part, EncodeHeaderText(QFileInfo(file).fileName()).constData());
+        curl_mime_type(part, "application/octet-stream");
+        curl_mime_encoder(part, "base64");
     }
-    Curl()->easy_setopt(c, CURLOPT_MIMEPOST, mixed.get());
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mixed.get());
 
     char error[CURL_ERROR_SIZE] = {};
     QByteArray refusal;
-    Curl()->easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    Curl()->easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
-    Curl()->easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
-    Curl()->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode code = Curl()->easy_perform(c);
+    const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_OK) return QString();
-    QString text = QString::fromUtf8(error[0] ? error : Curl()->easy_strerror(code));
+    QString text = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
     if (!refusal.isEmpty()) text += QStringLiteral(" (") + QString::fromUtf8(refusal) + QLatin1Char(')');
     return text;
 }
