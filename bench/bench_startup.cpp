@@ -1,13 +1,15 @@
 // The program's start to its first painted window, against a bare Qt window with one label. Each run is a new
 // process on the offscreen platform; the time runs from its start until it writes "painted" after its first
 // paint (the program through MIRLET_STARTUP_CHECK=paint, in a fresh program folder), then the process is
-// waited for. BM_ProgramOverBareWindow runs the two by turns and reports their mean times and the ratio, which
-// should stay at most 1.5.
+// waited for. BM_ProgramOverBareWindow runs the two by turns and reports their median times and the ratio of
+// the medians, which should stay at most 1.5 (medians: on a shared machine a few runs take twice as long).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -72,10 +74,15 @@ void BM_BareWindowToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_ProgramOverBareWindow(benchmark::State& state) {
     QTemporaryDir home;
-    double program = 0, bare = 0;
-    int runs = 0;
+    std::vector<double> program, bare;
     for (auto _ : state) {
         const double p = TimeToFirstPaint(Program(), home.path());
         const double b = TimeToFirstPaint(QStringLiteral(BARE_WINDOW_PATH), home.path());
@@ -83,15 +90,14 @@ void BM_ProgramOverBareWindow(benchmark::State& state) {
             state.SkipWithError("no first paint");
             return;
         }
-        program += p;
-        bare += b;
-        ++runs;
+        program.push_back(p);
+        bare.push_back(b);
         state.SetIterationTime(p);
     }
-    if (runs == 0) return;
-    state.counters["program_ms"] = 1000 * program / runs;
-    state.counters["bare_ms"] = 1000 * bare / runs;
-    state.counters["ratio"] = program / bare;
+    if (program.empty()) return;
+    state.counters["program_ms"] = 1000 * Median(program);
+    state.counters["bare_ms"] = 1000 * Median(bare);
+    state.counters["ratio"] = Median(program) / Median(bare);
 }
 BENCHMARK(BM_ProgramOverBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

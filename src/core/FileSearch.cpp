@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QMetaObject>
 #include <algorithm>
+#include <array>
 
 namespace core {
 
@@ -20,6 +21,15 @@ namespace {
 
 constexpr int kTableSize = 65536;
 constexpr int kAbsent = 0x7fffffff;
+
+// A-Z to a-z, every other code unit to itself. Made by the compiler: one read-only table for every searcher.
+constexpr std::array<char16_t, kTableSize> MakeCaseBlindTable() {
+    std::array<char16_t, kTableSize> t{};
+    for (int i = 0; i < kTableSize; ++i)
+        t[i] = (i >= u'A' && i <= u'Z') ? char16_t(i + (u'a' - u'A')) : char16_t(i);
+    return t;
+}
+constexpr std::array<char16_t, kTableSize> kCaseBlindTable = MakeCaseBlindTable();
 const QString kTrsObjectName = QStringLiteral("TranslatedObject1");
 
 // Escaped form of a text as written in the language file; the first "&" is left out.
@@ -146,11 +156,7 @@ template <class F> void IgnoringErrors(F&& f) {
 // TBaseSearch
 
 TBaseSearch::TBaseSearch(vcl::TComponent* AOwner)
-    : vcl::TObjectComponent(AOwner), Shift(new int[kTableSize]), CaseBlindTable(new char16_t[kTableSize]) {
-    std::fill_n(Shift.get(), kTableSize, kAbsent);
-    for (int i = 0; i < kTableSize; ++i)
-        CaseBlindTable[i] = (i >= u'A' && i <= u'Z') ? char16_t(i + (u'a' - u'A')) : char16_t(i);
-}
+    : vcl::TObjectComponent(AOwner), CaseBlindTable(kCaseBlindTable.data()) {}
 
 TBaseSearch::~TBaseSearch() = default;
 
@@ -255,6 +261,10 @@ void TBaseSearch::SetSList_LangCust(const rtl::TStrings* list) {
 // as the pattern length (read through std::min), so a new pattern resets just the entries the last one set.
 // In case-blind mode both cases of a letter get its entry, so the search reads the table without folding.
 void TBaseSearch::InitShiftTable() {
+    if (!Shift) { // made with the first search: a searcher that only looks up entries has no use for it
+        Shift.reset(new int[kTableSize]);
+        std::fill_n(Shift.get(), kTableSize, kAbsent);
+    }
     int* shift = Shift.get();
     for (char16_t c : fTouched)
         shift[c] = kAbsent;
@@ -286,7 +296,7 @@ int TBaseSearch::Search() {
     if (fPos < fPatLen - 1) fPos = fPatLen - 1;
     const char16_t* data = reinterpret_cast<const char16_t*>(fStart);
     const char16_t* pat = reinterpret_cast<const char16_t*>(fPattern.utf16());
-    const char16_t* fold = CaseBlindTable.get();
+    const char16_t* fold = CaseBlindTable;
     const int* shift = Shift.get();
     const int patLen = fPatLen;
     const int cmpLen = patLen - 1;

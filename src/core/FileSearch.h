@@ -102,7 +102,7 @@ private:
     int JumpShift = 0;
     std::unique_ptr<int[]> Shift;
     std::vector<char16_t> fTouched; // entries of Shift set by the current pattern
-    std::unique_ptr<char16_t[]> CaseBlindTable;
+    const char16_t* CaseBlindTable; // shared, read-only
     QChar FAyirac = QLatin1Char('=');
     QString FDonusDegeri;
     QString FBulunanKelime;

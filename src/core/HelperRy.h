@@ -158,7 +158,7 @@ public:
                            const std::function<void(const QDomNode&)>& AProc);
 };
 
-// Fills the built-in secret store (the unit's initialisation; the first read does it too).
+// Makes the built-in secret store (the unit's initialisation); its first read fills it.
 void CreateKeyStore();
 // Secret of the built-in store by index (-1: the password of the current web-service endpoint).
 // Empty for an index without entry.

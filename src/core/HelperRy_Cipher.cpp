@@ -13,8 +13,6 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <mutex>
-#include <openssl/crypto.h>
-#include <thread>
 
 namespace core {
 
@@ -34,15 +32,11 @@ struct KeyStore {
     }
 };
 
-// The fill made by CreateKeyStore runs beside the rest of the start-up (the first use of OpenSSL sets it up, a
-// few milliseconds); a reader waits for it under the lock.
+// The table is filled at its first read (the first use of OpenSSL opens and sets it up, which the start-up of a
+// program that reads no secret need not wait for); the lock keeps two first readers from filling it twice.
 struct KeyStoreState {
     std::mutex lock;
     KeyStore store;
-    std::thread filler;
-    ~KeyStoreState() {
-        if (filler.joinable()) filler.join();
-    }
 };
 
 KeyStoreState& State() {
@@ -70,15 +64,8 @@ QString LineBreaks(QString s) {
 } // namespace
 
 void CreateKeyStore() {
-    KeyStoreCache(); // made before the filler starts, so that it outlives the filler
-    KeyStoreState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.filler.joinable()) return;
-    s.filler = std::thread([] {
-        // OpenSSL's own clean-up at exit could run while this thread still wraps; the process ends anyway
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        Store();
-    });
+    KeyStoreCache();
+    State();
 }
 
 QString KeyStoreValue(int index) {

@@ -14,6 +14,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FamilyStyle.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -81,7 +82,7 @@ TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     Image2 = Yeni<vcl::TImage>(this, RYFormHeader1, "Image2");
     Image2->SetBounds(FormGenisligi - 70, 3, 64, 64);
     Image2->SetCenter(true);
-    Image2->SetPicture(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    Image2->SetPicture(vcl::StandardPicture(QStyle::SP_ComputerIcon, 48));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->OnClick = [this](QObject* s) { Image2Click(s); };
 
@@ -167,7 +168,7 @@ TAnaFormF::TAnaFormF(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     WaitImage = Yeni<vcl::TImage>(this, PanelWait, "Image1");
     WaitImage->SetBounds(96, 20, 128, 128);
     WaitImage->SetCenter(true);
-    WaitImage->SetPicture(QApplication::style()->standardIcon(QStyle::SP_BrowserReload).pixmap(64, 64));
+    WaitImage->SetPicture(vcl::StandardPicture(QStyle::SP_BrowserReload, 64));
     WaitLabel = Yeni<vcl::TLabel>(this, PanelWait, "WaitLabel");
     WaitLabel->SetAutoSize(false);
     WaitLabel->SetAlignment(vcl::taCenter);

@@ -85,8 +85,8 @@ TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
 }
 
-// Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles) are opened with
-// that work: up to its first painted window the program loads none of them. The loader lists what it loads.
+// Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles, ciphers) are
+// opened with that work: up to its first painted window the program loads none of them. The loader lists what it loads.
 TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     TempProgramFolder folder;
     QProcessEnvironment loader;
@@ -95,7 +95,7 @@ TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     EXPECT_EQ(r.exitCode, 0);
     const QByteArray& loaded = r.errors;
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader listed nothing";
-    for (const char* lib :
-         {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint", "libwmf"})
+    for (const char* lib : {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint",
+                            "libwmf", "libcrypto"})
         EXPECT_FALSE(loaded.contains(lib)) << lib;
 }

@@ -1,5 +1,7 @@
 #include "platform/vcl/FamilyStyle.h"
 
+#include <QApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -39,6 +41,39 @@ void TFamilyStyle::drawComplexControl(ComplexControl control, const QStyleOption
 
 QStyle* NewFamilyStyle() {
     return new TFamilyStyle;
+}
+
+namespace {
+
+struct TStyleFile {
+    QStyle::StandardPixmap which;
+    const char* name;
+    int smaller, larger; // the sizes of its files
+};
+
+// The files Qt's common style builds these icons from.
+constexpr TStyleFile StyleFiles[] = {
+    {QStyle::SP_ComputerIcon, "computer", 16, 16},
+    {QStyle::SP_BrowserReload, "refresh", 24, 32},
+};
+
+} // namespace
+
+QPixmap StandardPicture(QStyle::StandardPixmap which, int extent) {
+    for (const TStyleFile& f : StyleFiles) {
+        if (f.which != which) continue;
+        // as QIcon picks: the smallest picture not below the extent, else the largest; never enlarged
+        const int size = f.smaller >= extent ? f.smaller : f.larger;
+        QImageReader reader(
+            QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(f.name)).arg(size),
+            "png");
+        reader.setAutoDetectImageFormat(false);
+        QPixmap picture = QPixmap::fromImage(reader.read());
+        if (picture.isNull()) break;
+        if (size > extent) picture = picture.scaled(extent, extent, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+    return QApplication::style()->standardIcon(which).pixmap(extent, extent);
 }
 
 } // namespace vcl

@@ -19,4 +19,9 @@ public:
 // A new family style for QApplication::setStyle, which takes it over.
 QStyle* NewFamilyStyle();
 
+// The application style's standard picture at most `extent` pixels square, as its standardIcon gives it. Those
+// that Qt keeps as PNG files of its own are read as PNG directly: through QIcon, Qt's image reader first loads
+// every image format plug-in to ask whether it reads PNG, which a window shown at start must not wait for.
+QPixmap StandardPicture(QStyle::StandardPixmap which, int extent);
+
 } // namespace vcl
