@@ -3,6 +3,7 @@
 // data set keeps per row (target: at most 40 bytes).
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
+#include "platform/db/ColumnArray.h"
 #include "platform/db/Firebird.h"
 
 #include <QDir>
@@ -82,15 +83,21 @@ qint64 walkBare(db::Connection& c) {
     return sum;
 }
 
-// Opens the query and reads every field of every record; the same checksum. `bytesPerRow` gets the heap
+// Memory held: the heap's blocks, those it mapped on its own, and the data set's own mappings.
+size_t heldBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd + db::columnmemory::MappedBytes();
+}
+
+// Opens the query and reads every field of every record; the same checksum. `bytesPerRow` gets the memory
 // the open rows take.
 qint64 walkDataSet(db::TADConnection& con, double* bytesPerRow) {
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = heldBytes();
     db::TADQuery q;
     q.SetConnection(&con);
     q.SQL().SetText(kSql);
     q.Open();
-    if (bytesPerRow) *bytesPerRow = double(mallinfo2().uordblks - before) / kRows;
+    if (bytesPerRow) *bytesPerRow = double(heldBytes() - before) / kRows;
     db::TField* id = q.Fields()[0];
     db::TField* ad = q.Fields()[1];
     db::TField* tutar = q.Fields()[2];

@@ -2,6 +2,7 @@
 // The data-set model: records kept column by column in memory, a view (the order of an index and the rows
 // a filter lets through) over them, a current record, edit buffers and events in the framework's order.
 
+#include "platform/db/ColumnArray.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/FieldList.h"
 #include "platform/db/Fields.h"
@@ -243,13 +244,13 @@ private:
         double fetchFactor = 1; // 10^scale of the field bound to the column, for DecimalFromDouble
         // Integers in 32 bits while the column's type has no more (`narrow`); a wider value widens the column.
         bool narrow = false;
-        std::vector<qint32> i32;
-        std::vector<qint64> i;
-        std::vector<double> d;
+        TColumnArray<qint32> i32;
+        TColumnArray<qint64> i;
+        TColumnArray<double> d;
         // Texts as UTF-8, one after the other in `text`: a cell runs from its start to the next cell's
         // (`start` holds one entry more than there are rows). A changed cell's text is kept in `editedText`.
-        std::vector<char> text;
-        std::vector<quint32> start;
+        TColumnArray<char> text;
+        TColumnArray<quint32> start;
         std::vector<char> editedText;
         std::unordered_map<quint32, std::pair<quint32, quint32>> edited; // row -> start, length in editedText
         std::vector<QByteArray> b;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace db {
 
@@ -14,12 +15,15 @@ constexpr qint64 kNarrowMin = std::numeric_limits<qint32>::min();
 constexpr qint64 kNarrowMax = std::numeric_limits<qint32>::max();
 
 // Appends bytes to a text block; where they start.
-quint32 AppendTo(std::vector<char>& block, QByteArrayView utf8) {
+template <class Block> quint32 AppendTo(Block& block, QByteArrayView utf8) {
     const auto n = size_t(utf8.size());
     if (block.size() + n > std::numeric_limits<quint32>::max())
         throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
     const auto at = quint32(block.size());
-    block.insert(block.end(), utf8.data(), utf8.data() + n);
+    if constexpr (std::is_same_v<Block, std::vector<char>>)
+        block.insert(block.end(), utf8.data(), utf8.data() + n);
+    else
+        block.append(utf8.data(), n);
     return at;
 }
 
@@ -28,7 +32,7 @@ quint32 AppendTo(std::vector<char>& block, QByteArrayView utf8) {
 void TDataSet::ColumnData::SetInt(size_t row, qint64 v) {
     if (narrow && (v < kNarrowMin || v > kNarrowMax)) { // the column widens for good
         i.assign(i32.begin(), i32.end());
-        std::vector<qint32>().swap(i32);
+        i32.release();
         narrow = false;
     }
     if (narrow)
@@ -40,7 +44,7 @@ void TDataSet::ColumnData::SetInt(size_t row, qint64 v) {
 void TDataSet::ColumnData::PushInt(qint64 v) {
     if (narrow && (v < kNarrowMin || v > kNarrowMax)) {
         i.assign(i32.begin(), i32.end());
-        std::vector<qint32>().swap(i32);
+        i32.release();
         narrow = false;
     }
     if (narrow)
@@ -97,11 +101,11 @@ void TDataSet::ColumnData::PushEmpty() {
 }
 
 void TDataSet::ColumnData::Clear() {
-    std::vector<qint32>().swap(i32);
-    std::vector<qint64>().swap(i);
-    std::vector<double>().swap(d);
-    std::vector<char>().swap(text);
-    std::vector<quint32>().swap(start);
+    i32.release();
+    i.release();
+    d.release();
+    text.release();
+    start.release();
     std::vector<char>().swap(editedText);
     edited.clear();
     std::vector<QByteArray>().swap(b);
