@@ -256,6 +256,8 @@ private:
         std::vector<QByteArray> b;
         std::vector<bool> null;
         qint64 Int(size_t row) const { return narrow ? i32[row] : i[row]; }
+        // A value outside 32 bits turns a narrow column into a wide one.
+        void WidenFor(qint64 v);
         void SetInt(size_t row, qint64 v);
         void PushInt(qint64 v);
         QByteArrayView Utf8(size_t row) const;

@@ -29,12 +29,15 @@ template <class Block> quint32 AppendTo(Block& block, QByteArrayView utf8) {
 
 } // namespace
 
+void TDataSet::ColumnData::WidenFor(qint64 v) {
+    if (!narrow || (v >= kNarrowMin && v <= kNarrowMax)) return;
+    i.assign(i32.begin(), i32.end()); // the column widens for good
+    i32.release();
+    narrow = false;
+}
+
 void TDataSet::ColumnData::SetInt(size_t row, qint64 v) {
-    if (narrow && (v < kNarrowMin || v > kNarrowMax)) { // the column widens for good
-        i.assign(i32.begin(), i32.end());
-        i32.release();
-        narrow = false;
-    }
+    WidenFor(v);
     if (narrow)
         i32[row] = qint32(v);
     else
@@ -42,11 +45,7 @@ void TDataSet::ColumnData::SetInt(size_t row, qint64 v) {
 }
 
 void TDataSet::ColumnData::PushInt(qint64 v) {
-    if (narrow && (v < kNarrowMin || v > kNarrowMax)) {
-        i.assign(i32.begin(), i32.end());
-        i32.release();
-        narrow = false;
-    }
+    WidenFor(v);
     if (narrow)
         i32.push_back(qint32(v));
     else
