@@ -85,8 +85,9 @@ TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
 }
 
-// Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles, ciphers) are
-// opened with that work: up to its first painted window the program loads none of them. The loader lists what it loads.
+// Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles, ciphers, pictures
+// in formats other than PNG) are opened with that work: up to its first painted window the program loads none of
+// them. The loader lists what it loads.
 TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     TempProgramFolder folder;
     QProcessEnvironment loader;
@@ -96,6 +97,6 @@ TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     const QByteArray& loaded = r.errors;
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader listed nothing";
     for (const char* lib : {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint",
-                            "libwmf", "libcrypto"})
+                            "libwmf", "libcrypto", "/imageformats/"})
         EXPECT_FALSE(loaded.contains(lib)) << lib;
 }
