@@ -116,6 +116,35 @@ TEST_F(FirebirdQuery, CachedUpdatesApplyInOneTransaction) {
     EXPECT_EQ(q.RecordCount(), 3);
 }
 
+// INTEGER columns are held in 32 bits; a value that needs more, written into the held rows, widens the column
+// and every row keeps its value, the ones edited before and after it too.
+TEST_F(FirebirdQuery, AHeldIntegerColumnWidensForALargerValue) {
+    TADConnection con;
+    configure(con, database());
+    TADQuery q;
+    q.SetConnection(&con);
+    q.SetCachedUpdates(true);
+    q.SQL().SetText("SELECT BLKODU, BLCARIKODU FROM HAREKET ORDER BY BLKODU");
+    q.Open();
+    TField* kod = q.FieldByName("BLCARIKODU");
+    q.Edit();
+    kod->SetAsLargeInt(-7);
+    q.Post();
+    q.Next();
+    q.Edit();
+    kod->SetAsLargeInt(5000000000LL);
+    q.Post();
+    q.Last();
+    q.Edit();
+    kod->SetAsLargeInt(-5000000000LL);
+    q.Post();
+    std::vector<qint64> values;
+    for (q.First(); !q.Eof(); q.Next())
+        values.push_back(kod->AsLargeInt());
+    EXPECT_EQ(values, (std::vector<qint64>{-7, 5000000000LL, -5000000000LL}));
+    q.CancelUpdates();
+}
+
 TEST_F(FirebirdQuery, AppliedEditsStayPendingUntilCommittedSoARolledBackSaveCanBeRepeated) {
     TADConnection con;
     configure(con, database());
