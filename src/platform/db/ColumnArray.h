@@ -16,8 +16,8 @@ namespace db {
 namespace columnmemory {
 // Room of `bytes` bytes (0: none); raises std::bad_alloc when there is none.
 void* Allocate(size_t bytes);
-// The room at `p` (of `oldBytes`) made `newBytes` long, its contents kept up to the shorter of the two; it may
-// move. Raises std::bad_alloc, leaving `p` as it was, when there is no room.
+// The room at `p` (of `oldBytes`; null: none) made `newBytes` long, its contents kept up to the shorter of the two; it
+// may move. Raises std::bad_alloc, leaving `p` as it was, when there is no room.
 void* Resize(void* p, size_t oldBytes, size_t newBytes);
 void Free(void* p, size_t bytes);
 // Bytes held in mappings of their own (the heap's share shows in mallinfo2).
@@ -93,9 +93,7 @@ private:
         return needed > doubled ? needed : doubled;
     }
     void SetCapacity(size_t n) {
-        void* p = m_data ? columnmemory::Resize(m_data, m_capacity * sizeof(T), n * sizeof(T))
-                         : columnmemory::Allocate(n * sizeof(T));
-        m_data = static_cast<T*>(p);
+        m_data = static_cast<T*>(columnmemory::Resize(m_data, m_capacity * sizeof(T), n * sizeof(T)));
         m_capacity = n;
     }
 

@@ -251,7 +251,7 @@ private:
         // (`start` holds one entry more than there are rows). A changed cell's text is kept in `editedText`.
         TColumnArray<char> text;
         TColumnArray<quint32> start;
-        std::vector<char> editedText;
+        TColumnArray<char> editedText;
         std::unordered_map<quint32, std::pair<quint32, quint32>> edited; // row -> start, length in editedText
         std::vector<QByteArray> b;
         std::vector<bool> null;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 namespace db {
 
@@ -15,15 +14,12 @@ constexpr qint64 kNarrowMin = std::numeric_limits<qint32>::min();
 constexpr qint64 kNarrowMax = std::numeric_limits<qint32>::max();
 
 // Appends bytes to a text block; where they start.
-template <class Block> quint32 AppendTo(Block& block, QByteArrayView utf8) {
+quint32 AppendTo(TColumnArray<char>& block, QByteArrayView utf8) {
     const auto n = size_t(utf8.size());
     if (block.size() + n > std::numeric_limits<quint32>::max())
         throw rtl::EDatabaseError(QStringLiteral("Too much text in one column of the dataset"));
     const auto at = quint32(block.size());
-    if constexpr (std::is_same_v<Block, std::vector<char>>)
-        block.insert(block.end(), utf8.data(), utf8.data() + n);
-    else
-        block.append(utf8.data(), n);
+    block.append(utf8.data(), n);
     return at;
 }
 
@@ -105,7 +101,7 @@ void TDataSet::ColumnData::Clear() {
     d.release();
     text.release();
     start.release();
-    std::vector<char>().swap(editedText);
+    editedText.release();
     edited.clear();
     std::vector<QByteArray>().swap(b);
     std::vector<bool>().swap(null);
