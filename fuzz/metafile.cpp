@@ -1,0 +1,21 @@
+// Metafile pictures: any bytes give a picture no larger than 10000 pixels a side, or none; never a fault.
+
+#include "FuzzSupport.h"
+
+#include "platform/vcl/GraphicsMetafile.h"
+
+#include <QGuiApplication>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Text records are drawn with fonts, which want a GUI application (on the offscreen platform).
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+    const QImage image = vcl::MetafileImage(fuzz::Bytes(data, size));
+    fuzz::Check(image.isNull() || (image.width() <= 10000 && image.height() <= 10000), "picture too large",
+                QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+    return 0;
+}
