@@ -30,13 +30,27 @@ bool Drawable(int width, int height) {
     return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
 }
 
-// Whether the bytes begin as a Windows metafile: the placeable header's key, or a plain header (in memory or on
-// disk, nine words long, version 1 or 3).
-bool IsWindowsMetafile(const QByteArray& bytes) {
-    if (bytes.startsWith(QByteArrayView("\xD7\xCD\xC6\x9A", 4))) return bytes.size() >= 22 + 18;
-    if (bytes.size() < 18) return false;
-    return (Word(bytes, 0) == 1 || Word(bytes, 0) == 2) && Word(bytes, 2) == 9 &&
-           (Word(bytes, 4) == 0x0100 || Word(bytes, 4) == 0x0300);
+// The length of the Windows metafile the bytes begin with when it is whole, else 0: the placeable header (its key
+// first) if any, the header (nine words, version 1 or 3), then records of at least three words, none larger than
+// the header's largest record nor running past the bytes, up to the end record. The reader sizes its buffers by
+// the header, so a header that claims more than the bytes hold is refused.
+qsizetype WindowsMetafileLength(const QByteArray& bytes) {
+    qsizetype at = bytes.startsWith(QByteArrayView("\xD7\xCD\xC6\x9A", 4)) ? 22 : 0;
+    if (bytes.size() - at < 18) return 0;
+    if ((Word(bytes, at) != 1 && Word(bytes, at) != 2) || Word(bytes, at + 2) != 9 ||
+        (Word(bytes, at + 4) != 0x0100 && Word(bytes, at + 4) != 0x0300))
+        return 0;
+    const quint32 largest = DWord(bytes, at + 12); // in words
+    at += 18;
+    if (largest < 3 || qint64(largest) * 2 > bytes.size() - at) return 0;
+    while (bytes.size() - at >= 6) {
+        const quint32 words = DWord(bytes, at);
+        const quint16 function = Word(bytes, at + 4);
+        if (words < 3 || words > largest || qint64(words) * 2 > bytes.size() - at) return 0;
+        at += qsizetype(words) * 2;
+        if (function == 0) return at;
+    }
+    return 0;
 }
 
 int AppendToBuffer(void* context, char* data, int length) {
@@ -44,8 +58,8 @@ int AppendToBuffer(void* context, char* data, int length) {
     return length;
 }
 
-QImage WindowsMetafileImage(const QByteArray& bytes) {
-    QByteArray data = bytes; // the reader wants a buffer it may write
+QImage WindowsMetafileImage(const QByteArray& bytes, qsizetype length) {
+    QByteArray data = bytes.left(length); // the reader wants a buffer it may write
     wmfAPI* api = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_gd_function;
@@ -142,7 +156,7 @@ QImage EnhancedMetafileImage(const QByteArray& bytes, qsizetype length) {
 
 QImage MetafileImage(const QByteArray& bytes, bool* enhanced) {
     if (enhanced) *enhanced = false;
-    if (IsWindowsMetafile(bytes)) return WindowsMetafileImage(bytes);
+    if (const qsizetype length = WindowsMetafileLength(bytes)) return WindowsMetafileImage(bytes, length);
     const qsizetype length = EnhancedMetafileLength(bytes);
     if (length == 0) return {};
     if (enhanced) *enhanced = true;

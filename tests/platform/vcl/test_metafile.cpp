@@ -1,6 +1,6 @@
 // Metafile pictures: enhanced metafiles written by their record rules are drawn at screen resolution whatever
 // their reference device and mapping, and compared by pixels with the same shapes drawn by Qt; Windows
-// metafiles still read; damaged metafiles are refused, never half drawn.
+// metafiles still read; damaged metafiles are refused before the readers see them, never half drawn.
 
 #include "platform/vcl/GraphicsMetafile.h"
 #include "support/Metafiles.h"
@@ -90,6 +90,33 @@ TEST(Metafile, WindowsMetafilesStillRead) {
     ASSERT_GE(image.width(), 10);
     EXPECT_EQ(image.pixelColor(image.width() / 4, image.height() / 2), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2), QColor(Qt::blue));
+}
+
+// The reader sizes its buffers by the header: a header that claims more than the bytes hold is refused before it
+// reads, as are records that do not fit.
+TEST(Metafile, DamagedWindowsMetafilesAreRefused) {
+    const QByteArray good = metafiles::WindowsMetafile();
+    ASSERT_FALSE(vcl::MetafileImage(good).isNull());
+    const int header = 22, firstRecord = 22 + 18;
+    const auto changed = [&](int at, quint32 value) {
+        QByteArray bytes = good;
+        SetLong(bytes, at, value);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a largest record of 1.3 billion words", changed(header + 12, 0x521D0000)},
+        {"a largest record past the bytes", changed(header + 12, quint32(good.size()))},
+        {"a record larger than the largest", changed(firstRecord, 9)},
+        {"a record of two words", changed(firstRecord, 2)},
+        {"a record running past the end", changed(firstRecord, 0x7FFFFFF0)},
+        {"cut before the end record", good.left(good.size() - 6)},
+        {"cut inside the header", good.left(header + 10)},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
 }
 
 TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
