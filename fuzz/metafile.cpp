@@ -6,6 +6,12 @@
 
 #include <QGuiApplication>
 
+// Qt's font database keeps the fontconfig patterns of the fallback fonts it looked up, one set per font the
+// text of a metafile names: as in the tests, fontconfig's allocations are not counted as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Text records are drawn with fonts, which want a GUI application (on the offscreen platform).
     if (!QCoreApplication::instance()) {
