@@ -90,6 +90,24 @@ public:
         });
     }
 
+    // EMR_EXTTEXTOUTW: the text at `at` in the selected font, each character 10 units on from the one before.
+    EnhancedMetafile& Text(QPoint at, const QString& text) {
+        const qsizetype padded = (text.size() * 2 + 3) / 4 * 4;
+        const quint32 offString = 76, offDx = quint32(offString + padded);
+        return Add([&](QDataStream& s) {
+            s << quint32(84) << quint32(offDx + 4 * text.size()) << qint32(0) << qint32(0) << qint32(0) << qint32(0)
+              << quint32(1) << 1.0f << 1.0f // bounds, advanced mode, scales
+              << qint32(at.x()) << qint32(at.y()) << quint32(text.size()) << offString << quint32(0) // options
+              << qint32(0) << qint32(0) << qint32(0) << qint32(0) << offDx;                          // no clipping
+            for (QChar c : text)
+                s << quint16(c.unicode());
+            for (qsizetype i = text.size() * 2; i < padded; ++i)
+                s << quint8(0);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                s << quint32(10);
+        });
+    }
+
     QByteArray Bytes() const {
         QByteArray eof;
         QDataStream e(&eof, QIODevice::WriteOnly);
@@ -116,6 +134,7 @@ private:
     template <class Write> EnhancedMetafile& Add(Write write) {
         QDataStream s(&m_records, QIODevice::WriteOnly | QIODevice::Append);
         s.setByteOrder(QDataStream::LittleEndian);
+        s.setFloatingPointPrecision(QDataStream::SinglePrecision);
         write(s);
         ++m_count;
         return *this;

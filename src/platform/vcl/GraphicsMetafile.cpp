@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -129,6 +130,38 @@ QSize EnhancedMetafileSize(const QByteArray& bytes) {
                  int(std::clamp<qint64>(side(12, 20) + 1, 0, kLargestSide + 1)));
 }
 
+// Whether every url() in the text names a part of the document itself.
+bool OnlyInnerUrls(QStringView text) {
+    for (qsizetype at = text.indexOf(u"url("); at >= 0; at = text.indexOf(u"url(", at + 4)) {
+        const QStringView target = text.mid(at + 4).trimmed();
+        if (!target.startsWith(u'#') && !target.startsWith(u"'#") && !target.startsWith(u"\"#")) return false;
+    }
+    return true;
+}
+
+// Whether the SVG refers only to itself and to data it carries. The converter writes a metafile's texts into the
+// SVG unescaped, so a metafile could otherwise have Qt SVG read a file of its choosing.
+bool SelfContained(const QByteArray& svg) {
+    QXmlStreamReader xml(svg);
+    int styles = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"style") ++styles;
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                const QStringView value = a.value().trimmed();
+                if (a.name() == u"href" && !value.startsWith(u'#') && !value.startsWith(u"data:")) return false;
+                if (!OnlyInnerUrls(value)) return false;
+            }
+        } else if (xml.isEndElement() && xml.name() == u"style") {
+            --styles;
+        } else if (xml.isCharacters() && styles > 0 && !OnlyInnerUrls(xml.text())) {
+            return false;
+        }
+    }
+    return !xml.hasError();
+}
+
 QImage EnhancedMetafileImage(const QByteArray& bytes, qsizetype length) {
     const QSize size = EnhancedMetafileSize(bytes);
     if (!Drawable(size.width(), size.height())) return {};
@@ -143,8 +176,10 @@ QImage EnhancedMetafileImage(const QByteArray& bytes, qsizetype length) {
     const int rc = emf2svg(data.data(), size_t(data.size()), &out, &outLength, &options);
     const std::unique_ptr<char, void (*)(void*)> owner(out, &std::free);
     if (rc != 1 || !out || outLength == 0) return {};
+    const QByteArray document(out, qsizetype(outLength));
+    if (!SelfContained(document)) return {};
     QBuffer svg;
-    svg.setData(out, qsizetype(outLength));
+    svg.setData(document);
     svg.open(QIODevice::ReadOnly);
     QImageReader reader(&svg, "svg");
     reader.setDecideFormatFromContent(false);

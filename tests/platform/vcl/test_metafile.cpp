@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,26 @@ TEST(Metafile, DamagedWindowsMetafilesAreRefused) {
     };
     for (const Case& c : cases)
         EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
+}
+
+// Texts are drawn; a text that would have the drawing read a file of its choosing makes the metafile unreadable.
+TEST(Metafile, TextsReachNoFile) {
+    EnhancedMetafile plain(kPicture);
+    plain.SolidBrush(1, kGreen).Rectangle(QRect(0, 76, 192, 16)).Text(QPoint(20, 40), QStringLiteral("Fatura <Ş&Ğ>"));
+    EXPECT_FALSE(vcl::MetafileImage(plain.Bytes()).isNull());
+
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("gizli.png"));
+    QImage red(192, 96, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(secret));
+    EnhancedMetafile crafted(kPicture);
+    crafted.Text(QPoint(20, 40), QStringLiteral("]]></text><image xlink:href=\"%1\" x=\"0\" y=\"0\" width=\"192\" "
+                                                "height=\"96\"/><text><![CDATA[")
+                                     .arg(secret));
+    const QImage image = vcl::MetafileImage(crafted.Bytes());
+    EXPECT_TRUE(image.isNull()) << "read " << secret.toStdString() << ": "
+                                << (image.isNull() ? "" : image.pixelColor(96, 48).name().toStdString());
 }
 
 TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
