@@ -6,6 +6,7 @@
 
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbSeam.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
 #include "platform/db/DataSet.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/ShellAssoc.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -255,9 +257,12 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
     if (Open) WriteWhole(handedOut, bytes);
     if ((picture || document) && Image) {
         if (auto* image = qobject_cast<vcl::TImage*>(Image)) {
-            QPixmap graphic;
-            graphic.loadFromData(bytes);
-            image->SetPicture(graphic);
+            image->SetPicture(QPixmap()); // the old picture goes first
+            QBuffer stream;
+            stream.setData(bytes);
+            stream.open(QIODevice::ReadOnly);
+            if (const TRyGraphic* graphic = GraphicFromStream(&stream))
+                image->SetPicture(QPixmap::fromImage(graphic->Image));
         } else if (auto* blobField = qobject_cast<db::TBlobField*>(Image)) {
             blobField->SetAsBytes(bytes);
         }

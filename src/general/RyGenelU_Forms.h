@@ -26,7 +26,7 @@ struct TFormClass {
     QString ClassName() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
 };
 
-// A picture read by GraphicFromStream: its format ("jpeg", "ico", "gif", "png", "bmp") and its image.
+// A picture read by GraphicFromStream: its format ("jpeg", "wmf", "emf", "ico", "gif", "png", "bmp") and its image.
 struct TRyGraphic {
     QByteArray Format;
     QImage Image;

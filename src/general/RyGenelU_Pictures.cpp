@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/GraphicsMetafile.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QBuffer>
@@ -17,10 +18,6 @@
 #include <QImageWriter>
 #include <QScreen>
 #include <map>
-#include <memory>
-
-#include <libwmf/api.h>
-#include <libwmf/gd.h>
 
 namespace general {
 
@@ -43,53 +40,6 @@ QImage DecodePicture(const QByteArray& bytes, QByteArray* formatOut = nullptr) {
     QImage image = reader.read();
     if (formatOut) *formatOut = format;
     return image;
-}
-
-// Whether the bytes begin as a Windows metafile: the placeable header's key, or a plain header (in memory or on
-// disk, nine words long, version 1 or 3).
-bool IsMetafile(const QByteArray& bytes) {
-    if (bytes.startsWith(QByteArrayView("\xD7\xCD\xC6\x9A", 4))) return bytes.size() >= 22 + 18;
-    if (bytes.size() < 18) return false;
-    const auto word = [&](int at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
-    return (word(0) == 1 || word(0) == 2) && word(2) == 9 && (word(4) == 0x0100 || word(4) == 0x0300);
-}
-
-int AppendToBuffer(void* context, char* data, int length) {
-    static_cast<QByteArray*>(context)->append(data, length);
-    return length;
-}
-
-// A Windows metafile drawn by libwmf at screen resolution (96 dots per inch); null when the bytes hold none or a
-// damaged one, or one too large to draw.
-QImage MetafileImage(const QByteArray& bytes) {
-    if (!IsMetafile(bytes)) return {};
-    QByteArray data = bytes; // the reader wants a buffer it may write
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options{};
-    options.function = wmf_gd_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api) wmf_api_destroy(api);
-        return {};
-    }
-    const std::unique_ptr<wmfAPI, wmf_error_t (*)(wmfAPI*)> owner(api, &wmf_api_destroy);
-    wmfD_Rect box{};
-    unsigned int width = 0, height = 0;
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), long(data.size())) != wmf_E_None ||
-        wmf_scan(api, 0, &box) != wmf_E_None || wmf_display_size(api, &width, &height, 96, 96) != wmf_E_None)
-        return {};
-    if (width == 0 || height == 0 || width > 10000 || height > 10000) return {};
-    wmf_gd_t* gd = WMF_GD_GetData(api);
-    gd->type = wmf_gd_png;
-    gd->width = width;
-    gd->height = height;
-    gd->bbox = box;
-    QByteArray png;
-    gd->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
-    gd->sink.context = &png;
-    gd->sink.function = &AppendToBuffer;
-    if (wmf_play(api, 0, &box) != wmf_E_None) return {};
-    return QImage::fromData(png, "PNG");
 }
 
 QImage LoadPictureFile(const QString& file) {
@@ -240,14 +190,15 @@ TRyGraphic* TRyGenelCmp::GraphicFromStream(QIODevice* Stream) {
     Stream->seek(0);
     const QByteArray bytes = Stream->readAll();
     // Tried in this order; the bitmap last.
-    static const char* const formats[] = {"jpeg", "wmf", "ico", "gif", "png", "bmp"};
+    static const char* const formats[] = {"jpeg", "metafile", "ico", "gif", "png", "bmp"};
     for (const char* f : formats) {
         const QByteArray format(f);
-        if (format == "wmf") {
-            QImage image = MetafileImage(bytes);
+        if (format == "metafile") {
+            bool enhanced = false;
+            QImage image = vcl::MetafileImage(bytes, &enhanced);
             if (image.isNull()) continue;
             TRyGraphic& g = graphics[format];
-            g.Format = format;
+            g.Format = enhanced ? "emf" : "wmf";
             g.Image = std::move(image);
             return &g;
         }

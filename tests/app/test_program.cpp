@@ -97,6 +97,6 @@ TEST(StartupProgram, ItsWindowPaintsWithoutTheLibrariesOfWorkNotDone) {
     const QByteArray& loaded = r.errors;
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader listed nothing";
     for (const char* lib : {"libcurl", "libfbclient", "libsqlite3", "libodbc", "libzip", "libxlsxwriter", "libzint",
-                            "libwmf", "libcrypto", "/imageformats/"})
+                            "libwmf", "libemf2svg", "libQt6Svg", "libcrypto", "/imageformats/"})
         EXPECT_FALSE(loaded.contains(lib)) << lib;
 }

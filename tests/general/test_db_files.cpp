@@ -13,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "support/Metafiles.h"
 #include "support/ScopedEnv.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -243,6 +244,34 @@ TEST_F(AttachmentsTable, OpeningHandsTheFileOutUnderItsOwnNameOnly) {
     vcl::TImage image;
     genel.GDBFileLoad(QStringLiteral("foto.png"), &image, Blob(), false, false, QString());
     EXPECT_EQ(image.Picture().size(), QSize(20, 10));
+}
+
+// Stored metafiles show in a picture control: a Windows metafile, and an enhanced one, which programs also save
+// under ".wmf"; what no reader takes leaves the control empty rather than with the picture before it.
+TEST_F(AttachmentsTable, StoredMetafilesShowInThePictureControl) {
+    query.Open();
+    const QByteArray emf = metafiles::EnhancedMetafile(QSize(90, 60))
+                               .NullPen()
+                               .SolidBrush(1, QColor(0, 128, 0))
+                               .Rectangle(QRect(0, 0, 90, 60))
+                               .Bytes();
+    QImage green(90, 60, QImage::Format_ARGB32);
+    green.fill(QColor(0, 128, 0));
+    vcl::TImage image;
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("kroki.wmf"), metafiles::WindowsMetafile()},
+                                      std::pair{QStringLiteral("logo.wmf"), emf}}) {
+        genel.GDBAddEditFile(File(name, bytes), QString(), Blob(), true, 0, true, QString(), 0, true);
+        image.SetPicture(QPixmap());
+        genel.GDBFileLoad(name, &image, Blob(), false, false, QString());
+        ASSERT_FALSE(image.Picture().isNull()) << name.toStdString();
+    }
+    QString why;
+    EXPECT_TRUE(metafiles::SamePicture(image.Picture().toImage(), green, 24, &why)) << why.toStdString();
+
+    genel.GDBAddEditFile(File(QStringLiteral("bozuk.wmf"), emf.left(100)), QString(), Blob(), true, 0, true, QString(),
+                         0, true);
+    genel.GDBFileLoad(QStringLiteral("bozuk.wmf"), &image, Blob(), false, false, QString());
+    EXPECT_TRUE(image.Picture().isNull());
 }
 
 TEST_F(AttachmentsTable, AnEditedFileIsStoredBackWhenItsProgramEnds) {

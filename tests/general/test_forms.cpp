@@ -16,6 +16,7 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "support/Metafiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QImageWriter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -801,50 +803,12 @@ TEST(GeneralPictures, StreamsAreRecognisedByTheirBytes) {
     EXPECT_EQ(graphic->Format, "gif");
 }
 
-namespace {
-
-// A placeable Windows metafile written by its record rules: 200 x 100 units at 1440 units per inch, a red
-// rectangle on the left half and a blue one on the right, without a pen.
-QByteArray Metafile() {
-    QByteArray records;
-    QDataStream r(&records, QIODevice::WriteOnly);
-    r.setByteOrder(QDataStream::LittleEndian);
-    const auto record = [&](quint16 function, std::initializer_list<qint16> params) {
-        r << quint32(3 + params.size()) << function;
-        for (qint16 p : params)
-            r << p;
-    };
-    record(0x020B, {0, 0});                                                                   // window origin (y, x)
-    record(0x020C, {100, 200});                                                               // window extent (y, x)
-    r << quint32(8) << quint16(0x02FA) << quint16(5) << qint16(0) << qint16(0) << quint32(0); // null pen
-    record(0x012D, {0});
-    for (int i = 0; i < 2; ++i) {
-        r << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(i == 0 ? 0x0000FF : 0xFF0000) << quint16(0);
-        record(0x012D, {qint16(1 + i)});
-        record(0x041B, {100, qint16(100 + 100 * i), 0, qint16(100 * i)}); // rectangle: bottom, right, top, left
-    }
-    record(0x0000, {}); // end
-    QByteArray bytes;
-    QDataStream w(&bytes, QIODevice::WriteOnly);
-    w.setByteOrder(QDataStream::LittleEndian);
-    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(200) << qint16(100) << quint16(1440)
-      << quint32(0);
-    quint16 checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
-    w << checksum;
-    w << quint16(1) << quint16(9) << quint16(0x0300) << quint32((18 + records.size()) / 2) << quint16(3) << quint32(8)
-      << quint16(0);
-    return bytes + records;
-}
-
-} // namespace
-
-// Metafiles are read after JPEG and drawn at screen resolution; a damaged one reads as nothing.
+// Metafiles, Windows and enhanced, are read after JPEG and drawn at screen resolution; a damaged one reads as
+// nothing.
 TEST(GeneralPictures, MetafilesAreDrawn) {
     TRyGenelCmp g;
     QBuffer stream;
-    stream.setData(Metafile());
+    stream.setData(metafiles::WindowsMetafile());
     stream.open(QIODevice::ReadOnly);
     general::TRyGraphic* graphic = g.GraphicFromStream(&stream);
     ASSERT_NE(graphic, nullptr);
@@ -854,8 +818,29 @@ TEST(GeneralPictures, MetafilesAreDrawn) {
     EXPECT_EQ(image.pixelColor(image.width() / 4, image.height() / 2), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 2), QColor(Qt::blue));
 
-    const QByteArray damaged[] = {Metafile().left(40), Metafile().left(22) + QByteArray(30, '\xFF'),
-                                  QByteArray::fromHex("d7cdc69a")};
+    // An enhanced metafile of 120 x 80 pixels: red on the left, blue on the right.
+    const QByteArray emf = metafiles::EnhancedMetafile(QSize(120, 80))
+                               .NullPen()
+                               .SolidBrush(1, Qt::red)
+                               .Rectangle(QRect(0, 0, 60, 80))
+                               .SolidBrush(2, Qt::blue)
+                               .Rectangle(QRect(60, 0, 60, 80))
+                               .Bytes();
+    QImage halves(120, 80, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(60, 0, 60, 80, Qt::blue);
+    stream.close();
+    stream.setData(emf);
+    stream.open(QIODevice::ReadOnly);
+    graphic = g.GraphicFromStream(&stream);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Format, "emf");
+    QString why;
+    EXPECT_TRUE(metafiles::SamePicture(graphic->Image, halves, 24, &why)) << why.toStdString();
+
+    const QByteArray wmf = metafiles::WindowsMetafile();
+    const QByteArray damaged[] = {wmf.left(40), wmf.left(22) + QByteArray(30, '\xFF'), QByteArray::fromHex("d7cdc69a"),
+                                  emf.left(emf.size() - 20), emf.left(88)};
     for (const QByteArray& bytes : damaged) {
         QBuffer bad;
         bad.setData(bytes);

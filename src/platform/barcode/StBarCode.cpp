@@ -97,53 +97,79 @@ QString Refusal(TStBarCode::TStBarCodeType type, const QString& code) {
 Symbol Encode(TStBarCode::TStBarCodeType type, const QString& code, bool showCode, QString& error) {
     error = Refusal(type, code);
     if (!error.isEmpty()) return nullptr;
+    const Kind kind = KindOf(type);
     Symbol symbol(ZBarcode_Create());
     if (!symbol) {
         error = QStringLiteral("Barkod için bellek ayrılamadı.");
         return nullptr;
     }
-    symbol->symbology = KindOf(type).symbology;
+    symbol->symbology = kind.symbology;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = showCode ? 1 : 0;
     symbol->output_options |= BARCODE_QUIET_ZONES;
+    symbol->scale = 0.5f;                                   // vectors in modules
     if (type == TStBarCode::bcQRCode) symbol->option_1 = 2; // error correction level M
-    const QByteArray data = code.toUtf8();
+    // A numeric code with its check digit (checked above) goes without it: the encoder adds it, and reads eight
+    // digits for EAN as an EAN-13.
+    const QString carried = kind.digits2 && code.size() == kind.digits2 ? code.left(kind.digits1) : code;
+    const QByteArray data = carried.toUtf8();
     const int rc =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
     if (rc < ZINT_ERROR && symbol->width > 0) {
         if (ZBarcode_Buffer_Vector(symbol.get(), 0) < ZINT_ERROR && symbol->vector) return symbol;
     }
-    const QString name = QString::fromLatin1(KindOf(type).name);
+    const QString name = QString::fromLatin1(kind.name);
     error = rc == ZINT_ERROR_TOO_LONG
                 ? QStringLiteral("%1 barkodu için kod çok uzun.").arg(name)
                 : QStringLiteral("%1 barkodu çizilemedi: %2").arg(name, QString::fromLatin1(symbol->errtxt));
     return nullptr;
 }
 
-// Draws the vectors of `symbol` scaled into `rect`: linear symbols fill it, square ones keep their shape;
-// whole pixels per module where the room allows, so that the bars stay sharp.
-void Draw(QPainter& painter, const QRect& rect, const zint_symbol& symbol, bool square, const QColor& bars,
+// The whole pixels each module takes in `room`, quiet zones included: linear symbols as wide as the room allows,
+// square ones as large as both sides allow. 0 when a module cannot have one pixel; `error` then says so.
+int ModulePixels(const zint_symbol& symbol, TStBarCode::TStBarCodeType type, QSize room, QString& error) {
+    const zint_vector& v = *symbol.vector;
+    const int width = std::max(1, int(std::ceil(v.width))), height = std::max(1, int(std::ceil(v.height)));
+    const QString name = QString::fromLatin1(KindOf(type).name);
+    if (type == TStBarCode::bcQRCode) {
+        const int pixels = std::min(room.width() / width, room.height() / height);
+        if (pixels < 1)
+            error = QStringLiteral("%1 barkodu %2×%3 piksele sığmıyor: en az %4×%5 piksel gerekir.")
+                        .arg(name)
+                        .arg(room.width())
+                        .arg(room.height())
+                        .arg(width)
+                        .arg(height);
+        return std::max(pixels, 0);
+    }
+    const int pixels = room.width() / width;
+    if (pixels < 1)
+        error = QStringLiteral("%1 barkodu %2 piksel genişliğe sığmıyor: en az %3 piksel gerekir.")
+                    .arg(name)
+                    .arg(room.width())
+                    .arg(width);
+    return std::max(pixels, 0);
+}
+
+// Draws the vectors of `symbol` (in modules) centred in `rect`, each module `module` whole pixels wide: linear
+// symbols stretch their bars to the rect's height, square ones keep their shape.
+void Draw(QPainter& painter, const QRect& rect, const zint_symbol& symbol, int module, bool square, const QColor& bars,
           const QColor& background) {
     const zint_vector& v = *symbol.vector;
     painter.save();
     painter.fillRect(rect, background);
-    if (v.width <= 0 || v.height <= 0 || rect.isEmpty()) {
-        painter.restore();
-        return;
-    }
-    double sx = rect.width() / double(v.width);
-    double sy = rect.height() / double(v.height);
-    if (square) sx = sy = std::min(sx, sy);
-    if (sx >= 1) sx = std::floor(sx);
-    if (square) sy = sx;
-    const double ox = rect.x() + (rect.width() - v.width * sx) / 2;
-    const double oy = rect.y() + (rect.height() - v.height * sy) / 2;
+    const double sx = module;
+    const double sy = square ? module : rect.height() / double(v.height);
+    const int ox = rect.x() + (rect.width() - int(std::lround(v.width * sx))) / 2;
+    const double oy = square ? rect.y() + (rect.height() - int(std::lround(v.height * sy))) / 2 : rect.y();
+    const auto x = [&](double at) { return ox + int(std::lround(at * sx)); };
     painter.setPen(Qt::NoPen);
     for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
         const QColor colour = r->colour == 8 ? background : bars; // 8: white
-        painter.fillRect(QRectF(ox + r->x * sx, oy + r->y * sy, r->width * sx, r->height * sy), colour);
+        const double top = oy + r->y * sy;
+        painter.fillRect(QRectF(x(r->x), top, x(r->x + r->width) - x(r->x), oy + (r->y + r->height) * sy - top),
+                         colour);
     }
-    painter.setBrush(bars);
     for (const zint_vector_circle* c = v.circles; c; c = c->next) {
         const double d = c->diameter * sx;
         painter.setBrush(c->colour ? background : bars);
@@ -153,14 +179,18 @@ void Draw(QPainter& painter, const QRect& rect, const zint_symbol& symbol, bool 
     for (const zint_vector_string* s = v.strings; s; s = s->next) {
         QFont font = painter.font();
         font.setPixelSize(std::max(1, int(std::lround(s->fsize * sy))));
-        painter.setFont(font);
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);
-        const QFontMetricsF fm(font);
-        const double w = fm.horizontalAdvance(text);
-        double x = ox + s->x * sx;
-        if (s->halign == 0) x -= w / 2;
-        if (s->halign == 2) x -= w;
-        painter.drawText(QPointF(x, oy + s->y * sy), text);
+        // No wider than the encoder suggests (the digits of EAN stand between its guard bars).
+        double w = QFontMetricsF(font).horizontalAdvance(text);
+        if (s->width > 0 && w > s->width * sx) {
+            font.setPixelSize(std::max(1, int(font.pixelSize() * s->width * sx / w)));
+            w = QFontMetricsF(font).horizontalAdvance(text);
+        }
+        painter.setFont(font);
+        double left = ox + s->x * sx;
+        if (s->halign == 0) left -= w / 2;
+        if (s->halign == 2) left -= w;
+        painter.drawText(QPointF(left, oy + s->y * sy), text);
     }
     painter.restore();
 }
@@ -199,15 +229,17 @@ void TStBarCode::SetBarColor(const QColor& value) {
 
 QString TStBarCode::CodeError() const {
     QString error;
-    Encode(m_type, m_code, m_showCode, error);
+    const Symbol symbol = Encode(m_type, m_code, m_showCode, error);
+    if (symbol) ModulePixels(*symbol, m_type, size(), error);
     return error;
 }
 
 void TStBarCode::PaintTo(QPainter& painter, const QRect& rect) const {
     QString error;
     const Symbol symbol = Encode(m_type, m_code, m_showCode, error);
-    if (!symbol) throw EBarCodeError(error);
-    Draw(painter, rect, *symbol, m_type == bcQRCode, m_barColor, Color());
+    const int module = symbol ? ModulePixels(*symbol, m_type, rect.size(), error) : 0;
+    if (module < 1) throw EBarCodeError(error);
+    Draw(painter, rect, *symbol, module, m_type == bcQRCode, m_barColor, Color());
 }
 
 QImage TStBarCode::ToImage(QSize size) const {
@@ -223,8 +255,9 @@ void TStBarCode::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QString error;
     const Symbol symbol = Encode(m_type, m_code, m_showCode, error);
-    if (symbol) {
-        Draw(painter, rect(), *symbol, m_type == bcQRCode, m_barColor, Color());
+    const int module = symbol ? ModulePixels(*symbol, m_type, size(), error) : 0;
+    if (module >= 1) {
+        Draw(painter, rect(), *symbol, module, m_type == bcQRCode, m_barColor, Color());
         return;
     }
     // A code that does not fit shows why, rather than an empty picture.

@@ -1,7 +1,10 @@
 #pragma once
 // The barcode control: a symbology, the code, the colours of bars and background and the code written under
 // the bars, drawn over the control's client area (or any rectangle of a painter) by libzint's symbol encoder.
-// A code the symbology cannot carry is a clear error: CodeError names it, drawing shows it, images raise it.
+// Every module is the same whole number of pixels wide (as many as the width allows), with the symbology's quiet
+// zones on both sides; linear symbols stretch their bars to the height, QR keeps its square.
+// A code the symbology cannot carry, or a room too small for one pixel a module, is a clear error: CodeError
+// names it, drawing shows it, images raise it.
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Control.h"
@@ -49,9 +52,9 @@ public:
     QColor BarColor() const { return m_barColor; }
     void SetBarColor(const QColor& value);
 
-    // Empty when the code fits the symbology, else why not (Turkish).
+    // Empty when the code fits the symbology and the control, else why not (Turkish).
     QString CodeError() const;
-    // Draws background, bars and caption over `rect`; raises EBarCodeError for a code that does not fit.
+    // Draws background, bars and caption over `rect`; raises EBarCodeError for a code that does not fit it.
     void PaintTo(QPainter& painter, const QRect& rect) const;
     // The barcode in an image of `size` (the client size when empty); raises EBarCodeError.
     QImage ToImage(QSize size = QSize()) const;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using barcode::TStBarCode;
@@ -42,6 +43,7 @@ TEST(BarCode, EverySymbologyReadsBack) {
         {TStBarCode::bcEAN_13, QStringLiteral("869012345678"), {300, 140}, QStringLiteral("EAN-13:8690123456789")},
         {TStBarCode::bcEAN_13, QStringLiteral("8690123456789"), {300, 140}, QStringLiteral("EAN-13:8690123456789")},
         {TStBarCode::bcEAN_8, QStringLiteral("9638507"), {220, 120}, QStringLiteral("EAN-8:96385074")},
+        {TStBarCode::bcEAN_8, QStringLiteral("96385074"), {220, 120}, QStringLiteral("EAN-8:96385074")},
         {TStBarCode::bcUPC_A, QStringLiteral("03600029145"), {300, 140}, QStringLiteral("UPC-A:036000291452")},
         {TStBarCode::bcInterleaved2of5, QStringLiteral("12345678"), {300, 120}, QStringLiteral("I2/5:12345678")},
         {TStBarCode::bcQRCode,
@@ -65,6 +67,144 @@ TEST(BarCode, EverySymbologyReadsBack) {
 }
 
 // The caption under the bars is written when asked, and the colours are those given.
+namespace {
+
+// The widths of the runs of one colour along row y, the first one of the background's colour.
+QList<int> Runs(const QImage& image, int y) {
+    QList<int> runs;
+    QRgb colour = image.pixel(0, y);
+    int length = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == colour) {
+            ++length;
+            continue;
+        }
+        runs << length;
+        colour = image.pixel(x, y);
+        length = 1;
+    }
+    runs << length;
+    return runs;
+}
+
+} // namespace
+
+// Every module is the same whole number of pixels wide, the symbol keeps its quiet zones (in modules, left and
+// right), and the decoder reads it at every size that has room for one pixel a module.
+TEST(BarCode, ModulesAreWholePixelsWithTheirQuietZones) {
+    struct Case {
+        TStBarCode::TStBarCodeType type;
+        QString code;
+        int quietLeft, quietRight;
+        QList<int> widths;
+        int height;
+        QString read;
+    } cases[] = {
+        {TStBarCode::bcCode128,
+         QStringLiteral("MIRLET-2024/ab 17"),
+         10,
+         10,
+         {242, 360, 500, 737},
+         120,
+         QStringLiteral("CODE-128:MIRLET-2024/ab 17")},
+        {TStBarCode::bcCode39,
+         QStringLiteral("STOK 42-A"),
+         10,
+         10,
+         {300, 451, 640},
+         100,
+         QStringLiteral("CODE-39:STOK 42-A")},
+        {TStBarCode::bcEAN_13,
+         QStringLiteral("8690123456789"),
+         11,
+         7,
+         {113, 230, 341},
+         100,
+         QStringLiteral("EAN-13:8690123456789")},
+        {TStBarCode::bcEAN_8, QStringLiteral("96385074"), 7, 7, {81, 170, 250}, 90, QStringLiteral("EAN-8:96385074")},
+        {TStBarCode::bcUPC_A,
+         QStringLiteral("036000291452"),
+         9,
+         9,
+         {113, 250},
+         140,
+         QStringLiteral("UPC-A:036000291452")},
+        {TStBarCode::bcInterleaved2of5,
+         QStringLiteral("12345678"),
+         10,
+         10,
+         {150, 301},
+         80,
+         QStringLiteral("I2/5:12345678")},
+        {TStBarCode::bcQRCode, QStringLiteral("Stok 42"), 4, 4, {29, 100, 190}, 190, QStringLiteral("QR-Code:Stok 42")},
+    };
+    for (const Case& c : cases)
+        for (int width : c.widths) {
+            const std::string what = c.code.toStdString() + " at " + std::to_string(width);
+            TStBarCode code;
+            code.SetBarCodeType(c.type);
+            code.SetCode(c.code);
+            code.resize(width, c.height);
+            ASSERT_EQ(code.CodeError(), QString()) << what;
+            const QImage image = code.ToImage();
+            const QList<int> runs = Runs(image, c.type == TStBarCode::bcQRCode ? c.height / 2 : c.height / 4);
+            ASSERT_GE(runs.size(), 5) << what;
+            const QList<int> inner = runs.mid(1, runs.size() - 2);
+            const int module = *std::min_element(inner.begin(), inner.end());
+            // zbarimg does not read every symbology at one pixel a module: such a picture is read as a printer
+            // enlarges it, each pixel doubled.
+            const QImage read =
+                module == 1 ? image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation) : image;
+            EXPECT_EQ(Decode(read), QStringList{c.read}) << what;
+            for (int run : inner)
+                EXPECT_EQ(run % module, 0) << what << ": runs " << ::testing::PrintToString(runs);
+            EXPECT_GE(runs.front(), c.quietLeft * module) << what;
+            EXPECT_GE(runs.back(), c.quietRight * module) << what;
+            if (c.type == TStBarCode::bcCode128) { // the start pattern 2,1,1,2,1,4
+                EXPECT_EQ(inner.mid(0, 6), (QList<int>{2 * module, module, module, 2 * module, module, 4 * module}))
+                    << what;
+            }
+        }
+}
+
+// Where a module cannot have one whole pixel beside its quiet zones, the control says so instead of drawing bars
+// that no reader takes.
+TEST(BarCode, ARoomTooSmallForOnePixelPerModuleIsRefused) {
+    struct Case {
+        TStBarCode::TStBarCodeType type;
+        QString code;
+        QSize small, enough;
+        const char* reason;
+    } cases[] = {
+        {TStBarCode::bcCode128,
+         QStringLiteral("MIRLET-2024/ab 17"),
+         {241, 120},
+         {242, 120},
+         "Code 128 barkodu 241 piksel genişliğe sığmıyor: en az 242 piksel gerekir."},
+        {TStBarCode::bcEAN_8,
+         QStringLiteral("96385074"),
+         {80, 60},
+         {81, 60},
+         "EAN-8 barkodu 80 piksel genişliğe sığmıyor: en az 81 piksel gerekir."},
+        {TStBarCode::bcQRCode,
+         QStringLiteral("Stok 42"),
+         {200, 28},
+         {29, 29},
+         "QR barkodu 200×28 piksele sığmıyor: en az 29×29 piksel gerekir."},
+    };
+    for (const Case& c : cases) {
+        TStBarCode code;
+        code.SetBarCodeType(c.type);
+        code.SetCode(c.code);
+        code.resize(c.small);
+        EXPECT_EQ(code.CodeError(), QString::fromUtf8(c.reason));
+        EXPECT_THROW(code.ToImage(), barcode::EBarCodeError);
+        EXPECT_EQ(code.ToImage(c.enough).size(), c.enough);
+        code.resize(c.enough);
+        EXPECT_EQ(code.CodeError(), QString());
+    }
+}
+
 TEST(BarCode, ColoursSizeAndCaption) {
     TStBarCode code;
     code.SetBarCodeType(TStBarCode::bcEAN_13);
