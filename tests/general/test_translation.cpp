@@ -199,9 +199,14 @@ TEST(GeneralTranslation, FirstStartLanguageIsReadBackFromAFormStorageOfAnyPath) 
         EXPECT_EQ(reader.StoredValue("DIL", "-"), "English.lng") << path.toStdString();
         QFile::remove(ini->FileName());
     }
-    // A form storage without its INI storage cannot keep the language: the choice waits for the next start.
+    // A form storage without its INI storage or file cannot keep the language: the choice waits for the next
+    // start.
     vcl::TJvFormStorage loose;
     writeSelection();
+    g.IlkCalistirmaDilAyarla(static_cast<QObject*>(&loose), "DIL");
+    EXPECT_TRUE(QFile::exists(home.home() + "SelectedLang.Ini"));
+    vcl::TJvAppIniFileStorage nameless;
+    loose.SetAppStorage(&nameless);
     g.IlkCalistirmaDilAyarla(static_cast<QObject*>(&loose), "DIL");
     EXPECT_TRUE(QFile::exists(home.home() + "SelectedLang.Ini"));
 }

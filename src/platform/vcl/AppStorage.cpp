@@ -104,7 +104,7 @@ QString TJvFormStorage::StoredValue(const QString& name, const QString& defaultV
 }
 
 bool TJvFormStorage::SetStoredValue(const QString& name, const QString& value) {
-    if (!m_storage) return false;
+    if (!m_storage || m_storage->FileName().isEmpty()) return false;
     m_storage->WriteString(Key(name), value);
     return true;
 }

@@ -59,7 +59,8 @@ public:
     void SaveFormPlacement();
     // A named value kept under the storage path; the default without a storage or value.
     QString StoredValue(const QString& name, const QString& defaultValue = QString()) const;
-    // Keeps a named value under the storage path; false without a storage. SaveStoredValues writes the file.
+    // Keeps a named value under the storage path; false without a storage or its file. SaveStoredValues writes
+    // the file.
     bool SetStoredValue(const QString& name, const QString& value);
     void SaveStoredValues();
 
