@@ -38,6 +38,8 @@ TRYFormHeader::TRYFormHeader(vcl::TComponent* AOwner, QWidget* parent)
     : vcl::TPanel(AOwner, parent), FStartColor(FromBGR(0xCE9363)), FEndColor(FromBGR(0xFFEFE5)),
       FTitleFont(QStringLiteral("MS Sans Serif")), FTitleFontColor(Qt::white) {
     FTitleFont.setBold(true);
+    // The skin paints headers as its tool bars.
+    SetSkinSection(QStringLiteral("TOOLBAR"));
     FTitleFont.setPointSize(14);
     FTitle = Caption();
     SetCaption(QStringLiteral(" "));
@@ -161,7 +163,7 @@ void TRYFormHeader::Notification(vcl::TComponent* AComponent, vcl::TOperation Op
 
 void TRYFormHeader::Loaded() {
     vcl::TPanel::Loaded();
-    FSkinSection = QStringLiteral("TOOLBAR");
+    SetSkinSection(QStringLiteral("TOOLBAR"));
     // The program's main form, or else the owner, when it publishes "RYFormHeaderAyarla", styles its headers as
     // they load.
     vcl::Guarded([this] {
@@ -180,7 +182,7 @@ void TRYFormHeader::paintEvent(QPaintEvent* event) {
     const QRect client = rect();
     // Under a skin the header paints its skin section; otherwise its own gradient.
     TSkinSection section;
-    const bool skinned = TsSkinManager::SkinSection(FSkinSection, section);
+    const bool skinned = TsSkinManager::SkinSection(SkinSection(), section);
     if (!skinned)
         GradientFill(
             p, QRect(QPoint(client.left() + 1, client.top() + 1), QPoint(client.right() + 2, client.bottom() - 2)),

@@ -48,8 +48,6 @@ public:
     bool ElipsCiz() const { return FElipsCiz; }
     void SetElipsCiz(bool value);
     QString About() const { return QStringLiteral("s1.02"); }
-    // The section of the skin whose colours the header takes while a skin is active ("TOOLBAR").
-    QString SkinSection() const { return FSkinSection; }
 
     // Copies another header's title colour and gradient colours, and with ImageAktar its pictures.
     void AssignComponent(TRYFormHeader* AHeader, bool ImageAktar);
@@ -81,7 +79,6 @@ private:
     QMetaObject::Connection FImageChangeLink;
     TMenuItem* FMenuItem = nullptr;
     bool FElipsCiz = false;
-    QString FSkinSection = QStringLiteral("TOOLBAR");
 };
 
 } // namespace controls

@@ -101,6 +101,14 @@ int CreateFieldFilter(general::TRyGenelCmp* genel, vcl::TGroupBox* box, const QS
             c->F_FilterType = i == 0 ? dftBuyukEsit : dftKucukEsit;
             c->F_FieldName = fieldName;
             c->F_FiltreGrubu = group;
+            c->SetDecimalPlacesAlwaysShown(true);
+            c->SetFormatOnEditing(true);
+            if (type == TFieldType::ftFloat) {
+                c->SetDecimalPlaces(2);
+                c->SetDisplayFormat(QStringLiteral(",0.00"));
+            } else {
+                c->SetDecimalPlaces(0);
+            }
             c->SetValue(0);
             if (i == 0) c->SetTag(general::FilterFieldControlTag);
         }

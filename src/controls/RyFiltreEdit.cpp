@@ -306,7 +306,7 @@ void TRyFiltreEdit::KeyPress(QChar& Key) {
 
 // ---- TRyFiltreComboBox ----
 
-TRyFiltreComboBox::TRyFiltreComboBox(vcl::TComponent* AOwner, QWidget* parent) : vcl::TComboBox(AOwner, parent) {}
+TRyFiltreComboBox::TRyFiltreComboBox(vcl::TComponent* AOwner, QWidget* parent) : vcl::TsComboBox(AOwner, parent) {}
 
 TRyFiltreComboBox::~TRyFiltreComboBox() = default;
 
@@ -396,19 +396,9 @@ std::unique_ptr<TRyFilterServiceCriteria> TRyFiltreDateEdit::GetFilterCodeEx(con
 
 // ---- TRyFiltreCalcEdit ----
 
-TRyFiltreCalcEdit::TRyFiltreCalcEdit(vcl::TComponent* AOwner, QWidget* parent) : vcl::TEdit(AOwner, parent) {
-    setAlignment(Qt::AlignRight);
-}
+TRyFiltreCalcEdit::TRyFiltreCalcEdit(vcl::TComponent* AOwner, QWidget* parent) : vcl::TJvCalcEdit(AOwner, parent) {}
 
 TRyFiltreCalcEdit::~TRyFiltreCalcEdit() = default;
-
-double TRyFiltreCalcEdit::Value() const {
-    return rtl::StrToFloatDef(text().trimmed(), 0);
-}
-
-void TRyFiltreCalcEdit::SetValue(double value) {
-    setText(rtl::FloatToStr(value));
-}
 
 QString TRyFiltreCalcEdit::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const {
     if (F_FiltreGrubu != FiltreGrubu) return QString();

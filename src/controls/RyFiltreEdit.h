@@ -5,6 +5,7 @@
 
 #include "controls/RyEdit.h"
 #include "controls/RyFiltreUtils.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QDateEdit>
@@ -139,7 +140,7 @@ private:
     QPointer<TRyFiltreEdit> FSyncEdit;
 };
 
-class TRyFiltreComboBox : public vcl::TComboBox, public IRyFilterService {
+class TRyFiltreComboBox : public vcl::TsComboBox, public IRyFilterService {
     Q_OBJECT
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
@@ -231,21 +232,18 @@ private:
 };
 
 // A number edit: the value is typed in the user's number format; an empty or bad text is 0.
-class TRyFiltreCalcEdit : public vcl::TEdit, public IRyFilterService {
+class TRyFiltreCalcEdit : public vcl::TJvCalcEdit, public IRyFilterService {
     Q_OBJECT
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
     Q_PROPERTY(QString About READ About WRITE SetAbout)
     Q_PROPERTY(bool F_Customized MEMBER F_Customized)
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
 public:
     explicit TRyFiltreCalcEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TRyFiltreCalcEdit() override;
     QString About() const { return QStringLiteral("s1.02"); }
     void SetAbout(const QString&) {}
-    double Value() const;
-    void SetValue(double value);
 
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const;
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,

@@ -8,6 +8,7 @@
 #include "controls/RyDualListDialog.h"
 #include "controls/RyJvTabMenu.h"
 #include "controls/RySmartTabs.h"
+#include "controls/sSkinManager.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU_Forms.h"
 
@@ -90,6 +91,13 @@ void PanelPopup(general::TRyGenelCmp* genel, vcl::TPanel* panel, vcl::TControl* 
 } // namespace
 
 void InstallFormDisplayServices() {
+    // Panels paint their skin section under the skin in force.
+    vcl::SetSkinSectionSource([](const QString& name, vcl::TSkinSectionColors& colors) {
+        TSkinSection section;
+        if (!TsSkinManager::SkinSection(name, section)) return false;
+        colors = {section.From, section.To, section.Font};
+        return true;
+    });
     general::TFormDisplayServices& s = general::FormDisplayServices();
     s.AddToTabBar = &AddToTabBar;
     s.AddStyleMenu = [](vcl::TComponent* form) { TCustomContextMenu::AddComponentContextMenu(form); };

@@ -3,7 +3,7 @@
 namespace controls {
 
 TRyLangComboBox::TRyLangComboBox(vcl::TComponent* AOwner, QWidget* parent)
-    : vcl::TComboBox(AOwner, parent), FFieldList(model(), Qt::UserRole + 1) {}
+    : vcl::TsComboBox(AOwner, parent), FFieldList(model(), Qt::UserRole + 1) {}
 
 TRyLangComboBox::~TRyLangComboBox() {
     Destroying();

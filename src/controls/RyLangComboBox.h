@@ -6,7 +6,7 @@
 
 namespace controls {
 
-class TRyLangComboBox : public vcl::TComboBox {
+class TRyLangComboBox : public vcl::TsComboBox {
     Q_OBJECT
     Q_PROPERTY(QStringList FieldList READ FieldList WRITE SetFieldList)
     Q_PROPERTY(QString About READ About)

@@ -37,6 +37,7 @@ TSkinLook Topaz() {
     l.Radius = 4;
     l.Toolbar = {QColor(0x8A, 0x5A, 0x14), QColor(0xE0, 0xB0, 0x55), Qt::white};
     l.Heading = {QColor(0xF6, 0xE9, 0xC9), QColor(0xDC, 0xC4, 0x93), l.WindowText};
+    l.TitleBar = {QColor(0x5C, 0x3A, 0x0C), QColor(0xA8, 0x74, 0x22), QColor(0xFF, 0xF3, 0xD6)};
     return l;
 }
 
@@ -60,6 +61,7 @@ TSkinLook Office2013() {
     l.Radius = 0;
     l.Toolbar = {QColor(0xF3, 0xF3, 0xF3), Qt::white, QColor(0x2B, 0x57, 0x9A)};
     l.Heading = {Qt::white, Qt::white, QColor(0x44, 0x44, 0x44)};
+    l.TitleBar = {QColor(0x2B, 0x57, 0x9A), QColor(0x2B, 0x57, 0x9A), Qt::white};
     return l;
 }
 
@@ -83,6 +85,7 @@ TSkinLook Windows10() {
     l.Radius = 0;
     l.Toolbar = {QColor(0x00, 0x78, 0xD7), QColor(0x00, 0x78, 0xD7), Qt::white};
     l.Heading = {Qt::white, Qt::white, Qt::black};
+    l.TitleBar = {QColor(0x1F, 0x1F, 0x1F), QColor(0x1F, 0x1F, 0x1F), Qt::white};
     return l;
 }
 
@@ -140,16 +143,17 @@ QPalette TSkinLook::Palette() const {
 
 TSkinSection TSkinLook::Section(const QString& name) const {
     if (name.compare(QLatin1String("TOOLBAR"), Qt::CaseInsensitive) == 0) return Toolbar;
+    if (name.compare(QLatin1String("BARTITLE"), Qt::CaseInsensitive) == 0) return TitleBar;
     return {QColor(), QColor(), WindowText};
 }
 
 TSkinLook TSkinLook::Tinted(int hue, int saturation) const {
     TSkinLook t = *this;
-    for (QColor* c : {&t.Window,       &t.WindowText,   &t.Base,         &t.AlternateBase,   &t.Text,
-                      &t.Button,       &t.ButtonText,   &t.Highlight,    &t.HighlightedText, &t.Border,
-                      &t.ButtonTop,    &t.ButtonBottom, &t.ButtonHot,    &t.ButtonDown,      &t.TabInactive,
-                      &t.Toolbar.From, &t.Toolbar.To,   &t.Toolbar.Font, &t.Heading.From,    &t.Heading.To,
-                      &t.Heading.Font})
+    for (QColor* c : {&t.Window,       &t.WindowText,    &t.Base,         &t.AlternateBase,   &t.Text,
+                      &t.Button,       &t.ButtonText,    &t.Highlight,    &t.HighlightedText, &t.Border,
+                      &t.ButtonTop,    &t.ButtonBottom,  &t.ButtonHot,    &t.ButtonDown,      &t.TabInactive,
+                      &t.Toolbar.From, &t.Toolbar.To,    &t.Toolbar.Font, &t.Heading.From,    &t.Heading.To,
+                      &t.Heading.Font, &t.TitleBar.From, &t.TitleBar.To,  &t.TitleBar.Font})
         *c = TintColor(*c, hue, saturation);
     return t;
 }

@@ -26,15 +26,16 @@ struct TSkinLook {
     QColor Border;    // frames of buttons, edits, group boxes, tabs
     QColor ButtonTop; // button face, top to bottom
     QColor ButtonBottom;
-    QColor ButtonHot;     // face under the mouse
-    QColor ButtonDown;    // face while pressed
-    QColor TabInactive;   // pages not chosen
-    int Radius = 0;       // corner radius of buttons and frames
-    TSkinSection Toolbar; // "TOOLBAR": form headers
-    TSkinSection Heading; // grid headings
+    QColor ButtonHot;      // face under the mouse
+    QColor ButtonDown;     // face while pressed
+    QColor TabInactive;    // pages not chosen
+    int Radius = 0;        // corner radius of buttons and frames
+    TSkinSection Toolbar;  // "TOOLBAR": form headers
+    TSkinSection Heading;  // grid headings
+    TSkinSection TitleBar; // "BARTITLE": the title bar of the skin's windows
 
     QPalette Palette() const;
-    // The section of that name ("TOOLBAR"); an unknown one has no colours and the skin's general font.
+    // The section of that name ("TOOLBAR", "BARTITLE"); an unknown one has no colours and the skin's general font.
     TSkinSection Section(const QString& name) const;
     // Every colour turned by `hue` degrees and its saturation changed by `saturation` per cent.
     TSkinLook Tinted(int hue, int saturation) const;

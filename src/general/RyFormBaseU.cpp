@@ -1,7 +1,9 @@
 #include "general/RyFormBaseU.h"
 
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QMdiSubWindow>
 
@@ -40,13 +42,22 @@ void TRyFormBaseF::SetFormPrefix(const QString& value) {
 
 void TRyFormBaseF::SetRyGenelB(TRyGenelCmp* value) {
     FRyGenelB = value;
-    // Without caption bar when the component fits its forms with the caption hidden.
-    if (value && value->FormGosterimTipi == rfgtSigdirBaslikGizle) {
-        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
-        else
-            setWindowFlag(Qt::FramelessWindowHint, true);
-    }
+    HideCaptionBar();
+}
+
+void TRyFormBaseF::HideCaptionBar() {
+    if (!FRyGenelB || FRyGenelB->FormGosterimTipi != rfgtSigdirBaslikGizle) return;
+    // The caption bar of a child form is its child window's.
+    QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!window) window = isWindow() ? this : nullptr;
+    if (window) SetWindowFlagsShown(window, window->windowFlags() | Qt::FramelessWindowHint);
+}
+
+bool TRyFormBaseF::event(QEvent* event) {
+    const bool done = vcl::TForm::event(event);
+    // A form becomes a child form after FormGoster has given it the component.
+    if (event->type() == QEvent::ParentChange) HideCaptionBar();
+    return done;
 }
 
 QObject* TRyFormBaseF::GetComboSIRA() const {

@@ -42,8 +42,11 @@ public:
 protected:
     virtual void DurumKoduChange() {}
     virtual void PrefixChange() {}
+    bool event(QEvent* event) override;
 
 private:
+    // Takes the caption bar away when the component shows its forms without one.
+    void HideCaptionBar();
     qint16 FFormDurumKodu = -1;
     QString FFormPrefix;
     QPointer<TRyGenelCmp> FRyGenelB;

@@ -984,7 +984,7 @@ public:
     void PersonelComboYukle(const QList<vcl::TComboBox*>& Combo) const;
     // The drop-down list as wide as the widest item plus 40 (0: the combo box's own width).
     void ComboBoxAutoDropDownWidht(QObject* Sender) const;
-    // Edits with "DecimalPlaces" and "DisplayFormat" properties get both.
+    // The calculator edits among them get both.
     void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat, int DecimalPlaces) const;
 
     // ---- Navigators, status bars, tool-bar menus, form placement, chosen lists and image lists

@@ -26,13 +26,34 @@ constexpr int SessionTimeoutSec = 10; // login and logout
 constexpr int PostingTimeoutSec = 20;
 constexpr int FormPostTimeoutMs = 10000;
 
+const QString kRefusedValue = QStringLiteral("Veri servisine gönderilecek \"%s\" değeri \"&\" içeremez.");
+
+// A value that the command cannot carry, by its name in the command.
+class ERefusedValue : public rtl::Exception {
+public:
+    explicit ERefusedValue(const QString& name)
+        : rtl::Exception(QString(kRefusedValue).replace(QLatin1String("%s"), name)), Name(name) {}
+    QString Name;
+};
+
 // Values are placed as they are. One holding "&" would split the command into other values, so it is
 // refused; only the XML document, the command's last value, may hold it (its entity references).
 QString Value(const QString& text, const char* name) {
-    if (text.contains(QLatin1Char('&')))
-        throw rtl::Exception(
-            QStringLiteral("Veri servisine gönderilecek \"%1\" değeri \"&\" içeremez.").arg(QLatin1String(name)));
+    if (text.contains(QLatin1Char('&'))) throw ERefusedValue(QLatin1String(name));
     return text;
+}
+
+// Sends the command that `build` makes; a refused value is told to the user, nothing is sent and the answer
+// is empty, as for any failed request.
+template <class Build> QString Send(TRyGenelCmp* g, QObject* client, Build build, int timeoutSec) {
+    QString command;
+    try {
+        command = build();
+    } catch (const ERefusedValue& e) {
+        g->MesajBilgi(g->_(kRefusedValue).replace(QLatin1String("%s"), e.Name), g->MesajTipi, nullptr);
+        return QString();
+    }
+    return g->_SDK_HttpMessage(client, command, HTTP_POST, timeoutSec);
 }
 
 QString Posting(const char* command, const QString& pass, const QString& xml, const QString& company,
@@ -143,19 +164,22 @@ QString TRyGenelCmp::_SDK_HttpMessage(QObject* IdHttp, const QString& AData, TMe
 }
 
 QString TRyGenelCmp::SDK_Login(QObject* IdHttp) {
-    const QString reply = _SDK_HttpMessage(IdHttp, _SDK_GetLoginUrl(), HTTP_POST, SessionTimeoutSec);
+    const QString reply = Send(
+        this, IdHttp, [this] { return _SDK_GetLoginUrl(); }, SessionTimeoutSec);
     return reply.startsWith(QLatin1Char('1')) ? reply.mid(2) : QString();
 }
 
 QString TRyGenelCmp::SDK_Logout(QObject* IdHttp, const QString& ATrsfPass) {
-    return _SDK_HttpMessage(IdHttp, _SDK_GetLogoutUrl(ATrsfPass), HTTP_POST, SessionTimeoutSec);
+    return Send(
+        this, IdHttp, [&] { return _SDK_GetLogoutUrl(ATrsfPass); }, SessionTimeoutSec);
 }
 
 #define MIRLET_SDK_POSTING(Operation, Builder)                                                                         \
     QString TRyGenelCmp::Operation(QObject* IdHttp, const QString& ATrsfPass, const QString& AXML,                     \
                                    const QString& AAktifSirketKodu, const QString& AAktifCalismaYili) {                \
-        return _SDK_HttpMessage(IdHttp, Builder(ATrsfPass, AXML, AAktifSirketKodu, AAktifCalismaYili), HTTP_POST,      \
-                                PostingTimeoutSec);                                                                    \
+        return Send(                                                                                                   \
+            this, IdHttp, [&] { return Builder(ATrsfPass, AXML, AAktifSirketKodu, AAktifCalismaYili); },               \
+            PostingTimeoutSec);                                                                                        \
     }
 MIRLET_SDK_POSTING(SDK_FaturaKaydet, _SDK_GetFaturaUrl)
 MIRLET_SDK_POSTING(SDK_FaturaIptal, _SDK_GetFaturaIptalUrl)
@@ -172,8 +196,10 @@ MIRLET_SDK_POSTING(SDK_TeklifKaydet, _SDK_TeklifUrl)
 QString TRyGenelCmp::SDK_CariBakiyeleri(QObject* IdHttp, const QString& ATrsfPass, const QString& AAktifSirketKodu,
                                         const QString& AAktifCalismaYili, const QString& AEkSart,
                                         const QString& AField) {
-    return _SDK_HttpMessage(IdHttp, _SDK_CariBakiyeUrl(ATrsfPass, AAktifSirketKodu, AAktifCalismaYili, AEkSart, AField),
-                            HTTP_POST, PostingTimeoutSec);
+    return Send(
+        this, IdHttp,
+        [&] { return _SDK_CariBakiyeUrl(ATrsfPass, AAktifSirketKodu, AAktifCalismaYili, AEkSart, AField); },
+        PostingTimeoutSec);
 }
 
 // --- general requests ----------------------------------------------------------------------------------

@@ -64,6 +64,10 @@ bool IsValueFilter(const QObject* o) {
 bool IsFilterControl(const QObject* o) {
     return IsTextFilter(o) || IsValueFilter(o);
 }
+// The controls whose comparisons the comparison files keep: the filter controls and the event filters.
+bool KeepsComparison(const QObject* o) {
+    return IsFilterControl(o) || Is(o, kFiltreCustom);
+}
 
 // A control is of the wanted group when that is blank, when it is an exact event filter, or when its group
 // property equals it exactly.
@@ -570,7 +574,7 @@ void TRyGenelCmp::FFormOzellestirmeKaydet(vcl::TComponent* Form, const QString& 
     ini.EraseSection(cls);
     ini.EraseSection(sepSection);
     Walk(Form, [&](QObject* o) {
-        if (!IsFilterControl(o)) return;
+        if (!KeepsComparison(o)) return;
         const QString name = o->property("Name").toString();
         if (RyFiltreCompCustomized(o)) ini.WriteInteger(cls, name, o->property("F_FilterType").toInt());
         const QVariant sep = o->property("F_Ayirac");
@@ -586,7 +590,7 @@ void TRyGenelCmp::FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& F
     const rtl::TMemIniFile ini(IniDizini() + QStringLiteral("FilterCustCriter") + FileEkParam + QStringLiteral(".ini"));
     if (!ini.SectionExists(cls)) return;
     Walk(Form, [&](QObject* o) {
-        if (!IsFilterControl(o) || !RyFiltreCompCustomized(o)) return;
+        if (!KeepsComparison(o) || !RyFiltreCompCustomized(o)) return;
         try {
             const QString name = o->property("Name").toString();
             if (ini.ValueExists(cls, name)) {
@@ -597,11 +601,12 @@ void TRyGenelCmp::FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& F
                         if (!Yetki_SQLLikeYY && kind == 9) kind = 7;
                         o->setProperty("F_FilterType", kind);
                     }
-                } else if (kind < 6 || kind > 8) {
+                } else if (!IsValueFilter(o) || kind < 6 || kind > 8) {
                     o->setProperty("F_FilterType", kind);
                 }
             }
-            if (IsTextFilter(o) && ini.ValueExists(sepSection, name))
+            const bool separated = IsTextFilter(o) || o->metaObject()->indexOfProperty("F_Ayirac") >= 0;
+            if (separated && ini.ValueExists(sepSection, name))
                 o->setProperty("F_Ayirac", QChar(char16_t(ini.ReadInteger(sepSection, name, ','))));
         } catch (...) {
         }

@@ -212,7 +212,7 @@ void TRyGenelCmp::FirebirdUDFKopyala(const QStringList& AFiles, const QString& F
                    QStringLiteral("\r\n") + _(QStringLiteral("Hedef Klasör")) + QStringLiteral(" : ") + udf,
                MesajTipi, nullptr);
     ShellExec(udf, QString());
-    ShellExec(QFileInfo(first).absolutePath(), QString()); // shows the user the file to copy
+    ShellExec(QStringLiteral("explorer.exe"), QStringLiteral("/select,\"%1\"").arg(first)); // the file to copy
     rtl::Abort();
 }
 

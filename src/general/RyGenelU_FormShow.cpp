@@ -14,8 +14,10 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/AppStorage.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
@@ -119,6 +121,13 @@ bool IsTurkishExtra(QChar c) {
 }
 
 } // namespace
+
+void SetWindowFlagsShown(QWidget* window, Qt::WindowFlags flags) {
+    if (!window || window->windowFlags() == flags) return;
+    const bool shown = !window->isHidden();
+    window->setWindowFlags(flags);
+    if (shown) window->show();
+}
 
 QString TRyGenelCmp::TabSheetAccelCaption(const QString& Caption, QString& Used) {
     int pos = -1;
@@ -250,6 +259,15 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                 if (!formStorage) formStorage = fs;
             } else if (auto* ini = dynamic_cast<vcl::TJvAppIniFileStorage*>(c)) {
                 if (!iniStorage) iniStorage = ini;
+            } else if (auto* panel = dynamic_cast<vcl::TPanel*>(c); panel && panel->BorderStyle() == vcl::bsNone &&
+                                                                    panel->BevelInner() == vcl::bvNone &&
+                                                                    panel->BevelOuter() == vcl::bvNone) {
+                // A bare panel is painted as the skin's title bar.
+                panel->SetSkinSection(QStringLiteral("BARTITLE"));
+            }
+            if (auto* calc = dynamic_cast<vcl::TJvCustomCalcEdit*>(c)) {
+                calc->SetDecimalPlacesAlwaysShown(true);
+                calc->SetFormatOnEditing(true);
             }
             if (dynamic_cast<vcl::TControl*>(c) && HasProperty(o, "F_Collate")) o->setProperty("F_Collate", DBCollate);
             if (auto* toolBar = dynamic_cast<vcl::TToolBar*>(c); toolBar && !TurkceAraYuz()) SetToolBarWidth(toolBar);
@@ -314,6 +332,9 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
 
         if (formStorage && !iniStorage) CreateJvStorage(form, formStorage);
         step(ssLoaded);
+        // The Alt key pressed and released on the form, then the form told it is ready.
+        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
         vcl::SendMessage(form, WM_FORM_HAZIR);
         if (services.ApplyFormLayout) services.ApplyFormLayout(form);
 
@@ -402,18 +423,19 @@ void TRyGenelCmp::FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDuru
     };
     switch (FormDurum) {
     case rfgtSigdirBaslikGizle:
-        window->setWindowFlags((window->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
-                               Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window,
+                            (window->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
+                                Qt::CustomizeWindowHint);
         fit(5, reserved);
         break;
     case rfgtSigdir:
-        window->setWindowFlags(window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+        SetWindowFlagsShown(window, window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
         fit(5, reserved);
         if (Maximized) window->showMaximized();
         break;
     case rfgtOrjBoyut: {
         window->setMinimumSize(window->size());
-        window->setWindowFlags((window->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window, (window->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint);
         const int sbw = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         fit(sbw + 5, sbw + 20);
         break;
@@ -421,7 +443,6 @@ void TRyGenelCmp::FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDuru
     case rfgtNull:
         break;
     }
-    if (sub && !sub->isVisible() && Form->isVisible()) sub->show();
 }
 
 void TRyGenelCmp::FormBoyutlandirA(vcl::TForm* Form) {

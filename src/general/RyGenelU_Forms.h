@@ -91,6 +91,9 @@ struct TFormDisplayServices {
 };
 TFormDisplayServices& FormDisplayServices();
 
+// Gives a window new flags. Qt hides a window whose flags change: one that was shown is shown again.
+void SetWindowFlagsShown(QWidget* window, Qt::WindowFlags flags);
+
 // Message numbers sent to shown forms.
 constexpr unsigned WM_FORM_HAZIR = 5120;
 constexpr unsigned WM_FORM_ONE_GETIR = 5121;

@@ -14,6 +14,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -223,8 +224,8 @@ void TRyGenelCmp::PersonelComboYukle(const QList<vcl::TComboBox*>& Combo) const 
     for (vcl::TComboBox* c : Combo) {
         if (!c) continue;
         QStringList items = Server_UserList ? Server_UserList->ToQStringList() : QStringList();
-        // Every combo box here is the skinned kind: a blank first.
-        items.prepend(QStringLiteral(" "));
+        // A skinned combo box starts with a blank.
+        if (qobject_cast<vcl::TsComboBox*>(c)) items.prepend(QStringLiteral(" "));
         if (!DBUserName.trimmed().isEmpty()) {
             if (items.size() >= 2)
                 items.insert(1, DBUserName);
@@ -250,11 +251,10 @@ void TRyGenelCmp::ComboBoxAutoDropDownWidht(QObject* Sender) const {
 void TRyGenelCmp::JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat,
                                    int DecimalPlaces) const {
     for (QObject* e : JvCalc) {
-        if (!e || e->metaObject()->indexOfProperty("DecimalPlaces") < 0 ||
-            e->metaObject()->indexOfProperty("DisplayFormat") < 0)
-            continue;
-        e->setProperty("DecimalPlaces", DecimalPlaces);
-        e->setProperty("DisplayFormat", DisplayFormat);
+        auto* calc = qobject_cast<vcl::TJvCalcEdit*>(e);
+        if (!calc) continue;
+        calc->SetDecimalPlaces(DecimalPlaces);
+        calc->SetDisplayFormat(DisplayFormat);
     }
 }
 

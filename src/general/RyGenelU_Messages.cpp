@@ -361,7 +361,7 @@ bool TRyGenelCmp::ConnectionLost(db::TADConnection* Connection, const QString& E
     if (!lost) return false;
     MesajBilgi(_(QStringLiteral("Dikkat : Veritabanı bağlantısı koptu!.^MŞimdi program kapatılacaktır.")), 1, nullptr);
     core::ReleaseCaches(); // the settings cache is written before the process ends
-    Terminate(1);
+    Terminate(0);
     return true;
 }
 

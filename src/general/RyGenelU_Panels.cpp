@@ -10,9 +10,11 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <optional>
 
 namespace general {
 
@@ -39,9 +41,34 @@ TPanelFiltreA::~TPanelFiltreA() {
     delete Label1;
 }
 
+namespace {
+
+// The skin's form-hide animation is off while it lives and as before afterwards.
+class TNoFormHideAnimation {
+public:
+    TNoFormHideAnimation() : m_before(vcl::WindowEffects()) {
+        vcl::TWindowEffects effects = m_before;
+        effects.FormHide = false;
+        vcl::SetWindowEffects(effects);
+    }
+    ~TNoFormHideAnimation() {
+        vcl::TWindowEffects effects = vcl::WindowEffects();
+        effects.FormHide = m_before.FormHide;
+        vcl::SetWindowEffects(effects);
+    }
+    TNoFormHideAnimation(const TNoFormHideAnimation&) = delete;
+    TNoFormHideAnimation& operator=(const TNoFormHideAnimation&) = delete;
+
+private:
+    const vcl::TWindowEffects m_before;
+};
+
+} // namespace
+
 int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible,
                                  bool AInvaliDate) {
     if (!Panel) return vcl::mrCancel;
+    std::optional<TNoFormHideAnimation> noHideAnimation(std::in_place);
     QPointer<QWidget> oldParent = Panel->parentWidget();
     const QRect oldGeometry = Panel->geometry();
     const vcl::TAlign oldAlign = Panel->Align();
@@ -51,7 +78,8 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     vcl::TForm* main = HostForm(this);
     if (!main) main = HostForm(DefaultGenelCmp());
     if (main) form->SetCaption(main->Caption());
-    form->SetBorderStyle(vcl::bsDialog);
+    // Sizeable, with only the system menu.
+    form->SetBorderIcons(vcl::biSystemMenu);
     form->SetPosition(vcl::poScreenCenter);
     const TFormDisplayServices& services = FormDisplayServices();
     vcl::TPanel* header =
@@ -98,6 +126,7 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
         Panel->SetBounds(oldGeometry.x(), oldGeometry.y(), clientW - 5, clientH - headerHeight - 10);
     Q_UNUSED(oldAlign);
     form.reset();
+    noHideAnimation.reset();
     if (AInvaliDate) ThemeControlRefresh(Panel->Owner());
     return result;
 }
@@ -105,8 +134,11 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
 void TRyGenelCmp::PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title,
                                    bool ShowTitle, bool ActivateForm) {
     if (!Panel || !PositionComp) return;
-    if (const auto& popup = FormDisplayServices().PanelPopup)
-        popup(this, Panel, PositionComp, Title, ShowTitle, ActivateForm);
+    {
+        const TNoFormHideAnimation noHideAnimation;
+        if (const auto& popup = FormDisplayServices().PanelPopup)
+            popup(this, Panel, PositionComp, Title, ShowTitle, ActivateForm);
+    }
     ThemeControlRefresh(Panel->Owner());
 }
 

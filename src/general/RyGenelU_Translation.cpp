@@ -87,11 +87,9 @@ void TRyGenelCmp::IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& Fie
                                   Q_ARG(QVariant, QVariant(value)));
         QMetaObject::invokeMethod(StoredComp, "SaveValues");
     } else if (auto* storage = qobject_cast<vcl::TJvFormStorage*>(StoredComp)) {
-        // A form storage keeps its stored values under its path in its INI storage.
-        if (vcl::TJvAppIniFileStorage* ini = storage->AppStorage()) {
-            ini->WriteString(storage->AppStoragePath() + FieldName, value);
-            ini->Flush();
-        }
+        // Without its INI storage the value has nowhere to go: the file waits for the next start.
+        if (!storage->SetStoredValue(FieldName, value)) return;
+        storage->SaveStoredValues();
     }
     QFile::remove(path);
 }

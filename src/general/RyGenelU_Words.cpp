@@ -99,11 +99,34 @@ QString AzNumberWords(const QString& digits) {
     return result;
 }
 
-// The text of the integral part: its digits, or the general float text (exponent form from 10^15 on,
-// which the digit reading rejects).
-QString WholeText(long double value, const QString& intDigits) {
-    if (intDigits.size() <= 15) return intDigits.isEmpty() ? QStringLiteral("0") : intDigits;
-    return rtl::FloatToStr(double(std::trunc(value)), rtl::TFormatSettings::Invariant());
+// The digits an amount is written with: the whole part exactly (from 10^15 on in the general float text, whose
+// exponent form the digit reading rejects), the fraction to the decimals that 15 significant digits leave it,
+// rounded, or cut where rounding would reach the whole part.
+void AmountDigits(long double value, QString& whole, QString& frac) {
+    frac.clear();
+    whole = QStringLiteral("0");
+    if (std::isnan(value)) return;
+    const long double integral = std::trunc(value);
+    if (integral >= 1e15L) {
+        whole = rtl::FloatToStr(double(integral), rtl::TFormatSettings::Invariant());
+        return;
+    }
+    if (integral >= 1) whole = QString::number(qint64(integral));
+    const int decimals = integral >= 1 ? 15 - int(whole.size()) : 9999;
+    if (decimals <= 0) return;
+    const long double f = value - integral;
+    rtl::TFloatRec rec = rtl::FloatToDecimal(f, 15, decimals);
+    bool cut = false;
+    if (rec.Exponent > 0) {
+        rec = rtl::FloatToDecimal(f, 18, 9999);
+        cut = true;
+    }
+    if (rec.Exponent > 0) {
+        frac = QString(decimals, u'9');
+        return;
+    }
+    frac = QString(-rec.Exponent, u'0') + QString::fromLatin1(rec.Digits);
+    if (cut) frac.truncate(decimals);
 }
 
 // The first ParaOran digits of the written fraction, padded with zeros (the sub-unit, truncated).
@@ -160,10 +183,9 @@ bool WrittenDigits(long double value, QString& intDigits, QString& fracDigits, i
 
 QString SayiyiYaziyaCevir(long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge,
                           const TTranslate& tr) {
-    const long double value = std::fabs(Sayi);
-    QString intDigits, fracDigits;
-    WrittenDigits(value, intDigits, fracDigits);
-    QString result = TrNumberWords(WholeText(value, intDigits), tr);
+    QString whole, fracDigits;
+    AmountDigits(std::fabs(Sayi), whole, fracDigits);
+    QString result = TrNumberWords(whole, tr);
     if (!result.isEmpty()) result += QStringLiteral(" . ") + ParaSimge + u' ';
     const QString sub = TrNumberWords(SubUnitDigits(fracDigits, ParaOran), tr);
     if (!sub.isEmpty()) result += sub + QStringLiteral(" . ") + KurusSimge + u' ';
@@ -171,10 +193,9 @@ QString SayiyiYaziyaCevir(long double Sayi, int ParaOran, const QString& ParaSim
 }
 
 QString SayiyiYaziyaCevirAzr(long double Sayi, int ParaOran, const QString& ParaSimge, const QString& KurusSimge) {
-    const long double value = std::fabs(Sayi);
-    QString intDigits, fracDigits;
-    WrittenDigits(value, intDigits, fracDigits);
-    QString result = AzNumberWords(WholeText(value, intDigits));
+    QString whole, fracDigits;
+    AmountDigits(std::fabs(Sayi), whole, fracDigits);
+    QString result = AzNumberWords(whole);
     if (!result.isEmpty()) result += u' ' + ParaSimge + u' ';
     const QString sub = AzNumberWords(SubUnitDigits(fracDigits, ParaOran));
     if (!sub.isEmpty()) result += sub + u' ' + KurusSimge + u' ';

@@ -147,6 +147,49 @@ TEST_F(DataServiceTest, FailedLoginsAndRequestsGiveEmptyText) {
     EXPECT_EQ(cmp.SDK_StokKaydet(&client, "x", "<a/>", "01", "2026"), QString());
 }
 
+// A value the command cannot carry: the operation answers empty text as for any failure, sends nothing and
+// tells the user which value it refused.
+TEST_F(DataServiceTest, RefusedValuesAnswerEmptyAndTellTheUser) {
+    QStringList told;
+    cmp.SetOnMessageHook([&](bool& accept, general::TMesajHookType kind, const QString& text, int&) {
+        accept = true;
+        if (kind == general::TRyGenelCmp::mhtMesajBilgi) told << text;
+    });
+    const QString session = QStringLiteral("OTURUM=42%");
+    const struct {
+        std::function<QString()> call;
+        const char* value;
+    } cases[] = {
+        {[&] {
+             cmp.LoginUserName = QStringLiteral("AYŞE&VELİ");
+             const QString r = cmp.SDK_Login(&client);
+             cmp.LoginUserName = QStringLiteral("AYŞE");
+             return r;
+         },
+         "username"},
+        {[&] { return cmp.SDK_Logout(&client, QStringLiteral("P&")); }, "tPwd"},
+        {[&] { return cmp.SDK_FaturaKaydet(&client, session, "<a/>", "01&sirketKodu=02", "2026"); }, "sirketKodu"},
+        {[&] { return cmp.SDK_StokKaydet(&client, "P&command=x", "<a/>", "01", "2026"); }, "tpwd"},
+        {[&] { return cmp.SDK_TeklifKaydet(&client, session, "<a/>", "01", "20&26"); }, "calismaYili"},
+        {[&] { return cmp.SDK_CariBakiyeleri(&client, session, "01", "2026", "A='x&y'", "KOD"); }, "ekSart"},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        QString answer = QStringLiteral("-");
+        EXPECT_NO_THROW(answer = c.call()) << c.value;
+        EXPECT_EQ(answer, QString()) << c.value;
+        ASSERT_EQ(told.size(), 1) << c.value;
+        EXPECT_EQ(
+            told[0],
+            QStringLiteral("Veri servisine gönderilecek \"%1\" değeri \"&\" içeremez.").arg(QLatin1String(c.value)));
+    }
+    EXPECT_TRUE(service.Commands().isEmpty());
+    // The document itself still goes with its entity references.
+    told.clear();
+    EXPECT_EQ(cmp.SDK_FaturaKaydet(&client, session, "<a>&amp;</a>", "01", "2026"), QStringLiteral("1Tamam"));
+    EXPECT_TRUE(told.isEmpty());
+}
+
 TEST_F(DataServiceTest, GetMessagesCarryTheTextInTheAddress) {
     EXPECT_EQ(cmp._SDK_GetLinkOrj(HTTP_POST), QStringLiteral("http://127.0.0.1:%1/").arg(cmp.Server_UpdatePort));
     EXPECT_EQ(cmp._SDK_GetLinkOrj(HTTP_GET),

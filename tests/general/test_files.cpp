@@ -1,6 +1,7 @@
 // Files and the shell: encoding marks, small text files, folder deletion, zip archives with passwords,
 // the print spooler, help files, file associations, web and mail addresses.
 
+#include "DesktopBus.h"
 #include "GeneralTestSupport.h"
 
 #include "general/RyGenelU.h"
@@ -340,6 +341,27 @@ TEST_F(FilesTest, ShellExecStartsProgramsWithArgumentsAndOpensDocumentsAndAddres
                            QUrl(QStringLiteral("mailto:destek@mirlet.local?subject=Merhaba")),
                            QUrl::fromLocalFile(tmp.path())}));
     EXPECT_FALSE(genel.ShellExec(QStringLiteral("mirlet-olmayan-program"), QString()));
+}
+
+// "explorer.exe /select,<file>" shows the file selected in the desktop's file manager; where none answers, the
+// file's folder opens.
+TEST_F(FilesTest, ExplorerSelectShowsTheFileInTheDesktopsFileManager) {
+    ShellRecorder shell;
+    const QString file = Path(QStringLiteral("kütüphane klasörü/rfunc.so"));
+    WriteFile(file, "x");
+    {
+        DesktopBus bus(true);
+        ASSERT_EQ(bus.Error(), QString());
+        EXPECT_TRUE(genel.ShellExec(QStringLiteral("explorer.exe"), QStringLiteral("/select,\"%1\"").arg(file)));
+        EXPECT_EQ(bus.Shown(), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+        EXPECT_TRUE(shell.opened.isEmpty());
+    }
+    {
+        DesktopBus bus(false);
+        ASSERT_EQ(bus.Error(), QString());
+        EXPECT_TRUE(genel.ShellExec(QStringLiteral("C:\\Windows\\EXPLORER.EXE"), QStringLiteral(" /select,") + file));
+        EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file).absolutePath())});
+    }
 }
 
 TEST_F(FilesTest, FileAssociationsComeFromTheDesktopsDefaultApplication) {

@@ -2,6 +2,7 @@
 // on a private loopback port (installation folder, waiting for it, installing function libraries), and the
 // index, audit and scrambling statements on an embedded database.
 
+#include "DesktopBus.h"
 #include "GeneralTestSupport.h"
 
 #include "general/RyGenelU.h"
@@ -246,6 +247,8 @@ TEST_F(UdfInstall, DecliningEndsTheActionWithNothingTouched) {
 }
 
 TEST_F(UdfInstall, ACopyThatDidNotTakeEffectTellsTheUserWhatToCopy) {
+    DesktopBus desktop(true);
+    ASSERT_EQ(desktop.Error(), QString());
     QDir(udf()).removeRecursively();
     WriteFile(udf(), "bir dosya, klasör değil");
     const QString source = Source("rfunc.so", ElfWithVersionNote("2.5.1"));
@@ -256,8 +259,9 @@ TEST_F(UdfInstall, ACopyThatDidNotTakeEffectTellsTheUserWhatToCopy) {
                              "(güvenlik seviyesi yazılımlarından kaynaklanabilir).\r\nProgramın çalışmaya devam "
                              "edebilmesi için aşağıdaki dosyayı belirtilen hedefe kopyalayınız.\r\nKaynak Dosya : ") +
                   source + QStringLiteral("\r\nHedef Klasör : ") + udf());
-    EXPECT_EQ(shell.opened,
-              (QList<QUrl>{QUrl::fromLocalFile(udf()), QUrl::fromLocalFile(QFileInfo(source).absolutePath())}));
+    // The target folder opens, and the file to copy shows selected in the file manager.
+    EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(udf())});
+    EXPECT_EQ(desktop.Shown(), QStringList{QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded)});
 }
 
 namespace {

@@ -333,6 +333,74 @@ TEST(GeneralFormKit, FormBoyutlandirFitsTheFormByDisplayKind) {
     delete form;
 }
 
+// A form shown in a window of its own stays on screen whatever its new border icons (a change of a window's
+// flags takes it off the screen).
+TEST(GeneralFormKit, FormBoyutlandirKeepsAFormOfItsOwnOnScreen) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    vcl::TForm form;
+    form.SetBounds(40, 50, 300, 200);
+    form.show();
+    const int sbw = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const struct {
+        general::TRyFormGosterimTipi kind;
+        bool maxButton;
+        int widthLess;
+    } cases[] = {{general::rfgtSigdirBaslikGizle, false, 5},
+                 {general::rfgtSigdir, true, 5},
+                 {general::rfgtOrjBoyut, false, sbw + 5},
+                 {general::rfgtSigdir, true, 5}};
+    for (const auto& c : cases) {
+        form.setMinimumSize(0, 0);
+        form.SetBounds(40, 50, 300, 200);
+        main.genel->FormBoyutlandir(&form, c.kind, false);
+        EXPECT_TRUE(form.isVisible()) << int(c.kind);
+        EXPECT_EQ(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.maxButton) << int(c.kind);
+        EXPECT_EQ(form.width(), main.client->viewport()->width() - c.widthLess) << int(c.kind);
+    }
+    // A form never shown stays hidden.
+    vcl::TForm hidden;
+    main.genel->FormBoyutlandir(&hidden, general::rfgtSigdirBaslikGizle, false);
+    EXPECT_TRUE(hidden.isHidden());
+}
+
+// A component that shows its forms fitted with the caption bar hidden: the base form's child window has no
+// caption bar, its form starts at the window's top, and sizing keeps it so.
+TEST(GeneralFormKit, FormsShownWithoutCaptionBarLoseTheChildWindowsCaptionBar) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    main.genel->FormGosterimTipi = general::rfgtSigdirBaslikGizle;
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TListeF>(), form, true, false);
+    ASSERT_NE(form, nullptr);
+    QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+    ASSERT_NE(sub, nullptr);
+    QApplication::processEvents();
+    auto captionless = [&](const char* when) {
+        EXPECT_TRUE(sub->isVisible()) << when;
+        EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint)) << when;
+        EXPECT_EQ(form->mapTo(sub, QPoint(0, 0)), QPoint(0, 0)) << when;
+        EXPECT_EQ(sub->size(), form->size()) << when;
+    };
+    captionless("shown");
+    main.genel->FormBoyutlandir(form, general::rfgtSigdirBaslikGizle, false);
+    QApplication::processEvents();
+    captionless("fitted");
+    EXPECT_EQ(sub->width(), main.client->viewport()->width() - 5);
+
+    // Shown with the caption bar: the child window keeps it.
+    main.genel->FormGosterimTipi = general::rfgtSigdir;
+    vcl::TForm* other = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TListeF>(), other, true, true, {}, {}, nullptr, false, false,
+                           nullptr, -1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, form);
+    EXPECT_FALSE(vcl::MDIChildWindow(other)->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_GT(other->mapTo(vcl::MDIChildWindow(other), QPoint(0, 0)).y(), 0);
+    delete other;
+    delete form;
+}
+
 namespace {
 
 // A data set with one text field, put in edit state with a changed value.

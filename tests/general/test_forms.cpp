@@ -9,6 +9,7 @@
 #include "platform/db/DBGridTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/WindowEffects.h"
 #include "support/Metafiles.h"
 
 #include <QBuffer>
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -167,6 +170,29 @@ TEST(GeneralForms, AFormShownTwiceIsOneInstanceAndTheReadyMessagesComeInOrder) {
     EXPECT_EQ(again, form);
     EXPECT_EQ(Log(), QStringList({"step3", "5121"}));
     EXPECT_EQ(vcl::MDIChildren(main.client).size(), 1);
+    delete form;
+}
+
+// Set-up ends with the Alt key pressed and released on the form (posted) and 5120 sent to it; 5142 is posted
+// after them.
+TEST(GeneralForms, TheAltKeyIsPostedBeforeTheFormIsToldItIsReady) {
+    TempProgramFolder home;
+    MainWindow main;
+    struct KeyLog : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Alt)
+                Log() << (e->type() == QEvent::KeyPress ? QStringLiteral("Alt down") : QStringLiteral("Alt up"));
+            return false;
+        }
+    } keys;
+    vcl::TForm* form = nullptr;
+    Log().clear();
+    main.genel->FormGoster(general::TFormClass::Of<TCariF>(), form, true, false);
+    ASSERT_NE(form, nullptr);
+    form->installEventFilter(&keys);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), QStringList({"5120", "Alt down", "Alt up", "5142"}));
     delete form;
 }
 
@@ -620,6 +646,53 @@ TEST(GeneralForms, PanelFormGivesThePanelBackWithItsResult) {
     }
     EXPECT_EQ(panel->Width(), 240);
     EXPECT_EQ(panel->Height(), 100);
+}
+
+// The panel form is a window the user may size, with only the system menu; the skin's form-hide animation is off
+// while it shows (also for the popup form) and as it was afterwards.
+TEST(GeneralForms, PanelFormsAreSizeableAndHideWithoutTheSkinsAnimation) {
+    TRyGenelCmp g;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 100);
+    const vcl::TWindowEffects before = vcl::WindowEffects();
+    vcl::TWindowEffects skin;
+    skin.FormShow = skin.FormHide = skin.DialogShow = true;
+    skin.Time = 150;
+    vcl::SetWindowEffects(skin);
+    QList<bool> hideWhileShown;
+    vcl::TFormBorderStyle border = vcl::bsNone;
+    vcl::TBorderIcons icons;
+    bool fixed = true;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            hideWhileShown << vcl::WindowEffects().FormHide;
+            border = f->BorderStyle();
+            icons = f->BorderIcons();
+            fixed = f->minimumSize() == f->maximumSize();
+            f->SetModalResult(vcl::mrCancel);
+        });
+        g.PanelFormGoster(panel, "Seçenekler", true, true, false);
+    }
+    EXPECT_EQ(border, vcl::bsSizeable);
+    EXPECT_EQ(icons, vcl::TBorderIcons(vcl::biSystemMenu));
+    EXPECT_FALSE(fixed);
+    EXPECT_TRUE(vcl::WindowEffects().FormHide);
+
+    vcl::TPanel anchor(&owner, &owner);
+    auto& popup = general::FormDisplayServices().PanelPopup;
+    const auto oldPopup = popup;
+    popup = [&](TRyGenelCmp*, vcl::TPanel*, vcl::TControl*, const QString&, bool, bool) {
+        hideWhileShown << vcl::WindowEffects().FormHide;
+    };
+    g.PanelPopupGoster(panel, &anchor, "Seçenekler", true, false);
+    popup = oldPopup;
+    EXPECT_EQ(hideWhileShown, QList<bool>({false, false}));
+    EXPECT_TRUE(vcl::WindowEffects().FormHide);
+    EXPECT_TRUE(vcl::WindowEffects().FormShow);
+    EXPECT_TRUE(vcl::WindowEffects().DialogShow);
+    EXPECT_EQ(vcl::WindowEffects().Time, 150);
+    vcl::SetWindowEffects(before);
 }
 
 // Under family version 9 the header runs from colour 9260032 to 15790320 with a white title.

@@ -10,6 +10,7 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -145,16 +146,26 @@ TEST(GridOps, CombosFromADataSetAndTheUserPickers) {
     EXPECT_EQ(values.ToQStringList(), QStringList({" ", "Ad 2", "Ad 2", "Ad 3", "Ad 3"}));
     EXPECT_FALSE(t.ds.Active());
 
+    // User pickers: a skinned combo box starts with a blank, a plain one does not; the own user goes second.
     rtl::TStringList users;
     users.SetText("ali\r\nveli\r\n");
     g.Server_UserList = &users;
     g.DBUserName = "SYSDBA";
-    vcl::TComboBox pick;
-    g.PersonelComboYukle({&pick, nullptr});
+    vcl::TsComboBox pick;
+    vcl::TComboBox plain;
+    g.PersonelComboYukle({&pick, nullptr, &plain});
     EXPECT_EQ(pick.Items(), QStringList({" ", "SYSDBA", "ali", "veli"}));
+    EXPECT_EQ(plain.Items(), QStringList({"ali", "SYSDBA", "veli"}));
     g.Server_UserList = nullptr;
-    g.PersonelComboYukle({&pick});
+    g.PersonelComboYukle({&pick, &plain});
     EXPECT_EQ(pick.Items(), QStringList({" ", "SYSDBA"}));
+    EXPECT_EQ(plain.Items(), QStringList({"SYSDBA"}));
+    g.DBUserName = " ";
+    users.SetText("ali\r\n");
+    g.Server_UserList = &users;
+    g.PersonelComboYukle({&pick, &plain});
+    EXPECT_EQ(pick.Items(), QStringList({" ", "ali"}));
+    EXPECT_EQ(plain.Items(), QStringList({"ali"}));
 
     vcl::TComboBox none;
     g.ComboBoxAutoDropDownWidht(&none);
@@ -178,6 +189,26 @@ protected:
     TRyGenelCmp g;
     TRyAdConnection con;
 };
+
+// Calculator edits take the decimal places and the display format; other edits are left alone.
+TEST(GridOps, CalculatorEditsTakeTheirPrecision) {
+    TRyGenelCmp g;
+    vcl::TJvCalcEdit a, b;
+    vcl::TEdit other;
+    other.setText("12,345");
+    g.JvCalcHassAyarla({&a, nullptr, &other, &b}, ",0.000", 3);
+    for (vcl::TJvCalcEdit* e : {&a, &b}) {
+        EXPECT_EQ(e->DecimalPlaces(), 3);
+        EXPECT_EQ(e->DisplayFormat(), ",0.000");
+    }
+    a.SetValue(1234.5678);
+    EXPECT_EQ(a.Value(), 1234.568);
+    EXPECT_EQ(a.text(), "1.234,568");
+    EXPECT_EQ(other.text(), "12,345");
+    g.JvCalcHassAyarla({&a}, "#,##0", 0);
+    EXPECT_EQ(a.Value(), 1235);
+    EXPECT_EQ(a.text(), "1.235");
+}
 
 TEST_F(GridOpsFirebird, ValueCombosAndPickListsAreFilledFromQueries) {
     vcl::TComboBox a, b;

@@ -233,7 +233,7 @@ TEST(GeneralMessages, UniqueViolationTextWithoutALookupConnection) {
     }
 }
 
-TEST(GeneralMessages, LostConnectionWritesTheCacheAndExitsNonZero) {
+TEST(GeneralMessages, LostConnectionWritesTheCacheAndExitsWithCodeZero) {
     TempProgramFolder home;
     BoxRecorder boxes;
     std::vector<int> exits;
@@ -246,7 +246,7 @@ TEST(GeneralMessages, LostConnectionWritesTheCacheAndExitsNonZero) {
 
     core::SettingsCache()->Add("son.islem", QStringLiteral("kayit"));
     EXPECT_TRUE(g.ConnectionLost(nullptr, "Bağlantı zorla kapatıldı"));
-    EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_EQ(exits, std::vector<int>{0});
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Dikkat : Veritabanı bağlantısı koptu!.\r\nŞimdi program kapatılacaktır.");
     QFile json(core::ExeFileNameWithExt(".json"));

@@ -170,6 +170,47 @@ TEST(GeneralTranslation, FirstStartLanguageGoesIntoAFormStorage) {
     EXPECT_EQ(reread.ReadString("AyarF\\DIL", "-"), "English.lng");
 }
 
+// The storage path may end without a backslash: the value goes where the storage reads its values back.
+TEST(GeneralTranslation, FirstStartLanguageIsReadBackFromAFormStorageOfAnyPath) {
+    TempProgramFolder home;
+    QDir().mkpath(home.home() + "Settings");
+    auto writeSelection = [&] {
+        QFile sel(home.home() + "SelectedLang.Ini");
+        EXPECT_TRUE(sel.open(QIODevice::WriteOnly));
+        sel.write("LANGUAGEFILE=English.lng\r\n");
+    };
+    TRyGenelCmp g;
+    for (const QString& path : {QStringLiteral("AyarF"), QStringLiteral("Ayar\\AyarF"), QString()}) {
+        vcl::TForm form;
+        auto* ini = new vcl::TJvAppIniFileStorage(&form);
+        ini->SetFileName(home.home() + "Settings/form.ini");
+        auto* storage = new vcl::TJvFormStorage(&form);
+        storage->SetAppStorage(ini);
+        storage->SetAppStoragePath(path);
+        writeSelection();
+        g.IlkCalistirmaDilAyarla(static_cast<QObject*>(storage), "DIL");
+        EXPECT_FALSE(QFile::exists(home.home() + "SelectedLang.Ini")) << path.toStdString();
+        vcl::TJvAppIniFileStorage reread;
+        reread.SetFileName(ini->FileName());
+        reread.Reload();
+        vcl::TJvFormStorage reader;
+        reader.SetAppStorage(&reread);
+        reader.SetAppStoragePath(path);
+        EXPECT_EQ(reader.StoredValue("DIL", "-"), "English.lng") << path.toStdString();
+        QFile::remove(ini->FileName());
+    }
+    // A form storage without its INI storage or file cannot keep the language: the choice waits for the next
+    // start.
+    vcl::TJvFormStorage loose;
+    writeSelection();
+    g.IlkCalistirmaDilAyarla(static_cast<QObject*>(&loose), "DIL");
+    EXPECT_TRUE(QFile::exists(home.home() + "SelectedLang.Ini"));
+    vcl::TJvAppIniFileStorage nameless;
+    loose.SetAppStorage(&nameless);
+    g.IlkCalistirmaDilAyarla(static_cast<QObject*>(&loose), "DIL");
+    EXPECT_TRUE(QFile::exists(home.home() + "SelectedLang.Ini"));
+}
+
 namespace {
 
 // A form with a database sort list: "ComboSIRA2" with its hidden values, in the sort frame or on the form.

@@ -49,6 +49,30 @@ TEST(SayiyiYaziyaCevir, TurkishWordsGroupsAndCapitals) {
         EXPECT_EQ(SayiyiYaziyaCevir(c.amount, c.paraOran, S("TL"), S("Kr")), S(c.expected)) << double(c.amount);
 }
 
+// Beyond 15 significant digits the whole part is still written digit for digit; the fraction keeps what 15
+// digits leave it and is cut, not rounded, where rounding would carry into the whole part.
+TEST(SayiyiYaziyaCevir, TheWholePartIsExactBeyondFifteenDigits) {
+    const WordCase cases[] = {
+        {99999999999999.99L, 2,
+         "DoksandokuztrilyonDokuzyüzdoksandokuzmilyarDokuzyüzdoksandokuzmilyonDokuzyüzdoksandokuzbinDokuzyüzdoksandokuz"
+         " . TL Doksan . Kr "},
+        {1234567890123.999L, 2,
+         "BirtrilyonİkiyüzotuzdörtmilyarBeşyüzaltmışyedimilyonSekizyüzdoksanbinYüzyirmiüç . TL Doksandokuz . Kr "},
+        {1234567890123.25L, 2,
+         "BirtrilyonİkiyüzotuzdörtmilyarBeşyüzaltmışyedimilyonSekizyüzdoksanbinYüzyirmiüç . TL Yirmibeş . Kr "},
+        {999999999999999.9L, 2,
+         "DokuzyüzdoksandokuztrilyonDokuzyüzdoksandokuzmilyarDokuzyüzdoksandokuzmilyonDokuzyüzdoksandokuzbinDokuzyüzdok"
+         "sandokuz . TL "},
+    };
+    for (const WordCase& c : cases)
+        EXPECT_EQ(SayiyiYaziyaCevir(c.amount, c.paraOran, S("TL"), S("Kr")), S(c.expected)) << double(c.amount);
+    EXPECT_TRUE(SayiyiYaziyaCevirAzr(1234567890123.999L, 2, S("AZN"), S("qepik"))
+                    .endsWith(S("doxsan min yüz iyirmi üç AZN doxsan doqquz qepik")))
+        << SayiyiYaziyaCevirAzr(1234567890123.999L, 2, S("AZN"), S("qepik")).toStdString();
+    EXPECT_TRUE(
+        SayiyiYaziyaCevirAzr(99999999999999.99L, 2, S("AZN"), S("qepik")).startsWith(S("doxsan doqquz trilyon")));
+}
+
 TEST(SayiyiYaziyaCevir, TurkishPassesEveryWordThroughTranslation) {
     const TTranslate upper = [](const QString& s) { return s == S("yüz") ? S("hundred") : s; };
     EXPECT_EQ(SayiyiYaziyaCevir(123, 2, S("TL"), S("Kr"), upper), S("Hundredyirmiüç . TL "));

@@ -98,4 +98,19 @@ void TJvFormStorage::SaveFormPlacement() {
     m_storage->Flush();
 }
 
+QString TJvFormStorage::StoredValue(const QString& name, const QString& defaultValue) const {
+    if (!m_storage) return defaultValue;
+    return m_storage->ReadString(Key(name), defaultValue);
+}
+
+bool TJvFormStorage::SetStoredValue(const QString& name, const QString& value) {
+    if (!m_storage || m_storage->FileName().isEmpty()) return false;
+    m_storage->WriteString(Key(name), value);
+    return true;
+}
+
+void TJvFormStorage::SaveStoredValues() {
+    if (m_storage) m_storage->Flush();
+}
+
 } // namespace vcl

@@ -57,6 +57,12 @@ public:
     void RestoreFormPlacement();
     // Stores the owner form's placement and writes the file.
     void SaveFormPlacement();
+    // A named value kept under the storage path; the default without a storage or value.
+    QString StoredValue(const QString& name, const QString& defaultValue = QString()) const;
+    // Keeps a named value under the storage path; false without a storage or its file. SaveStoredValues writes
+    // the file.
+    bool SetStoredValue(const QString& name, const QString& value);
+    void SaveStoredValues();
 
 private:
     QWidget* FormWidget() const;

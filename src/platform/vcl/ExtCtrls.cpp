@@ -3,16 +3,19 @@
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Seams.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
+#include <qdrawutil.h>
 
 namespace vcl {
 
@@ -26,7 +29,19 @@ Qt::Alignment horizontal(TAlignment a) {
     return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+TSkinSectionSource& SkinSectionSource() {
+    static TSkinSectionSource source;
+    return source;
+}
+
+const TSeam kSkinSectionSeam("vcl: skin sections of panels", [] { return bool(SkinSectionSource()); });
+
 } // namespace
+
+TSkinSectionSource SetSkinSectionSource(TSkinSectionSource source) {
+    std::swap(SkinSectionSource(), source);
+    return source;
+}
 
 // TPanel
 
@@ -78,6 +93,21 @@ void TPanel::SetBevelOuter(TBevelCut value) {
     AlignChildren();
 }
 
+void TPanel::SetBevelInner(TBevelCut value) {
+    m_bevelInner = value;
+    update();
+}
+
+void TPanel::SetBorderStyle(TFormBorderStyle value) {
+    m_borderStyle = value == bsSingle ? bsSingle : bsNone;
+    update();
+}
+
+void TPanel::SetSkinSection(const QString& value) {
+    m_skinSection = value;
+    update();
+}
+
 void TPanel::SetBevelWidth(int value) {
     setLineWidth(std::max(1, value));
     AlignChildren();
@@ -89,9 +119,28 @@ void TPanel::SetAlignment(TAlignment value) {
 }
 
 void TPanel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    if (m_caption.isEmpty()) return;
+    // Under a skin with colours for the panel's section, the section paints it.
+    TSkinSectionColors skin;
+    const TSkinSectionSource& source = SkinSectionSource();
+    const bool skinned = source && source(m_skinSection, skin) && skin.From.isValid();
     QPainter painter(this);
+    if (skinned) {
+        QLinearGradient face(rect().topLeft(), rect().topRight());
+        face.setColorAt(0, skin.From);
+        face.setColorAt(1, skin.To.isValid() ? skin.To : skin.From);
+        painter.fillRect(rect(), face);
+    }
+    painter.end();
+    QFrame::paintEvent(event);
+    painter.begin(this);
+    if (m_bevelInner == bvRaised || m_bevelInner == bvLowered)
+        qDrawShadePanel(&painter, contentsRect(), palette(), m_bevelInner == bvLowered, lineWidth());
+    if (m_borderStyle == bsSingle) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (m_caption.isEmpty()) return;
+    if (skinned && skin.Font.isValid()) painter.setPen(skin.Font);
     painter.drawText(contentsRect(), int(horizontal(m_alignment) | Qt::AlignVCenter), StripAccelerator(m_caption));
 }
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QPixmap>
 #include <QStringList>
+#include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -15,13 +16,28 @@ class QTimer;
 
 namespace vcl {
 
+// The colours a skin paints one of its sections with ("BARTITLE", the title bar): a gradient from From to To,
+// left to right, and the font colour.
+struct TSkinSectionColors {
+    QColor From;
+    QColor To;
+    QColor Font;
+};
+// Answers the colours of a section of the skin in force; false while no skin is in force or the skin has no
+// colours for the section. The skin manager of the controls kit installs it.
+using TSkinSectionSource = std::function<bool(const QString& section, TSkinSectionColors& colors)>;
+TSkinSectionSource SetSkinSectionSource(TSkinSectionSource source);
+
 class TPanel : public QFrame, public TControl {
     Q_OBJECT
     VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(vcl::TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)
+    Q_PROPERTY(vcl::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
+    Q_PROPERTY(vcl::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
     Q_PROPERTY(vcl::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(QString SkinSection READ SkinSection WRITE SetSkinSection)
 public:
     explicit TPanel(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TPanel() override;
@@ -29,6 +45,15 @@ public:
     void SetCaption(const QString& value);
     TBevelCut BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TBevelCut value);
+    // A second bevel inside the outer one.
+    TBevelCut BevelInner() const { return m_bevelInner; }
+    void SetBevelInner(TBevelCut value);
+    // bsNone or bsSingle (a line round the panel).
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle value);
+    // The section of the skin the panel is painted with while a skin is in force ("PANEL": the skin's panels).
+    QString SkinSection() const { return m_skinSection; }
+    void SetSkinSection(const QString& value);
     int BevelWidth() const { return lineWidth(); }
     void SetBevelWidth(int value);
     TAlignment Alignment() const { return m_alignment; }
@@ -43,7 +68,10 @@ private:
     void FollowFaceColor();
     QString m_caption;
     TBevelCut m_bevelOuter = bvRaised;
+    TBevelCut m_bevelInner = bvNone;
+    TFormBorderStyle m_borderStyle = bsNone;
     TAlignment m_alignment = taCenter;
+    QString m_skinSection = QStringLiteral("PANEL");
     QColor m_faceColor;
 };
 

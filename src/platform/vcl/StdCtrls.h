@@ -190,6 +190,13 @@ private:
     TComboBoxStyle m_style = csDropDown;
 };
 
+// The skinned combo box of the skins: the same box, which some operations tell from a plain one.
+class TsComboBox : public TComboBox {
+    Q_OBJECT
+public:
+    using TComboBox::TComboBox;
+};
+
 class TCheckBox : public QCheckBox, public TControl {
     Q_OBJECT
     VCL_CONTROL_PROPERTIES

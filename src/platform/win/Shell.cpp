@@ -3,6 +3,9 @@
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QUrl>
@@ -16,6 +19,10 @@ namespace {
 QMutex g_mutex;
 ShellOpenHandler g_shellOpen;
 DebugOutputHandler g_debugOutput;
+QString g_desktopBus;
+
+// A file manager answers at once; one that does not within this time is taken as none.
+constexpr int kFileManagerWaitMs = 5000;
 
 template <typename Handler> Handler Swap(Handler& slot, Handler handler) {
     QMutexLocker lock(&g_mutex);
@@ -35,6 +42,24 @@ QUrl TargetUrl(const QString& target) {
     return url.isValid() && !url.scheme().isEmpty() ? url : QUrl::fromLocalFile(target);
 }
 
+// Asks the file manager on the desktop's bus to show the file; true when it answered.
+bool AskFileManager(const QUrl& file) {
+    const QString address = Current(g_desktopBus);
+    const QString name = QStringLiteral("mirlet-desktop-bus");
+    QDBusConnection bus =
+        address.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection::connectToBus(address, name);
+    bool answered = false;
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+        answered = bus.call(call, QDBus::Block, kFileManagerWaitMs).type() == QDBusMessage::ReplyMessage;
+    }
+    if (!address.isEmpty()) QDBusConnection::disconnectFromBus(name);
+    return answered;
+}
+
 } // namespace
 
 bool ShellOpen(const QString& target) {
@@ -42,6 +67,16 @@ bool ShellOpen(const QString& target) {
     if (const ShellOpenHandler handler = Current(g_shellOpen)) return handler(url);
     // The desktop's handler, as the freedesktop.org tools reach it.
     return StartNoWait(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}).Started;
+}
+
+bool ShowInFileManager(const QString& file) {
+    const QUrl url = TargetUrl(file);
+    if (AskFileManager(url)) return true;
+    return ShellOpen(QFileInfo(url.toLocalFile()).absolutePath());
+}
+
+QString SetDesktopBusAddress(const QString& address) {
+    return Swap(g_desktopBus, address);
 }
 
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler) {

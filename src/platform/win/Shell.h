@@ -18,6 +18,13 @@ bool ShellOpen(const QString& target);
 // Returns the handler that was in place.
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 
+// Shows a file selected in the desktop's file manager (org.freedesktop.FileManager1 on the desktop's bus); where
+// no file manager answers, the file's folder goes to ShellOpen. A drive path is mapped through the drive map.
+bool ShowInFileManager(const QString& file);
+// The bus the desktop's services are asked on, by its address; an empty one restores the session bus. Returns
+// the address that was in place.
+QString SetDesktopBusAddress(const QString& address);
+
 using DebugOutputHandler = std::function<void(const QString&)>;
 
 // Writes the text to the debugger output: the logging category "mirlet.debug" (stderr by default).

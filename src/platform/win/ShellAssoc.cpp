@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace win {
@@ -103,6 +104,16 @@ bool IsAddress(const QString& file) {
 
 bool ShellExecute(const QString& file, const QString& params) {
     if (file.isEmpty()) return false;
+    // "explorer.exe /select,<file>": the file shown selected in the desktop's file manager.
+    const QString exe = file.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+    const QString select = QStringLiteral("/select,");
+    if (exe.compare(QLatin1String("explorer.exe"), Qt::CaseInsensitive) == 0 &&
+        params.trimmed().startsWith(select, Qt::CaseInsensitive)) {
+        QString target = params.trimmed().mid(select.size()).trimmed();
+        if (target.size() >= 2 && target.startsWith(QLatin1Char('"')) && target.endsWith(QLatin1Char('"')))
+            target = target.mid(1, target.size() - 2);
+        return !target.isEmpty() && ShowInFileManager(target);
+    }
     const QFileInfo fi(LocalPath(file));
     const QString suffix = fi.suffix().toLower();
     const bool program = fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") ||

@@ -9,7 +9,8 @@ namespace win {
 
 // Shell "open" of a file, folder, address or program: a program (an executable file, or a name found in
 // PATH) is started with `params` split into arguments (never through a shell); documents, folders and
-// addresses go to the desktop's handler (ShellOpen), which takes no parameters. True when it started.
+// addresses go to the desktop's handler (ShellOpen), which takes no parameters; "explorer.exe" with
+// "/select,<file>" shows the file in the desktop's file manager (ShowInFileManager). True when it started.
 bool ShellExecute(const QString& file, const QString& params);
 
 // Opens the document with the default application of its type and waits until that program ends (the

@@ -1,0 +1,97 @@
+#include "platform/vcl/BaseEdits.h"
+
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <QFocusEvent>
+#include <cmath>
+
+namespace vcl {
+
+TJvCustomCalcEdit::TJvCustomCalcEdit(TComponent* AOwner, QWidget* parent) : TEdit(AOwner, parent) {
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { TextChanged(text); });
+    UpdateText();
+}
+
+TJvCustomCalcEdit::~TJvCustomCalcEdit() = default;
+
+double TJvCustomCalcEdit::Rounded(double value) const {
+    const long double scale = std::pow(10.0L, m_decimals);
+    return double(std::round(value * scale) / scale);
+}
+
+void TJvCustomCalcEdit::SetValue(double value) {
+    m_value = Rounded(value);
+    UpdateText();
+}
+
+void TJvCustomCalcEdit::SetDecimalPlaces(int value) {
+    m_decimals = std::clamp(value, 0, 15);
+    m_value = Rounded(m_value);
+    UpdateText();
+}
+
+void TJvCustomCalcEdit::SetDisplayFormat(const QString& value) {
+    m_displayFormat = value;
+    UpdateText();
+}
+
+void TJvCustomCalcEdit::SetDecimalPlacesAlwaysShown(bool value) {
+    m_alwaysShown = value;
+    UpdateText();
+}
+
+void TJvCustomCalcEdit::SetFormatOnEditing(bool value) {
+    m_formatOnEditing = value;
+    UpdateText();
+}
+
+QString TJvCustomCalcEdit::DisplayText() const {
+    if (m_displayFormat.isEmpty()) return EditText();
+    QString format = m_displayFormat;
+    if (m_alwaysShown) {
+        // The pattern's decimals become as many zeros as there are decimal places.
+        const qsizetype point = format.indexOf(QLatin1Char('.'));
+        qsizetype end = point < 0 ? format.size() : point + 1;
+        while (end < format.size() && (format[end] == u'0' || format[end] == u'#'))
+            ++end;
+        const QString decimals = m_decimals > 0 ? u'.' + QString(m_decimals, u'0') : QString();
+        format.replace(point < 0 ? format.size() : point, end - (point < 0 ? format.size() : point), decimals);
+    }
+    return rtl::FormatFloat(format, m_value);
+}
+
+QString TJvCustomCalcEdit::EditText() const {
+    if (m_formatOnEditing && !m_displayFormat.isEmpty() && m_editing) return DisplayText();
+    if (m_alwaysShown) return rtl::FloatToStrF(m_value, rtl::ffFixed, 18, m_decimals);
+    return rtl::FloatToStr(m_value);
+}
+
+void TJvCustomCalcEdit::UpdateText() {
+    m_updating = true;
+    setText(m_editing ? EditText() : DisplayText());
+    m_updating = false;
+}
+
+void TJvCustomCalcEdit::TextChanged(const QString& text) {
+    if (m_updating) return;
+    // Typed or set text: its number, thousands separators left out; what does not read is 0.
+    QString plain = text.trimmed();
+    plain.remove(rtl::DefaultFormatSettings().ThousandSeparator);
+    m_value = rtl::StrToFloatDef(plain, 0);
+}
+
+void TJvCustomCalcEdit::focusInEvent(QFocusEvent* event) {
+    TEdit::focusInEvent(event);
+    m_editing = true;
+    UpdateText();
+}
+
+void TJvCustomCalcEdit::focusOutEvent(QFocusEvent* event) {
+    TEdit::focusOutEvent(event);
+    m_editing = false;
+    SetValue(m_value);
+}
+
+} // namespace vcl
