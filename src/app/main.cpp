@@ -2,6 +2,7 @@
 #include "installer/AnaFormArayuz.h"
 #include "installer/AnaFormU.h"
 #include "installer/ProgramBaslangic.h"
+#include "platform/vcl/Application.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     if (!installer::BaslangicKontrolu(installer::ProgramSurumMetni(), QCoreApplication::applicationFilePath()))
         return 0;
     installer::TAnaFormF AnaFormF;
+    vcl::SetApplicationMainForm(&AnaFormF);
     startup::WatchFirstPaint(&AnaFormF);
     AnaFormF.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
@@ -134,6 +135,8 @@ void TForm::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_modalLoop && m_modalResult == mrNone) m_modalResult = mrCancel;
     if (action == caFree) deleteLater();
+    // The main form gone, the program ends (also while other windows of it show).
+    if (this == ApplicationMainForm()) QCoreApplication::exit(0);
 }
 
 void TForm::showEvent(QShowEvent* event) {

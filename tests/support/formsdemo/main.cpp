@@ -19,6 +19,7 @@
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
     layout->addWidget(client);
     main.resize(1560, 860);
     main.FinishCreate();
+    // Closing it ends the demo, whatever else is open.
+    vcl::SetApplicationMainForm(&main);
     main.show();
     auto* genel = new general::TRyGenelCmp(&main);
 
