@@ -8,6 +8,7 @@
 #include "platform/report/ListReport.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/ScopedSeam.h"
 
@@ -277,6 +278,32 @@ TEST(SelectedOutput, PagesHoldWholeRecordsUnderHeadingsOfWholeWords) {
         EXPECT_TRUE(QString("Tutarlar").startsWith(line.chopped(1)) || QString("Toplamı").startsWith(line.chopped(1)))
             << line.toStdString();
     }
+}
+
+// Over a grid whose window stands at the bottom of the screen, the dialog and its preview open inside the
+// screen's available area, their frames and titles included.
+TEST(SelectedOutput, TheDialogAndItsPreviewOpenInsideTheScreenOverAGridAtItsBottom) {
+    Output t;
+    const QRect area = t.host.screen()->availableGeometry();
+    t.host.move(area.left() + 20, area.bottom() - t.host.height() + 1);
+    QApplication::processEvents();
+    const auto outer = [](const QWidget* w) { return w->geometry().marginsAdded(vcl::WindowFrameMargins(w)); };
+    report::TQRListReport::TPreviewFunc none = report::TQRListReport::SetPreviewFunc({});
+    QRect dialog, preview;
+    t.Open([&](TRy_SecCiktiF& f) {
+        dialog = outer(&f);
+        f.IncAllBtn->click();
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(shown), nullptr);
+            preview = outer(shown);
+            shown->close();
+        });
+        f.BitBtn2->click();
+    });
+    report::TQRListReport::SetPreviewFunc(none);
+    EXPECT_TRUE(area.contains(dialog)) << ::testing::PrintToString(dialog);
+    EXPECT_TRUE(area.contains(preview)) << ::testing::PrintToString(preview);
 }
 
 TEST(SelectedOutput, CsvAndTextExportsOfThePreview) {
