@@ -2,8 +2,11 @@
 #include "installer/AnaFormArayuz.h"
 #include "installer/AnaFormU.h"
 #include "installer/ProgramBaslangic.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Guard.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -12,8 +15,11 @@ int main(int argc, char* argv[]) {
 
     if (!installer::BaslangicKontrolu(installer::ProgramSurumMetni(), QCoreApplication::applicationFilePath()))
         return 0;
-    installer::TAnaFormF AnaFormF;
-    startup::WatchFirstPaint(&AnaFormF);
-    AnaFormF.show();
+    // A main window that could not be made whole has shown its error: the program ends instead of showing it.
+    std::unique_ptr<installer::TAnaFormF> AnaFormF;
+    if (!vcl::Guarded([&] { AnaFormF = std::make_unique<installer::TAnaFormF>(); }) || !AnaFormF->Hazir()) return 1;
+    vcl::SetApplicationMainForm(AnaFormF.get());
+    startup::WatchFirstPaint(AnaFormF.get());
+    AnaFormF->show();
     return app.exec();
 }

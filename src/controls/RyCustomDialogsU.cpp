@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -116,7 +117,9 @@ TMessageForm* CreateMessageDialog(vcl::TMsgDlgType DlgType, const QString& Capti
     const int blockHeight = icon ? std::max(32, text.height()) : text.height();
     const int n = int(Captions.size());
     const int groupWidth = n > 0 ? n * buttonWidth + (n - 1) * buttonSpacing : 0;
-    const int clientWidth = std::max(blockWidth, groupWidth) + 2 * hMargin;
+    // At least as wide as its caption, which the title bar then shows whole.
+    const int clientWidth =
+        std::max(std::max(blockWidth, groupWidth) + 2 * hMargin, vcl::WindowCaptionWidth(form.get(), Caption));
     const int clientHeight = blockHeight + buttonHeight + vSpacing + 2 * vMargin;
     form->resize(clientWidth, clientHeight);
     form->move(screen.width() / 2 - form->width() / 2, screen.height() / 2 - form->height() / 2);

@@ -11,6 +11,7 @@
 #include "installer/K_KurulumTipU.h"
 #include "installer/RYAbout.h"
 #include "installer/YardimPopupU.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -228,13 +229,29 @@ void TAnaFormF::FormCreate(QObject*) {
     FSkinManager = new controls::TsSkinManagerRY(this);
     FSkinManager->SetName(QStringLiteral("sSkinManager1"));
     FSkinManager->SetRyGenel1(FGenelCmp);
-    FSkinManager->SetIniDizini(FGenelCmp->IniDizini());
-    FsAyar->SetFileName(ProgramKlasoru() + QStringLiteral("settings.ini"));
+    try {
+        FSkinManager->SetIniDizini(FGenelCmp->IniDizini());
+    } catch (const std::exception&) {
+        // No INI folder can be made: the installer goes on with the skin's defaults, which nothing of its road needs.
+    }
+    const QString ayarDosyasi = ProgramKlasoru() + QStringLiteral("settings.ini");
+    try {
+        FsAyar->SetFileName(ayarDosyasi);
+    } catch (const std::exception&) {
+        // Without its settings the installer can neither know nor keep its installation type.
+        const QString neden = QFileInfo(ayarDosyasi).isDir()
+                                  ? Cevir(QStringLiteral("Bu adda bir klasör var; ayar dosyası onun yerinde olmalı."))
+                                  : vcl::ExceptionMessage(std::current_exception());
+        throw rtl::Exception(Cevir(QStringLiteral("Ayar dosyası okunamadı:")) + QStringLiteral("\r\n") + ayarDosyasi +
+                             QStringLiteral("\r\n") + neden + QStringLiteral("\r\n\r\n") +
+                             Cevir(QStringLiteral("Program kapatılacak.")));
+    }
     ButtonInstallType->SetCaption(KurulumTipiAdi(InstallType()) + u' ' + Cevir(QStringLiteral("Kurulumu")));
     core::CenterControl(PanelWait, this);
     SetCaption(AnaFormBasligi(ProgramSurumMetni()));
     sLabelFX1->SetCaption(UrunAdi());
     TimerProgramYukle->SetEnabled(true);
+    FHazir = true;
 }
 
 QObject* TAnaFormF::InstallerGenelCmp() const {

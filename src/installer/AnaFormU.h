@@ -68,6 +68,9 @@ public:
     void BeklemeGoster(bool Value, const QString& AText = QString());
     // What the product list takes from this window.
     TKurulumBaglami Baglam();
+    // The window was made whole (its creation handler ran to its end); else its error has been shown and the
+    // program must not go on with it.
+    bool Hazir() const { return FHazir; }
 
     // Handlers.
     void FormCreate(QObject* Sender);
@@ -124,6 +127,7 @@ private:
     bool FTurkceArayuz = true;
     // Closing was asked while a run went on: the window closes once the run has ended.
     bool FKapatIstendi = false;
+    bool FHazir = false;
 };
 
 } // namespace installer

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QProgressBar>
 #include <QStyle>
+#include <QUrl>
 #include <algorithm>
 
 namespace installer {
@@ -37,6 +38,13 @@ vcl::TLabel* Etiket(TAppPanel* AOwner, int ASize, bool ABold = false) {
     auto* label = new vcl::TLabel(AOwner, AOwner);
     label->SetFont(Tahoma(ASize, ABold));
     return label;
+}
+
+bool WebAdresi(const QString& AAdres) {
+    const QUrl url(AAdres);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 const TKurulumBaglami& VarsayilanBaglam() {
@@ -132,6 +140,11 @@ void TAppPanel::InitPanel() {
     LabelDownload->SetWordWrap(true);
     EtiketTasarla(LabelDownload, QRect(440, SatirYuksekligi, 110, 30));
     Yazi(LabelDownload, Baglam().Ceviri(QStringLiteral("Kurulum dosyaları indiriliyor...")));
+    LabelDownload->setCursor(Qt::PointingHandCursor);
+    LabelDownload->OnClick = [this](QObject*) {
+        // The address comes from the version source: only a web page is opened, never a file or a program.
+        if (WebAdresi(FDownloadAdres)) win::ShellOpen(FDownloadAdres);
+    };
     LabelDownload->SetVisible(false);
 
     SetIndirmeModu(false);

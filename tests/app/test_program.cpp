@@ -85,6 +85,34 @@ TEST(StartupProgram, ItsMainWindowPaintsAfterTheStartUp) {
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
 }
 
+// A main window that cannot be made whole is never left on the screen dead: the program says in Turkish what is
+// wrong and ends, or it goes on without what it cannot have.
+TEST(StartupProgram, ASettingsFileThatIsAFolderIsToldAndTheProgramEnds) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.home() + QStringLiteral("settings.ini")));
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("paint"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.lines.contains(QStringLiteral("painted")));
+    const QString text = r.lines.join(u'\n');
+    EXPECT_TRUE(r.lines.value(0).startsWith(QStringLiteral("MessageBox["))) << text.toStdString();
+    EXPECT_EQ(r.lines.filter(QStringLiteral("MessageBox[")).size(), 1) << text.toStdString();
+    const QStringList parts{QStringLiteral("Ayar dosyası okunamadı"), folder.home() + QStringLiteral("settings.ini"),
+                            QStringLiteral("klasör"), QStringLiteral("Program kapatılacak.")};
+    for (const QString& part : parts)
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+}
+
+TEST(StartupProgram, WithoutRoomForItsIniFolderTheMainWindowStillComesUpWhole) {
+    TempProgramFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.home()));
+    QFile blocker(folder.home() + QStringLiteral("Settings")); // a file where the settings folder would go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ProgramRun r = RunProgram(folder.home(), QStringLiteral("paint"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.lines, QStringList{QStringLiteral("painted")});
+}
+
 // Libraries only some work needs (mail, databases, archives, spreadsheets, barcodes, metafiles, ciphers, pictures
 // in formats other than PNG) are opened with that work: up to its first painted window the program loads none of
 // them. The loader lists what it loads.

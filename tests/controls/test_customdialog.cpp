@@ -3,6 +3,7 @@
 #include "controls/RyCustomDialogsU.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -137,6 +138,18 @@ TEST(CustomDialog, AWideCaptionWidensEveryButtonAndACustomDialogHasNoIcon) {
     EXPECT_EQ(buttons[0]->Width(), buttons[1]->Width());
     EXPECT_GE(buttons[1]->Width(), QFontMetrics(buttons[1]->font()).horizontalAdvance(wide) + 20);
     EXPECT_GE(form->ClientWidth(), 2 * buttons[1]->Width());
+}
+
+// A short message under a long caption: the dialog is as wide as the title bar needs to show the caption whole.
+TEST(CustomDialog, ALongCaptionWidensTheDialog) {
+    const QString caption = "Mirlet Ön Muhasebe ve Genel Muhasebe - Soru";
+    std::unique_ptr<TMessageForm> form(
+        CreateMessageDialog(vcl::mtConfirmation, caption, "Sil?", {"Evet", "Hayır"}, {6, 7}, 6));
+    EXPECT_GE(form->ClientWidth(), vcl::WindowCaptionWidth(form.get(), caption));
+    // The buttons stay centred.
+    const auto buttons = Buttons(form.get());
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_NEAR(buttons[0]->Left(), form->ClientWidth() - buttons[1]->BoundsRect().right(), 1);
 }
 
 TEST(CustomDialog, CtrlCCopiesTheWholeDialogAsText) {

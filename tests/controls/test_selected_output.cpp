@@ -8,6 +8,7 @@
 #include "platform/report/ListReport.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/ScopedSeam.h"
 
@@ -234,17 +235,16 @@ TEST(SelectedOutput, PagesHoldWholeRecordsUnderHeadingsOfWholeWords) {
     ASSERT_EQ(l.Widths.size(), 3);
     const qreal charWidth = (l.Widths[2] - 2 * l.Padding) / 9;
     EXPECT_NEAR(l.Widths[0] - 2 * l.Padding, 7 * charWidth, 0.01);
-    EXPECT_NEAR(l.Widths[1] - 2 * l.Padding, 6 * charWidth, 0.01);
     EXPECT_EQ(l.Scale, 1);
-    // Headings break between words only; a word wider than its column is cut short with an ellipsis.
-    const QStringList words = {"Açıklama", "Notları"};
-    for (const QString& line : l.Heading[1])
-        for (const QString& part : line.split(' '))
-            EXPECT_TRUE(words.contains(part) ||
-                        (part.endsWith(QChar(0x2026)) &&
-                         (words[0].startsWith(part.chopped(1)) || words[1].startsWith(part.chopped(1)))))
-                << part.toStdString();
-    EXPECT_GT(l.Heading[1].size(), 1); // the two words on lines of their own
+    // A heading word wider than its column of 6 characters widens it while the page has room: the heading is
+    // whole, broken between words only.
+    QFont bold;
+    bold.setPointSizeF(8);
+    bold.setBold(true);
+    const qreal word = QFontMetricsF(bold, &pdf).horizontalAdvance("Açıklama");
+    ASSERT_GT(word, 6 * charWidth);
+    EXPECT_GE(l.Widths[1] - 2 * l.Padding, word);
+    EXPECT_EQ(l.Heading[1], (QStringList{"Açıklama", "Notları"}));
     EXPECT_EQ(l.Heading[0], QStringList{"Kodu"});
     // Every record on exactly one page, in order, each page filled up to its room.
     int next = 0;
@@ -263,10 +263,47 @@ TEST(SelectedOutput, PagesHoldWholeRecordsUnderHeadingsOfWholeWords) {
     EXPECT_EQ(report::TQRListReport::CellLine("a\r\nb\nc\td"), "a b c d");
     r.Print(&pdf);
 
-    // Columns wider than the page are drawn smaller, all of them.
+    // Columns wider than the page are drawn smaller, all of them; with no room left across, a heading word wider
+    // than its column is cut short with an ellipsis.
     report::TQRListReport wide = NotesReport(3);
     wide.Columns[1].Width = 400;
-    EXPECT_LT(wide.Layout(&pdf, area).Scale, 1);
+    wide.Columns[2].Caption = "Tutarlar Toplamı";
+    wide.Columns[2].Width = 2;
+    const report::TQRListLayout w = wide.Layout(&pdf, area);
+    EXPECT_LT(w.Scale, 1);
+    EXPECT_NEAR(w.Widths[2] - 2 * w.Padding, 2 * charWidth, 0.01);
+    ASSERT_FALSE(w.Heading[2].isEmpty());
+    for (const QString& line : w.Heading[2]) {
+        EXPECT_TRUE(line.endsWith(QChar(0x2026))) << line.toStdString();
+        EXPECT_TRUE(QString("Tutarlar").startsWith(line.chopped(1)) || QString("Toplamı").startsWith(line.chopped(1)))
+            << line.toStdString();
+    }
+}
+
+// Over a grid whose window stands at the bottom of the screen, the dialog and its preview open inside the
+// screen's available area, their frames and titles included.
+TEST(SelectedOutput, TheDialogAndItsPreviewOpenInsideTheScreenOverAGridAtItsBottom) {
+    Output t;
+    const QRect area = t.host.screen()->availableGeometry();
+    t.host.move(area.left() + 20, area.bottom() - t.host.height() + 1);
+    QApplication::processEvents();
+    const auto outer = [](const QWidget* w) { return w->geometry().marginsAdded(vcl::WindowFrameMargins(w)); };
+    report::TQRListReport::TPreviewFunc none = report::TQRListReport::SetPreviewFunc({});
+    QRect dialog, preview;
+    t.Open([&](TRy_SecCiktiF& f) {
+        dialog = outer(&f);
+        f.IncAllBtn->click();
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(shown), nullptr);
+            preview = outer(shown);
+            shown->close();
+        });
+        f.BitBtn2->click();
+    });
+    report::TQRListReport::SetPreviewFunc(none);
+    EXPECT_TRUE(area.contains(dialog)) << ::testing::PrintToString(dialog);
+    EXPECT_TRUE(area.contains(preview)) << ::testing::PrintToString(preview);
 }
 
 TEST(SelectedOutput, CsvAndTextExportsOfThePreview) {

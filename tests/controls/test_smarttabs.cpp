@@ -28,9 +28,10 @@ struct StripForm {
     vcl::TForm form;
     TRySmartTabs* strip;
     explicit StripForm(int width = 1000) : strip(new TRySmartTabs(&form, &form)) {
-        form.resize(width, 400);
         form.FinishCreate();
         form.Show();
+        // Wider than the test's screen: sized once it shows, as the user could.
+        form.resize(width, 400);
         QApplication::setActiveWindow(&form);
         strip->HintTimer()->SetEnabled(false);
         if (strip->SearchBarTimer()) strip->SearchBarTimer()->SetEnabled(false);

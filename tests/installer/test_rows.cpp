@@ -273,6 +273,34 @@ TEST_F(RowWidget, RowsShowTheirStateAndOpenTheirLinks) {
     EXPECT_FALSE(muv->CheckProcess->Enabled());
 }
 
+// The state label of a download opens the address the row downloads from; an address of the version source
+// that is no web page (a file, a program) is never opened.
+TEST_F(RowWidget, TheDownloadLabelOpensTheWebAddressOfTheDownload) {
+    Build();
+    list->Find(QStringLiteral("MCK9"))
+        ->VersiyonLast.AtaURL(QStringLiteral("9.02.05"), QStringLiteral("file:///usr/bin/mck9setup.exe"));
+    const QString target = tmp.filePath(QStringLiteral("indir/"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    list->SetIndirmeModu(true);
+    list->DownloadFolder = target;
+    for (const char* key : {"MAR9", "MCK9"}) {
+        TAppPanel* row = Row(key);
+        ASSERT_TRUE(row);
+        // Already downloaded: the row copies it without the network.
+        const QString setup = row->DownloadFile();
+        ASSERT_FALSE(setup.isEmpty()) << key;
+        QFile file(setup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        row->CheckProcess->SetChecked(true);
+        row->Download();
+        EXPECT_EQ(row->DownloadAdresi(), row->URL());
+        EXPECT_EQ(row->LabelDownload->cursor().shape(), Qt::PointingHandCursor);
+        row->LabelDownload->Click();
+    }
+    EXPECT_EQ(opened, QStringList{"http://h/d/mar9setup.exe"});
+}
+
 TEST_F(RowWidget, DownloadModeAndBackRestoresTheTicksOfCreation) {
     Build();
     TAppPanel* mck = Row("MCK9");

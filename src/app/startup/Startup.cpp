@@ -73,16 +73,54 @@ void MessagesToStdout() {
     });
 }
 
-// Qt's texts that its Turkish translations lack: the kinds of entries in the file dialog.
+// Qt's texts that its Turkish translations lack, leave in English or render wrongly, in the dialogs the program
+// shows (file, folder, font, colour, print and page set-up). Installed after Qt's translator, it is asked first and
+// answers only these.
 class TQtEksikCeviriler : public QTranslator {
 public:
     using QTranslator::QTranslator;
     QString translate(const char* context, const char* sourceText, const char*, int) const override {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
-        static const QHash<QByteArray, QString> texts{{"Drive", QStringLiteral("Sürücü")},
-                                                      {"Folder", QStringLiteral("Klasör")},
-                                                      {"Unknown", QStringLiteral("Bilinmiyor")}};
-        return texts.value(QByteArray(sourceText));
+        static const QHash<QByteArray, QString> texts = [] {
+            const struct {
+                const char* context;
+                const char* source;
+                const char* turkish;
+            } table[] = {
+                // the kinds of entries in the file dialog's list
+                {"QAbstractFileIconProvider", "Drive", "Sürücü"},
+                {"QAbstractFileIconProvider", "Folder", "Klasör"},
+                {"QAbstractFileIconProvider", "Unknown", "Bilinmiyor"},
+                // the font dialog: its effect, the italic style apart from the oblique one, the writing systems
+                {"QFontDialog", "Stri&keout", "Üs&tü çizili"},
+                {"QFontDatabase", "Italic", "İtalik"},
+                {"QFontDatabase", "Bengali", "Bengalce"},
+                {"QFontDatabase", "Gujarati", "Guceratça"},
+                {"QFontDatabase", "Oriya", "Oriyaca"},
+                {"QFontDatabase", "Telugu", "Teluguca"},
+                {"QFontDatabase", "Kannada", "Kannadaca"},
+                {"QFontDatabase", "Malayalam", "Malayalamca"},
+                {"QFontDatabase", "Sinhala", "Seylanca"},
+                {"QFontDatabase", "Lao", "Laoca"},
+                {"QFontDatabase", "Myanmar", "Birmanca"},
+                {"QFontDatabase", "Khmer", "Kmerce"},
+                {"QFontDatabase", "Ogham", "Ogam"},
+                // the colour dialog's value of hue, saturation and value
+                {"QColorDialog", "&Val:", "&Değer:"},
+                // a page's orientation
+                {"QPageSetupWidget", "Portrait", "Dikey"},
+                {"QPageSetupWidget", "Landscape", "Yatay"},
+                {"QPageSetupWidget", "Reverse portrait", "Ters dikey"},
+                {"QPageSetupWidget", "Reverse landscape", "Ters yatay"},
+                {"QPrintPreviewDialog", "Portrait", "Dikey"},
+                {"QPrintPreviewDialog", "Landscape", "Yatay"},
+            };
+            QHash<QByteArray, QString> h;
+            for (const auto& t : table)
+                h.insert(QByteArray(t.context) + '\0' + t.source, QString::fromUtf8(t.turkish));
+            return h;
+        }();
+        if (!context || !sourceText) return QString();
+        return texts.value(QByteArray(context) + '\0' + sourceText);
     }
     bool isEmpty() const override { return false; }
 };

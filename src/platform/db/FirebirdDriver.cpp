@@ -12,8 +12,10 @@
 #include <QStringEncoder>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <ibase.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -988,7 +990,27 @@ std::unique_ptr<Connection> createFirebirdConnection() {
     return std::make_unique<FbConnection>();
 }
 
+namespace {
+
+// The client library catches SIGINT and SIGTERM to close its attachments, and then lets the process run on. Once
+// that shutdown is done, SIGTERM ends the process as it would any program without the library.
+int EndAfterSignalShutdown(const int reason, const int, void*) {
+    if (reason == fb_shutrsn_signal) {
+        std::signal(SIGTERM, SIG_DFL);
+        ::kill(::getpid(), SIGTERM);
+    }
+    return 0;
+}
+
+} // namespace
+
 void fbPrepareEnvironment() {
+    static const bool signalsHandled = [] {
+        ISC_STATUS_ARRAY st;
+        fb_shutdown_callback(st, &EndAfterSignalShutdown, fb_shut_finish, nullptr);
+        return true;
+    }();
+    (void)signalsHandled;
     // The embedded engine keeps its lock files in a folder that must be writable by this process.
     if (rtl::GetEnvironmentVariable("FIREBIRD_LOCK").isEmpty()) {
         const QFileInfo fi(QStringLiteral("/tmp/firebird"));

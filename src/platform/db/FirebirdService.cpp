@@ -1,4 +1,5 @@
 #include "platform/db/FirebirdService.h"
+#include "platform/db/Firebird.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,6 +43,7 @@ void FbServiceManager::attach(const FbServiceParams& params) {
     appendSpbString(spb, isc_spb_user_name, params.user.toUtf8());
     appendSpbString(spb, isc_spb_password, params.password.toUtf8());
     const QByteArray name = QStringLiteral("%1/%2:service_mgr").arg(params.host).arg(params.port).toUtf8();
+    fbPrepareEnvironment();
     ISC_STATUS_ARRAY st;
     isc_svc_handle handle = 0;
     isc_service_attach(st, static_cast<unsigned short>(name.size()), name.constData(), &handle,

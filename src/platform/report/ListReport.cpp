@@ -42,12 +42,16 @@ struct ReportFonts {
     }
 };
 
+QStringList Words(const QString& caption) {
+    return caption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
 // The heading's words on as few lines as fit `width`; a single word wider than the column is elided, never
 // broken.
 QStringList HeadingLines(const QString& caption, const QFontMetricsF& m, qreal width) {
     QStringList lines;
     QString line;
-    for (const QString& raw : caption.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString& raw : Words(caption)) {
         const QString word = m.horizontalAdvance(raw) > width ? m.elidedText(raw, Qt::ElideRight, width) : raw;
         const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (line.isEmpty() || m.horizontalAdvance(joined) <= width) {
@@ -94,9 +98,20 @@ TQRListLayout TQRListReport::Layout(QPaintDevice* device, const QSizeF& area) co
     for (const TQRListColumn& c : Columns) {
         const qreal w = std::max(1, c.Width) * body.averageCharWidth() + 2 * l.Padding;
         l.Widths << w;
-        l.Heading << HeadingLines(c.Caption, heading, w - 2 * l.Padding);
         total += w;
     }
+    // A heading word wider than its column widens the column while the page has room across.
+    for (int i = 0; i < Columns.size() && total < area.width(); ++i) {
+        qreal word = 0;
+        for (const QString& w : Words(Columns[i].Caption))
+            word = std::max(word, heading.horizontalAdvance(w));
+        const qreal grow = std::min(word + 2 * l.Padding + 1 - l.Widths[i], area.width() - total);
+        if (grow <= 0) continue;
+        l.Widths[i] += grow;
+        total += grow;
+    }
+    for (int i = 0; i < Columns.size(); ++i)
+        l.Heading << HeadingLines(Columns[i].Caption, heading, l.Widths[i] - 2 * l.Padding);
     if (total > area.width() && total > 0) l.Scale = area.width() / total;
     int headingLines = 1;
     for (const QStringList& h : l.Heading)

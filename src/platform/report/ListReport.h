@@ -30,7 +30,8 @@ struct TQRListColumn {
 struct TQRListLayout {
     // The drawing is scaled down by this so that the columns fit across the page.
     qreal Scale = 1;
-    QList<qreal> Widths;        // each column's width (unscaled)
+    // Each column's width (unscaled): its characters, widened for its heading's widest word while the page has room.
+    QList<qreal> Widths;
     QList<QStringList> Heading; // each column's heading lines: whole words; a word wider than its column elided
     qreal Padding = 0;          // blank space at each side of a cell
     qreal TitleHeight = 0, HeadingHeight = 0, LineHeight = 0;

@@ -1,5 +1,6 @@
 #include "platform/vcl/Application.h"
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
 #include <QApplication>
@@ -106,6 +107,21 @@ TShortCutLink::~TShortCutLink() {
     const std::weak_ptr<State> before = m_state->previousOwner;
     SetApplicationOnShortCut(m_state->previous);
     HookOwner() = before;
+}
+
+namespace {
+QPointer<TForm>& MainForm() {
+    static QPointer<TForm> form;
+    return form;
+}
+} // namespace
+
+TForm* ApplicationMainForm() {
+    return MainForm().data();
+}
+
+void SetApplicationMainForm(TForm* form) {
+    MainForm() = form;
 }
 
 bool ApplicationActive() {

@@ -34,6 +34,12 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Application.MainForm: closing it ends the application's message loops, whatever other windows still show (the
+// program then frees its forms on its way out). The program sets it; nullptr once the form is freed.
+class TForm;
+TForm* ApplicationMainForm();
+void SetApplicationMainForm(TForm* form);
+
 // True while a window of the application has the input.
 bool ApplicationActive();
 

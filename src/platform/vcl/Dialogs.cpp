@@ -1,15 +1,19 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/vcl/Screen.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
@@ -93,6 +97,10 @@ int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
         box.addButton(b.button);
     const size_t def = (flags & MB_DEFMASK) >> 8;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+    // The box is at least as wide as its caption, so that the title bar shows it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(WindowCaptionWidth(&box, caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const auto answer = QMessageBox::StandardButton(box.exec());
     for (const Btn& b : buttons)
         if (b.button == answer) return b.id;

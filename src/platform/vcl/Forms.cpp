@@ -1,8 +1,10 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
 
@@ -46,6 +48,7 @@ TForm::TForm(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(t
     // A form shows only when asked, also when it is put inside another control.
     SetVisibleFlag(false);
     if (parentWidget()) QWidget::hide();
+    KeepWindowsInsideScreen();
 }
 
 TForm::~TForm() {
@@ -134,6 +137,8 @@ void TForm::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_modalLoop && m_modalResult == mrNone) m_modalResult = mrCancel;
     if (action == caFree) deleteLater();
+    // The main form gone, the program ends (also while other windows of it show).
+    if (this == ApplicationMainForm()) QCoreApplication::exit(0);
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -153,7 +158,16 @@ void TForm::showEvent(QShowEvent* event) {
         if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
     }
     CallEvent(OnShow, this);
-    if (isWindow()) AnimateShow(this);
+    if (isWindow()) {
+        // Inside the screen's free area, also when the program placed or sized it beyond.
+        if (m_fixedSize) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        KeepInsideAvailableArea(this);
+        if (m_fixedSize) setFixedSize(size());
+        AnimateShow(this);
+    }
 }
 
 void TForm::hideEvent(QHideEvent* event) {
@@ -255,25 +269,10 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (m_fixedSize) setFixedSize(size());
 }
 
-namespace {
-
-// Height of the frame and title the window system gives a window; 0 while it has none.
-int FrameHeightOf(const QWidget* w) {
-    return w->isVisible() ? std::max(0, w->frameGeometry().height() - w->height()) : 0;
-}
-
-} // namespace
-
 int TForm::OuterHeight() const {
     if (!isWindow() || m_borderStyle == bsNone) return height();
-    int frame = FrameHeightOf(this);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.cbegin(); frame <= 0 && it != windows.cend(); ++it) {
-        const Qt::WindowType type = (*it)->windowType();
-        if (*it != this && (type == Qt::Window || type == Qt::Dialog)) frame = FrameHeightOf(*it);
-    }
-    if (frame <= 0) frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * 4;
-    return height() + frame;
+    const QMargins frame = WindowFrameMargins(this);
+    return height() + frame.top() + frame.bottom();
 }
 
 void TForm::SetOuterHeight(int value) {

@@ -6,9 +6,12 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -16,6 +19,25 @@
 namespace vcl {
 
 namespace {
+
+// The icon in a child window's title: its form's own, else the program's, else none (never the toolkit's logo).
+QIcon ChildIcon(const QWidget* form) {
+    if (form->testAttribute(Qt::WA_SetWindowIcon)) return form->windowIcon();
+    if (const QIcon program = QApplication::windowIcon(); !program.isNull()) return program;
+    static const QIcon blank = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        return QIcon(p);
+    }();
+    return blank;
+}
+
+void ShowChildIcon(QMdiSubWindow* sub, const QWidget* form) {
+    const QIcon icon = ChildIcon(form);
+    // The same icon again would only echo back to the form.
+    if (!sub->testAttribute(Qt::WA_SetWindowIcon) || sub->windowIcon().cacheKey() != icon.cacheKey())
+        sub->setWindowIcon(icon);
+}
 
 // WM_MDIACTIVATE and WM_MDIRESTORE at an MDI client, WM_CLOSE at a form, and the child window following its form.
 class MdiFilter : public QObject {
@@ -32,6 +54,8 @@ public:
         if (!sub || sub->widget() != form) return false;
         // A child form is activated by its client, not by the main window's activation.
         if (event->type() == QEvent::ActivationChange) return true;
+        if (event->type() == QEvent::WindowIconChange && form->testAttribute(Qt::WA_SetWindowIcon))
+            ShowChildIcon(sub, form);
         if (event->type() == QEvent::HideToParent && sub->isVisible())
             sub->hide();
         else if (event->type() == QEvent::ShowToParent && !sub->isVisible())
@@ -103,6 +127,7 @@ QMdiSubWindow* ShowMDIChild(QMdiArea* client, QWidget* form) {
         sub->show();
         sub->resize(size + (sub->size() - form->size()));
         form->installEventFilter(MdiFilter::instance());
+        ShowChildIcon(sub, form);
         // The child window goes with its form. A form freed by its child window's own end finds that window
         // half destroyed: the guard knows it only as a widget.
         QPointer<QWidget> guard(sub);

@@ -1,6 +1,12 @@
 #pragma once
 // The screen's cursor by number, as the framework's Screen.Cursor: 0 is the default arrow; any other number
-// (the family installs its wait cursor as 1) shows the busy cursor over every window of the program.
+// (the family installs its wait cursor as 1) shows the busy cursor over every window of the program. And the
+// screen's available area, inside which every window of the program opens.
+
+#include <QMargins>
+#include <QString>
+
+class QWidget;
 
 namespace vcl {
 
@@ -27,5 +33,16 @@ public:
 private:
     bool m_on;
 };
+
+// The frame and title the window system puts around a window: its own once it has them, else those of another
+// window of ours, else what the style's title bar suggests; none for a frameless window or a child widget.
+QMargins WindowFrameMargins(const QWidget* window);
+// Moves a window (and shrinks it when it is larger) so that it lies, frame and title included, inside the available
+// area of its screen. Forms do it each time they show; KeepWindowsInsideScreen makes every other window of the
+// program (the toolkit's dialogs) do it too. Popups and tool tips place themselves.
+void KeepInsideAvailableArea(QWidget* window);
+void KeepWindowsInsideScreen();
+// The width a window needs for its caption to show whole in its title bar, beside the title bar's icon and buttons.
+int WindowCaptionWidth(const QWidget* window, const QString& caption);
 
 } // namespace vcl

@@ -1,14 +1,18 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Screen.h"
 
 #include "support/ScopedSeam.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -22,6 +26,23 @@ TEST(Dialogs, MessageBoxSeamGetsTextCaptionAndFlags) {
     EXPECT_EQ(boxes.boxes[0].flags, 0x124u);
     EXPECT_EQ(boxes.boxes[1].text, QString("Bitti"));
     EXPECT_EQ(boxes.boxes[1].flags, MB_OK);
+}
+
+// A message box with a short text and a long caption is wide enough for its title bar to show the caption whole.
+TEST(Dialogs, AMessageBoxIsAtLeastAsWideAsItsCaption) {
+    const QString caption = QStringLiteral("Mirlet Ön Muhasebe ve Genel Muhasebe - Bilgi");
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = WindowCaptionWidth(box, caption);
+        box->accept();
+    });
+    EXPECT_EQ(MessageBox(QStringLiteral("Tamam."), caption, MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    EXPECT_GE(width, needed);
 }
 
 TEST(Dialogs, InputFolderAndFileSeams) {

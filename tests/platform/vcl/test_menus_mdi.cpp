@@ -158,6 +158,46 @@ TEST(Mdi, ChildrenFollowTheirFormsAndAnswerTheMessages) {
     Settle();
 }
 
+namespace {
+
+QIcon Filled(const QColor& color) {
+    QPixmap p(16, 16);
+    p.fill(color);
+    return QIcon(p);
+}
+
+// The colour of the middle of an icon's 16-pixel picture.
+QColor Middle(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+}
+
+} // namespace
+
+// A child window's title shows its form's icon, else the program's (never the main window's), else none: never
+// the toolkit's own logo.
+TEST(Mdi, ChildWindowsShowTheirFormsIconElseTheProgramsNeverTheToolkits) {
+    const QIcon programIcon = QApplication::windowIcon();
+    MdiFixture m;
+    m.main.setWindowIcon(Filled(Qt::green));
+    TForm* none = m.Child("Simgesiz");
+    QIcon blank = MDIChildWindow(none)->windowIcon();
+    EXPECT_FALSE(blank.isNull());
+    EXPECT_EQ(Middle(blank).alpha(), 0);
+
+    QApplication::setWindowIcon(Filled(Qt::blue));
+    TForm* plain = m.Child("Programın");
+    auto* own = new TForm(&m.main);
+    own->setWindowIcon(Filled(Qt::red));
+    ShowMDIChild(m.area, own);
+    EXPECT_EQ(Middle(MDIChildWindow(plain)->windowIcon()), QColor(Qt::blue));
+    EXPECT_EQ(Middle(MDIChildWindow(own)->windowIcon()), QColor(Qt::red));
+
+    // A form given an icon later shows it.
+    plain->setWindowIcon(Filled(Qt::yellow));
+    EXPECT_EQ(Middle(MDIChildWindow(plain)->windowIcon()), QColor(Qt::yellow));
+    QApplication::setWindowIcon(programIcon);
+}
+
 TEST(Mdi, CloseMessageRespectsTheFormsAnswer) {
     MdiFixture m;
     TForm* a = m.Child("A");

@@ -1,4 +1,5 @@
-// The general component's form display on screen: smart tabs over an MDI client, four forms shown through
+// The general component's form display on screen: smart tabs over an MDI client (the child windows show the
+// program's icon, the stock card its own), four forms shown through
 // FormGoster (the first lists an embedded Firebird table in the family's grid under a navigator that takes the
 // host's pictures and captions, with the filter-options button on its status bar; one shows barcodes), the busy
 // overlay over another. With the argument "admin" the administrator short cut is pressed after start-up and its
@@ -19,6 +20,7 @@
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -113,6 +115,24 @@ void DrawNavigatorPictures(controls::TImageList& list, int size) {
     }
 }
 
+// A round badge with a letter: the demo program's icon and the stock card's own.
+QIcon Badge(const QColor& color, QChar letter) {
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(color);
+    g.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
+    QFont font = g.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    g.setFont(font);
+    g.setPen(Qt::white);
+    g.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString(letter));
+    return QIcon(p);
+}
+
 class F_CariListeF : public general::TRyFormBaseF {
     Q_OBJECT
 public:
@@ -151,6 +171,7 @@ class TStokKartF : public general::TRyFormBaseF {
 public:
     explicit TStokKartF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
         Header(this, QStringLiteral("Stok Kartı"));
+        setWindowIcon(Badge(QColor(200, 110, 20), u'S'));
         auto* pages = new vcl::TPageControl(this, this);
         pages->SetAlign(vcl::alClient);
         for (const char* c : {"Genel", "Gelişmiş", "Ayarlar"}) {
@@ -216,6 +237,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(Badge(QColor(30, 90, 170), u'M'));
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 8;
     controls::InstallFormDisplayServices();
 
@@ -246,6 +268,8 @@ int main(int argc, char** argv) {
     layout->addWidget(client);
     main.resize(1560, 860);
     main.FinishCreate();
+    // Closing it ends the demo, whatever else is open.
+    vcl::SetApplicationMainForm(&main);
     main.show();
     auto* genel = new general::TRyGenelCmp(&main);
 
