@@ -288,15 +288,35 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
         FormCreate(Sender);
         PageControlData->SetActivePageIndex(0);
         PageControl1->SetActivePageIndex(0);
-        FParentKontrol = false;
+        // Maximised; the general component sizes it by its display kind (its normal size then).
+        if (general::TRyGenelCmp* g = general::DefaultGenelCmp()) g->FormBoyutlandir(this, g->FormGosterimTipi, false);
+        setWindowState(windowState() | Qt::WindowMaximized);
         RYRXDBGrid1->SetRyGenel1(general::DefaultGenelCmp());
+        FParentKontrol = false;
     };
-    FinishCreate();
     resize(1000, 700);
+    FinishCreate();
 }
 
 TRyGrafikF::~TRyGrafikF() {
     if (!SilinecekDosyaAyar.isEmpty()) QFile::remove(SilinecekDosyaAyar);
+}
+
+void TRyGrafikF::setVisible(bool visible) {
+    // Shown, the form offers the system menu and the maximise button only.
+    const vcl::TBorderIcons icons = vcl::TBorderIcons(vcl::biSystemMenu | vcl::biMaximize);
+    if (visible && isWindow() && !isVisible() && BorderIcons() != icons) SetBorderIcons(icons);
+    general::TRyFormBaseF::setVisible(visible);
+}
+
+void TRyGrafikF::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    // The main panel freed with the control it was placed in (an embedded chart whose host form goes first):
+    // the options are stored while its controls are still there, and nothing touches them afterwards.
+    if (Operation == vcl::opRemove && MainPanel && AComponent == MainPanel && !IsDestroying()) {
+        SecenekKaydet();
+        FPanelYok = true;
+    }
+    general::TRyFormBaseF::Notification(AComponent, Operation);
 }
 
 QString TRyGrafikF::Cevir(const QString& text) const {
@@ -780,6 +800,7 @@ void TRyGrafikF::ParentKontrolAyarla(QWidget* AParentControl) {
 }
 
 void TRyGrafikF::CloseEvent() {
+    if (FPanelYok) return;
     if (PageControlData->ActivePageIndex() == 1)
         RYRXDBGrid1->setFocus();
     else
