@@ -525,7 +525,11 @@ void TRyGrafikF::SeriOlustur() {
     // Axes: the labels along the categories, the values across on a scale of round steps.
     if (kind != gtPasta && !chart->series().isEmpty()) {
         auto* categories = new QBarCategoryAxis();
-        categories->append(labels);
+        // One category per point, also for an empty label and a label met before. A Gantt chart lists its points
+        // from the top: its axis, which runs upwards, takes them from the last (the layer draws the bars there).
+        QStringList kategoriler = GrfEksenEtiketleri(labels);
+        if (kind == gtGantt) std::reverse(kategoriler.begin(), kategoriler.end());
+        categories->append(kategoriler);
         auto* valuesAxis = new QValueAxis();
         const bool horizontal = hbars != nullptr;
         chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -534,12 +538,12 @@ void TRyGrafikF::SeriOlustur() {
             s->attachAxis(categories);
             s->attachAxis(valuesAxis);
         }
-        if (!barKind && labels.size() > 0) categories->setRange(labels.first(), labels.last());
+        if (!barKind && !kategoriler.isEmpty()) categories->setRange(kategoriler.first(), kategoriler.last());
         double lo = 0, hi = 0;
         for (const auto& p : points)
-            for (double v : p) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+            for (const auto& [a, b] : GrfCubukAraliklari(p, kind == gtGantt)) {
+                lo = std::min({lo, a, b});
+                hi = std::max({hi, a, b});
             }
         const TGrfOlcek olcek = GrfOlcekHesapla(lo, hi);
         valuesAxis->setRange(olcek.Min, olcek.Max);
@@ -749,10 +753,11 @@ void TRyGrafikF::ChartAyarYukle() {
     ScrollBar2->setEnabled(boyut3);
     static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};
     chart->legend()->setAlignment(positions[std::clamp(ComboBox1->currentIndex(), 0, 3)]);
-    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D the layer draws
-    // the series too: the chart's own ones stay in place (for their legend) unseen.
+    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D and for Gantt the
+    // layer draws the series too: the chart's own ones stay in place (for their legend and axes) unseen.
+    const bool kendiCizimi = boyut3 || ComboBox_GrafikTuru->currentIndex() == gtGantt;
     for (const auto& fs : FFieldSeriesList) {
-        if (fs->Series) fs->Series->setOpacity(boyut3 ? 0.0 : 1.0);
+        if (fs->Series) fs->Series->setOpacity(kendiCizimi ? 0.0 : 1.0);
         if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series))
             b->setLabelsVisible(false);
         else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series))
