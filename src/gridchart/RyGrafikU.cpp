@@ -717,7 +717,9 @@ void TRyGrafikF::IsaretFontClick() {
 }
 
 bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Chart1 || watched == Chart1->viewport()) {
+    // Only the wheel and mouse presses are looked at: the chart's other events come also while it is being freed.
+    const bool fare = event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress;
+    if (fare && !FPanelYok && (watched == Chart1 || watched == Chart1->viewport())) {
         if (event->type() == QEvent::Wheel && PageControlData->ActivePageIndex() == 0) {
             // The wheel zooms the chart (the 3D drawing) in or out.
             const double factor = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1.2 : 0.8;
