@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPieSeries>
 #include <QScatterSeries>
+#include <QSet>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <algorithm>
@@ -165,6 +166,22 @@ double MetinGenisligi(const QFontMetricsF& fm, const QString& text) {
 
 void Pasta3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRectF& alan, double zoom, TGrfCizim& c);
 
+// Radius of the points of a flat line.
+constexpr double kNoktaYaricapi = 3.5;
+
+// The head of the arrow from `a` to `b`, its tip on b; empty when they meet.
+QPolygonF OkBasi(const QPointF& a, const QPointF& b) {
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len < 1) return {};
+    const QPointF u = d / len;
+    const QPointF dik(-u.y(), u.x());
+    const QPointF uc = b;
+    const double boy = std::min(12.0, len * 0.45);
+    const QPointF taban = uc - u * boy;
+    return QPolygonF({uc, taban + dik * boy * 0.45, taban - dik * boy * 0.45});
+}
+
 // The widest mark box of the shown series (0 without marks).
 double EnGenisIsaret(const TGrfVeri& veri, const TGrfSecenekler& sec) {
     if (!sec.Isaretler) return 0;
@@ -228,6 +245,30 @@ QColor GrfPaletRengi(int nokta) {
                                  0xbfef45, 0xfabed4, 0x469990, 0xdcbeff, 0x9a6324, 0xfffac8, 0x800000, 0xaaffc3};
     const int n = int(std::size(palet));
     return QColor(palet[((nokta % n) + n) % n]);
+}
+
+QStringList GrfEksenEtiketleri(const QStringList& etiketler) {
+    const QChar bos(0x200B); // zero width space
+    QStringList out;
+    QSet<QString> kullanilan;
+    for (const QString& e : etiketler) {
+        QString t = e.isEmpty() ? QString(bos) : e;
+        while (kullanilan.contains(t))
+            t += bos;
+        kullanilan.insert(t);
+        out << t;
+    }
+    return out;
+}
+
+std::vector<std::pair<double, double>> GrfCubukAraliklari(const std::vector<double>& degerler, bool gantt) {
+    std::vector<std::pair<double, double>> out;
+    double toplam = 0;
+    for (double v : degerler) {
+        out.emplace_back(toplam, toplam + v);
+        if (gantt) toplam += v;
+    }
+    return out;
 }
 
 // ---- scale ----
@@ -454,12 +495,17 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
         return c;
     }
     const bool yatay = YatayTur(sec.Tur);
+    const bool gantt = sec.Tur == gtGantt;
+    // The value range a point's bar covers: from 0, or for Gantt from where the point before it ended.
+    std::vector<std::vector<std::pair<double, double>>> araliklar(veri.Seriler.size());
     double lo = 0, hi = 0;
-    for (int i : gorunen)
-        for (double v : veri.Seriler[size_t(i)].Degerler) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+    for (int i : gorunen) {
+        araliklar[size_t(i)] = GrfCubukAraliklari(veri.Seriler[size_t(i)].Degerler, gantt);
+        for (const auto& [a, b] : araliklar[size_t(i)]) {
+            lo = std::min({lo, a, b});
+            hi = std::max({hi, a, b});
         }
+    }
     const TGrfOlcek olcek = GrfOlcekHesapla(lo, hi);
     const QFontMetricsF fm(EksenFontu());
     const QFontMetricsF mfm(sec.IsaretFont);
@@ -484,7 +530,9 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
     auto val = [&](double v) { return (v - olcek.Min) / (olcek.Max - olcek.Min) * uzunluk; };
     const double base = val(std::clamp(0.0, olcek.Min, olcek.Max));
     const double cw = (yatay ? H : W) / n;
-    auto cat = [&](int r) { return (r + 0.5) * cw; };
+    // The place of a point along the categories: a Gantt chart lists its points (and its series) from the top.
+    auto sira = [&](int r) { return gantt ? n - 1 - r : r; };
+    auto cat = [&](int r) { return (sira(r) + 0.5) * cw; };
     // A point of the drawing by its category position and value.
     auto at = [&](double kat, double deger, double z) { return yatay ? p.P(deger, kat, z) : p.P(kat, deger, z); };
 
@@ -560,15 +608,17 @@ TGrfCizim GrfCizim3D(const TGrfVeri& veri, const TGrfSecenekler& sec, const QRec
         for (int k = 0; k < m; ++k) {
             const int si = gorunen[size_t(k)];
             const TGrfSeri& s = veri.Seriler[size_t(si)];
+            const int yer = gantt ? m - 1 - k : k;
             for (int r = 0; r < n && size_t(r) < s.Degerler.size(); ++r) {
-                const double a0 = r * cw + 0.15 * cw + k * gw / m;
+                const double a0 = sira(r) * cw + 0.15 * cw + yer * gw / m;
                 const double a1 = a0 + gw / m * 0.92;
-                const double v = val(s.Degerler[size_t(r)]);
-                const double v0 = std::min(base, v), v1 = std::max(base, v);
+                const double bas = val(araliklar[size_t(si)][size_t(r)].first);
+                const double v = val(araliklar[size_t(si)][size_t(r)].second);
+                const double v0 = std::min(bas, v), v1 = std::max(bas, v);
                 const QColor renk = NoktaRengi(s, r);
                 nesneler.push_back(yatay ? Kutu(p, v0, v1, a0, a1, 0, derin, renk, si, r)
                                          : Kutu(p, a0, a1, v0, v1, 0, derin, renk, si, r));
-                const bool negatif = v < base;
+                const bool negatif = v < bas;
                 if (yatay)
                     isaret(si, r, p.P(negatif ? v0 : v1, (a0 + a1) / 2, derin), QPointF(negatif ? -1 : 1, 0));
                 else
@@ -690,8 +740,12 @@ void GrfBoya(QPainter& painter, const TGrfCizim& cizim, const TGrfSecenekler& se
     painter.setPen(QPen(QColor(200, 200, 200), 1));
     for (const QLineF& l : cizim.Izgara)
         painter.drawLine(l);
+    // Over the flat chart, what belongs to the series stays inside the plot area as the series do (zoomed).
+    painter.save();
+    if (!cizim.Zemin && !cizim.Alan.isEmpty()) painter.setClipRect(cizim.Alan.adjusted(-1, -1, 1, 1));
     for (const TGrfYuz& y : cizim.Yuzler)
         yuz(y);
+    painter.restore();
     const QFont normal = EksenFontu();
     QFont kalin = normal;
     kalin.setBold(true);
@@ -750,8 +804,12 @@ void TGrfKatman::Ayarla(const TGrfVeri& veri, const TGrfSecenekler& secenek,
     m_veri = veri;
     m_secenek = secenek;
     m_seriler = seriler;
-    setAcceptedMouseButtons(secenek.Boyut3 ? Qt::LeftButton : Qt::NoButton);
+    setAcceptedMouseButtons(KendiCizimi() ? Qt::LeftButton : Qt::NoButton);
     update();
+}
+
+bool TGrfKatman::KendiCizimi() const {
+    return m_secenek.Boyut3 || m_secenek.Tur == gtGantt;
 }
 
 QRectF TGrfKatman::boundingRect() const {
@@ -842,21 +900,27 @@ TGrfCizim TGrfKatman::Duz() const {
             c.Isaretler.push_back(m);
         };
         if (auto* bars = qobject_cast<QAbstractBarSeries*>(q)) {
-            // The bars as Qt lays them out: each set takes its share of the bar width of a category.
+            // The bars as Qt lays them out: each set takes its share of the bar width of a category. Gantt bars
+            // are all drawn here (the chart's own bars stay unseen): each from where the one before it ended.
             const double bw = bars->barWidth();
             const int sets = std::max<int>(1, int(bars->count()));
-            const int j = int(i);
             const bool yatay = YatayTur(tur);
+            const bool gantt = tur == gtGantt;
+            // Gantt lists from the top: the rows' points and, within a row, the series.
+            const int j = gantt ? sets - 1 - int(i) : int(i);
+            const auto araliklar = GrfCubukAraliklari(s.Degerler, gantt);
             for (int r = 0; r < n; ++r) {
-                const double v = s.Degerler[size_t(r)];
-                const double a0 = r - bw / 2 + j * bw / sets, a1 = r - bw / 2 + (j + 1) * bw / sets;
-                const QPointF p0 = yatay ? map(0, a0) : map(a0, 0);
-                const QPointF p1 = yatay ? map(v, a1) : map(a1, v);
-                if (farkli(r))
+                const auto [v0, v1] = araliklar[size_t(r)];
+                const double k = gantt ? n - 1 - r : r;
+                const double a0 = k - bw / 2 + j * bw / sets, a1 = k - bw / 2 + (j + 1) * bw / sets;
+                const QPointF p0 = yatay ? map(v0, a0) : map(a0, v0);
+                const QPointF p1 = yatay ? map(v1, a1) : map(a1, v1);
+                if (gantt || farkli(r))
                     c.Yuzler.push_back(Yuz(QPolygonF(QRectF(p0, p1).normalized()), NoktaRengi(s, r),
                                            NoktaRengi(s, r).darker(130), int(i), r));
-                const QPointF uc = yatay ? map(v, (a0 + a1) / 2) : map((a0 + a1) / 2, v);
-                isaret(r, uc, yatay ? QPointF(v < 0 ? -1 : 1, 0) : QPointF(0, v < 0 ? 1 : -1));
+                const QPointF uc = yatay ? map(v1, (a0 + a1) / 2) : map((a0 + a1) / 2, v1);
+                const bool geri = v1 < v0;
+                isaret(r, uc, yatay ? QPointF(geri ? -1 : 1, 0) : QPointF(0, geri ? 1 : -1));
             }
             continue;
         }
@@ -880,8 +944,13 @@ TGrfCizim TGrfKatman::Duz() const {
                         y.KalemGenislik = std::max(1.0, xy->pen().widthF());
                         c.Yuzler.push_back(y);
                     }
+            if (tur == gtOk)
+                for (int r = 0; r + 1 < n; ++r)
+                    if (auto bas = OkBasi(map(r, s.Degerler[size_t(r)]), map(r + 1, s.Degerler[size_t(r + 1)]));
+                        !bas.isEmpty())
+                        c.Yuzler.push_back(Yuz(bas, NoktaRengi(s, r), NoktaRengi(s, r).darker(130), int(i), r));
             if (nokta || xy->pointsVisible()) {
-                const double radius = nokta ? static_cast<QScatterSeries*>(xy)->markerSize() / 2 : 3.5;
+                const double radius = nokta ? static_cast<QScatterSeries*>(xy)->markerSize() / 2 : kNoktaYaricapi;
                 for (int r = 0; r < n; ++r)
                     if (farkli(r)) {
                         const QPointF at = map(r, s.Degerler[size_t(r)]);
@@ -914,12 +983,20 @@ void TGrfKatman::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 
 void TGrfKatman::Tikla(QGraphicsSceneMouseEvent* event, bool cift) {
     int seri = -1, nokta = -1;
-    if (m_secenek.Boyut3 && event->button() == Qt::LeftButton && GrfNoktaBul(Cizim(), event->pos(), seri, nokta)) {
+    if (!KendiCizimi() || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (GrfNoktaBul(Cizim(), event->pos(), seri, nokta)) {
         if (NoktaTiklandi) NoktaTiklandi(seri, nokta, cift);
         event->accept();
         return;
     }
-    event->ignore();
+    // The chart's own series under the drawing are not seen, so they take no clicks either.
+    if (m_chart->plotArea().contains(event->pos()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TGrfKatman::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -77,6 +77,12 @@ QString GrfIsaretMetni(const TGrfVeri& veri, int stil, int seri, int nokta);
 QString GrfSayiMetni(double value, const QString& format);
 // The colours of "Çok Renkli", by point.
 QColor GrfPaletRengi(int nokta);
+// The texts of a category axis, one per point: the axis takes every text once and no empty one, so an empty
+// text and a repeated one get characters that are not drawn.
+QStringList GrfEksenEtiketleri(const QStringList& etiketler);
+// The value range of each point's bar: from 0 to the value; for Gantt from the sum of the values before it to
+// that sum with its own value.
+std::vector<std::pair<double, double>> GrfCubukAraliklari(const std::vector<double>& degerler, bool gantt);
 
 // A value scale with round steps that holds lo, hi and 0.
 struct TGrfOlcek {
@@ -144,8 +150,9 @@ void GrfBoya(QPainter& painter, const TGrfCizim& cizim, const TGrfSecenekler& se
 // The series and point drawn at `p` (last drawn first); false when none.
 bool GrfNoktaBul(const TGrfCizim& cizim, const QPointF& p, int& seri, int& nokta);
 
-// The layer over a Qt chart. Flat, it draws the marks, the points coloured one by one and the titles of pies
-// over the chart's own series; in 3D it covers the plot area with the 3D drawing and answers clicks on it.
+// The layer over a Qt chart. Flat, it draws the marks, the points coloured one by one, the heads of arrows, the
+// bars of a Gantt chart and the titles of pies over the chart's own series; in 3D it covers the plot area with the
+// 3D drawing. It answers clicks on the points it draws all of (3D, Gantt).
 class TGrfKatman : public QGraphicsObject {
     Q_OBJECT
 public:
@@ -173,6 +180,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // The drawing is all the layer's (3D, Gantt): it answers the clicks on its points.
+    bool KendiCizimi() const;
     void Tikla(QGraphicsSceneMouseEvent* event, bool cift);
     TGrfCizim Duz() const;
     void PastaIsaretleri(TGrfCizim& cizim) const;

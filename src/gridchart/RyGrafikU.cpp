@@ -288,15 +288,35 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
         FormCreate(Sender);
         PageControlData->SetActivePageIndex(0);
         PageControl1->SetActivePageIndex(0);
-        FParentKontrol = false;
+        // Maximised; the general component sizes it by its display kind (its normal size then).
+        if (general::TRyGenelCmp* g = general::DefaultGenelCmp()) g->FormBoyutlandir(this, g->FormGosterimTipi, false);
+        setWindowState(windowState() | Qt::WindowMaximized);
         RYRXDBGrid1->SetRyGenel1(general::DefaultGenelCmp());
+        FParentKontrol = false;
     };
-    FinishCreate();
     resize(1000, 700);
+    FinishCreate();
 }
 
 TRyGrafikF::~TRyGrafikF() {
     if (!SilinecekDosyaAyar.isEmpty()) QFile::remove(SilinecekDosyaAyar);
+}
+
+void TRyGrafikF::setVisible(bool visible) {
+    // Shown, the form offers the system menu and the maximise button only.
+    const vcl::TBorderIcons icons = vcl::TBorderIcons(vcl::biSystemMenu | vcl::biMaximize);
+    if (visible && isWindow() && !isVisible() && BorderIcons() != icons) SetBorderIcons(icons);
+    general::TRyFormBaseF::setVisible(visible);
+}
+
+void TRyGrafikF::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    // The main panel freed with the control it was placed in (an embedded chart whose host form goes first):
+    // the options are stored while its controls are still there, and nothing touches them afterwards.
+    if (Operation == vcl::opRemove && MainPanel && AComponent == MainPanel && !IsDestroying()) {
+        SecenekKaydet();
+        FPanelYok = true;
+    }
+    general::TRyFormBaseF::Notification(AComponent, Operation);
 }
 
 QString TRyGrafikF::Cevir(const QString& text) const {
@@ -505,7 +525,11 @@ void TRyGrafikF::SeriOlustur() {
     // Axes: the labels along the categories, the values across on a scale of round steps.
     if (kind != gtPasta && !chart->series().isEmpty()) {
         auto* categories = new QBarCategoryAxis();
-        categories->append(labels);
+        // One category per point, also for an empty label and a label met before. A Gantt chart lists its points
+        // from the top: its axis, which runs upwards, takes them from the last (the layer draws the bars there).
+        QStringList kategoriler = GrfEksenEtiketleri(labels);
+        if (kind == gtGantt) std::reverse(kategoriler.begin(), kategoriler.end());
+        categories->append(kategoriler);
         auto* valuesAxis = new QValueAxis();
         const bool horizontal = hbars != nullptr;
         chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -514,12 +538,12 @@ void TRyGrafikF::SeriOlustur() {
             s->attachAxis(categories);
             s->attachAxis(valuesAxis);
         }
-        if (!barKind && labels.size() > 0) categories->setRange(labels.first(), labels.last());
+        if (!barKind && !kategoriler.isEmpty()) categories->setRange(kategoriler.first(), kategoriler.last());
         double lo = 0, hi = 0;
         for (const auto& p : points)
-            for (double v : p) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+            for (const auto& [a, b] : GrfCubukAraliklari(p, kind == gtGantt)) {
+                lo = std::min({lo, a, b});
+                hi = std::max({hi, a, b});
             }
         const TGrfOlcek olcek = GrfOlcekHesapla(lo, hi);
         valuesAxis->setRange(olcek.Min, olcek.Max);
@@ -693,7 +717,9 @@ void TRyGrafikF::IsaretFontClick() {
 }
 
 bool TRyGrafikF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Chart1 || watched == Chart1->viewport()) {
+    // Only the wheel and mouse presses are looked at: the chart's other events come also while it is being freed.
+    const bool fare = event->type() == QEvent::Wheel || event->type() == QEvent::MouseButtonPress;
+    if (fare && !FPanelYok && (watched == Chart1 || watched == Chart1->viewport())) {
         if (event->type() == QEvent::Wheel && PageControlData->ActivePageIndex() == 0) {
             // The wheel zooms the chart (the 3D drawing) in or out.
             const double factor = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1.2 : 0.8;
@@ -729,10 +755,11 @@ void TRyGrafikF::ChartAyarYukle() {
     ScrollBar2->setEnabled(boyut3);
     static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};
     chart->legend()->setAlignment(positions[std::clamp(ComboBox1->currentIndex(), 0, 3)]);
-    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D the layer draws
-    // the series too: the chart's own ones stay in place (for their legend) unseen.
+    // The marks are drawn by the layer for every kind; the chart's own labels stay off. In 3D and for Gantt the
+    // layer draws the series too: the chart's own ones stay in place (for their legend and axes) unseen.
+    const bool kendiCizimi = boyut3 || ComboBox_GrafikTuru->currentIndex() == gtGantt;
     for (const auto& fs : FFieldSeriesList) {
-        if (fs->Series) fs->Series->setOpacity(boyut3 ? 0.0 : 1.0);
+        if (fs->Series) fs->Series->setOpacity(kendiCizimi ? 0.0 : 1.0);
         if (auto* b = qobject_cast<QAbstractBarSeries*>(fs->Series))
             b->setLabelsVisible(false);
         else if (auto* xy = qobject_cast<QXYSeries*>(fs->Series))
@@ -780,6 +807,7 @@ void TRyGrafikF::ParentKontrolAyarla(QWidget* AParentControl) {
 }
 
 void TRyGrafikF::CloseEvent() {
+    if (FPanelYok) return;
     if (PageControlData->ActivePageIndex() == 1)
         RYRXDBGrid1->setFocus();
     else

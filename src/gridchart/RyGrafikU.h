@@ -146,8 +146,11 @@ public:
     // What is drawn over the chart: marks, point colours, pie titles and the 3D view.
     TGrfKatman* Katman = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
 
 private:
     QWidget* AracCubugu(QWidget* parent, const char* name);
@@ -173,6 +176,8 @@ private:
     QString FGraphTitle;
     QString FDefaultSeries;
     bool FParentKontrol = false;
+    // The main panel went with the control it was placed in.
+    bool FPanelYok = false;
     bool FYukleniyor = false;
     std::vector<std::unique_ptr<TFieldSeries>> FFieldSeriesList;
     QStringList FLabels;

@@ -487,11 +487,19 @@ bool TRyGrfRaporTasarim::TamamKontrol() {
         if (focus) focus->setFocus();
         return false;
     };
+    // Missing input is named by the caption of its edit, in the interface's language.
+    auto eksik = [this](QWidget* edit) -> QString {
+        const auto* form = qobject_cast<QFormLayout*>(PanelHeader->layout());
+        const auto* label = form ? qobject_cast<QLabel*>(form->labelForField(edit)) : nullptr;
+        return Cevir(QStringLiteral("Eksik/Geçersiz bilgi girişi : ")) + (label ? Cevir(label->text()) : QString());
+    };
     EditGrfAdi->setText(EditGrfAdi->text().trimmed());
-    const QString eksik = Cevir(QStringLiteral("Eksik/Geçersiz bilgi girişi : "));
-    if (EditGrfAdi->text().isEmpty()) return fail(eksik + QStringLiteral("Grafik Rapor Adı"), EditGrfAdi);
+    if (EditGrfAdi->text().isEmpty()) return fail(eksik(EditGrfAdi), EditGrfAdi);
+    // The definition file separates a definition's items by "," and their parts by "=".
+    if (EditGrfAdi->text().contains(QLatin1Char(',')) || EditGrfAdi->text().contains(QLatin1Char('=')))
+        return fail(Cevir(QStringLiteral("Rapor adında \",\" ve \"=\" karakterleri kullanılamaz.")), EditGrfAdi);
     if (ComboBoxYatayField->currentData().toString().isEmpty())
-        return fail(eksik + QStringLiteral("Gruplanacak Veri Alanı"), ComboBoxYatayField);
+        return fail(eksik(ComboBoxYatayField), ComboBoxYatayField);
     // A row being edited is posted first; its check may refuse it (the row stays in edit).
     if (!SatirKaydet()) {
         RYRXDBGrid1->setFocus();

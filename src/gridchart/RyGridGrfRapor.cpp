@@ -241,7 +241,10 @@ void TRyGridGrfRapor::SeriSirala() {
     std::vector<std::pair<QString, size_t>> order;
     for (size_t i = 0; i < VerilerList.size(); ++i)
         order.emplace_back(Caption(VerilerList[i]->SourceField), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In the order of the program's language, as group texts are.
+    std::stable_sort(order.begin(), order.end(), [collator = GrfSiralama()](const auto& a, const auto& b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
     for (const auto& [caption, i] : order) {
         const TVeri& v = *VerilerList[i];
         QString title = caption;

@@ -7,8 +7,12 @@
 #include "general/RyGenelU.h"
 #include "gridchart/RyGrafikU.h"
 #include "gridchart/RyGridGrfRapor.h"
+#include "platform/db/Column.h"
+#include "platform/db/DBGridColumns.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FontDialogs.h"
@@ -240,4 +244,106 @@ TEST(GrafikForm, PointsAnswerClicksColoursAndTheWheel) {
     ASSERT_NE(axis, nullptr);
     EXPECT_DOUBLE_EQ(axis->max(), max);
     EXPECT_EQ(f.Chart1->chart()->plotArea().size(), before.size());
+}
+
+// The chart inside another form: the host form freed before the report, or after it; the chart's options are
+// kept either way.
+TEST(GrafikForm, EmbeddedChartIsFreedCleanlyInEitherOrder) {
+    TempProgramFolder home;
+    general::TRyGenelCmp g;
+    Kaynak k;
+    const QString file = g.IniDizini() + QStringLiteral("TForm_PanelGrafik.ini");
+    for (const bool hostFirst : {true, false}) {
+        SCOPED_TRACE(hostFirst ? "host first" : "report first");
+        QFile::remove(file);
+        auto host = std::make_unique<vcl::TForm>();
+        host->SetName(QStringLiteral("HostForm"));
+        auto* place = new QWidget(host.get());
+        place->setObjectName(QStringLiteral("PanelGrafik"));
+        auto r = std::make_unique<TRyGridGrfRapor>();
+        r->SetRyGenel = &g;
+        DefineReport(*r, &k.ds);
+        r->Onizleme(place);
+        r->Filtrele();
+        QPointer<TRyGrafikF> form = r->GrafikForm();
+        ASSERT_TRUE(form);
+        const int kind = hostFirst ? TRyGrafikF::gtNokta : TRyGrafikF::gtBolge;
+        form->ComboBox_GrafikTuru->setCurrentIndex(kind);
+        if (hostFirst) {
+            host.reset();
+            r.reset();
+        } else {
+            r.reset();
+            host.reset();
+        }
+        EXPECT_FALSE(form);
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(
+            rtl::TMemIniFile(file).ReadInteger(QStringLiteral("TRyGrafikF"), QStringLiteral("ComboBox_GrafikTuru"), -1),
+            kind);
+    }
+}
+
+// Made, the form is maximised and sized by the general component for its display kind; shown, it offers the
+// system menu and the maximise button only.
+TEST(GrafikForm, SizedWhenMadeAndOnlyTheSystemMenuAndMaximiseWhenShown) {
+    general::TRyGenelCmp g;
+    ASSERT_EQ(general::DefaultGenelCmp(), &g);
+    g.FormGosterimTipi = general::rfgtSigdir;
+    std::vector<std::pair<vcl::TForm*, int>> sized;
+    g.OnFormBoyutlandir = [&](vcl::TForm* form, general::TRyFormGosterimTipi kind, bool) {
+        sized.emplace_back(form, int(kind));
+    };
+    TRyGrafikF f;
+    EXPECT_EQ(sized, (std::vector<std::pair<vcl::TForm*, int>>{{&f, int(general::rfgtSigdir)}}));
+    EXPECT_TRUE(f.windowState().testFlag(Qt::WindowMaximized));
+    f.show();
+    EXPECT_EQ(f.BorderIcons().toInt(), vcl::TBorderIcons(vcl::biSystemMenu | vcl::biMaximize).toInt());
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(sized.size(), 1u);
+}
+
+// The series are ordered by their captions in Turkish order ("Ürün" before "Vergi").
+TEST(GrafikForm, SeriesFollowTheTurkishOrderOfTheirCaptions) {
+    const ScopedLocale tr(QLocale(QLocale::Turkish, QLocale::Turkey));
+    data::TRyMemoryData ds;
+    AddField<db::TStringField>(ds, "SUBE");
+    for (const char* name : {"VERGI", "URUN", "ADET", "ISKONTO"})
+        AddField<db::TFloatField>(ds, name);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("SUBE")->SetAsString(QStringLiteral("Ankara"));
+    ds.Post();
+    db::TDataSource src;
+    src.SetDataSet(&ds);
+    vcl::TForm host;
+    auto* grid = new data::TRYRXDBGrid(&host, &host);
+    grid->SetName(QStringLiteral("Grid1"));
+    grid->SetDataSource(&src);
+    const std::pair<const char*, const char*> captions[] = {
+        {"VERGI", "Vergi"}, {"URUN", "Ürün"}, {"ADET", "adet"}, {"ISKONTO", "İskonto"}};
+    for (const auto& [field, caption] : captions)
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (grid->Columns().Items(i)->FieldName() == QLatin1String(field))
+                grid->Columns().Items(i)->Title().SetCaption(QString::fromUtf8(caption));
+    auto* place = new QWidget(&host);
+    TRyGridGrfRapor r;
+    r.RyGrid = grid;
+    r.SourceDS = &ds;
+    r.GroupField.GrupFieldName = QStringLiteral("SUBE");
+    r.GroupField.SourceField = ds.FieldByName("SUBE");
+    for (const auto& c : captions) {
+        auto v = std::make_unique<TVeri>();
+        v->FieldName = QString::fromLatin1(c.first);
+        v->SourceField = ds.FieldByName(v->FieldName);
+        r.VerilerList.push_back(std::move(v));
+    }
+    r.Onizleme(place);
+    EXPECT_EQ(r.Titles, QStringList({"adet", "İskonto", "Ürün", "Vergi"}));
+    EXPECT_EQ(r.Values, QStringList({"ADET", "ISKONTO", "URUN", "VERGI"}));
 }

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace gridchart;
@@ -506,4 +508,140 @@ TEST(GrafikSecenek, PointsOfThe3DViewAnswerClicks) {
     // Two series shown: the whole series takes the colour.
     EXPECT_EQ(f.CizimVerisi().Seriler[0].Renk, QColor(20, 20, 220));
     EXPECT_NE(f.CizimVerisi().Seriler[1].Renk, QColor(20, 20, 220));
+}
+
+namespace {
+
+// A category as the reader sees it: without the characters that are not drawn.
+QString Gorunen(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Format) out += c;
+    return out;
+}
+
+} // namespace
+
+// A group without a value and two groups showing the same text: every point keeps its own label, in its place.
+TEST(GrafikSecenek, EveryPointKeepsItsOwnLabel) {
+    data::TRyMemoryData ds;
+    AddField<db::TStringField>(ds, "SUBE");
+    AddField<db::TFloatField>(ds, "TUTAR");
+    ds.Open();
+    const char* subeler[] = {"Ankara", nullptr, "Bursa", "Ankara", "Çorum"};
+    for (int i = 0; i < 5; ++i) {
+        ds.Append();
+        if (subeler[i]) ds.FieldByName("SUBE")->SetAsString(QString::fromUtf8(subeler[i]));
+        ds.FieldByName("TUTAR")->SetAsFloat(10 * (i + 1));
+        ds.Post();
+    }
+    TRyGrafikF f;
+    f.GrafikAyarla(&ds, QStringLiteral("SUBE"), QStringLiteral("Satışlar"), {0x0000FF}, {QString()},
+                   {QStringLiteral("Tutar")}, {QStringLiteral("TUTAR")});
+    Yerlesim(f);
+    const QStringList beklenen{"Ankara", "", "Bursa", "Ankara", "Çorum"};
+    for (int tur : {TRyGrafikF::gtDikeyCubuk, TRyGrafikF::gtCizgi, TRyGrafikF::gtYatayCubuk, TRyGrafikF::gtGantt,
+                    TRyGrafikF::gtOk}) {
+        SCOPED_TRACE(tur);
+        f.ComboBox_GrafikTuru->setCurrentIndex(tur);
+        Bekle();
+        QList<QAbstractAxis*> axes = f.Chart1->chart()->axes();
+        QBarCategoryAxis* kategori = nullptr;
+        for (QAbstractAxis* a : axes)
+            if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) kategori = c;
+        ASSERT_NE(kategori, nullptr);
+        ASSERT_EQ(kategori->count(), 5);
+        QStringList gorunen;
+        for (const QString& c : kategori->categories())
+            gorunen << Gorunen(c);
+        // Gantt's axis runs upwards from the last point, so that the first is on top.
+        if (tur == TRyGrafikF::gtGantt) std::reverse(gorunen.begin(), gorunen.end());
+        EXPECT_EQ(gorunen, beklenen);
+        // The axis spans every point.
+        EXPECT_EQ(kategori->min(), kategori->at(0));
+        EXPECT_EQ(kategori->max(), kategori->at(4));
+        // The chart's own texts show each label.
+        EXPECT_EQ(SahneYazilari(f.Chart1).filter(QStringLiteral("Ankara")).size(), 2);
+    }
+}
+
+// Flat arrows: a line from point to point with a head at each point reached. Flat Gantt: each point a bar
+// that starts where the one before it ended, the first point on top; the 3D Gantt alike.
+TEST(GrafikSecenek, ArrowsHaveHeadsAndGanttBarsFollowOneAnother) {
+    SecenekFormu s;
+    TRyGrafikF& f = s.f;
+    Yerlesim(f);
+    QChart* chart = f.Chart1->chart();
+    const TGrfVeri veri = f.CizimVerisi();
+
+    f.ComboBox_GrafikTuru->setCurrentIndex(TRyGrafikF::gtOk);
+    Bekle();
+    std::set<std::pair<int, int>> basli;
+    for (const TGrfYuz& y : f.Katman->Cizim().Yuzler) {
+        if (!y.Kapali || y.Kose.size() != 3 || y.Seri < 0) continue;
+        QAbstractSeries* seri = f.FieldSeriesList()[size_t(y.Seri)]->Series;
+        const std::vector<double>& v = veri.Seriler[size_t(y.Seri)].Degerler;
+        const QPointF hedef = chart->mapToPosition(QPointF(y.Nokta + 1, v[size_t(y.Nokta + 1)]), seri);
+        const QPointF kaynak = chart->mapToPosition(QPointF(y.Nokta, v[size_t(y.Nokta)]), seri);
+        // The tip is the corner nearest the point reached, beside it; the head points away from the start.
+        QPointF uc = y.Kose[0];
+        for (const QPointF& k : y.Kose)
+            if (QLineF(k, hedef).length() < QLineF(uc, hedef).length()) uc = k;
+        EXPECT_LT(QLineF(uc, hedef).length(), 8.0);
+        EXPECT_GT(QLineF(uc, kaynak).length(), QLineF(y.Kose.boundingRect().center(), kaynak).length());
+        EXPECT_EQ(y.Dolgu, veri.Seriler[size_t(y.Seri)].Renk);
+        basli.insert({y.Seri, y.Nokta});
+    }
+    EXPECT_EQ(basli, BeklenenNoktalar({0, 1}, {0, 1, 2}));
+    // A hidden series has no heads.
+    f.CheckListBox1->item(1)->setCheckState(Qt::Unchecked);
+    for (const TGrfYuz& y : f.Katman->Cizim().Yuzler)
+        EXPECT_NE(y.Seri, 1);
+    f.CheckListBox1->item(1)->setCheckState(Qt::Checked);
+
+    f.ComboBox_GrafikTuru->setCurrentIndex(TRyGrafikF::gtGantt);
+    Bekle();
+    auto bars = [&](const TGrfCizim& c, int seri) {
+        std::map<int, QRectF> out;
+        for (const TGrfYuz& y : c.Yuzler)
+            if (y.Seri == seri && y.Nokta >= 0) out[y.Nokta] = out[y.Nokta].united(y.Kose.boundingRect());
+        return out;
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto b = bars(f.Katman->Cizim(), i);
+        ASSERT_EQ(b.size(), 4u);
+        QAbstractSeries* seri = f.FieldSeriesList()[size_t(i)]->Series;
+        const std::vector<double>& v = veri.Seriler[size_t(i)].Degerler;
+        EXPECT_NEAR(b.at(0).left(), chart->mapToPosition(QPointF(0, 0), seri).x(), 1.0);
+        double toplam = 0;
+        for (int r = 0; r < 4; ++r) {
+            if (r > 0) {
+                EXPECT_NEAR(b.at(r).left(), b.at(r - 1).right(), 1.0) << r;
+                EXPECT_LT(b.at(r - 1).center().y(), b.at(r).center().y()) << r;
+            }
+            toplam += v[size_t(r)];
+            EXPECT_NEAR(b.at(r).right(), chart->mapToPosition(QPointF(toplam, 0), seri).x(), 1.0) << r;
+        }
+    }
+    // Clicks on a bar are the point's.
+    f.show();
+    Bekle();
+    const auto b = bars(f.Katman->Cizim(), 0);
+    ScopedSeam color(vcl::SetColorDialogFunc, [](QColor& chosen) {
+        chosen = QColor(20, 20, 220);
+        return true;
+    });
+    QTest::mouseDClick(f.Chart1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       f.Chart1->mapFromScene(f.Katman->mapToScene(b.at(2).center())));
+    EXPECT_EQ(f.CizimVerisi().Seriler[0].Renk, QColor(20, 20, 220));
+
+    // In 3D too each bar starts further on, the first on top.
+    f.CheckBox3D->setChecked(true);
+    const auto b3 = bars(f.Katman->Cizim(), 0);
+    ASSERT_EQ(b3.size(), 4u);
+    for (int r = 1; r < 4; ++r) {
+        EXPECT_GT(b3.at(r).left(), b3.at(r - 1).left() + 1) << r;
+        EXPECT_LT(b3.at(r - 1).center().y(), b3.at(r).center().y()) << r;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyPopup.h"
+#include "core/FileSearch.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace gridchart;
@@ -148,6 +150,9 @@ TEST(GrfTasarim, ChecksRefuseWhatCannotBeSaved) {
         {"Yeni", "SUBE", {""}, "Veri alanını seçiniz."},
         // another report's name in another letter case
         {"rapor", "SUBE", {"TUTAR"}, "Bu isimde bir rapor mevcut.\r\nLütfen rapor adını değiştirin."},
+        // the file separates a definition's items by "," and their parts by "="
+        {"Satış, aylık", "SUBE", {"TUTAR"}, "Rapor adında \",\" ve \"=\" karakterleri kullanılamaz."},
+        {"Kar=Zarar", "SUBE", {"TUTAR"}, "Rapor adında \",\" ve \"=\" karakterleri kullanılamaz."},
     };
     for (const Case& c : cases) {
         d.Acts(QString::fromUtf8(c.name), QString::fromLatin1(c.group), -1, c.fields);
@@ -155,6 +160,42 @@ TEST(GrfTasarim, ChecksRefuseWhatCannotBeSaved) {
         EXPECT_EQ(d.messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
         EXPECT_EQ(d.File(), saved) << c.name;
     }
+}
+
+// The messages for missing input are given in the interface's language, the edits' captions with them.
+TEST(GrfTasarim, MessagesForMissingInputAreTranslated) {
+    QTemporaryDir dir;
+    const QString lng = dir.filePath(QStringLiteral("english.lng"));
+    {
+        QFile f(lng);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("; language\r\n"
+                               "Eksik/Geçersiz bilgi girişi : =Missing or invalid entry: \r\n"
+                               "Grafik Rapor Adı=Chart report name\r\n"
+                               "Gruplanacak Veri Alanı=Group by\r\n"
+                               "En az 1 veri alanı giriniz.=Enter at least 1 value field.\r\n")
+                    .toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    Designer d;
+    d.g.SetFileSearch(&fs);
+    const struct {
+        const char* name;
+        const char* group;
+        QStringList fields;
+        const char* message;
+    } cases[] = {
+        {"", "SUBE", {"TUTAR"}, "Missing or invalid entry: Chart report name"},
+        {"Yeni", "", {"TUTAR"}, "Missing or invalid entry: Group by"},
+        {"Yeni", "SUBE", {}, "Enter at least 1 value field."},
+    };
+    for (const auto& c : cases) {
+        d.Acts(QString::fromUtf8(c.name), QString::fromLatin1(c.group), -1, c.fields);
+        d.panel.GrfEkleClick();
+        EXPECT_EQ(d.messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
+    }
+    d.g.SetFileSearch(nullptr);
 }
 
 TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {

@@ -2,9 +2,12 @@
 // branches as a chart of two series and its options shown; "designer" the designer panel of a report.
 //   mirlet_chartdemo chart SECONDS [tur=N] [3d] [aci=N] [derinlik=N] [isaret] [stil=N] [zemin=#rrggbb]
 //                    [font=family:size[:bold]] [yazi=#rrggbb] [seffaf] [cokrenkli] [cizgisiz] [gizle=N] [tr]
-//                    [kaydet] [tamekran]
-//   mirlet_chartdemo designer SECONDS [liste] [tr]: the designer on the grid menu's chart page ("liste" with the
-//                    field list open under the current cell).
+//                    [kaydet] [tamekran] [bolge]
+//                    "bolge": some rows without a branch, and the branches shown by their regions (a group
+//                    without a value and groups showing the same text).
+//   mirlet_chartdemo designer SECONDS [liste] [ad=NAME] [tamam] [tr]: the designer on the grid menu's chart page
+//                    ("liste" with the field list open under the current cell; "ad" the report's name, "tamam"
+//                    presses "Tamam" once the rows are in).
 //   mirlet_chartdemo gomulu SECONDS [tr]: the chart placed inside another form.
 // "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does.
 #include "controls/K_RyRxDBGridGenelU.h"
@@ -28,6 +31,7 @@
 #include <QComboBox>
 #include <QLibraryInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +81,23 @@ int main(int argc, char** argv) {
         maliyet->SetAsFloat(60 + (i * 29) % 140);
         ds.Post();
     }
+    if (opts.contains(QStringLiteral("bolge"))) {
+        const QMap<QString, QString> bolgeler{{QStringLiteral("İstanbul"), QStringLiteral("Marmara")},
+                                              {QStringLiteral("Bursa"), QStringLiteral("Marmara")},
+                                              {QStringLiteral("Ankara"), QStringLiteral("İç Anadolu")},
+                                              {QStringLiteral("Eskişehir"), QStringLiteral("İç Anadolu")},
+                                              {QStringLiteral("İzmir"), QStringLiteral("Ege")},
+                                              {QStringLiteral("Çorum"), QStringLiteral("Karadeniz")}};
+        sube->OnGetText = [bolgeler](db::TField* f, QString& text, bool) {
+            text = f->IsNull() ? QString() : bolgeler.value(f->AsString(), f->AsString());
+        };
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (ds.RecNo() % 9 == 0) {
+                ds.Edit();
+                sube->Clear();
+                ds.Post();
+            }
+    }
     ds.First();
     db::TDataSource src;
     src.SetDataSet(&ds);
@@ -123,11 +144,13 @@ int main(int argc, char** argv) {
         controls::TK_RyRxDBGridGenelF* menu = controls::TK_RyRxDBGridGenelF::Shared();
         menu->PopupGrid->SetPopupComponent(grid);
         const bool listeAcik = opts.contains(QStringLiteral("liste"));
+        const bool tamam = opts.contains(QStringLiteral("tamam"));
+        const QString ad = opts.value(QStringLiteral("ad"), QStringLiteral("Aylık Satışlar"));
         QPointer<TRyGrfRaporTasarim> onPage = menu->TabGrafik->findChild<TRyGrfRaporTasarim*>();
-        QTimer::singleShot(500, menu, [onPage, listeAcik] {
+        QTimer::singleShot(500, menu, [onPage, listeAcik, tamam, ad] {
             TRyGrfRaporTasarim* d = onPage;
             if (!d) return;
-            d->EditGrfAdi->setText(QStringLiteral("Aylık Satışlar"));
+            d->EditGrfAdi->setText(ad);
             d->ComboBoxYatayField->setCurrentIndex(d->ComboBoxYatayField->findData(QStringLiteral("TARIH")));
             d->ComboBoxAnlzTipi->setCurrentIndex(d->ComboBoxAnlzTipi->findData(2));
             auto column = [d](const char* name) {
@@ -161,6 +184,10 @@ int main(int argc, char** argv) {
             vcl::SetColorDialogFunc(old);
             column("FIELD_NAME_STR");
             if (listeAcik) d->RYRXDBGrid1DblClick();
+            if (tamam)
+                QTimer::singleShot(300, d, [d] {
+                    if (QPushButton* b = d->findChild<QPushButton*>(QStringLiteral("sBitBtnRY2"))) b->click();
+                });
         });
         menu->GrafikRaporuClick(menu->GrfEkle);
         return 0;
