@@ -222,7 +222,8 @@ void TDataSet::BindFields() {
         const StorageKind source = storageKindOf(type);
         c.narrow = c.kind == StorageKind::Int &&
                    (type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
-                    type == TFieldType::ftAutoInc || type == TFieldType::ftBoolean);
+                    type == TFieldType::ftAutoInc || type == TFieldType::ftBoolean || type == TFieldType::ftShortint ||
+                    type == TFieldType::ftByte);
         switch (c.kind) {
         case StorageKind::Int:
             c.fetch = source == StorageKind::Int ? FetchAs::Int : FetchAs::IntFromDouble;

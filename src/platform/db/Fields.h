@@ -262,6 +262,56 @@ MIRLET_FIELD_CLASS(TMemoField, TBlobField, ftMemo)
 MIRLET_FIELD_CLASS(TWideMemoField, TBlobField, ftWideMemo)
 MIRLET_FIELD_CLASS(TGraphicField, TBlobField, ftGraphic)
 
+// The remaining field classes of the framework. None of the drivers makes them; code and scripts create them by
+// class name. Small and unsigned integers, single and extended floats keep numbers; bytes, object and interface
+// fields keep their value as bytes; a GUID field and a variant field keep text.
+MIRLET_FIELD_CLASS(TShortintField, TIntegerField, ftShortint)
+MIRLET_FIELD_CLASS(TByteField, TIntegerField, ftByte)
+MIRLET_FIELD_CLASS(TLongWordField, TNumericField, ftLongWord)
+MIRLET_FIELD_CLASS(TSingleField, TNumericField, ftSingle)
+MIRLET_FIELD_CLASS(TExtendedField, TNumericField, ftExtended)
+
+class TSQLTimeStampOffsetField : public TField {
+    Q_OBJECT
+public:
+    explicit TSQLTimeStampOffsetField(vcl::TComponent* AOwner = nullptr)
+        : TField(AOwner, TFieldType::ftTimeStampOffset) {}
+
+protected:
+    QString FormatText(bool display) const override;
+};
+
+class TBytesField : public TField {
+    Q_OBJECT
+public:
+    explicit TBytesField(vcl::TComponent* AOwner = nullptr) : TField(AOwner, TFieldType::ftBytes) { SetSize(16); }
+
+protected:
+    TBytesField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) { SetSize(16); }
+};
+MIRLET_FIELD_CLASS(TVarBytesField, TBytesField, ftVarBytes)
+
+class TGuidField : public TStringField {
+    Q_OBJECT
+public:
+    explicit TGuidField(vcl::TComponent* AOwner = nullptr) : TStringField(AOwner, TFieldType::ftGuid) { SetSize(38); }
+};
+
+MIRLET_FIELD_CLASS(TVariantField, TField, ftVariant)
+MIRLET_FIELD_CLASS(TInterfaceField, TField, ftInterface)
+MIRLET_FIELD_CLASS(TIDispatchField, TInterfaceField, ftIDispatch)
+
+// Fields of structured types: an abstract record (ADT), an array, a nested data set and a reference to one.
+class TObjectField : public TField {
+    Q_OBJECT
+protected:
+    TObjectField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) {}
+};
+MIRLET_FIELD_CLASS(TADTField, TObjectField, ftADT)
+MIRLET_FIELD_CLASS(TArrayField, TObjectField, ftArray)
+MIRLET_FIELD_CLASS(TDataSetField, TObjectField, ftDataSet)
+MIRLET_FIELD_CLASS(TReferenceField, TDataSetField, ftReference)
+
 #undef MIRLET_FIELD_CLASS
 
 template <class T> TFieldClass FieldClassOf() {
