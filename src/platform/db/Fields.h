@@ -82,7 +82,7 @@ public:
     int Scale() const { return m_scale; }
     void SetScale(int s) { m_scale = s; }
     // 1-based column of the record buffer; 0 for calculated fields.
-    int FieldNo() const { return m_col + 1; }
+    int FieldNo() const { return m_fieldKind == fkData ? m_col + 1 : 0; }
     int Index() const;
     void SetIndex(int index);
     bool IsBlob() const;
@@ -173,14 +173,18 @@ private:
         Name(vcl::TComponent* AOwner, TFieldType t) : Base(AOwner, t) {}                                               \
     };
 
-class TStringField : public TField {
-    Q_OBJECT
-public:
-    explicit TStringField(vcl::TComponent* AOwner = nullptr) : TField(AOwner, TFieldType::ftString) { SetSize(20); }
+// A field class whose values have a size (characters or bytes), with its default.
+#define MIRLET_SIZED_FIELD_CLASS(Name, Base, Type, DefaultSize)                                                        \
+    class Name : public Base {                                                                                         \
+        Q_OBJECT                                                                                                       \
+    public:                                                                                                            \
+        explicit Name(vcl::TComponent* AOwner = nullptr) : Base(AOwner, TFieldType::Type) { SetSize(DefaultSize); }    \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name(vcl::TComponent* AOwner, TFieldType t) : Base(AOwner, t) { SetSize(DefaultSize); }                        \
+    };
 
-protected:
-    TStringField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) { SetSize(20); }
-};
+MIRLET_SIZED_FIELD_CLASS(TStringField, TField, ftString, 20)
 MIRLET_FIELD_CLASS(TWideStringField, TStringField, ftWideString)
 
 class TNumericField : public TField {
@@ -281,21 +285,9 @@ protected:
     QString FormatText(bool display) const override;
 };
 
-class TBytesField : public TField {
-    Q_OBJECT
-public:
-    explicit TBytesField(vcl::TComponent* AOwner = nullptr) : TField(AOwner, TFieldType::ftBytes) { SetSize(16); }
-
-protected:
-    TBytesField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) { SetSize(16); }
-};
+MIRLET_SIZED_FIELD_CLASS(TBytesField, TField, ftBytes, 16)
 MIRLET_FIELD_CLASS(TVarBytesField, TBytesField, ftVarBytes)
-
-class TGuidField : public TStringField {
-    Q_OBJECT
-public:
-    explicit TGuidField(vcl::TComponent* AOwner = nullptr) : TStringField(AOwner, TFieldType::ftGuid) { SetSize(38); }
-};
+MIRLET_SIZED_FIELD_CLASS(TGuidField, TStringField, ftGuid, 38)
 
 MIRLET_FIELD_CLASS(TVariantField, TField, ftVariant)
 MIRLET_FIELD_CLASS(TInterfaceField, TField, ftInterface)
@@ -313,6 +305,7 @@ MIRLET_FIELD_CLASS(TDataSetField, TObjectField, ftDataSet)
 MIRLET_FIELD_CLASS(TReferenceField, TDataSetField, ftReference)
 
 #undef MIRLET_FIELD_CLASS
+#undef MIRLET_SIZED_FIELD_CLASS
 
 template <class T> TFieldClass FieldClassOf() {
     return &T::staticMetaObject;

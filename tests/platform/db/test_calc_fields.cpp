@@ -73,13 +73,6 @@ struct Stock {
     }
 };
 
-void Configure(TADConnection& c, const fbtest::FirebirdDatabase& db) {
-    c.SetDriverName("IB");
-    c.Params().SetValues("Database", db.path());
-    c.Params().SetValues("User_Name", "SYSDBA");
-    c.Params().SetValues("CharacterSet", "UTF8");
-}
-
 } // namespace
 
 TEST(CalcFields, MemoryDataSetComputesAfterPostKeepsPerRecordAndRefreshes) {
@@ -88,6 +81,8 @@ TEST(CalcFields, MemoryDataSetComputesAfterPostKeepsPerRecordAndRefreshes) {
     for (TDataSetState st : s.calc.states)
         EXPECT_EQ(st, dsCalcFields);
     EXPECT_EQ(s.ds.State(), dsBrowse);
+    EXPECT_EQ(s.ad->FieldNo(), 2); // data fields are numbered, calculated ones are not
+    EXPECT_EQ(s.calc.etiket->FieldNo(), 0);
     s.ds.Last();
     EXPECT_EQ(s.calc.cift->AsInteger(), 6);
     s.ds.Prior();
@@ -170,7 +165,7 @@ protected:
 
 TEST_F(FirebirdCalc, QueryComputesAsReadAfterPostAndOnRefreshAndNeverWritesThem) {
     TADConnection con;
-    Configure(con, database());
+    database().open(con);
     TADQuery q;
     q.SetConnection(&con);
     q.SQL().SetText("SELECT BLKODU, ADI FROM STOK ORDER BY BLKODU");
