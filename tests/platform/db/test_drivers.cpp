@@ -425,6 +425,7 @@ TEST(OdbcDriver, BatchResultsArePassedUpToTheFirstOneWithColumns) {
             EXPECT_EQ(st->rowsAffected(), k.affected) << k.sql;
         }
     }
+    st.reset(); // statements go before their connection
     c->close();
     EXPECT_EQ(replies.Log().count('\n'), 10);
 }
