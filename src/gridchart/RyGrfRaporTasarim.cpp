@@ -40,10 +40,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
-template <class F> F* Alan(db::TDataSet* ds, const char* name, int size = 0) {
+template <class F> F* Alan(db::TDataSet* ds, const char* name, int size = 0, db::TFieldKind kind = db::fkData) {
     auto* f = new F(ds);
     f->SetFieldName(QString::fromLatin1(name));
     if (size) f->SetSize(size);
+    f->SetFieldKind(kind);
     f->SetDataSet(ds);
     return f;
 }
@@ -107,9 +108,10 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
     Alan<db::TStringField>(GrfRapor_M, "FIELD_NAME", 100);
     Alan<db::TSmallintField>(GrfRapor_M, "ISLEM_TURU");
     Alan<db::TIntegerField>(GrfRapor_M, "COLOR");
-    Alan<db::TStringField>(GrfRapor_M, "ISLEM_TURU_STR", 20);
-    Alan<db::TStringField>(GrfRapor_M, "COLOR_STR", 1);
-    Alan<db::TStringField>(GrfRapor_M, "FIELD_NAME_STR", 100);
+    Alan<db::TStringField>(GrfRapor_M, "ISLEM_TURU_STR", 20, db::fkCalculated);
+    Alan<db::TStringField>(GrfRapor_M, "COLOR_STR", 1, db::fkCalculated);
+    Alan<db::TStringField>(GrfRapor_M, "FIELD_NAME_STR", 100, db::fkCalculated);
+    GrfRapor_M->OnCalcFields = [this](db::TDataSet*) { GrfRapor_MCalcFields(); };
     GrfRapor_M->AfterInsert = [this](db::TDataSet*) { GrfRapor_MAfterInsert(); };
     GrfRapor_M->BeforeDelete = [this](db::TDataSet*) { GrfRapor_MBeforeDelete(); };
     GrfRapor_M->BeforePost = [this](db::TDataSet*) { GrfRapor_MBeforePost(); };
@@ -364,7 +366,6 @@ void TRyGrfRaporTasarim::GrfRapor_MAfterInsert() {
     const int r = int(rnd->bounded(255)), g = int(rnd->bounded(255)), b = int(rnd->bounded(255));
     GrfRapor_M->FieldByName(QStringLiteral("ISLEM_TURU"))->SetAsInteger(1);
     GrfRapor_M->FieldByName(QStringLiteral("COLOR"))->SetAsInteger(r + 256 * g + 65536 * b);
-    GrfRapor_MCalcFields();
 }
 
 void TRyGrfRaporTasarim::GrfRapor_MBeforeDelete() {
@@ -376,7 +377,6 @@ void TRyGrfRaporTasarim::GrfRapor_MBeforePost() {
         Mesaj(Cevir(QStringLiteral("Veri alanını seçiniz.")));
         rtl::Abort();
     }
-    GrfRapor_MCalcFields();
 }
 
 void TRyGrfRaporTasarim::GrfRapor_MCalcFields() {

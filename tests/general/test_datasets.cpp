@@ -254,8 +254,24 @@ TEST(DataSets, DateValuesAndFieldClasses) {
 
     EXPECT_EQ(TRyGenelCmp::StrToFieldClass("  tDateField "), &db::TDateField::staticMetaObject);
     EXPECT_EQ(TRyGenelCmp::StrToFieldClass("TWideMemoField"), &db::TWideMemoField::staticMetaObject);
-    EXPECT_EQ(TRyGenelCmp::StrToFieldClass("TADTField"), nullptr); // named by the framework, not built here
-    EXPECT_EQ(TRyGenelCmp::StrToFieldClass("TForm"), nullptr);
+    // Every field class of the framework, by its name in any case and with blanks around it.
+    const char* const classes[] = {
+        "TStringField",    "TSmallintField",  "TIntegerField",      "TWordField",     "TBooleanField",
+        "TFloatField",     "TCurrencyField",  "TBCDField",          "TDateField",     "TTimeField",
+        "TDateTimeField",  "TBytesField",     "TVarBytesField",     "TAutoIncField",  "TBlobField",
+        "TMemoField",      "TGraphicField",   "TWideStringField",   "TLargeIntField", "TADTField",
+        "TArrayField",     "TReferenceField", "TDataSetField",      "TVariantField",  "TInterfaceField",
+        "TIDispatchField", "TGuidField",      "TSQLTimeStampField", "TFMTBcdField",   "TWideMemoField",
+        "TLongWordField",  "TShortintField",  "TByteField",         "TExtendedField", "TSQLTimeStampOffsetField",
+        "TSingleField",
+    };
+    for (const char* name : classes) {
+        const db::TFieldClass cls = TRyGenelCmp::StrToFieldClass(QString(" %1 ").arg(QString(name).toLower()));
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_EQ(QString(cls->className()).section("::", -1).compare(name, Qt::CaseInsensitive), 0) << name;
+    }
+    for (const char* other : {"TForm", "TField", "TNumericField", "TObjectField", ""})
+        EXPECT_EQ(TRyGenelCmp::StrToFieldClass(other), nullptr) << other;
 
     // Time stamps become dates at the same place.
     s.ds.Close();

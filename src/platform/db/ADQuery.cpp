@@ -91,7 +91,7 @@ std::vector<ParamValue> TADQuery::BoundValues(const QStringList& names) {
         TParam& p = m_params.ParamByName(n);
         if (p.IsNull() && master && master->Active()) {
             if (TField* f = master->FindField(n)) {
-                const bool dated = f->Kind() == StorageKind::Double && f->DataType() != TFieldType::ftFloat;
+                const bool dated = isDateTimeType(f->DataType());
                 values.push_back(ParamValue{f->Value(), dated ? f->DataType() : TFieldType::ftUnknown});
                 continue;
             }
@@ -270,7 +270,7 @@ void TADQuery::ApplyRecord(TUpdateKind kind, int row) {
             if ((col.f->ProviderFlags() & pfInWhere) && !col.f->IsBlob()) keys.push_back(col);
     auto paramOf = [](const TField* f, const QVariant& raw) {
         const TFieldType t = f->DataType();
-        const bool dated = f->Kind() == StorageKind::Double && t != TFieldType::ftFloat;
+        const bool dated = isDateTimeType(t);
         QVariant v = raw;
         if (raw.isValid() && f->Kind() == StorageKind::Decimal) { // exact decimal text
             const qint64 r = raw.toLongLong();

@@ -143,6 +143,7 @@ void TDataSet::CloseCursor() {
     m_columns.clear();
     m_buffer.clear();
     m_editRow = -1;
+    m_calcFieldCount = 0;
     for (TField* f : m_fields.m_list)
         f->m_col = -1;
     if (m_defsFromFields) {
@@ -162,6 +163,7 @@ void TDataSet::BindFields() {
     if (m_fieldDefs.empty()) { // definitions from the persistent fields
         m_defsFromFields = true;
         for (TField* f : m_fields.m_list) {
+            if (f->FieldKind() != fkData) continue;
             TFieldDef d;
             d.Name = f->FieldName();
             d.DataType = f->DataType();
@@ -194,6 +196,7 @@ void TDataSet::BindFields() {
             f->m_col = int(m_columns.size());
             m_columns.push_back(ColumnData());
             m_columns.back().kind = f->Kind();
+            if (IsCalculated(f)) ++m_calcFieldCount;
             continue;
         }
         int col = -1;
@@ -219,7 +222,8 @@ void TDataSet::BindFields() {
         const StorageKind source = storageKindOf(type);
         c.narrow = c.kind == StorageKind::Int &&
                    (type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
-                    type == TFieldType::ftAutoInc || type == TFieldType::ftBoolean);
+                    type == TFieldType::ftAutoInc || type == TFieldType::ftBoolean || type == TFieldType::ftShortint ||
+                    type == TFieldType::ftByte);
         switch (c.kind) {
         case StorageKind::Int:
             c.fetch = source == StorageKind::Int ? FetchAs::Int : FetchAs::IntFromDouble;
@@ -285,7 +289,9 @@ QVariant TDataSet::OldCellRaw(const TField* f) const {
 }
 
 void TDataSet::SetCellRaw(TField* f, const QVariant& rawIn) {
-    if (!buffered(m_state)) DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
+    // While OnCalcFields runs, only calculated fields take values.
+    if (m_calculating ? !IsCalculated(f) : !buffered(m_state))
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
     if (f->m_col < 0) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(f->FieldName()), this);
     if (f->ReadOnly() && m_state != dsSetKey && f->FieldKind() == fkData)
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f->DisplayName()), this);
@@ -293,6 +299,13 @@ void TDataSet::SetCellRaw(TField* f, const QVariant& rawIn) {
     if ((f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftWideString) && f->Size() > 0 &&
         raw.isValid() && raw.toString().size() > f->Size())
         raw = raw.toString().left(f->Size());
+    if (m_calculating) {
+        if (m_calcRow >= 0)
+            SetStoredRaw(f->m_col, m_calcRow, raw);
+        else
+            m_buffer[size_t(f->m_col)] = raw;
+        return;
+    }
     QVariant& cell = m_buffer[size_t(f->m_col)];
     const QVariant old = cell;
     cell = raw;
@@ -304,6 +317,7 @@ void TDataSet::SetCellRaw(TField* f, const QVariant& rawIn) {
             throw;
         }
     }
+    if (f->FieldKind() == fkData && m_state != dsSetKey) CalculateFields(-1);
     if (f->OnChange) f->OnChange(f);
     DataEvent(deFieldChange, reinterpret_cast<qintptr>(f));
 }
@@ -728,6 +742,7 @@ void TDataSet::Post() {
     m_buffer.clear();
     m_editRow = -1;
     m_state = dsBrowse;
+    CalculateFields(row);
     if (!m_indexFieldNames.isEmpty() || !m_indexName.isEmpty()) {
         SortView();
         if (const int at = m_view.IndexOf(row); at >= 0) m_pos = at;
@@ -804,6 +819,7 @@ void TDataSet::ClearFields() {
     if (!buffered(m_state)) DatabaseError(QStringLiteral("Dataset not in edit or insert mode"), this);
     for (QVariant& v : m_buffer)
         v = QVariant();
+    if (m_state != dsSetKey) CalculateFields(-1);
     DataEvent(deRecordChange);
 }
 
@@ -814,6 +830,49 @@ void TDataSet::Refresh() {
     RebuildView();
     DataEvent(deDataSetChange);
     DoAfterRefresh();
+}
+
+// ---- calculated fields ----
+
+bool TDataSet::IsCalculated(const TField* f) {
+    return f->FieldKind() == fkCalculated || f->FieldKind() == fkInternalCalc;
+}
+
+void TDataSet::CalculateFields(int row) {
+    if (!Calculates() || m_calculating) return;
+    for (TField* f : m_fields.m_list) {
+        if (f->m_col < 0 || !IsCalculated(f)) continue;
+        if (row >= 0)
+            StoreNull(f->m_col, row);
+        else
+            m_buffer[size_t(f->m_col)] = QVariant();
+    }
+    // Fields read the row (or, with -1 and the record in edit, the buffer) while the handler runs.
+    struct Scope {
+        TDataSet* ds;
+        int peek;
+        Scope(TDataSet* d, int row) : ds(d), peek(d->m_peekRow) {
+            ds->m_peekRow = row;
+            ds->m_calcRow = row;
+            ds->m_calculating = true;
+        }
+        ~Scope() {
+            ds->m_calculating = false;
+            ds->m_calcRow = -1;
+            ds->m_peekRow = peek;
+        }
+    } scope(this, row);
+    OnCalcFields(this);
+}
+
+void TDataSet::CalculateRows() {
+    if (!Calculates()) return;
+    for (int row = 0; row < m_rowCount; ++row)
+        if (StatusOf(row) != RowStatus::Deleted) CalculateFields(row);
+}
+
+void TDataSet::InternalRefresh() {
+    CalculateRows();
 }
 
 void TDataSet::Resync() {

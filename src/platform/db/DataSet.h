@@ -51,7 +51,8 @@ public:
     virtual void SetActive(bool value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
-    TDataSetState State() const { return m_state; }
+    // dsCalcFields while OnCalcFields runs.
+    TDataSetState State() const { return m_calculating ? dsCalcFields : m_state; }
     bool IsEmpty() const { return m_view.empty() && m_state != dsInsert; }
     bool CanModify() const { return !m_readOnly; }
     bool ReadOnly() const { return m_readOnly; }
@@ -147,7 +148,11 @@ public:
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
-    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord, OnCalcFields;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord;
+    // Computes the calculated fields of a record: runs for each record as it is read (open, refresh), after a
+    // post and, while a record is edited, after each change of a data field. Only calculated fields may be
+    // written in it; their values are kept with the record and never written to the server.
+    TDataSetNotifyEvent OnCalcFields;
     TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
     TFilterRecordEvent OnFilterRecord;
 
@@ -191,8 +196,9 @@ protected:
     virtual void InternalClose() {}
     // Writes one change to where the rows come from; raising keeps the record in its edit state.
     virtual void ApplyRecord(TUpdateKind kind, int row) {}
-    // Re-reads the rows from where they come from; the base keeps them.
-    virtual void InternalRefresh() {}
+    // Re-reads the rows from where they come from; the base keeps them and computes their calculated fields
+    // again.
+    virtual void InternalRefresh();
     // Told of a change that ApplyUpdates could not write; false stops applying.
     virtual bool DoUpdateError(rtl::Exception& e, TUpdateKind kind, int row);
 
@@ -275,6 +281,13 @@ private:
         return size_t(row) < m_status.size() ? m_status[size_t(row)] : RowStatus::Unchanged;
     }
     void SetStatus(int row, RowStatus status);
+    // Calculated fields: runs OnCalcFields for a stored row (-1: the edit buffer) with its calculated fields
+    // cleared first; CalculateRows does it for every stored row. Nothing happens without calculated fields or
+    // without a handler.
+    bool Calculates() const { return m_calcFieldCount > 0 && OnCalcFields; }
+    void CalculateFields(int row);
+    void CalculateRows();
+    static bool IsCalculated(const TField* f);
 
     void OpenCursor();
     void CloseCursor();
@@ -357,6 +370,9 @@ private:
     mutable int m_peekRow = -1; // row read by fields while a filter or a grid cell is evaluated
     mutable int m_peekPos = -1; // view index that RecNo answers during ReadRecord
     bool m_defaultFields = false;
+    int m_calcFieldCount = 0; // calculated fields bound to columns
+    bool m_calculating = false;
+    int m_calcRow = -1; // row OnCalcFields computes; -1: the edit buffer
     bool m_defsFromFields = false;
     bool m_readOnly = false;
     bool m_filtered = false;

@@ -212,6 +212,8 @@ void TDataSet::AppendFetchedRow(const Statement& st) {
         ++c;
     }
     ++m_rowCount;
+    // The record's calculated fields, as it is read.
+    if (m_calcFieldCount > 0) CalculateFields(m_rowCount - 1);
 }
 
 void TDataSet::FetchDone() {

@@ -70,9 +70,10 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const {
         return ds->CellValue(index.row(), f);
     case Qt::TextAlignmentRole: {
         const StorageKind k = ds->Fields()[f]->Kind();
-        const bool number = (k == StorageKind::Int || k == StorageKind::Decimal ||
-                             (k == StorageKind::Double && ds->Fields()[f]->DataType() == TFieldType::ftFloat)) &&
-                            ds->Fields()[f]->DataType() != TFieldType::ftBoolean;
+        const TFieldType t = ds->Fields()[f]->DataType();
+        const bool number =
+            (k == StorageKind::Int || k == StorageKind::Decimal || (k == StorageKind::Double && !isDateTimeType(t))) &&
+            t != TFieldType::ftBoolean;
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     default:

@@ -22,12 +22,18 @@ StorageKind storageKindOf(TFieldType type) {
     case TFieldType::ftAutoInc:
     case TFieldType::ftLargeint:
     case TFieldType::ftBoolean:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
         return StorageKind::Int;
     case TFieldType::ftFloat:
+    case TFieldType::ftExtended:
+    case TFieldType::ftSingle:
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
+    case TFieldType::ftTimeStampOffset:
         return StorageKind::Double;
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
@@ -35,10 +41,23 @@ StorageKind storageKindOf(TFieldType type) {
         return StorageKind::Decimal;
     case TFieldType::ftBlob:
     case TFieldType::ftGraphic:
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+    case TFieldType::ftADT:
+    case TFieldType::ftArray:
+    case TFieldType::ftReference:
+    case TFieldType::ftDataSet:
+    case TFieldType::ftInterface:
+    case TFieldType::ftIDispatch:
         return StorageKind::Bytes;
     default:
         return StorageKind::Text;
     }
+}
+
+bool isDateTimeType(TFieldType type) {
+    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime ||
+           type == TFieldType::ftTimeStamp || type == TFieldType::ftTimeStampOffset;
 }
 
 TransactionOptions TransactionOptions::fromLines(const QStringList& lines) {

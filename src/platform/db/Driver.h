@@ -35,11 +35,30 @@ enum class TFieldType {
     ftWideMemo,
     ftBlob,
     ftGraphic,
+    // Types of the remaining field classes; no driver reports them.
+    ftBytes,
+    ftVarBytes,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftDataSet,
+    ftVariant,
+    ftInterface,
+    ftIDispatch,
+    ftGuid,
+    ftLongWord,
+    ftShortint,
+    ftByte,
+    ftExtended,
+    ftTimeStampOffset,
+    ftSingle,
 };
 
 // How a column's values are kept: every field type maps to one of these.
 enum class StorageKind { Int, Double, Decimal, Text, Bytes };
 StorageKind storageKindOf(TFieldType type);
+// Dates, times and time stamps (kept as TDateTime days).
+bool isDateTimeType(TFieldType type);
 
 struct ColumnInfo {
     QString name; // column name or alias

@@ -71,15 +71,16 @@ bool textToScaled(const QString& text, int scale, qint64& out) {
     return true;
 }
 
-bool isDateType(TFieldType t) {
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime ||
-           t == TFieldType::ftTimeStamp;
-}
-
 QString dateText(TFieldType t, double v) {
     if (t == TFieldType::ftDate) return rtl::DateToStr(v);
     if (t == TFieldType::ftTime) return rtl::TimeToStr(v);
     return rtl::DateTimeToStr(v);
+}
+
+// Text of a date, time or time-stamp field: its display format when shown, else its plain text.
+QString dateTimeFieldText(const TField& f, bool display) {
+    if (display && !f.DisplayFormat().isEmpty()) return rtl::FormatDateTime(f.DisplayFormat(), f.AsDateTime());
+    return f.AsString();
 }
 
 } // namespace
@@ -152,7 +153,7 @@ QVariant TField::ValueFromRaw(const QVariant& raw) const {
     switch (m_storage) {
     case StorageKind::Int:
         if (m_dataType == TFieldType::ftBoolean) return raw.toLongLong() != 0;
-        if (m_dataType == TFieldType::ftLargeint) return raw.toLongLong();
+        if (m_dataType == TFieldType::ftLargeint || m_dataType == TFieldType::ftLongWord) return raw.toLongLong();
         return int(raw.toLongLong());
     case StorageKind::Double:
         return raw.toDouble();
@@ -188,7 +189,7 @@ QVariant TField::RawFromValue(const QVariant& v) const {
             if (s.isEmpty()) return QVariant();
             if (m_dataType == TFieldType::ftDate) return rtl::StrToDate(s);
             if (m_dataType == TFieldType::ftTime) return rtl::StrToTime(s);
-            if (isDateType(m_dataType)) return rtl::StrToDateTime(s);
+            if (isDateTimeType(m_dataType)) return rtl::StrToDateTime(s);
             return rtl::StrToFloat(s);
         }
         if (tid == QMetaType::QDate || tid == QMetaType::QTime || tid == QMetaType::QDateTime) return toDateTime(v);
@@ -235,7 +236,7 @@ QString TField::AsString() const {
     }
     case StorageKind::Double: {
         const double v = m_dataSet->CellDouble(this);
-        return isDateType(m_dataType) ? dateText(m_dataType, v) : rtl::FloatToStr(v);
+        return isDateTimeType(m_dataType) ? dateText(m_dataType, v) : rtl::FloatToStr(v);
     }
     case StorageKind::Decimal:
         return scaledToText(m_dataSet->CellInt(this), m_scale, rtl::DefaultFormatSettings().DecimalSeparator);
@@ -390,13 +391,15 @@ QString TNumericField::FormatText(bool display) const {
 }
 
 QString TDateTimeField::FormatText(bool display) const {
-    if (display && !DisplayFormat().isEmpty()) return rtl::FormatDateTime(DisplayFormat(), AsDateTime());
-    return AsString();
+    return dateTimeFieldText(*this, display);
 }
 
 QString TSQLTimeStampField::FormatText(bool display) const {
-    if (display && !DisplayFormat().isEmpty()) return rtl::FormatDateTime(DisplayFormat(), AsDateTime());
-    return AsString();
+    return dateTimeFieldText(*this, display);
+}
+
+QString TSQLTimeStampOffsetField::FormatText(bool display) const {
+    return dateTimeFieldText(*this, display);
 }
 
 namespace {
@@ -412,11 +415,24 @@ template <class T> FieldClassEntry entry() {
 
 const std::vector<FieldClassEntry>& fieldClasses() {
     static const std::vector<FieldClassEntry> list = {
-        entry<TStringField>(),   entry<TWideStringField>(), entry<TIntegerField>(),  entry<TSmallintField>(),
-        entry<TWordField>(),     entry<TAutoIncField>(),    entry<TLargeintField>(), entry<TFloatField>(),
-        entry<TCurrencyField>(), entry<TBCDField>(),        entry<TFMTBCDField>(),   entry<TBooleanField>(),
-        entry<TDateTimeField>(), entry<TDateField>(),       entry<TTimeField>(),     entry<TSQLTimeStampField>(),
-        entry<TBlobField>(),     entry<TMemoField>(),       entry<TWideMemoField>(), entry<TGraphicField>(),
+        entry<TStringField>(),    entry<TWideStringField>(),
+        entry<TIntegerField>(),   entry<TSmallintField>(),
+        entry<TWordField>(),      entry<TAutoIncField>(),
+        entry<TLargeintField>(),  entry<TFloatField>(),
+        entry<TCurrencyField>(),  entry<TBCDField>(),
+        entry<TFMTBCDField>(),    entry<TBooleanField>(),
+        entry<TDateTimeField>(),  entry<TDateField>(),
+        entry<TTimeField>(),      entry<TSQLTimeStampField>(),
+        entry<TBlobField>(),      entry<TMemoField>(),
+        entry<TWideMemoField>(),  entry<TGraphicField>(),
+        entry<TShortintField>(),  entry<TByteField>(),
+        entry<TLongWordField>(),  entry<TSingleField>(),
+        entry<TExtendedField>(),  entry<TSQLTimeStampOffsetField>(),
+        entry<TBytesField>(),     entry<TVarBytesField>(),
+        entry<TGuidField>(),      entry<TVariantField>(),
+        entry<TInterfaceField>(), entry<TIDispatchField>(),
+        entry<TADTField>(),       entry<TArrayField>(),
+        entry<TDataSetField>(),   entry<TReferenceField>(),
     };
     return list;
 }
@@ -471,6 +487,38 @@ TFieldClass TField::ClassForType(TFieldType t) {
         return FieldClassOf<TBlobField>();
     case TFieldType::ftGraphic:
         return FieldClassOf<TGraphicField>();
+    case TFieldType::ftShortint:
+        return FieldClassOf<TShortintField>();
+    case TFieldType::ftByte:
+        return FieldClassOf<TByteField>();
+    case TFieldType::ftLongWord:
+        return FieldClassOf<TLongWordField>();
+    case TFieldType::ftSingle:
+        return FieldClassOf<TSingleField>();
+    case TFieldType::ftExtended:
+        return FieldClassOf<TExtendedField>();
+    case TFieldType::ftTimeStampOffset:
+        return FieldClassOf<TSQLTimeStampOffsetField>();
+    case TFieldType::ftBytes:
+        return FieldClassOf<TBytesField>();
+    case TFieldType::ftVarBytes:
+        return FieldClassOf<TVarBytesField>();
+    case TFieldType::ftGuid:
+        return FieldClassOf<TGuidField>();
+    case TFieldType::ftVariant:
+        return FieldClassOf<TVariantField>();
+    case TFieldType::ftInterface:
+        return FieldClassOf<TInterfaceField>();
+    case TFieldType::ftIDispatch:
+        return FieldClassOf<TIDispatchField>();
+    case TFieldType::ftADT:
+        return FieldClassOf<TADTField>();
+    case TFieldType::ftArray:
+        return FieldClassOf<TArrayField>();
+    case TFieldType::ftDataSet:
+        return FieldClassOf<TDataSetField>();
+    case TFieldType::ftReference:
+        return FieldClassOf<TReferenceField>();
     default:
         return FieldClassOf<TWideStringField>();
     }

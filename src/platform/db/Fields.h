@@ -82,7 +82,7 @@ public:
     int Scale() const { return m_scale; }
     void SetScale(int s) { m_scale = s; }
     // 1-based column of the record buffer; 0 for calculated fields.
-    int FieldNo() const { return m_col + 1; }
+    int FieldNo() const { return m_fieldKind == fkData ? m_col + 1 : 0; }
     int Index() const;
     void SetIndex(int index);
     bool IsBlob() const;
@@ -173,14 +173,18 @@ private:
         Name(vcl::TComponent* AOwner, TFieldType t) : Base(AOwner, t) {}                                               \
     };
 
-class TStringField : public TField {
-    Q_OBJECT
-public:
-    explicit TStringField(vcl::TComponent* AOwner = nullptr) : TField(AOwner, TFieldType::ftString) { SetSize(20); }
+// A field class whose values have a size (characters or bytes), with its default.
+#define MIRLET_SIZED_FIELD_CLASS(Name, Base, Type, DefaultSize)                                                        \
+    class Name : public Base {                                                                                         \
+        Q_OBJECT                                                                                                       \
+    public:                                                                                                            \
+        explicit Name(vcl::TComponent* AOwner = nullptr) : Base(AOwner, TFieldType::Type) { SetSize(DefaultSize); }    \
+                                                                                                                       \
+    protected:                                                                                                         \
+        Name(vcl::TComponent* AOwner, TFieldType t) : Base(AOwner, t) { SetSize(DefaultSize); }                        \
+    };
 
-protected:
-    TStringField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) { SetSize(20); }
-};
+MIRLET_SIZED_FIELD_CLASS(TStringField, TField, ftString, 20)
 MIRLET_FIELD_CLASS(TWideStringField, TStringField, ftWideString)
 
 class TNumericField : public TField {
@@ -262,7 +266,46 @@ MIRLET_FIELD_CLASS(TMemoField, TBlobField, ftMemo)
 MIRLET_FIELD_CLASS(TWideMemoField, TBlobField, ftWideMemo)
 MIRLET_FIELD_CLASS(TGraphicField, TBlobField, ftGraphic)
 
+// The remaining field classes of the framework. None of the drivers makes them; code and scripts create them by
+// class name. Small and unsigned integers, single and extended floats keep numbers; bytes, object and interface
+// fields keep their value as bytes; a GUID field and a variant field keep text.
+MIRLET_FIELD_CLASS(TShortintField, TIntegerField, ftShortint)
+MIRLET_FIELD_CLASS(TByteField, TIntegerField, ftByte)
+MIRLET_FIELD_CLASS(TLongWordField, TNumericField, ftLongWord)
+MIRLET_FIELD_CLASS(TSingleField, TNumericField, ftSingle)
+MIRLET_FIELD_CLASS(TExtendedField, TNumericField, ftExtended)
+
+class TSQLTimeStampOffsetField : public TField {
+    Q_OBJECT
+public:
+    explicit TSQLTimeStampOffsetField(vcl::TComponent* AOwner = nullptr)
+        : TField(AOwner, TFieldType::ftTimeStampOffset) {}
+
+protected:
+    QString FormatText(bool display) const override;
+};
+
+MIRLET_SIZED_FIELD_CLASS(TBytesField, TField, ftBytes, 16)
+MIRLET_FIELD_CLASS(TVarBytesField, TBytesField, ftVarBytes)
+MIRLET_SIZED_FIELD_CLASS(TGuidField, TStringField, ftGuid, 38)
+
+MIRLET_FIELD_CLASS(TVariantField, TField, ftVariant)
+MIRLET_FIELD_CLASS(TInterfaceField, TField, ftInterface)
+MIRLET_FIELD_CLASS(TIDispatchField, TInterfaceField, ftIDispatch)
+
+// Fields of structured types: an abstract record (ADT), an array, a nested data set and a reference to one.
+class TObjectField : public TField {
+    Q_OBJECT
+protected:
+    TObjectField(vcl::TComponent* AOwner, TFieldType t) : TField(AOwner, t) {}
+};
+MIRLET_FIELD_CLASS(TADTField, TObjectField, ftADT)
+MIRLET_FIELD_CLASS(TArrayField, TObjectField, ftArray)
+MIRLET_FIELD_CLASS(TDataSetField, TObjectField, ftDataSet)
+MIRLET_FIELD_CLASS(TReferenceField, TDataSetField, ftReference)
+
 #undef MIRLET_FIELD_CLASS
+#undef MIRLET_SIZED_FIELD_CLASS
 
 template <class T> TFieldClass FieldClassOf() {
     return &T::staticMetaObject;

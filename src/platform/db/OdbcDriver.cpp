@@ -140,10 +140,7 @@ public:
             bind(i, params[size_t(i)]);
         const SQLRETURN rc = SQLExecute(m_stmt);
         if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, m_stmt);
-        if (m_cols.empty()) describe();
-        SQLLEN count = -1;
-        SQLRowCount(m_stmt, &count);
-        m_affected = count;
+        firstResultWithColumns();
         m_open = !m_cols.empty();
     }
 
@@ -173,6 +170,28 @@ public:
     }
 
 private:
+    // A batch answers with one result per statement. The row counts of those without columns are passed over (the
+    // last one is kept as the rows affected) up to the first result with columns, whose rows are then read.
+    void firstResultWithColumns() {
+        m_affected = -1;
+        bool moved = false;
+        for (;;) {
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(m_stmt, &count)) && count >= 0) m_affected = count;
+            SQLSMALLINT n = 0;
+            SQLNumResultCols(m_stmt, &n);
+            if (n > 0) {
+                if (moved || size_t(n) != m_cols.size()) describe();
+                return;
+            }
+            const SQLRETURN rc = SQLMoreResults(m_stmt);
+            if (rc == SQL_NO_DATA) break;
+            check(rc, SQL_HANDLE_STMT, m_stmt);
+            moved = true;
+        }
+        m_cols.clear();
+    }
+
     void describe() {
         m_cols.clear();
         SQLSMALLINT n = 0;

@@ -299,13 +299,44 @@ void registerFields(TPSPascalCompiler& x) {
 
     // The field classes, each under its parent.
     const std::pair<const char*, const char*> classes[] = {
-        {"TStringField", "TField"},         {"TWideStringField", "TStringField"}, {"TNumericField", "TField"},
-        {"TIntegerField", "TNumericField"}, {"TSmallintField", "TIntegerField"},  {"TWordField", "TIntegerField"},
-        {"TAutoIncField", "TIntegerField"}, {"TLargeintField", "TNumericField"},  {"TFloatField", "TNumericField"},
-        {"TCurrencyField", "TFloatField"},  {"TBCDField", "TNumericField"},       {"TFMTBCDField", "TNumericField"},
-        {"TBooleanField", "TField"},        {"TDateTimeField", "TField"},         {"TDateField", "TDateTimeField"},
-        {"TTimeField", "TDateTimeField"},   {"TSQLTimeStampField", "TField"},     {"TBlobField", "TField"},
-        {"TMemoField", "TBlobField"},       {"TWideMemoField", "TBlobField"},     {"TGraphicField", "TBlobField"},
+        {"TStringField", "TField"},
+        {"TWideStringField", "TStringField"},
+        {"TNumericField", "TField"},
+        {"TIntegerField", "TNumericField"},
+        {"TSmallintField", "TIntegerField"},
+        {"TWordField", "TIntegerField"},
+        {"TAutoIncField", "TIntegerField"},
+        {"TLargeintField", "TNumericField"},
+        {"TFloatField", "TNumericField"},
+        {"TCurrencyField", "TFloatField"},
+        {"TBCDField", "TNumericField"},
+        {"TFMTBCDField", "TNumericField"},
+        {"TBooleanField", "TField"},
+        {"TDateTimeField", "TField"},
+        {"TDateField", "TDateTimeField"},
+        {"TTimeField", "TDateTimeField"},
+        {"TSQLTimeStampField", "TField"},
+        {"TBlobField", "TField"},
+        {"TMemoField", "TBlobField"},
+        {"TWideMemoField", "TBlobField"},
+        {"TGraphicField", "TBlobField"},
+        {"TShortintField", "TIntegerField"},
+        {"TByteField", "TIntegerField"},
+        {"TLongWordField", "TNumericField"},
+        {"TSingleField", "TNumericField"},
+        {"TExtendedField", "TNumericField"},
+        {"TSQLTimeStampOffsetField", "TField"},
+        {"TBytesField", "TField"},
+        {"TVarBytesField", "TBytesField"},
+        {"TGuidField", "TStringField"},
+        {"TVariantField", "TField"},
+        {"TInterfaceField", "TField"},
+        {"TIDispatchField", "TInterfaceField"},
+        {"TObjectField", "TField"},
+        {"TADTField", "TObjectField"},
+        {"TArrayField", "TObjectField"},
+        {"TDataSetField", "TObjectField"},
+        {"TReferenceField", "TDataSetField"},
     };
     for (const auto& [name, parent] : classes)
         ClassBuilder(x, QString::fromLatin1(name), QString::fromLatin1(parent));
@@ -487,7 +518,10 @@ void ImportDB(TPSPascalCompiler& x) {
     x.AddTypeS(QStringLiteral("TFieldType"),
                QStringLiteral("(ftUnknown, ftString, ftWideString, ftSmallint, ftInteger, ftWord, ftAutoInc, "
                               "ftLargeint, ftFloat, ftCurrency, ftBCD, ftFMTBcd, ftBoolean, ftDate, ftTime, "
-                              "ftDateTime, ftTimeStamp, ftMemo, ftWideMemo, ftBlob, ftGraphic)"));
+                              "ftDateTime, ftTimeStamp, ftMemo, ftWideMemo, ftBlob, ftGraphic, ftBytes, "
+                              "ftVarBytes, ftADT, ftArray, ftReference, ftDataSet, ftVariant, ftInterface, "
+                              "ftIDispatch, ftGuid, ftLongWord, ftShortint, ftByte, ftExtended, ftTimeStampOffset, "
+                              "ftSingle)"));
     x.AddTypeS(QStringLiteral("TLocateOption"), QStringLiteral("(loCaseInsensitive, loPartialKey)"));
     x.AddTypeS(QStringLiteral("TLocateOptions"), QStringLiteral("set of TLocateOption"));
     ClassBuilder(x, "TDataSet", "TComponent"); // declared first: the event types name it

@@ -399,3 +399,48 @@ TEST(DataSetModel, FreedDataSetFreesItsFieldsWhoeverOwnsThem) {
     EXPECT_TRUE(ownedAlive.isNull());
     EXPECT_EQ(owner.ComponentCount(), 0);
 }
+
+TEST(DataSetModel, EveryFieldClassJoinsAMemoryDataSetAndKeepsItsValue) {
+    struct Case {
+        TFieldClass cls;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {FieldClassOf<TShortintField>(), -100},
+        {FieldClassOf<TByteField>(), 200},
+        {FieldClassOf<TLongWordField>(), Q_INT64_C(4000000000)},
+        {FieldClassOf<TSingleField>(), 1.5},
+        {FieldClassOf<TExtendedField>(), 12345.678},
+        {FieldClassOf<TSQLTimeStampOffsetField>(), 45000.5},
+        {FieldClassOf<TBytesField>(), QByteArray("\x01\x00\x02", 3)},
+        {FieldClassOf<TVarBytesField>(), QByteArray("ab")},
+        {FieldClassOf<TGuidField>(), QString("{6F9619FF-8B86-D011-B42D-00C04FC964FF}")},
+        {FieldClassOf<TVariantField>(), QString("değer")},
+        {FieldClassOf<TInterfaceField>(), QByteArray("i")},
+        {FieldClassOf<TIDispatchField>(), QByteArray("d")},
+        {FieldClassOf<TADTField>(), QByteArray("adt")},
+        {FieldClassOf<TArrayField>(), QByteArray("dizi")},
+        {FieldClassOf<TDataSetField>(), QByteArray("ds")},
+        {FieldClassOf<TReferenceField>(), QByteArray("ref")},
+    };
+    TMemoryData ds;
+    std::vector<TField*> fields;
+    for (const Case& c : cases) {
+        TField* f = TField::Create(c.cls, &ds);
+        ASSERT_NE(f, nullptr) << c.cls->className();
+        EXPECT_EQ(TField::ClassForType(f->DataType()), c.cls) << c.cls->className();
+        f->SetFieldName(QString("F%1").arg(fields.size()));
+        f->SetDataSet(&ds);
+        fields.push_back(f);
+    }
+    ds.Open();
+    ds.Append();
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i]->SetValue(cases[i].value);
+    ds.Post();
+    ds.First();
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i]->Value(), cases[i].value) << cases[i].cls->className();
+    EXPECT_EQ(fields[2]->DisplayText(), "4000000000");
+    EXPECT_EQ(fields[5]->AsDateTime(), 45000.5);
+}

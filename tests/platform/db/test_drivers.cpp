@@ -1,5 +1,7 @@
-// The native drivers: Firebird (embedded), SQLite on real files, ODBC against a closed port.
+// The native drivers: Firebird (embedded), SQLite on real files, ODBC against a closed port and through a
+// stand-in ODBC driver that answers from a reply file.
 #include "platform/db/Driver.h"
+#include "support/fakeodbc/FakeOdbc.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QTcpServer>
@@ -366,4 +368,64 @@ TEST(OdbcDriver, ConnectToClosedPortFailsAndStaysClosed) {
     }
     EXPECT_FALSE(c->isOpen());
     EXPECT_THROW(createConnection("Oracle"), DriverError);
+}
+
+TEST(OdbcDriver, BatchResultsArePassedUpToTheFirstOneWithColumns) {
+    FakeOdbcReplies replies(
+        "when SAYILAR\ncount 1\ncount 1\ncolumns GEN_VALUE:int AD:text\nrow 41|Vida\nrow null|Somun\n"
+        "when GUNCELLE\ncount 3\n"
+        "when YALNIZ\ncount 2\ncount 5\n"
+        "when BOZUK\ncount 1\nerror Divide by zero error encountered.\n"
+        "when HEMEN\nerror Invalid object name 'YOK'.\n");
+    auto c = createConnection("MSSQL");
+    ConnectParams p;
+    p.odbcDriver = FakeOdbcReplies::DriverPath();
+    p.database = replies.file;
+    c->open(p);
+    ASSERT_TRUE(c->isOpen());
+    struct Case {
+        const char* sql;
+        std::vector<const char*> columns;
+        QStringList rows; // "value|value", null as "-"
+        qint64 affected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"SAYILAR", {"GEN_VALUE", "AD"}, {"41|Vida", "-|Somun"}, 1, nullptr},
+        {"GUNCELLE", {}, {}, 3, nullptr},
+        {"YALNIZ", {}, {}, 5, nullptr},
+        {"BOZUK", {}, {}, 0, "Divide by zero"},
+        {"HEMEN", {}, {}, 0, "Invalid object name"},
+    };
+    auto st = c->createStatement(nullptr);
+    for (const Case& k : cases) {
+        st->prepare(k.sql);
+        for (int run = 0; run < 2; ++run) { // a prepared statement runs again alike
+            if (k.error) {
+                try {
+                    st->execute({});
+                    ADD_FAILURE() << k.sql << ": no error";
+                } catch (const DriverError& e) {
+                    EXPECT_TRUE(e.message().contains(k.error)) << e.message().toStdString();
+                }
+                continue;
+            }
+            st->execute({});
+            QStringList names;
+            for (const ColumnInfo& col : st->columns())
+                names << col.name;
+            QStringList want;
+            for (const char* n : k.columns)
+                want << n;
+            EXPECT_EQ(names, want) << k.sql;
+            QStringList rows;
+            while (st->fetch())
+                rows << (st->isNull(0) ? QString("-") : QString::number(st->getInt(0))) + "|" + st->getText(1);
+            EXPECT_EQ(rows, k.rows) << k.sql;
+            EXPECT_EQ(st->rowsAffected(), k.affected) << k.sql;
+        }
+    }
+    st.reset(); // statements go before their connection
+    c->close();
+    EXPECT_EQ(replies.Log().count('\n'), 10);
 }
