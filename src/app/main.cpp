@@ -15,5 +15,7 @@ int main(int argc, char* argv[]) {
     installer::TAnaFormF AnaFormF;
     startup::WatchFirstPaint(&AnaFormF);
     AnaFormF.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    startup::Shutdown();
+    return exitCode;
 }
