@@ -299,12 +299,13 @@ void TK_AdminUserStoreListF::TamamClick() {
     if (Ayar_M->State() == db::dsEdit || Ayar_M->State() == db::dsInsert) Ayar_M->Post();
     // A value that is not one of its setting's kind is refused before anything is put into the variables.
     for (Ayar_M->First(); !Ayar_M->Eof(); Ayar_M->Next()) {
-        const auto type = TauVarType(Ayar_M->FieldByName(QStringLiteral("VARTYPE"))->AsInteger());
+        const QString name = Ayar_M->FieldByName(QStringLiteral("NAME"))->AsString();
+        const TRyStoreCollectionItem* item = name.trimmed().isEmpty() ? nullptr : RyStore->FindItem(name);
+        if (!item || !item->PVar) continue; // nothing would be put anywhere
         const QString value = Ayar_M->FieldByName(QStringLiteral("VALUE"))->AsString();
         QVariant v;
-        if (!ReadStoreValue(type, value, v)) {
-            Refuse(Ayar_M->FieldByName(QStringLiteral("NAME"))->AsString() + QStringLiteral(": ") +
-                   StoreValueError(type, value));
+        if (!ReadStoreValue(item->FVarType, value, v)) {
+            Refuse(name + QStringLiteral(": ") + StoreValueError(item->FVarType, value));
             return;
         }
     }

@@ -412,6 +412,7 @@ TEST(AdminUserList, NumbersKeepTheirExactValueAndOnlyNumbersOfTheKindAreTaken) {
     s.sayi = 5;
     s.buyuk = 9007199254740993LL; // no double holds it
     s.oran = 2.125L;
+    admin.Add("BAGSIZ", "Değişkeni yok", nullptr, controls::auVtInteger, false); // listed empty, never refused
     BoxRecorder rec;
     controls::TK_AdminUserStoreListF form(&admin);
     form.show();
