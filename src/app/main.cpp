@@ -21,5 +21,9 @@ int main(int argc, char* argv[]) {
     vcl::SetApplicationMainForm(AnaFormF.get());
     startup::WatchFirstPaint(AnaFormF.get());
     AnaFormF->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // The window and what it owns go first; the settings cache is written back after them.
+    AnaFormF.reset();
+    startup::Shutdown();
+    return exitCode;
 }

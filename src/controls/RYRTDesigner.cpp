@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QtEndian>
 #include <map>
 
@@ -84,9 +84,9 @@ void SaveOriginalFormLayout(const TRyRTDesigner& Designer, const vcl::TForm* For
         data.append(record, FormLayoutRecSize);
     }
     QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw rtl::EInOutError(QStringLiteral("I/O error writing %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!rtl::TrySaveBytesToFile(path, data, &reason))
+        throw rtl::EInOutError(QStringLiteral("I/O error writing %1: %2").arg(path, reason));
 }
 
 bool ReadOriginalFormLayout(const TRyRTDesigner& Designer, const vcl::TForm* Form,

@@ -218,10 +218,8 @@ void TK_AdminUserStoreListF::EditValue(QChar Key) {
         RyPopup1->ShowPopup(PanelBoolean, static_cast<QWidget*>(RYRXDBGrid1), vcl::alBottom);
         break;
     default: {
-        double d = 0;
-        if (!rtl::TryStrToFloat(value, d)) d = 0;
-        QString text = type == auVtExtended ? rtl::FormatFloat(QStringLiteral("0.00"), d)
-                                            : rtl::FormatFloat(QStringLiteral("0"), d);
+        QString text = NumberEditText(TauVarType(type), value);
+        m_numberStart = text; // closed unchanged, the editor leaves the row's exact value
         if (!LastKey.isNull() && LastKey.isDigit()) text = QString(LastKey);
         JvCalcEditNumber->SetText(text);
         m_editing = JvCalcEditNumber;
@@ -240,13 +238,48 @@ void TK_AdminUserStoreListF::WriteRowValue(const QString& value) {
     Ayar_M->Post();
 }
 
+QString TK_AdminUserStoreListF::NumberEditText(TauVarType type, const QString& value) {
+    QVariant v;
+    if (!ReadStoreValue(type, value, v)) return QStringLiteral("0");
+    if (type != auVtExtended) return value.trimmed(); // the integer as it is, however large
+    // Two decimals, unless the value has more: then all of them.
+    const long double d = v.value<long double>();
+    const QString two = rtl::FormatFloat(QStringLiteral("0.00"), double(d));
+    long double back = 0;
+    return rtl::TryStrToFloat(two, back) && double(back) == double(d) ? two : value.trimmed();
+}
+
+bool TK_AdminUserStoreListF::AcceptNumber(const QString& text) {
+    const auto type = TauVarType(Ayar_M->FieldByName(QStringLiteral("VARTYPE"))->AsInteger());
+    QVariant v;
+    if (ReadStoreValue(type, text, v)) return true;
+    Refuse(StoreValueError(type, text));
+    return false;
+}
+
+void TK_AdminUserStoreListF::Refuse(const QString& message) {
+    // The popup stays open while the message is on the screen.
+    const bool keep = RyPopup1->NotClosePopup;
+    RyPopup1->NotClosePopup = true;
+    vcl::MessageBox(message, DialogTitle(), vcl::MB_OK | vcl::MB_ICONWARNING);
+    RyPopup1->NotClosePopup = keep;
+}
+
+QString TK_AdminUserStoreListF::DialogTitle() {
+    return QGuiApplication::applicationDisplayName().isEmpty() ? QCoreApplication::applicationName()
+                                                               : QGuiApplication::applicationDisplayName();
+}
+
 void TK_AdminUserStoreListF::PopupClosed() {
     QWidget* editing = m_editing;
     m_editing = nullptr;
-    if (editing == MemoString)
+    if (editing == MemoString) {
         WriteRowValue(MemoString->toPlainText());
-    else if (editing == JvCalcEditNumber)
-        WriteRowValue(JvCalcEditNumber->Text().trimmed());
+    } else if (editing == JvCalcEditNumber) {
+        const QString text = JvCalcEditNumber->Text().trimmed();
+        // Unchanged: the row keeps its exact value; not a number of the kind: the user is told, the row kept.
+        if (text != m_numberStart && AcceptNumber(text)) WriteRowValue(text);
+    }
 }
 
 void TK_AdminUserStoreListF::ClosePopup() {
@@ -264,6 +297,18 @@ void TK_AdminUserStoreListF::RadioClick(bool Value) {
 void TK_AdminUserStoreListF::TamamClick() {
     if (!RyAdminUser || !RyStore) return;
     if (Ayar_M->State() == db::dsEdit || Ayar_M->State() == db::dsInsert) Ayar_M->Post();
+    // A value that is not one of its setting's kind is refused before anything is put into the variables.
+    for (Ayar_M->First(); !Ayar_M->Eof(); Ayar_M->Next()) {
+        const QString name = Ayar_M->FieldByName(QStringLiteral("NAME"))->AsString();
+        const TRyStoreCollectionItem* item = name.trimmed().isEmpty() ? nullptr : RyStore->FindItem(name);
+        if (!item || !item->PVar) continue; // nothing would be put anywhere
+        const QString value = Ayar_M->FieldByName(QStringLiteral("VALUE"))->AsString();
+        QVariant v;
+        if (!ReadStoreValue(item->FVarType, value, v)) {
+            Refuse(name + QStringLiteral(": ") + StoreValueError(item->FVarType, value));
+            return;
+        }
+    }
     Ayar_M->First();
     while (!Ayar_M->Eof()) {
         const QString name = Ayar_M->FieldByName(QStringLiteral("NAME"))->AsString();
@@ -276,10 +321,7 @@ void TK_AdminUserStoreListF::TamamClick() {
 }
 
 void TK_AdminUserStoreListF::VarsayilanClick() {
-    const QString title = QGuiApplication::applicationDisplayName().isEmpty()
-                              ? QCoreApplication::applicationName()
-                              : QGuiApplication::applicationDisplayName();
-    const QString caption = title + QStringLiteral(" Soru");
+    const QString caption = DialogTitle() + QStringLiteral(" Soru");
     const QString text = QStringLiteral("Varsayılan değerler yüklenecektir.\r\nDevam etmek istiyor musunuz?");
     if (vcl::MessageBox(text, caption, vcl::MB_YESNO | vcl::MB_DEFBUTTON2 | vcl::MB_ICONQUESTION) != vcl::IDYES) return;
     if (RyAdminUser) RyAdminUser->Sifirla();
@@ -312,7 +354,13 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ClosePopup();
+            const QString text = JvCalcEditNumber->Text().trimmed();
+            if (text == m_numberStart || AcceptNumber(text)) {
+                ClosePopup();
+            } else { // the editor stays open on the refused text
+                JvCalcEditNumber->setFocus();
+                JvCalcEditNumber->selectAll();
+            }
             return true;
         }
     }

@@ -3,6 +3,7 @@
 // value is edited in a small panel under the grid, and "Tamam" puts the values into the variables and writes
 // the store.
 
+#include "controls/RyAdminUserU.h"
 #include "platform/vcl/Forms.h"
 
 #include <QPointer>
@@ -78,9 +79,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The number editor's text for a row's value: an integer as it is, an Extended with two decimals unless it has
+    // more; "0" for a value that is not a number of the kind.
+    static QString NumberEditText(TauVarType type, const QString& value);
+
 private:
     void WriteRowValue(const QString& value);
+    // True when `text` is a value of the current row's kind; otherwise tells the user so.
+    bool AcceptNumber(const QString& text);
+    // Shows why a value is refused; an open editor stays open.
+    void Refuse(const QString& message);
+    static QString DialogTitle();
     QWidget* m_editing = nullptr;
+    QString m_numberStart; // the number editor's text when it opened
 };
 
 } // namespace controls

@@ -8,6 +8,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Menus.h"
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace controls {
 
@@ -106,43 +106,85 @@ QVariant TRyStoreCollectionItem::GetValue() const {
     return {};
 }
 
+bool ReadStoreValue(TauVarType type, const QString& text, QVariant& value) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    switch (type) {
+    case auVtString:
+        value = text;
+        return true;
+    case auVtBoolean:
+        if (rtl::AnsiSameText(t, QStringLiteral("True")) || rtl::AnsiSameText(t, QStringLiteral("False"))) {
+            value = rtl::AnsiSameText(t, QStringLiteral("True"));
+            return true;
+        }
+        if (const qint64 n = t.toLongLong(&ok); ok) value = n != 0;
+        return ok;
+    case auVtInteger:
+        if (const qint32 n = t.toInt(&ok); ok) value = n;
+        return ok;
+    case auVtInt64:
+        if (const qint64 n = t.toLongLong(&ok); ok) value = QVariant::fromValue(n);
+        return ok;
+    case auVtExtended: {
+        long double d = 0;
+        ok = rtl::TryStrToFloat(t, d);
+        if (ok) value = QVariant::fromValue(d);
+        return ok;
+    }
+    }
+    return false;
+}
+
+QString StoreValueError(TauVarType type, const QString& text) {
+    const QString shown =
+        text.trimmed().isEmpty() ? QStringLiteral("Boş değer") : QStringLiteral("\"%1\"").arg(text.trimmed());
+    switch (type) {
+    case auVtInteger:
+        return QStringLiteral(
+                   "%1 geçerli bir tam sayı değil.\r\n-2147483648 ile 2147483647 arasında bir tam sayı giriniz.")
+            .arg(shown);
+    case auVtInt64:
+        return QStringLiteral("%1 geçerli bir tam sayı değil.\r\n-9223372036854775808 ile 9223372036854775807 "
+                              "arasında bir tam sayı giriniz.")
+            .arg(shown);
+    case auVtExtended:
+        return QStringLiteral("%1 geçerli bir sayı değil.\r\nOndalık ayırıcı olarak virgül kullanarak bir sayı giriniz "
+                              "(örnek: 12,5).")
+            .arg(shown);
+    case auVtBoolean:
+        return QStringLiteral("%1 geçerli bir değer değil.\r\nTrue veya False giriniz.").arg(shown);
+    case auVtString:
+        break;
+    }
+    return QString();
+}
+
 void TRyStoreCollectionItem::SetValue(const QVariant& value) {
     if (!PVar) return;
-    const bool isText = value.typeId() == QMetaType::QString;
-    const QString text = value.toString().trimmed();
+    QVariant v = value;
+    if (value.typeId() == QMetaType::QString && !ReadStoreValue(FVarType, value.toString(), v)) return;
     bool ok = true;
     switch (FVarType) {
     case auVtString:
-        *static_cast<QString*>(PVar) = value.toString();
+        *static_cast<QString*>(PVar) = v.toString();
         break;
     case auVtBoolean:
-        if (!isText) {
-            *static_cast<bool*>(PVar) = value.toBool();
-        } else if (rtl::AnsiSameText(text, QStringLiteral("True"))) {
-            *static_cast<bool*>(PVar) = true;
-        } else if (rtl::AnsiSameText(text, QStringLiteral("False"))) {
-            *static_cast<bool*>(PVar) = false;
-        } else {
-            const qint64 n = text.toLongLong(&ok);
-            if (ok) *static_cast<bool*>(PVar) = n != 0;
-        }
+        *static_cast<bool*>(PVar) = v.toBool();
         break;
     case auVtInteger: {
-        const qint32 n = isText ? text.toInt(&ok) : value.toInt(&ok);
+        const qint32 n = v.toInt(&ok);
         if (ok) *static_cast<qint32*>(PVar) = n;
         break;
     }
     case auVtInt64: {
-        const qint64 n = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
+        const qint64 n = v.toLongLong(&ok);
         if (ok) *static_cast<qint64*>(PVar) = n;
         break;
     }
     case auVtExtended: {
-        long double d = 0;
-        if (isText)
-            ok = rtl::TryStrToFloat(text, d);
-        else
-            d = value.toDouble(&ok);
+        const long double d =
+            v.metaType() == QMetaType::fromType<long double>() ? v.value<long double>() : v.toDouble(&ok);
         if (ok) *static_cast<long double*>(PVar) = d;
         break;
     }
@@ -325,12 +367,10 @@ void TRyAdminUser::SaveStore() {
     }
     const QString key = core::settings::AdminStoreKey();
     const QString content = AdminStoreEncode(lines, key);
-    QSaveFile file(FFileName);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(rtl::UnicodeToCp1254(content)) >= 0 && file.commit();
-    if (!written)
+    QString reason;
+    if (!rtl::TrySaveBytesToFile(FFileName, rtl::UnicodeToCp1254(content), &reason))
         throw rtl::EFCreateError(
-            QStringLiteral("Yönetici ayarları dosyası yazılamadı: %1\r\n%2").arg(FFileName, file.errorString()));
+            QStringLiteral("Yönetici ayarları dosyası yazılamadı: %1\r\n%2").arg(FFileName, reason));
     *FStrings = AdminStoreDecode(content, key);
 }
 

@@ -66,6 +66,13 @@ private:
 using TStoreChangeValue =
     std::function<void(TRyStoreCollectionItem* AStoreItem, const QVariant& AOldValue, QVariant& ANewValue)>;
 
+// Reads `text` as a value of the kind: any text for a string; True, False or an integer for a Boolean; a decimal
+// integer in the kind's range; a number in the default format settings (decimal comma) for Extended. False, and
+// `value` unchanged, when the text is not such a value.
+bool ReadStoreValue(TauVarType type, const QString& text, QVariant& value);
+// What the list tells the user of a text that is not a value of the kind.
+QString StoreValueError(TauVarType type, const QString& text);
+
 // Messages of the component's hidden window.
 inline constexpr unsigned WM_ADMIN_INSTALL = 5120;
 inline constexpr unsigned WM_ADMIN_SHORTCUT = 5121;

@@ -9,25 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace controls {
 
 namespace {
 const QString kStoredSection = QStringLiteral("RyStored");
 
-// A file without a byte-order mark whose bytes are not UTF-8 was written in the ANSI code page.
-rtl::TextEncoding ReadEncoding(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return rtl::TextEncoding::UTF8;
-    const QByteArray bytes = f.readAll();
-    rtl::TextEncoding bom;
-    int bomLength = 0;
-    if (rtl::DetectBom(bytes, &bom, &bomLength)) return bom;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes); // converted here, so errors are known
-    return utf8.hasError() ? rtl::TextEncoding::Ansi : rtl::TextEncoding::UTF8;
-}
 // A value as the family's conversions read it back: numbers in the default (Turkish) format, Booleans as
 // -1 and 0.
 QString ValueText(const QVariant& v) {
@@ -110,8 +97,9 @@ void TRyStorage::OpenIni() {
     const QString folder = QFileInfo(m_fileName).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw rtl::EInOutError(QStringLiteral("Unable to create directory"));
-    m_ini = std::make_unique<rtl::TMemIniFile>(m_fileName, ReadEncoding(m_fileName));
-    m_ini->SetEncoding(rtl::TextEncoding::UTF8);
+    // UTF-8; a line written in the ANSI code page (older programs of the family) is read as such and, unless its
+    // value changes, keeps its bytes.
+    m_ini = std::make_unique<rtl::TMemIniFile>(m_fileName, rtl::TextEncoding::UTF8);
 }
 
 void TRyStorage::RestoreValues() {

@@ -302,10 +302,18 @@ ICache KeyStoreCache() {
     return g.keyStore;
 }
 
-void ReleaseCaches() {
+QString ReleaseCaches() {
     auto& g = Globals();
     g.keyStore.reset();
-    g.settings.reset();
+    const ICache settings = std::move(g.settings);
+    if (!settings || !settings->AutoSave()) return QString();
+    settings->SetAutoSave(false); // written here, where a failure can be told, and not again when freed
+    try {
+        settings->SaveFile();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
 }
 
 } // namespace core

@@ -75,7 +75,9 @@ public:
 ICache SettingsCache();
 // The in-memory table of the secret store; never loaded or saved.
 ICache KeyStoreCache();
-// Releases both process-wide instances (the in-memory one first), which saves the settings cache.
-void ReleaseCaches();
+// Releases both process-wide instances (the in-memory one first), which saves the settings cache. Answers why the
+// settings cache could not be written (its file then keeps its old content), empty when it was or had nothing to
+// write.
+QString ReleaseCaches();
 
 } // namespace core

@@ -164,7 +164,8 @@ void CreateKeyStore();
 // Empty for an index without entry.
 QString KeyStoreValue(int index);
 
-// A string list whose file form may be Vigenere-enciphered (byte-order mark included).
+// A string list whose file form may be Vigenere-enciphered (byte-order mark included). Every load and save of the
+// list, the inherited ones included, goes through the cipher when Cipher is on.
 class TStringsCipher : public rtl::TStringList {
 public:
     explicit TStringsCipher(bool cipher = false) : m_cipher(cipher) {}
@@ -177,9 +178,14 @@ public:
 
     // Errors are swallowed: the list and LastLoadFile then stay as they were.
     void LoadFromFile(const QString& fileName, rtl::TextEncoding encoding = rtl::TextEncoding::UTF8);
-    void LoadFromBytes(const QByteArray& bytes, rtl::TextEncoding encoding);
-    QByteArray SaveToBytes(rtl::TextEncoding encoding);
-    // Writes to LastLoadFile as UTF-8; see the class notes for when it writes.
+    using rtl::TStringList::LoadFromStream;
+    using rtl::TStringList::SaveToStream;
+    // The stream's rest, deciphered first when Cipher is on.
+    void LoadFromStream(QIODevice& stream, std::optional<rtl::TextEncoding> encoding) override;
+    // The text with the encoding's byte-order mark, enciphered (mark included) when Cipher is on.
+    void SaveToStream(QIODevice& stream, rtl::TextEncoding encoding) const override;
+    // Writes to LastLoadFile as UTF-8; see the class notes for when it writes. False when it did not write,
+    // the old file then kept.
     bool Save(bool create);
     // False when the file does not exist; otherwise loads it as UTF-8 and answers true.
     bool LoadFile(const QString& fileName);

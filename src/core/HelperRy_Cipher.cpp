@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 #include <mutex>
 
@@ -128,48 +127,36 @@ TStringsCipher::TStringsCipher(const QString& file, bool cipher) : m_cipher(ciph
     LoadFromFile(file);
 }
 
-void TStringsCipher::LoadFromBytes(const QByteArray& bytes, rtl::TextEncoding encoding) {
-    QByteArray copy = bytes;
-    if (m_cipher) VigenereApply(copy, VigenereKey(), false);
-    const QByteArray bom = rtl::EncodingPreamble(encoding);
-    if (!bom.isEmpty() && copy.startsWith(bom)) copy.remove(0, bom.size());
-    SetText(rtl::DecodeTextAs(copy, encoding));
+void TStringsCipher::LoadFromStream(QIODevice& stream, std::optional<rtl::TextEncoding> encoding) {
+    QByteArray bytes = ReadRest(stream);
+    if (m_cipher) VigenereApply(bytes, VigenereKey(), false);
+    rtl::TextEncoding found = encoding.value_or(rtl::TextEncoding::Ansi);
+    SetText(encoding ? rtl::DecodeTextAs(bytes, *encoding) : rtl::DecodeText(bytes, rtl::TextEncoding::Ansi, &found));
+    m_encoding = found;
     DOEvent(true);
 }
 
-QByteArray TStringsCipher::SaveToBytes(rtl::TextEncoding encoding) {
-    DOEvent(false);
-    QByteArray out = rtl::EncodeText(Text(), encoding, true);
-    if (m_cipher) VigenereApply(out, VigenereKey(), true);
-    return out;
+void TStringsCipher::SaveToStream(QIODevice& stream, rtl::TextEncoding encoding) const {
+    const_cast<TStringsCipher*>(this)->DOEvent(false); // the descendants' hook may fill the list before it is saved
+    QByteArray bytes = rtl::EncodeText(Text(), encoding, WriteBOM());
+    if (m_cipher) VigenereApply(bytes, VigenereKey(), true);
+    WriteAll(stream, bytes);
 }
 
 void TStringsCipher::LoadFromFile(const QString& fileName, rtl::TextEncoding encoding) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return;
     try {
-        LoadFromBytes(bytes, encoding);
+        rtl::TStringList::LoadFromFile(fileName, encoding);
         m_lastLoadFile = fileName;
     } catch (...) {
     }
 }
 
-namespace {
-bool WriteAll(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(bytes);
-    return f.commit();
-}
-} // namespace
-
 bool TStringsCipher::Save(bool create) {
     if (m_lastLoadFile.isEmpty()) return false;
     if (!create && (!QFile::exists(m_lastLoadFile) || Text().trimmed().isEmpty())) return false;
     try {
-        return WriteAll(m_lastLoadFile, SaveToBytes(rtl::TextEncoding::UTF8));
+        SaveToFile(m_lastLoadFile, rtl::TextEncoding::UTF8);
+        return true;
     } catch (...) {
         return false;
     }
@@ -194,8 +181,11 @@ void TUtils::StrToFile(const QString& fileName, const QString& value, bool ciphe
         throw rtl::EInOutError(QStringLiteral("Unable to create directory"));
     TStringsCipher list(cipher);
     list.SetText(value);
-    if (!WriteAll(fileName, list.SaveToBytes(rtl::TextEncoding::UTF8)))
-        throw rtl::EInOutError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+    try {
+        list.SaveToFile(fileName, rtl::TextEncoding::UTF8);
+    } catch (const rtl::EFCreateError& e) {
+        throw rtl::EInOutError(e.Message());
+    }
 }
 
 } // namespace core

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Environment.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Process.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -235,12 +235,15 @@ void WriteEntry(zip_t* z, const Entry& e, const QString& dest) {
     if (!QDir().mkpath(QFileInfo(dest).absolutePath()))
         throw EZipError(QStringLiteral("Cannot create folder: %1").arg(QFileInfo(dest).absolutePath()),
                         EZipError::Reason::Write);
-    QSaveFile file(dest);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest), EZipError::Reason::Write);
-    CopyEntry(z, e, &file);
-    if (!file.commit())
-        throw EZipError(QStringLiteral("%1: %2").arg(file.errorString(), dest), EZipError::Reason::Write);
+    QString reason;
+    const bool written = rtl::TrySaveFile(
+        dest,
+        [&](QIODevice& file) {
+            CopyEntry(z, e, &file);
+            return true;
+        },
+        &reason);
+    if (!written) throw EZipError(QStringLiteral("%1: %2").arg(reason, dest), EZipError::Reason::Write);
     if (e.Mode & 0777) win::SetFileMode(dest, e.Mode);
     if (e.MTime > 0) win::SetFileModified(dest, e.MTime);
 }

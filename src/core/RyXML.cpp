@@ -1,10 +1,12 @@
 #include "core/RyXML.h"
 
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 
 namespace core {
@@ -24,6 +26,8 @@ bool IsNameChar(char32_t c) {
            (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
+} // namespace
+
 bool IsXmlName(const QString& name) {
     const QList<uint> chars = name.toUcs4(); // a lone surrogate becomes U+FFFD
     if (chars.isEmpty() || !IsNameStart(chars.front())) return false;
@@ -31,6 +35,8 @@ bool IsXmlName(const QString& name) {
         if (!IsNameChar(c)) return false;
     return true;
 }
+
+namespace {
 
 // The reader takes "<?target?>" without looking at the target's characters, but checks them (more strictly than
 // the names of elements) once data or a blank follows it, as it does in what the writer makes.
@@ -111,6 +117,123 @@ QString ToCrLfLines(QString text) {
 
 } // namespace
 
+QString XmlDeclarationValue(const QString& text, const QString& name) {
+    // the declaration only, not an instruction whose target merely starts with "xml"
+    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml(\\s[^?]*)\\?>"));
+    static const QRegularExpression value(QStringLiteral("\\b([A-Za-z]+)\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto m = decl.match(text);
+    if (!m.hasMatch()) return QString();
+    for (auto it = value.globalMatch(m.captured(1)); it.hasNext();) {
+        const auto v = it.next();
+        if (v.captured(1) == name) return v.captured(2).trimmed();
+    }
+    return QString();
+}
+
+namespace {
+
+// Where a character stands in the text: in text or an attribute value a character reference can stand for it.
+class XmlPlaces {
+public:
+    explicit XmlPlaces(const QString& text) : m_text(text) {}
+    // Moves on to the character at `i` (called for every index in order); true when it may be a reference.
+    bool ReferenceAllowed(qsizetype i) {
+        const QChar c = m_text[i];
+        switch (m_place) {
+        case Raw:
+            if (i < m_rawEnd) return false;
+            m_place = Text;
+            [[fallthrough]];
+        case Text:
+            if (At(i, u"<!--"))
+                Skip(i, 4, u"-->");
+            else if (At(i, u"<![CDATA["))
+                Skip(i, 9, u"]]>");
+            else if (At(i, u"<?"))
+                Skip(i, 2, u"?>");
+            else if (At(i, u"<!"))
+                Skip(i, 2, u">");
+            else if (c == u'<')
+                m_place = Markup;
+            return m_place == Text;
+        case Markup:
+            if (c == u'"' || c == u'\'') {
+                m_quote = c;
+                m_place = Quoted;
+            } else if (c == u'>') {
+                m_place = Text;
+            }
+            return false;
+        case Quoted:
+            if (c != m_quote) return true;
+            m_place = Markup;
+            return false;
+        }
+        return false;
+    }
+
+private:
+    enum Place { Text, Markup, Quoted, Raw };
+    bool At(qsizetype i, std::u16string_view s) const { return QStringView(m_text).mid(i).startsWith(QStringView(s)); }
+    // A comment, CDATA section or instruction from `i` to the end of its closing text.
+    void Skip(qsizetype i, qsizetype openLength, std::u16string_view end) {
+        m_place = Raw;
+        const qsizetype found = m_text.indexOf(QStringView(end), i + openLength);
+        m_rawEnd = found < 0 ? m_text.size() : found + qsizetype(end.size());
+    }
+    const QString& m_text;
+    Place m_place = Text;
+    QChar m_quote;
+    qsizetype m_rawEnd = 0;
+};
+
+} // namespace
+
+QByteArray XmlTextBytes(const QString& text) {
+    const QString name = XmlDeclarationValue(text, QStringLiteral("encoding"));
+    if (name.isEmpty() || name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) return text.toUtf8();
+    const bool wide = name.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive) ||
+                      name.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive);
+    const auto flags = wide ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default;
+    QStringEncoder encoder(name.toLatin1().constData(), flags);
+    if (!encoder.isValid()) throw EXMLDocError(QStringLiteral("Unknown encoding \"%1\"").arg(name));
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError()) return bytes;
+
+    // Some characters have no byte in the encoding: each is written as a reference where XML allows one.
+    QString out;
+    out.reserve(text.size());
+    XmlPlaces places(text);
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size()
+                               ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                               : char32_t(text[i].unicode());
+        const qsizetype n = c > 0xFFFF ? 2 : 1;
+        const bool reference = places.ReferenceAllowed(i);
+        QStringEncoder probe(name.toLatin1().constData());
+        const QByteArray probed = probe.encode(QStringView(text).mid(i, n)); // encodes only when converted
+        if (!probe.hasError() && !probed.isEmpty()) {
+            out += QStringView(text).mid(i, n);
+        } else if (reference) {
+            out += QStringLiteral("&#%1;").arg(uint(c));
+        } else {
+            throw EXMLDocError(QStringLiteral("Character U+%1 cannot be written in the encoding \"%2\"")
+                                   .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                   .arg(name));
+        }
+        i += n;
+    }
+    QStringEncoder again(name.toLatin1().constData(), flags);
+    return again.encode(out);
+}
+
+void SaveXmlTextToFile(const QString& fileName, const QString& text) {
+    const QByteArray bytes = XmlTextBytes(text);
+    QString reason;
+    if (!rtl::TrySaveBytesToFile(fileName, bytes, &reason))
+        throw EXMLDocError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+}
+
 TRyXML::TRyXML(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner), m_doc(std::make_unique<QDomDocument>()) {}
 
 TRyXML::~TRyXML() = default;
@@ -143,10 +266,7 @@ QString TRyXML::XMLText() const {
 }
 
 void TRyXML::SaveToFile(const QString& AFileName) {
-    QSaveFile f(AFileName);
-    if (!f.open(QIODevice::WriteOnly)) throw EXMLDocError(QStringLiteral("Cannot create file \"%1\"").arg(AFileName));
-    f.write(XMLText().toUtf8());
-    if (!f.commit()) throw EXMLDocError(QStringLiteral("Cannot write file \"%1\"").arg(AFileName));
+    SaveXmlTextToFile(AFileName, XMLText());
 }
 
 bool TRyXML::Find(const QStringList& path, QDomElement& out) const {
@@ -189,6 +309,7 @@ bool TRyXML::SetValue(const QStringList& ANodes, const QString& ANodeName, const
 bool TRyXML::AddNode(const QStringList& ANodes, const QString& ANodeName, const QString& ANodeValue) {
     QDomElement parent;
     if (!Find(ANodes, parent)) return false;
+    if (!IsXmlName(ANodeName)) RefuseName(ANodeName); // written as it is, it would change the document's markup
     QDomElement e = m_doc->createElement(ANodeName);
     e.appendChild(m_doc->createTextNode(ANodeValue));
     parent.appendChild(e);

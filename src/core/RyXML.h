@@ -20,6 +20,17 @@ public:
 
 // Parses untrusted XML text into `doc`; a document type declaration is refused. Raises EXMLDocError.
 void ParseXmlText(QDomDocument& doc, const QString& text);
+// True for a name that an element or attribute may have (the rule the loaders check names by).
+bool IsXmlName(const QString& name);
+// A value ("version", "encoding") of the text's XML declaration; empty when there is none.
+QString XmlDeclarationValue(const QString& text, const QString& name);
+// The document text as the bytes of the encoding its declaration names (UTF-8 without one). A character that
+// encoding lacks is written as a character reference in text and attribute values; elsewhere (names, comments,
+// CDATA sections) it raises EXMLDocError, as does an encoding that is not known.
+QByteArray XmlTextBytes(const QString& text);
+// Writes XmlTextBytes(text) to the file through a temporary file; a failed write keeps the old file and raises
+// EXMLDocError.
+void SaveXmlTextToFile(const QString& fileName, const QString& text);
 
 class TRyXML : public vcl::TObjectComponent {
     Q_OBJECT

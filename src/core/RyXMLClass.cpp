@@ -6,8 +6,6 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -285,15 +283,10 @@ void TRyXMLClass::ReadDocument(const QString& text) {
     const QDomElement root = doc.documentElement();
     Fill(m_root, root);
     ReadChildren(m_root, root, ReadAttributeOrder(text));
-    // the declaration only, not an instruction whose target merely starts with "xml"
-    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml(\\s[^?]*)\\?>"));
-    const auto m = decl.match(text);
-    if (m.hasMatch()) {
-        static const QRegularExpression attr(QStringLiteral("(version|encoding)\\s*=\\s*[\"']([^\"']*)[\"']"));
-        for (auto it = attr.globalMatch(m.captured(1)); it.hasNext();) {
-            const auto a = it.next();
-            (a.captured(1) == QLatin1String("version") ? m_version : m_encoding) = a.captured(2);
-        }
+    for (QString* field : {&m_version, &m_encoding}) {
+        const QString value =
+            XmlDeclarationValue(text, field == &m_version ? QStringLiteral("version") : QStringLiteral("encoding"));
+        if (!value.isEmpty()) *field = value;
     }
 }
 
@@ -325,10 +318,7 @@ QString TRyXMLClass::XMLText() const {
 }
 
 void TRyXMLClass::SaveToFile(const QString& AFileName) const {
-    QSaveFile f(AFileName);
-    if (!f.open(QIODevice::WriteOnly)) throw EXMLDocError(QStringLiteral("Cannot create file \"%1\"").arg(AFileName));
-    f.write(m_docText.toUtf8());
-    if (!f.commit()) throw EXMLDocError(QStringLiteral("Cannot write file \"%1\"").arg(AFileName));
+    SaveXmlTextToFile(AFileName, m_docText);
 }
 
 } // namespace core

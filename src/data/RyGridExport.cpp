@@ -10,6 +10,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Seams.h"
 #include "platform/win/Process.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSaveFile>
 
 namespace data {
 
@@ -151,13 +151,7 @@ QString HtmlEscaped(const QString& text) {
 }
 
 bool SaveFile(const QString& name, const QByteArray& bytes) {
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return rtl::TrySaveBytesToFile(name, bytes);
 }
 
 QByteArray Utf8WithBom(const QString& text) {

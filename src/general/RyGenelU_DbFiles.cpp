@@ -15,6 +15,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/ShellAssoc.h"
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 #include <zlib.h>
 
@@ -105,9 +105,9 @@ QByteArray ReadWhole(const QString& path) {
 }
 
 void WriteWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw rtl::EFCreateError(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(path, f.errorString()));
+    QString reason;
+    if (!rtl::TrySaveBytesToFile(path, bytes, &reason))
+        throw rtl::EFCreateError(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(path, reason));
 }
 
 // The picture file as JPEG in `dest`.

@@ -14,6 +14,7 @@
 #include "platform/db/IBQuery.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Process.h"
 #include "platform/win/VersionInfo.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace general {
 
@@ -129,9 +129,10 @@ bool SameLibrary(const QString& source, const QString& target) {
 
 void CopyOver(const QString& source, const QString& target) {
     QFile in(source);
-    QSaveFile out(target);
-    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size())
-        out.commit(); // a failed copy shows in the check that follows
+    if (!in.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = in.readAll();
+    if (bytes.size() == in.size())
+        rtl::TrySaveBytesToFile(target, bytes); // a failed copy shows in the check that follows
 }
 
 // Stops or starts the local server's service and waits for the service manager to end.

@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 
@@ -111,8 +111,7 @@ QString TRyGenelCmp::OtomatikSMSGonder(const QString& SMSAppFolder, const QStrin
         ~RepliesRemover() { RemoveReplies(exchange); }
     } removeAtEnd{exchange};
     QDir().mkpath(exchange.absolutePath());
-    QSaveFile file(exchange.filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!rtl::TrySaveBytesToFile(exchange.filePath(fileName), content))
         return _(QStringLiteral("Mesaj gönderilemedi."));
     RemoveReplies(exchange);
 

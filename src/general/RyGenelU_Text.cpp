@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/win/Shell.h"
 
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
@@ -443,9 +443,7 @@ std::unique_ptr<QBuffer> Base64ToDecodeStream(const QByteArray& Base64) {
 }
 
 void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromBase64(Base64)) < 0 || !file.commit())
-        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    rtl::SaveBytesToFile(AFileName, QByteArray::fromBase64(Base64));
 }
 
 QString EnDeCrypt(const QString& Value) {

@@ -267,7 +267,12 @@ void TAnaFormF::SetStoredValue(const QString& AName, const QString& AValue) {
 }
 
 void TAnaFormF::SaveValues() {
-    FsAyar->SaveValues();
+    try {
+        FsAyar->SaveValues();
+    } catch (const std::exception& e) { // the file keeps its old content; the values stay for this run
+        vcl::ShowMessage(Cevir(QStringLiteral("\"%1\" dosyası yazılamadı.")).arg(FsAyar->FileName()) +
+                         QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+    }
 }
 
 QString TAnaFormF::KPAdres() const {

@@ -3,9 +3,9 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -402,8 +402,7 @@ void TJSON::LoadFromFile(const QString& fileName, bool utf) {
 }
 
 void TJSON::SaveToFile(const QString& fileName) const {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtl::UnicodeToAnsi(Code())) < 0 || !f.commit())
+    if (!rtl::TrySaveBytesToFile(fileName, rtl::UnicodeToAnsi(Code())))
         throw rtl::Exception(QStringLiteral("JSON: Failed to save %1").arg(fileName));
 }
 

@@ -4,6 +4,7 @@
 #include "controls/DBGCustomize.h"
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
+#include "core/Cache.h"
 #include "core/RyDebugViewerLib.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
@@ -22,6 +23,9 @@
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU.h"
 
+#include "support/BoxRecorder.h"
+#include "support/FullDisk.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 
@@ -339,4 +343,37 @@ TEST(StartupGridMenu, ChartReportCommandsOpenTheChartForm) {
     EXPECT_TRUE(h.messages.isEmpty()) << h.messages.join(u'\n').toStdString();
     ASSERT_EQ(shown.size(), 3) << shown.join(u',').toStdString();
     EXPECT_EQ(shown.last(), QStringLiteral("gridchart::TRyGrafikF"));
+}
+
+// The end of the run on a full disk: the settings cache's file keeps its old content and the user is told.
+TEST(Shutdown, TellsWhenTheSettingsCacheCannotBeWritten) {
+    QTemporaryDir dir;
+    ScopedEnv home("MIRLET_HOME", dir.path());
+    core::ReleaseCaches();
+    const QString file = dir.filePath(QStringLiteral("MirletSetup.json"));
+    const QByteArray old = "\xEF\xBB\xBF{\"debug\":false}\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    core::SettingsCache()->SetConfigFile(file);
+    core::SettingsCache()->Add(QStringLiteral("debug"), true);
+    BoxRecorder rec;
+    {
+        const ScopedWriteLimit full;
+        startup::Shutdown();
+    }
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(
+        rec.boxes[0].text.startsWith(QStringLiteral("Ayarlar dosyası yazılamadı, dosya eski hâliyle bırakıldı.")));
+    EXPECT_TRUE(rec.boxes[0].text.contains(file));
+    EXPECT_TRUE(rec.boxes[0].flags & vcl::MB_ICONERROR);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+
+    rec.boxes.clear();
+    startup::Shutdown(); // nothing left to write
+    EXPECT_TRUE(rec.boxes.empty());
 }

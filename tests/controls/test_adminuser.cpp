@@ -15,8 +15,10 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/BoxRecorder.h"
+#include "support/FullDisk.h"
 #include "support/HangGuard.h"
 
 #include <QApplication>
@@ -63,6 +65,20 @@ void RunEvents() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
 }
+
+// A store with one integer setting, SAYI = 1, saved in its file.
+struct OneSetting {
+    QTemporaryDir dir;
+    QString file = dir.path() + "/AdminUser.ryf";
+    TRyAdminUser admin;
+    qint32 sayi = 1;
+    OneSetting() {
+        controls::RegisterGridParts();
+        admin.SetFileName(file);
+        admin.Add("SAYI", "", &sayi, controls::auVtInteger, true);
+        admin.SaveStore();
+    }
+};
 
 // Presses Shift+Ctrl+Alt+A on a shown widget, as the user would anywhere in the program.
 void PressAdminKey(QWidget* target) {
@@ -343,14 +359,9 @@ TEST(AdminUserList, RowsAreSortedAndTamamWritesTheVariablesAndTheStore) {
 }
 
 TEST(AdminUserList, DefaultsDeleteTheStoreOnlyWhenConfirmed) {
-    QTemporaryDir dir;
-    const QString file = dir.path() + "/AdminUser.ryf";
-    controls::RegisterGridParts();
-    TRyAdminUser admin;
-    admin.SetFileName(file);
-    qint32 sayi = 1;
-    admin.Add("SAYI", "", &sayi, controls::auVtInteger, true);
-    admin.SaveStore();
+    OneSetting one;
+    TRyAdminUser& admin = one.admin;
+    const QString& file = one.file;
     ASSERT_TRUE(QFile::exists(file));
     BoxRecorder rec;
     rec.answer = vcl::IDNO;
@@ -387,4 +398,131 @@ TEST(AdminUserList, TheGeneralComponentNamesTheFileAndRegistersItsSetting) {
     admin.ApplyValue(item, QStringLiteral("True"));
     EXPECT_TRUE(genel.AU_FormCreateTimeStep);
     general::FormDisplayServices() = {};
+}
+
+// The number editor keeps the exact value of a setting it only opened, and takes only a number of the setting's
+// kind: anything else is refused with a message, the editor stays open and the row keeps its value.
+TEST(AdminUserList, NumbersKeepTheirExactValueAndOnlyNumbersOfTheKindAreTaken) {
+    QTemporaryDir dir;
+    controls::RegisterGridParts();
+    TRyAdminUser admin;
+    admin.SetFileName(dir.path() + "/AdminUser.ryf");
+    Settings s;
+    s.Register(admin);
+    s.sayi = 5;
+    s.buyuk = 9007199254740993LL; // no double holds it
+    s.oran = 2.125L;
+    admin.Add("BAGSIZ", "Değişkeni yok", nullptr, controls::auVtInteger, false); // listed empty, never refused
+    BoxRecorder rec;
+    controls::TK_AdminUserStoreListF form(&admin);
+    form.show();
+    form.FormShow();
+    db::TMemoryData* rows = form.Ayar_M;
+    const auto row = [&](const char* name) {
+        EXPECT_TRUE(rows->Locate("NAME", name, 0));
+        return rows->FieldByName("VALUE")->AsString();
+    };
+
+    // Opened and closed without a change, by Enter or otherwise.
+    const struct {
+        const char* name;
+        const char* shown;
+    } opened[] = {{"BUYUK", "9007199254740993"}, {"SAYI", "5"}, {"ORAN", "2,125"}};
+    for (const auto& o : opened) {
+        row(o.name);
+        form.EditValue(QChar());
+        EXPECT_EQ(form.JvCalcEditNumber->Text(), QString::fromUtf8(o.shown)) << o.name;
+        QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+        form.EditValue(QChar());
+        form.ClosePopup();
+    }
+    EXPECT_EQ(row("BUYUK"), "9007199254740993");
+    form.TamamClick();
+    EXPECT_EQ(form.ModalResult(), vcl::mrOk);
+    EXPECT_EQ(s.buyuk, 9007199254740993LL);
+    EXPECT_EQ(s.sayi, 5);
+    EXPECT_EQ(double(s.oran), 2.125);
+    EXPECT_TRUE(admin.StoreLines().contains("BUYUK=9007199254740993"));
+    EXPECT_TRUE(rec.boxes.empty());
+
+    // Texts that are not numbers of the kind.
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* told;
+    } refused[] = {
+        {"SAYI", "abc", "\"abc\" geçerli bir tam sayı değil."},
+        {"SAYI", "2147483648", "-2147483648 ile 2147483647 arasında"},
+        {"SAYI", "7,5", "geçerli bir tam sayı değil"},
+        {"BUYUK", "9223372036854775808", "-9223372036854775808 ile 9223372036854775807 arasında"},
+        {"BUYUK", "", "Boş değer geçerli bir tam sayı değil."},
+        {"ORAN", "iki", "\"iki\" geçerli bir sayı değil."},
+        {"ORAN", "1.5.2", "virgül"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.name) + " " + r.typed);
+        const QString value = row(r.name);
+        form.EditValue(QChar());
+        form.JvCalcEditNumber->SetText(QString::fromUtf8(r.typed));
+        rec.boxes.clear();
+        QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_TRUE(rec.boxes[0].text.contains(QString::fromUtf8(r.told))) << rec.boxes[0].text.toStdString();
+        EXPECT_TRUE(rec.boxes[0].flags & vcl::MB_ICONWARNING);
+        ASSERT_NE(form.RyPopup1->PopupForm(), nullptr);
+        EXPECT_TRUE(form.RyPopup1->PopupForm()->isVisible()); // still open on the refused text
+        EXPECT_EQ(form.JvCalcEditNumber->Text(), QString::fromUtf8(r.typed));
+        form.ClosePopup(); // closed otherwise: told again, the row kept
+        EXPECT_EQ(rec.boxes.size(), 2u);
+        EXPECT_EQ(row(r.name), value);
+    }
+
+    // A number of the kind is taken.
+    row("BUYUK");
+    form.EditValue(QChar());
+    form.JvCalcEditNumber->SetText(" -9223372036854775808 ");
+    rec.boxes.clear();
+    QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_EQ(row("BUYUK"), "-9223372036854775808");
+
+    // A bad value that reached a row some other way stops "Tamam" before anything is put into the variables.
+    row("SAYI");
+    rows->Edit();
+    rows->FieldByName("VALUE")->SetAsString("on iki");
+    rows->Post();
+    form.SetModalResult(vcl::mrNone);
+    form.TamamClick();
+    EXPECT_NE(form.ModalResult(), vcl::mrOk);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith("SAYI: \"on iki\" geçerli bir tam sayı değil."));
+    EXPECT_EQ(s.buyuk, 9007199254740993LL);
+    EXPECT_EQ(s.sayi, 5);
+}
+
+// A full disk: the store file keeps its old content and "Tamam" tells why, leaving the list open.
+TEST(AdminUserList, AFullDiskKeepsTheStoreFileAndTellsTheUser) {
+    OneSetting one;
+    TRyAdminUser& admin = one.admin;
+    const QString& file = one.file;
+    const QByteArray old = ReadFile(file);
+    ASSERT_FALSE(old.isEmpty());
+    one.sayi = 2;
+    {
+        const ScopedWriteLimit full;
+        EXPECT_THROW(admin.SaveStore(), rtl::EFCreateError);
+    }
+    EXPECT_EQ(ReadFile(file), old);
+
+    BoxRecorder rec;
+    controls::TK_AdminUserStoreListF form(&admin);
+    form.FormShow();
+    {
+        const ScopedWriteLimit full;
+        vcl::Guarded([&] { form.TamamClick(); });
+    }
+    EXPECT_NE(form.ModalResult(), vcl::mrOk);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_TRUE(rec.boxes[0].text.startsWith("Yönetici ayarları dosyası yazılamadı: " + file));
+    EXPECT_EQ(ReadFile(file), old);
 }

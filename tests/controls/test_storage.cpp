@@ -1,8 +1,11 @@
 #include "controls/RyStorage.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Text.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
 
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>
@@ -94,15 +97,66 @@ TEST(RyStorage, FilesWrittenByWindowsAreRead) {
         s.SetFileName(file);
         EXPECT_EQ(s.StoredValue1("INSTALLTYPE").toString(), c.installType) << c.file;
         EXPECT_EQ(s.StoredValue1("KPIP").toString(), QString::fromUtf8(c.kpip)) << c.file;
-        s.SaveValues(); // written back as UTF-8, the other sections intact
-        const QString back = QString::fromUtf8(ReadBytes(file));
-        EXPECT_TRUE(back.contains(QString::fromUtf8("KPIP=Sunucu Çarşı\r\n"))) << c.file;
+        s.SaveValues(); // the lines whose values stay as they were keep their bytes, the other sections intact
+        const QByteArray back = ReadBytes(file);
         if (QString(c.file).contains("cp1254")) {
-            EXPECT_TRUE(back.contains(QString::fromUtf8("[Genel]\r\nDil=Türkçe\r\n")));
+            EXPECT_TRUE(back.contains(rtl::UnicodeToCp1254(QStringLiteral("KPIP=Sunucu Çarşı\r\n"))));
+            EXPECT_TRUE(back.contains(rtl::UnicodeToCp1254(QStringLiteral("[Genel]\r\nDil=Türkçe\r\n"))));
         } else {
+            EXPECT_TRUE(back.contains(QStringLiteral("KPIP=Sunucu Çarşı\r\n").toUtf8())) << c.file;
             EXPECT_TRUE(back.contains("[Diger]\r\nA=1\r\n"));
         }
+        TRyStorage again;
+        AddInstallerItems(again);
+        again.SetFileName(file);
+        EXPECT_EQ(again.StoredValue1("KPIP").toString(), QString::fromUtf8(c.kpip)) << c.file;
     }
+}
+
+// Saving one setting touches nothing else of the file: in a file holding a UTF-8 line and a cp1254 line, with or
+// without a byte-order mark, every line but the changed one keeps its bytes, and both read right.
+TEST(RyStorage, SavingOneSettingKeepsTheBytesOfEveryOtherLine) {
+    const QByteArray utf8 = QStringLiteral("KPIP=Sunucu Çarşı").toUtf8();
+    const QByteArray ansi = rtl::UnicodeToCp1254(QStringLiteral("NOT=Şube İzmir"));
+    for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bom.isEmpty() ? "without a byte-order mark" : "with a byte-order mark");
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/settings.ini";
+        const QByteArray before = "[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=D\r\n";
+        const QByteArray after = "\r\n" + utf8 + "\r\n" + ansi + "\r\nKPGUNCELLEMEPORT=3056\r\n";
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bom + before.left(before.size() - 2) + after);
+        }
+        TRyStorage s;
+        AddInstallerItems(s);
+        s.StoredValues().Add("NOT", "");
+        s.SetFileName(file);
+        EXPECT_EQ(s.StoredValue1("KPIP").toString(), QStringLiteral("Sunucu Çarşı"));
+        EXPECT_EQ(s.StoredValue1("NOT").toString(), QStringLiteral("Şube İzmir"));
+        s.SetStoredValue("SURUCU", "E");
+        s.SaveValues();
+        EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=E" + after);
+    }
+}
+
+// A full disk: the file keeps its old content and the save raises, for its caller to tell the user.
+TEST(RyStorage, AFullDiskKeepsTheFileAndRaises) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/settings.ini";
+    TRyStorage s;
+    AddInstallerItems(s);
+    s.SetFileName(file);
+    s.SaveValues();
+    const QByteArray old = ReadBytes(file);
+    ASSERT_FALSE(old.isEmpty());
+    s.SetStoredValue("SURUCU", "E");
+    {
+        const ScopedWriteLimit full;
+        EXPECT_THROW(s.SaveValues(), rtl::EFCreateError);
+    }
+    EXPECT_EQ(ReadBytes(file), old);
 }
 
 TEST(RyStorage, SameFileNameDoesNotReadAgainAndInactiveStoreTouchesNothing) {

@@ -1,6 +1,9 @@
 #include "core/Cache.h"
 #include "platform/rtl/Currency.h"
 
+#include "support/FullDisk.h"
+#include "support/ScopedEnv.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,4 +187,28 @@ TEST(Cache, PlainCacheHasNoFileOperations) {
     ICache c = TCacheBase::New();
     EXPECT_FALSE(c->AutoSave());
     EXPECT_ANY_THROW(c->LoadFile());
+}
+
+// The settings cache written back at the end on a full disk: the file keeps its old content, and the release
+// tells why, so that the program can tell the user. It is not tried again when the instance goes.
+TEST_F(CacheFile, AFullDiskAtTheEndKeepsTheFileAndIsReported) {
+    ScopedEnv home("MIRLET_HOME", dir.path());
+    ReleaseCaches();
+    const QByteArray old = "\xEF\xBB\xBF{\"debug\":false}\r\n";
+    Write(old);
+    SettingsCache()->SetConfigFile(file);
+    SettingsCache()->Add(QStringLiteral("debug"), true);
+    QString error;
+    {
+        const ScopedWriteLimit full;
+        error = ReleaseCaches();
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_EQ(Read(), old);
+
+    SettingsCache()->SetConfigFile(file);
+    SettingsCache()->Add(QStringLiteral("debug"), true);
+    EXPECT_EQ(ReleaseCaches(), QString());
+    EXPECT_EQ(Read(), "\xEF\xBB\xBF{\"debug\":true}\r\n");
 }

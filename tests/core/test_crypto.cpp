@@ -3,11 +3,13 @@
 #include "core/HelperRy.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -198,4 +200,87 @@ TEST(StringsCipher, SaveRules) {
     QFile::remove(file);
     EXPECT_TRUE(list.Save(true)); // recreated, even empty
     EXPECT_TRUE(QFile::exists(file));
+}
+
+// With Cipher on, every way the list is written or read goes through the cipher: its own, the inherited ones,
+// and those reached through a plain string list.
+TEST(StringsCipher, EveryLoadAndSaveGoesThroughTheCipher) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gizli.txt"));
+    const QString text = QStringLiteral("bir\r\nikişer\r\n");
+    QByteArray enciphered = "\xEF\xBB\xBF" + text.toUtf8();
+    TUtils::StreamCipher(enciphered, true);
+    TUtils::StrToFile(file, text, true);
+    const auto fileBytes = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_EQ(fileBytes(file), enciphered);
+
+    TStringsCipher list(file, true); // read as UTF-8, which its saves then keep
+    ASSERT_EQ(list.Text(), text);
+    rtl::TStrings& asStrings = list;
+    const QString other = dir.filePath(QStringLiteral("diger.txt"));
+    const std::function<void()> saves[] = {
+        [&] { list.SaveToFile(other); },
+        [&] { list.SaveToFile(other, rtl::TextEncoding::UTF8); },
+        [&] { asStrings.SaveToFile(other); },
+        [&] {
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            list.SaveToStream(f);
+        },
+        [&] {
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            asStrings.SaveToStream(f);
+        },
+    };
+    for (size_t i = 0; i < std::size(saves); ++i) {
+        QFile::remove(other);
+        saves[i]();
+        EXPECT_EQ(fileBytes(other), enciphered) << "save " << i;
+    }
+
+    // Reading: each way gives the lines back from the enciphered bytes.
+    const std::function<void(TStringsCipher&)> loads[] = {
+        [&](TStringsCipher& l) { l.LoadFromFile(file); },
+        [&](TStringsCipher& l) { static_cast<rtl::TStrings&>(l).LoadFromFile(file, rtl::TextEncoding::UTF8); },
+        [&](TStringsCipher& l) { static_cast<rtl::TStrings&>(l).LoadFromFile(file); }, // the mark found once deciphered
+        [&](TStringsCipher& l) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            l.LoadFromStream(f);
+        },
+    };
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        TStringsCipher back(true);
+        loads[i](back);
+        EXPECT_EQ(back.Text(), text) << "load " << i;
+    }
+    // Without the cipher the same bytes are not the lines.
+    TStringsCipher clear(false);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    clear.LoadFromStream(f);
+    EXPECT_NE(clear.Text(), text);
+}
+
+// A full disk: the enciphered file, a file written through StrToFile and the settings cache keep their old
+// content, and the failure is reported.
+TEST(StringsCipher, AFullDiskKeepsTheOldFiles) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("liste.txt"));
+    TUtils::StrToFile(file, QStringLiteral("eski"), true);
+    TStringsCipher list(true);
+    ASSERT_TRUE(list.LoadFile(file));
+    list.Add(QStringLiteral("yeni"));
+    {
+        const ScopedWriteLimit full;
+        EXPECT_FALSE(list.Save(true));
+        EXPECT_THROW(TUtils::StrToFile(file, QStringLiteral("yeni"), true), rtl::EInOutError);
+    }
+    EXPECT_EQ(TUtils::FileToStr(file, true), QStringLiteral("eski\r\n"));
+    EXPECT_TRUE(list.Save(true));
+    EXPECT_EQ(TUtils::FileToStr(file, true), QStringLiteral("eski\r\nyeni\r\n"));
 }

@@ -240,3 +240,109 @@ TEST(RyXMLClass, PrefixesAreSplitOffOnLoadAndPlayNoPartInFinding) {
             names << attr->NodeName;
     EXPECT_EQ(names, QStringList({"z", "b", "m", "q", "p"}));
 }
+
+namespace {
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QString Declared(const char* encoding) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+}
+} // namespace
+
+// The bytes of a saved document are those of the encoding its declaration names, so it reads back as it was:
+// Turkish letters in text and attributes, both document classes.
+TEST(XmlSave, TheBytesFollowTheDeclaration) {
+    const QString turkish = QStringLiteral("ŞşĞğİıÖöÜüÇç");
+    const struct {
+        const char* encoding;
+        QByteArray letters; // `turkish` in that encoding
+    } cases[] = {
+        {"windows-1254", QByteArray::fromHex("defed0f0ddfdd6f6dcfcc7e7")},
+        {"ISO-8859-9", QByteArray::fromHex("defed0f0ddfdd6f6dcfcc7e7")},
+        {"UTF-8", turkish.toUtf8()},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("belge.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString text =
+            Declared(c.encoding) + QStringLiteral("<Belge ad=\"%1\"><Metin>%1</Metin></Belge>").arg(turkish);
+
+        TRyXMLClass k;
+        k.LoadFromText(text);
+        k.SaveToFile(path);
+        const QByteArray bytes = FileBytes(path);
+        EXPECT_EQ(bytes.count(c.letters), 2);
+        TRyXMLClass kBack;
+        kBack.LoadFromFile(path);
+        EXPECT_EQ(kBack.RootNode()->FindNode(QStringLiteral("Metin"))->NodeValue, turkish);
+        EXPECT_EQ(kBack.RootNode()->FindNodeAttributes(QStringLiteral("ad"))->NodeValue, turkish);
+        EXPECT_EQ(kBack.Encoding(), QLatin1String(c.encoding));
+
+        TRyXML x;
+        x.LoadFromText(text);
+        x.SetValue({}, QStringLiteral("Metin"), turkish + QStringLiteral("!"));
+        x.SaveToFile(path);
+        EXPECT_TRUE(FileBytes(path).contains(QByteArray(c.letters + "!")));
+        TRyXML xBack;
+        xBack.LoadFromFile(path);
+        EXPECT_EQ(xBack.GetValue({}, QStringLiteral("Metin")), turkish + QStringLiteral("!"));
+    }
+}
+
+// A character the declared encoding lacks is written as a reference where XML allows one; where it does not (a
+// CDATA section, a name) the save is refused and the old file stays.
+TEST(XmlSave, CharactersTheEncodingLacks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("belge.xml"));
+    TRyXMLClass k;
+    k.LoadFromText(Declared("windows-1254") + QStringLiteral("<r a=\"€ ā\">Ş ā 中 😀</r>"));
+    k.SaveToFile(path);
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_TRUE(bytes.contains("a=\"\x80 &#257;\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\xDE &#257; &#20013; &#128512;<")) << bytes.toStdString();
+    TRyXMLClass back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.RootNode()->NodeValue, QStringLiteral("Ş ā 中 😀"));
+    EXPECT_EQ(back.RootNode()->FindNodeAttributes(QStringLiteral("a"))->NodeValue, QStringLiteral("€ ā"));
+
+    const QByteArray before = FileBytes(path);
+    for (const QString& text :
+         {QStringLiteral("<r><![CDATA[ā]]></r>"), QStringLiteral("<r><!-- ā --></r>"), QStringLiteral("<ā/>")}) {
+        SCOPED_TRACE(text.toStdString());
+        TRyXMLClass bad;
+        bad.LoadFromText(Declared("ISO-8859-9") + text);
+        EXPECT_THROW(bad.SaveToFile(path), EXMLDocError);
+        EXPECT_EQ(FileBytes(path), before);
+    }
+    TRyXMLClass unknown;
+    unknown.LoadFromText(Declared("x-bilinmeyen") + QStringLiteral("<r/>"));
+    EXPECT_THROW(unknown.SaveToFile(path), EXMLDocError);
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+// AddNode takes only a name that loading would take: anything else would be written as markup of its own.
+TEST(RyXML, AddNodeRefusesWhatIsNoXmlName) {
+    const QString refused[] = {
+        QStringLiteral("x/><y"), QStringLiteral("a b"),  QStringLiteral(""),    QStringLiteral("1a"),
+        QStringLiteral("a>"),    QStringLiteral("a\"b"), QStringLiteral("<a"),  QStringLiteral("a&b"),
+        QStringLiteral("-a"),    QString(QChar(0)),      QStringLiteral("a=b"),
+    };
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        TRyXML x;
+        x.NewXML(QStringLiteral("Root"));
+        const QString before = x.XMLText();
+        EXPECT_THROW(x.AddNode({}, name, QStringLiteral("v")), EXMLDocError);
+        EXPECT_EQ(x.XMLText(), before);
+    }
+    TRyXML x;
+    x.NewXML(QStringLiteral("Root"));
+    for (const QString& name : {QStringLiteral("Ürün"), QStringLiteral("p:a"), QStringLiteral("_a.b-1")})
+        EXPECT_TRUE(x.AddNode({}, name, QStringLiteral("v"))) << name.toStdString();
+    TRyXML back;
+    back.LoadFromText(x.XMLText());
+    EXPECT_EQ(back.GetValue({}, QStringLiteral("Ürün")), QStringLiteral("v"));
+}

@@ -1,6 +1,10 @@
 #include "TextLiteral.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_ReportFuncs.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
+#include "platform/report/ListReport.h"
+#include "platform/report/ReportExpression.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +80,33 @@ TEST(ReportYaziIle, RegisteredWithTheLibraryAndTheDefaultComponent) {
     general::TRyGenelCmp cmp;
     ASSERT_NE(general::DefaultGenelCmp(), nullptr);
     EXPECT_EQ(lib.Call(S("YAZIILE"), {TQREvResult::Int(3)}).StrResult, S("Üç . TL "));
+}
+
+// The family's functions and constant in a report expression, evaluated by the report: in an expression alone and
+// in the columns of a list report over a data set.
+TEST(ReportExpressions, TheFamilysFunctionsEvaluateInAReport) {
+    general::ops::RegisterReportFunctions(report::QRFunctionLibrary());
+    general::TRyGenelCmp cmp;
+    report::TQREvaluator e;
+    const TQREvResult words = e.Calculate(S("YAZIILE(1234,56;'TL';'Kr') + LineBreak"));
+    EXPECT_EQ(words.Kind, TQREvResultType::resString);
+    EXPECT_EQ(words.StrResult, S("Binİkiyüzotuzdört . TL Ellialtı . Kr \r\n"));
+    EXPECT_EQ(e.Calculate(S("STRINGREPLACE('a-b'; '-'; LineBreak)")).StrResult, S("a\r\nb"));
+    EXPECT_EQ(e.Calculate(S("YAZIILE(2; 'dollar'; 'cent'; 'EN')")).StrResult, S("two dollars."));
+    ExpectError(e.Calculate(S("STRINGREPLACE('a'; 1; 'b')")));
+
+    db::TMemoryData ds;
+    auto* tutar = new db::TFloatField(&ds);
+    tutar->SetFieldName(S("TUTAR"));
+    tutar->SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    tutar->SetAsFloat(3);
+    ds.Post();
+    const auto list = report::CreateListReport(
+        &ds, {S("TUTAR"), S("YAZIILE(TUTAR)"), S("YAZIILE(1234,56;'TL';'Kr') + LineBreak")}, S("Liste"));
+    ASSERT_EQ(list->Rows.size(), 1);
+    EXPECT_EQ(list->Rows[0][1], S("Üç . TL "));
+    EXPECT_EQ(list->Rows[0][2], S("Binİkiyüzotuzdört . TL Ellialtı . Kr \r\n"));
+    EXPECT_TRUE(list->PlainText().contains(S("Binİkiyüzotuzdört . TL Ellialtı . Kr")));
 }

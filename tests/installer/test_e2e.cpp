@@ -16,6 +16,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
+#include "support/FullDisk.h"
 #include "support/http/FakeMirletApi.h"
 #include "support/http/HttpTestServer.h"
 #include "support/http/TestCa.h"
@@ -647,3 +648,22 @@ TEST_F(TempFolder, OnlyFoldersInsideTempAreDeleted) {
 }
 
 } // namespace
+
+// Saving the settings on a full disk: "settings.ini" keeps its old content and the user is told.
+TEST_F(E2E, AFullDiskKeepsTheSettingsFileAndTellsTheUser) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    const QString file = home + QStringLiteral("/settings.ini");
+    const QByteArray old = FileBytes(file);
+    form = std::make_unique<TAnaFormF>();
+    form->SetStoredValue(QStringLiteral("SURUCU"), QStringLiteral("D"));
+    {
+        const ScopedWriteLimit full;
+        form->SaveValues();
+    }
+    EXPECT_EQ(FileBytes(file), old);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("settings.ini\" dosyası yazılamadı.\r\n")))
+        << messages[0].toStdString();
+    form->SaveValues(); // with room again
+    EXPECT_TRUE(FileBytes(file).contains("SURUCU=D"));
+}

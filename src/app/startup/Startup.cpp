@@ -6,6 +6,7 @@
 #include "controls/RyDGEditors.h"
 #include "controls/RyFilterFormKit.h"
 #include "controls/RyFormDisplayKit.h"
+#include "core/Cache.h"
 #include "core/HelperRy.h"
 #include "core/RyDebugViewerLib.h"
 #include "core/SystemSettings.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
 #include <QTimer>
@@ -153,6 +155,13 @@ void Startup() {
     if (TurkishInterface()) TurkishForQt();
     // The family's look: scroll bar thumbs that cannot be taken for their track.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setStyle(vcl::NewFamilyStyle());
+}
+
+void Shutdown() {
+    const QString error = core::ReleaseCaches();
+    if (error.isEmpty()) return;
+    vcl::MessageBox(QStringLiteral("Ayarlar dosyası yazılamadı, dosya eski hâliyle bırakıldı.\r\n") + error,
+                    QGuiApplication::applicationDisplayName(), vcl::MB_OK | vcl::MB_ICONERROR);
 }
 
 bool TurkishInterface() {

@@ -20,6 +20,10 @@ namespace startup {
 //    translations for every window, with Qt's own file dialogs (the desktop's cannot be translated).
 void Startup();
 
+// The end of the run, while the windows still exist (main() calls it when the message loop has ended): the
+// settings cache is written, and when that fails the user is told that its file kept its old content.
+void Shutdown();
+
 // True while no "language.lng" lies beside the program.
 bool TurkishInterface();
 

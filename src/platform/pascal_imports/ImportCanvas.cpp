@@ -4,6 +4,7 @@
 #include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/rtti/RttiViews.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
@@ -16,7 +17,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace psimports {
 
@@ -207,9 +207,10 @@ void loadFile(TGraphicData& g, const QString& name) {
 }
 
 void saveFile(const TGraphicData& g, const QString& name) {
-    QSaveFile f(LocalFileName(name));
-    if (!f.open(QIODevice::WriteOnly) || !g.Save(f, TGraphicData::FormatOfFile(name)) || !f.commit())
-        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, f.errorString()));
+    QString reason;
+    const auto write = [&](QIODevice& f) { return g.Save(f, TGraphicData::FormatOfFile(name)); };
+    if (!rtl::TrySaveFile(LocalFileName(name), write, &reason))
+        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
 }
 
 void loadStream(NativeCall& c, TGraphicData& g, const Value& stream) {

@@ -3,12 +3,12 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/rtti/ObjectListView.h"
 #include "platform/vcl/Component.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace psimports {
 
@@ -205,10 +205,9 @@ void registerStreams(TPSPascalCompiler& x) {
                     return None();
                 })
         .method("procedure SaveToFile(const FileName: string)", [memory](NativeCall& c) {
-            QSaveFile f(LocalFileName(c[0].s()));
-            if (!f.open(QIODevice::WriteOnly) || f.write(memory(c).data()) < 0 || !f.commit())
-                throw rtl::EFCreateError(
-                    QStringLiteral("Cannot create file \"%1\". %2").arg(c[0].s(), f.errorString()));
+            QString reason;
+            if (!rtl::TrySaveBytesToFile(LocalFileName(c[0].s()), memory(c).data(), &reason))
+                throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(c[0].s(), reason));
             return None();
         });
 

@@ -1,7 +1,10 @@
 #include "platform/report/ListReport.h"
 
+#include "platform/report/ReportExpression.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Dialogs.h"
 
 #include <QAction>
@@ -14,7 +17,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -218,11 +220,7 @@ QString TQRListReport::PlainText() const {
 
 bool TQRListReport::Export(const QString& fileName) const {
     const bool text = QFileInfo(fileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write("\xEF\xBB\xBF");
-    file.write((text ? PlainText() : CsvText()).toUtf8());
-    return file.commit();
+    return rtl::TrySaveBytesToFile(fileName, QByteArray("\xEF\xBB\xBF") + (text ? PlainText() : CsvText()).toUtf8());
 }
 
 void TQRListReport::PreviewModal(QWidget* near) {
@@ -274,18 +272,47 @@ TQRListReport::TPreviewFunc TQRListReport::SetPreviewFunc(TPreviewFunc fn) {
     return old;
 }
 
+namespace {
+
+// A field's value as an expression sees it.
+TQREvResult FieldValue(const db::TField* f) {
+    if (qobject_cast<const db::TIntegerField*>(f) || qobject_cast<const db::TLargeintField*>(f))
+        return TQREvResult::Int(f->AsLargeInt());
+    if (qobject_cast<const db::TNumericField*>(f)) return TQREvResult::Double(f->AsFloat());
+    if (qobject_cast<const db::TBooleanField*>(f)) return TQREvResult::Bool(f->AsBoolean());
+    return TQREvResult::String(f->AsString());
+}
+
+// One column of the report: a field, or an expression over the record's fields.
+struct Source {
+    db::TField* field = nullptr;
+    std::shared_ptr<TQREvaluator> expression;
+};
+
+} // namespace
+
 std::unique_ptr<TQRListReport> CreateListReport(db::TDataSet* DataSet, const QStringList& FieldNames,
                                                 const QString& Title, int FontSize) {
     if (!DataSet) throw std::invalid_argument("list report without a data set");
     auto report = std::make_unique<TQRListReport>();
     report->Title = Title;
     report->FontSize = FontSize;
-    QList<db::TField*> fields;
+    QList<Source> sources;
     for (const QString& name : FieldNames) {
-        db::TField* f = DataSet->FieldByName(name); // raises on an unknown name
-        fields << f;
-        report->Columns << TQRListColumn{f->FieldName(), f->DisplayLabel(), f->DisplayWidth(),
-                                         qobject_cast<db::TNumericField*>(f) != nullptr};
+        Source source;
+        source.field = DataSet->FindField(name);
+        if (!source.field) {
+            source.expression = std::make_shared<TQREvaluator>();
+            if (!source.expression->Prepare(name)) DataSet->FieldByName(name); // raises: neither field nor expression
+            for (const QString& used : source.expression->Names())
+                if (QRFunctionLibrary().Constant(used).isEmpty()) DataSet->FieldByName(used); // raises when unknown
+        }
+        sources << source;
+        if (const db::TField* f = source.field)
+            report->Columns << TQRListColumn{f->FieldName(), f->DisplayLabel(), f->DisplayWidth(),
+                                             qobject_cast<const db::TNumericField*>(f) != nullptr};
+        else
+            report->Columns << TQRListColumn{QString(), name, int(name.size()), false};
     }
     if (!DataSet->Active()) return report;
     const db::TBookmark where = DataSet->GetBookmark();
@@ -296,12 +323,29 @@ std::unique_ptr<TQRListReport> CreateListReport(db::TDataSet* DataSet, const QSt
             if (ds->Active() && ds->BookmarkValid(bm)) ds->GotoBookmark(bm);
         }
     } back{DataSet, where};
+    const TQREvaluator::TNameLookup fields = [DataSet](const QString& name) -> std::optional<TQREvResult> {
+        if (const db::TField* f = DataSet->FindField(name)) return FieldValue(f);
+        return std::nullopt;
+    };
+    QList<bool> numbers(sources.size(), true); // an expression column whose every value is a number goes right
     for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
         QStringList line;
-        for (const db::TField* f : fields)
-            line << f->DisplayText();
+        for (int c = 0; c < sources.size(); ++c) {
+            if (sources[c].field) {
+                line << sources[c].field->DisplayText();
+                continue;
+            }
+            const TQREvResult value = sources[c].expression->Value(fields);
+            numbers[c] =
+                numbers[c] && (value.Kind == TQREvResultType::resInt || value.Kind == TQREvResultType::resDouble);
+            line << ResultText(value);
+            TQRListColumn& column = report->Columns[c];
+            column.Width = std::max(column.Width, int(TQRListReport::CellLine(line.back()).size()));
+        }
         report->Rows << line;
     }
+    for (int c = 0; c < sources.size(); ++c)
+        if (!sources[c].field) report->Columns[c].RightAligned = numbers[c] && !report->Rows.isEmpty();
     return report;
 }
 

@@ -72,7 +72,10 @@ public:
 };
 
 // Builds a list report of `DataSet` with the named fields (widths from their DisplayWidth, numbers to the right),
-// walking every record from the first; the data set's position is kept. Unknown field names raise.
+// walking every record from the first; the data set's position is kept. A name that is no field is a report
+// expression (ReportExpression.h) over the record's fields, evaluated for every record, whose column is headed
+// by the expression; one that does not read as an expression, or names what is neither a field nor a constant,
+// raises as an unknown field name.
 std::unique_ptr<TQRListReport> CreateListReport(db::TDataSet* DataSet, const QStringList& FieldNames,
                                                 const QString& Title, int FontSize = 8);
 

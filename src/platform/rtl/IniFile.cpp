@@ -7,6 +7,7 @@
 #include "platform/rtl/TextFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <vector>
 
 namespace rtl {
@@ -20,7 +21,12 @@ class IniDocument {
 public:
     struct Line {
         QString text;
-        QString eol; // "\r\n", "\n", "\r", or "" for a last line without a break
+        QString eol;       // "\r\n", "\n", "\r", or "" for a last line without a break
+        QByteArray raw;    // the bytes the line was read from (without its break)...
+        bool read = false; // ...while it is unchanged and was read from a file of single-byte lines
+
+        // A line that is written in the file's encoding.
+        static Line Changed(const QString& text, const QString& eol) { return Line{text, eol, QByteArray(), false}; }
     };
     enum Kind { Other, Section, Key };
     struct Parsed {
@@ -35,7 +41,7 @@ public:
     void setText(const QString& text) {
         lines.clear();
         ForEachLine(text, [this](QStringView line, QStringView lineBreak) {
-            lines.push_back({line.toString(), lineBreak.toString()});
+            lines.push_back(Line::Changed(line.toString(), lineBreak.toString()));
         });
     }
 
@@ -44,6 +50,59 @@ public:
         for (const Line& l : lines)
             out += l.text + l.eol;
         return out;
+    }
+
+    // Reads a file's bytes: a byte-order mark decides the encoding, else `defaultEncoding`. In a UTF-8 file a line
+    // that is not UTF-8 is read in the ANSI code page: a file written by programs of both kinds reads whole.
+    void setBytes(const QByteArray& bytes, TextEncoding defaultEncoding, TextEncoding* found) {
+        TextEncoding encoding = defaultEncoding;
+        int bomLength = 0;
+        if (!DetectBom(bytes, &encoding, &bomLength)) encoding = defaultEncoding;
+        *found = encoding;
+        if (encoding == TextEncoding::Unicode || encoding == TextEncoding::BigEndianUnicode) {
+            setText(DecodeText(bytes, defaultEncoding));
+            return;
+        }
+        lines.clear();
+        const qsizetype n = bytes.size();
+        qsizetype start = bomLength;
+        while (start < n) {
+            qsizetype i = start;
+            while (i < n && bytes[i] != '\r' && bytes[i] != '\n')
+                ++i;
+            qsizetype e = i;
+            if (e < n && bytes[e] == '\r') ++e;
+            if (e < n && bytes[e] == '\n') ++e;
+            Line line;
+            line.raw = bytes.mid(start, i - start);
+            line.read = true;
+            line.text = decodeLine(line.raw, encoding);
+            line.eol = QString::fromLatin1(bytes.mid(i, e - i));
+            lines.push_back(std::move(line));
+            start = e;
+        }
+    }
+
+    // The file's bytes in `encoding`, with its byte-order mark for UTF-8 and UTF-16. Lines not changed since they
+    // were read keep their bytes.
+    QByteArray bytes(TextEncoding encoding) const {
+        if (encoding == TextEncoding::Unicode || encoding == TextEncoding::BigEndianUnicode)
+            return EncodeText(text(), encoding, true);
+        QByteArray out = EncodingPreamble(encoding);
+        for (const Line& l : lines) {
+            out += l.read ? l.raw : EncodeText(l.text, encoding, false);
+            out += l.eol.toLatin1();
+        }
+        return out;
+    }
+
+    static QString decodeLine(const QByteArray& raw, TextEncoding encoding) {
+        if (encoding == TextEncoding::UTF8) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8.decode(raw);
+            if (!utf8.hasError()) return text;
+        }
+        return Cp1254ToUnicode(raw);
     }
 
     Parsed parse(const QString& raw) const {
@@ -110,14 +169,15 @@ public:
 
     void insertLine(size_t at, const QString& text) {
         if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, kCrLf});
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line::Changed(text, kCrLf));
     }
 
     void write(const QString& section, const QString& ident, const QString& value) {
         const QString line = ident + u'=' + value;
-        const int k = findKey(section, ident);
+        QString old;
+        const int k = findKey(section, ident, &old);
         if (k >= 0) {
-            lines[k].text = line;
+            if (old != value) lines[k] = Line::Changed(line, lines[k].eol); // an unchanged value leaves its line alone
             return;
         }
         const int h = sectionStart(section);
@@ -286,7 +346,7 @@ void TMemIniFile::Load() {
     m_doc->lines.clear();
     TextEncoding found = m_givenEncoding.value_or(TextEncoding::Ansi);
     if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName))
-        m_doc->setText(LoadTextFromFile(m_fileName, found, &found));
+        m_doc->setBytes(LoadBytesFromFile(m_fileName), found, &found);
     m_encoding = m_givenEncoding.value_or(found);
 }
 
@@ -318,7 +378,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
 }
 
 void TMemIniFile::UpdateFile() {
-    SaveTextToFile(m_fileName, m_doc->text(), m_encoding, true);
+    SaveBytesToFile(m_fileName, m_doc->bytes(m_encoding));
 }
 
 void TMemIniFile::Clear() {
@@ -352,7 +412,7 @@ IniDocument TIniFile::LoadDocument(TextEncoding* found) const {
     *found = m_encoding;
     if (QFileInfo::exists(m_fileName)) {
         try {
-            doc.setText(LoadTextFromFile(m_fileName, m_encoding, found));
+            doc.setBytes(LoadBytesFromFile(m_fileName), m_encoding, found);
         } catch (const EFOpenError&) {
             // An unreadable file reads as an empty one, as the profile functions do.
         }
@@ -362,7 +422,7 @@ IniDocument TIniFile::LoadDocument(TextEncoding* found) const {
 
 void TIniFile::Store(const IniDocument& doc, TextEncoding found) const {
     try {
-        SaveTextToFile(m_fileName, doc.text(), found, true);
+        SaveBytesToFile(m_fileName, doc.bytes(found));
     } catch (const EFCreateError&) {
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(m_fileName));
     }

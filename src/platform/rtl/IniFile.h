@@ -7,10 +7,13 @@
 // names compare ignoring case by Unicode simple case folding (so "I" matches "i"; no Turkish folding).
 // When a section name or a key occurs more than once, the first one wins, as with
 // GetPrivateProfileString; later duplicates stay in the file untouched.
+// In a UTF-8 file (by its byte-order mark or the encoding asked for) a line that is not UTF-8 is read in the
+// ANSI code page, so a file that programs of both kinds have written reads whole.
 // Writing: every line that is not changed is written back byte for byte (comments, unknown sections,
-// blank lines, odd spacing and each line's own line break); a changed key line becomes "key=value"; a new
-// key goes after the last key of its section, a new section at the end of the file; new lines end in
-// CR LF. The file is always replaced through a temporary file and a rename.
+// blank lines, odd spacing, each line's own line break and the bytes of its encoding); writing a key the value
+// it already has changes nothing; a changed key line becomes "key=value" in the file's encoding; a new key goes
+// after the last key of its section, a new section at the end of the file; new lines end in CR LF. The file is
+// always replaced through a temporary file and a rename, and a failed write keeps the old file.
 
 #include "platform/rtl/CodePage.h"
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
 
+#include <QFile>
 #include <QIODevice>
 
 namespace rtl {
@@ -264,15 +265,17 @@ void TStrings::setDelimitedText(const QString& text, QChar delimiter, QChar quot
 }
 
 void TStrings::LoadFromFile(const QString& fileName) {
-    TextEncoding found = TextEncoding::Ansi;
-    const QString text = LoadTextFromFile(fileName, TextEncoding::Ansi, &found);
-    SetText(text);
-    m_encoding = found;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    LoadFromStream(f, std::nullopt);
 }
 
 void TStrings::LoadFromFile(const QString& fileName, TextEncoding encoding) {
-    SetText(DecodeTextAs(LoadBytesFromFile(fileName), encoding));
-    m_encoding = encoding;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    LoadFromStream(f, encoding);
 }
 
 void TStrings::SaveToFile(const QString& fileName) const {
@@ -280,21 +283,38 @@ void TStrings::SaveToFile(const QString& fileName) const {
 }
 
 void TStrings::SaveToFile(const QString& fileName, TextEncoding encoding) const {
-    SaveTextToFile(fileName, Text(), encoding, m_writeBom);
+    SaveFile(fileName, [&](QIODevice& file) {
+        try {
+            SaveToStream(file, encoding);
+            return true;
+        } catch (const EWriteError&) {
+            return false;
+        }
+    });
 }
 
-void TStrings::LoadFromStream(QIODevice& stream) {
+QByteArray TStrings::ReadRest(QIODevice& stream) {
     if (!stream.isReadable()) throw EReadError(QStringLiteral("Stream read error"));
-    TextEncoding found = TextEncoding::Ansi;
-    const QString text = DecodeText(stream.readAll(), TextEncoding::Ansi, &found);
-    SetText(text);
+    const QByteArray bytes = stream.readAll();
+    if (auto* file = qobject_cast<QFileDevice*>(&stream); file && file->error() != QFileDevice::NoError)
+        throw EReadError(QStringLiteral("Stream read error"));
+    return bytes;
+}
+
+void TStrings::WriteAll(QIODevice& stream, const QByteArray& bytes) {
+    if (!stream.isWritable() || stream.write(bytes) != bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void TStrings::LoadFromStream(QIODevice& stream, std::optional<TextEncoding> encoding) {
+    const QByteArray bytes = ReadRest(stream);
+    TextEncoding found = encoding.value_or(TextEncoding::Ansi);
+    SetText(encoding ? DecodeTextAs(bytes, *encoding) : DecodeText(bytes, TextEncoding::Ansi, &found));
     m_encoding = found;
 }
 
-void TStrings::SaveToStream(QIODevice& stream) const {
-    const QByteArray bytes = EncodeText(Text(), m_encoding, m_writeBom);
-    if (!stream.isWritable() || stream.write(bytes) != bytes.size())
-        throw EWriteError(QStringLiteral("Stream write error"));
+void TStrings::SaveToStream(QIODevice& stream, TextEncoding encoding) const {
+    WriteAll(stream, EncodeText(Text(), encoding, m_writeBom));
 }
 
 void TStrings::BeginUpdate() {

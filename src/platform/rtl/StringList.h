@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -96,17 +97,21 @@ public:
 
     // Reading detects a UTF-8 / UTF-16 byte-order mark, else reads the ANSI code page (cp1254); the
     // encoding found is remembered for SaveToFile. With an explicit encoding only its own mark is skipped.
-    // Raises EFOpenError when the file cannot be read.
+    // Raises EFOpenError when the file cannot be read. Files are read and written through the stream
+    // operations, so a descendant that overrides those changes every load and save.
     void LoadFromFile(const QString& fileName);
     void LoadFromFile(const QString& fileName, TextEncoding encoding);
     // Writes Text in the remembered (or given) encoding, with its byte-order mark when WriteBOM, through a
-    // temporary file and a rename. Raises EFCreateError.
+    // temporary file and a rename; a failed write keeps the old file. Raises EFCreateError.
     void SaveToFile(const QString& fileName) const;
     void SaveToFile(const QString& fileName, TextEncoding encoding) const;
     // The same from the stream's position to its end, and to the stream at its position. Raise EReadError /
     // EWriteError when the stream cannot be read or written (the list then stays as it was).
-    void LoadFromStream(QIODevice& stream);
-    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream) { LoadFromStream(stream, std::nullopt); }
+    void SaveToStream(QIODevice& stream) const { SaveToStream(stream, m_encoding); }
+    // Without an encoding a byte-order mark decides, as for LoadFromFile.
+    virtual void LoadFromStream(QIODevice& stream, std::optional<TextEncoding> encoding);
+    virtual void SaveToStream(QIODevice& stream, TextEncoding encoding) const;
     TextEncoding Encoding() const { return m_encoding; }
     bool WriteBOM() const { return m_writeBom; }
     void SetWriteBOM(bool on) { m_writeBom = on; }
@@ -130,6 +135,10 @@ protected:
     [[noreturn]] static void Error(const QString& messageFormat, int data);
     QString delimitedText(QChar delimiter, QChar quoteChar, bool strict) const;
     void setDelimitedText(const QString& text, QChar delimiter, QChar quoteChar, bool strict);
+    // The rest of a stream; raises EReadError when it cannot be read.
+    static QByteArray ReadRest(QIODevice& stream);
+    // Writes all of `bytes`; raises EWriteError when it cannot.
+    static void WriteAll(QIODevice& stream, const QByteArray& bytes);
 
     TextEncoding m_encoding = TextEncoding::Ansi;
 

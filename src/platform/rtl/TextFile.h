@@ -7,11 +7,21 @@
 #include <QStringView>
 #include <functional>
 
+class QIODevice;
+
 namespace rtl {
 
 // Reads a whole file. Raises EFOpenError ("Cannot open file "<name>". <reason>") when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& fileName);
-// Writes a whole file through QSaveFile. Raises EFCreateError ("Cannot create file "<name>". <reason>").
+// Writes a whole file: `writer` fills a temporary file (answering false when a write of its own failed), which
+// then takes the file's name. Every write, the flush and the sync to disk are checked; when anything failed
+// (a full disk among others) the file keeps its old content and the temporary file is removed. False, with the
+// reason in `error`, on failure. An exception of `writer` passes through, the old file kept as well.
+using TFileWriter = std::function<bool(QIODevice& file)>;
+bool TrySaveFile(const QString& fileName, const TFileWriter& writer, QString* error = nullptr);
+// The same; raises EFCreateError ("Cannot create file "<name>". <reason>") on failure.
+void SaveFile(const QString& fileName, const TFileWriter& writer);
+bool TrySaveBytesToFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
 void SaveBytesToFile(const QString& fileName, const QByteArray& bytes);
 
 // Reads a text file: byte-order mark detection, else `defaultEncoding` (see DecodeText).

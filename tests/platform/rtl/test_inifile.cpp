@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rtl;
 
@@ -319,4 +320,43 @@ TEST_F(IniFileTest, FloatsAndDatesUseTheFormatSettings) {
     ini.WriteDate("N", "D", date, &tr);
     EXPECT_EQ(ini.ReadString("N", "W", QString()), QStringLiteral("0,5"));
     EXPECT_EQ(ini.ReadString("N", "D", QString()), QStringLiteral("09.03.2024"));
+}
+
+// A settings file that programs of both kinds have written: one line in UTF-8, one in the ANSI code page. Both
+// read right, and saving a change leaves every other line with the bytes it had.
+TEST_F(IniFileTest, LinesOfEitherEncodingReadRightAndKeepTheirBytes) {
+    const QByteArray utf8Line = QStringLiteral("Dil=Türkçe").toUtf8();
+    const QByteArray ansiLine = UnicodeToCp1254(QStringLiteral("Şehir=İstanbul"));
+    const QByteArray spaced = "Port = 3056";
+    for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        for (int kind = 0; kind < 2; ++kind) {
+            SCOPED_TRACE((kind ? "TIniFile" : "TMemIniFile") + std::string(bom.isEmpty() ? "" : " with BOM"));
+            const QString f = path("mixed.ini");
+            const QByteArray head = "[Genel]\r\n" + utf8Line + "\r\n" + ansiLine + "\n" + spaced + "\r\n";
+            {
+                QFile out(f);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(bom + head + "[RyStored]\r\nKPIP=1.2.3.4\r\n");
+            }
+            std::unique_ptr<TCustomIniFile> ini;
+            if (kind == 0)
+                ini = std::make_unique<TMemIniFile>(f, TextEncoding::UTF8);
+            else
+                ini = std::make_unique<TIniFile>(f, TextEncoding::UTF8);
+            EXPECT_EQ(ini->ReadString(QStringLiteral("Genel"), QStringLiteral("Dil"), QString()), "Türkçe");
+            EXPECT_EQ(ini->ReadString(QStringLiteral("Genel"), QStringLiteral("Şehir"), QString()), "İstanbul");
+            // The values the file already holds, and one new value.
+            ini->WriteString(QStringLiteral("Genel"), QStringLiteral("Dil"), QStringLiteral("Türkçe"));
+            ini->WriteString(QStringLiteral("Genel"), QStringLiteral("Şehir"), QStringLiteral("İstanbul"));
+            ini->WriteString(QStringLiteral("Genel"), QStringLiteral("Port"), QStringLiteral("3056"));
+            ini->WriteString(QStringLiteral("RyStored"), QStringLiteral("KPIP"), QStringLiteral("Sunucu Çarşı"));
+            ini->UpdateFile();
+            EXPECT_EQ(LoadBytesFromFile(f), QByteArray("\xEF\xBB\xBF") + head + "[RyStored]\r\n" +
+                                                QStringLiteral("KPIP=Sunucu Çarşı\r\n").toUtf8());
+            // Read again, every line still reads right.
+            TMemIniFile again(f, TextEncoding::UTF8);
+            EXPECT_EQ(again.ReadString(QStringLiteral("Genel"), QStringLiteral("Şehir"), QString()), "İstanbul");
+            EXPECT_EQ(again.ReadString(QStringLiteral("RyStored"), QStringLiteral("KPIP"), QString()), "Sunucu Çarşı");
+        }
+    }
 }

@@ -5,6 +5,7 @@
 // overlay over another. With the argument "admin" the administrator short cut is pressed after start-up and its
 // settings list opens (the password prompt answered by the demo); with "filtre" the filter-options menu opens.
 #include "controls/RYFormHeader.h"
+#include "controls/RyAdminUserStoreListU.h"
 #include "controls/RyAdminUserU.h"
 #include "controls/RyFormDisplayKit.h"
 #include "controls/RyImageList.h"
@@ -19,6 +20,7 @@
 #include "platform/barcode/StBarCode.h"
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/MemData.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -333,7 +335,19 @@ int main(int argc, char** argv) {
         });
     }
 
-    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("admin")) {
+    const bool badNumber = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("adminsayi");
+    if (badNumber) {
+        // "adminsayi": in the open list a text that is no whole number is typed into the record limit's editor.
+        QTimer::singleShot(1500, &main, [] {
+            auto* list = qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
+            if (!list || !list->Ayar_M->Locate(QStringLiteral("NAME"), QStringLiteral("KAYIT_LIMITI"), 0)) return;
+            list->EditValue(QChar());
+            list->JvCalcEditNumber->SetText(QStringLiteral("12,5 kayıt"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(list->JvCalcEditNumber, &enter);
+        });
+    }
+    if (argc > 2 && (QString::fromLocal8Bit(argv[2]) == QLatin1String("admin") || badNumber)) {
         // The password prompt is answered by the demo; the list stays open until the demo ends.
         vcl::SetInputQueryFunc([](const QString&, const QString&, QString& value) {
             value = core::settings::AdminUserPassword();
