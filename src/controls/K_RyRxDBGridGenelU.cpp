@@ -733,20 +733,23 @@ bool TK_RyRxDBGridGenelF::ShowTimestampPanel(TRYRXDBGrid* Grid) {
         sDBDateEdit1->SetDate(std::trunc(at));
         RyDBTimeEdit1->SetTime(at - std::trunc(at));
     }
+    // The record goes into edit mode only where the data source lets controls do it; otherwise the panel only shows.
+    db::TDataSet* ds = f->DataSet();
+    auto editing = [ds] { return ds->State() == db::dsEdit || ds->State() == db::dsInsert; };
+    db::TDataSource* src = Grid->DataSource();
+    const bool editable =
+        src && !Grid->ReadOnly() && !f->ReadOnly() && ds->CanModify() && (editing() || src->AutoEdit());
+    sDBDateEdit1->setReadOnly(!editable);
+    RyDBTimeEdit1->setReadOnly(!editable);
     const QPointer<db::TField> field(f);
-    const QPointer<db::TDataSource> source(Grid->DataSource());
-    const QPointer<TRYRXDBGrid> grid(Grid);
+    const QPointer<db::TDataSource> source(src);
     const int result = genel->PanelFormGoster(GroupDATE, genel->_(QStringLiteral("Tarihi Girişi")), true, true, true);
-    if (result != vcl::mrOk || !field || !source || !grid || grid->ReadOnly() || field->ReadOnly()) return false;
+    if (result != vcl::mrOk || !field || !source || !editable) return false;
     // sButton1Click let only a date or a blank through.
     double date = 0;
     if (!sDBDateEdit1->TypedDate(date)) return false;
     RyDBTimeEdit1->Normalise();
     const double time = RyDBTimeEdit1->GetDate();
-    // The record goes into edit mode only where the data source lets controls do it.
-    db::TDataSet* ds = field->DataSet();
-    auto editing = [ds] { return ds->State() == db::dsEdit || ds->State() == db::dsInsert; };
-    if (!ds->CanModify()) return false;
     if (!editing()) source->Edit();
     if (!editing()) return false;
     if (date == 0)

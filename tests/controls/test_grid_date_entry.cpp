@@ -206,6 +206,24 @@ TEST(GridDateEntry, EditorsStoreNothingWhereTheRecordCannotBeEdited) {
         EXPECT_EQ(e.ds.State(), dsBrowse);
         EXPECT_TRUE(e.errors.isEmpty()) << e.errors.join('\n').toStdString();
     }
+    // The date-and-time panel only shows the timestamp there.
+    {
+        DateEntryGrid p(true);
+        p.src.setProperty("AutoEdit", false);
+        p.select(1);
+        ScopedModal modal([](vcl::TForm* form) {
+            auto* date = Child<QLineEdit>(form, "sDBDateEdit1");
+            ASSERT_NE(date, nullptr);
+            EXPECT_TRUE(date->isReadOnly());
+            QTest::keyClick(date, Qt::Key_Home);
+            QTest::keyClicks(date, "01012000");
+            Child<vcl::TButton>(form, "sButton1")->Click();
+        });
+        QTest::keyClick(p.grid.get(), Qt::Key_F2);
+        EXPECT_EQ(modal.shown, 1);
+        EXPECT_EQ(p.zaman->AsDateTime(), rtl::EncodeDateTime(2024, 3, 1, 8, 30, 0, 0));
+        EXPECT_EQ(p.ds.State(), dsBrowse);
+    }
     // A record the program put into edit mode takes both, also without auto edit.
     DateEntryGrid e;
     e.src.setProperty("AutoEdit", false);
