@@ -4,15 +4,19 @@
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSet.h"
+#include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QSpinBox>
 
 using namespace data;
@@ -243,7 +247,12 @@ TRYDG_FindDialogF::TRYDG_FindDialogF(vcl::TComponent* AOwner) : vcl::TForm(AOwne
     FindNext->OnClick = [this](QObject*) { FindNextExecute(true); };
     Kapat->OnClick = [this](QObject*) { KapatExecute(); };
     EditFIND->OnChange = [this](QObject*) { EditFINDChange(); };
+    Timer1 = new vcl::TTimer(this);
+    Timer1->SetName(QStringLiteral("Timer1"));
+    Timer1->SetEnabled(false);
+    Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };
     OnShow = [this](QObject* s) { FormShow(s); };
+    OnClose = [this](QObject* Sender, vcl::TCloseAction& Action) { FormClose(Sender, Action); };
     FinishCreate();
 }
 
@@ -320,6 +329,7 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
         LastFoundIndex = c;
         return true;
     };
+    std::exception_ptr error;
     try {
         if (Forward) {
             int col = DBGrid->SelectedIndex() < 0 ? 0 : DBGrid->SelectedIndex();
@@ -347,24 +357,36 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
             }
         }
     } catch (...) {
+        // The search failed: the error is shown as such, not as a text that was not found.
+        error = std::current_exception();
         found = false;
     }
     if (!found) {
-        if (ds->BookmarkValid(bm)) ds->GotoBookmark(bm);
+        try {
+            if (ds->BookmarkValid(bm)) ds->GotoBookmark(bm);
+        } catch (...) {
+            // Going back may fail as the search did; that error is the one shown.
+            if (!error) error = std::current_exception();
+        }
         LastFoundIndex = -1;
     }
     ds->AfterScroll = afterScroll;
     ds->EnableControls();
-    if (found) {
+    if (found && DBGrid) {
         DBGrid->SetSelectedIndex(LastFoundIndex);
-        if (afterScroll) afterScroll(ds);
+        vcl::CallEvent(afterScroll, ds);
     }
     Kapat->SetCaption(Tr(QStringLiteral("Kapat")));
     IsStop = false;
     Finding = false;
     FindFirst = false;
+    if (error) {
+        vcl::HandleException(error);
+        return false;
+    }
     if (!found && g) g->MesajBilgi(Tr(QStringLiteral("Aranan kelime bulunamadı.")), 2, this);
-    if (found && DBGrid->window()) DBGrid->window()->activateWindow();
+    Timer1->SetInterval(found ? 10 : 2000);
+    Timer1->SetEnabled(true);
     return found;
 }
 
@@ -373,6 +395,28 @@ void TRYDG_FindDialogF::KapatExecute() {
         IsStop = true;
     else
         close();
+}
+
+void TRYDG_FindDialogF::FormClose(QObject*, vcl::TCloseAction&) {
+    Timer1->SetEnabled(false);
+    if (general::TRyGenelCmp* g = Genel(); g && g->BalloonHint) g->BalloonHint->CancelHint();
+}
+
+void TRYDG_FindDialogF::Timer1Timer(QObject*) {
+    Timer1->SetEnabled(false);
+    if (!isVisible() || !DBGrid) return;
+    QWidget* form = vcl::ParentForm(DBGrid);
+    if (!form) form = DBGrid->window();
+    if (QMdiSubWindow* child = vcl::MDIChildWindow(form); child && child->mdiArea()) {
+        // The main form takes the focus and its client brings the grid's form forward.
+        child->window()->activateWindow();
+        vcl::PostMDIBringForward(form);
+        return;
+    }
+    QWidget* window = form->window();
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 void ShowFindDialog(TRYRXDBGrid* Grid) {

@@ -84,12 +84,18 @@ public:
     // Searches forward (Sonrakini Bul) or backward (Öncekini Bul); true when found.
     bool FindNextExecute(bool Forward);
     void KapatExecute();
+    // The search form closes: the general component's balloon goes with it.
+    void FormClose(QObject* Sender, vcl::TCloseAction& Action);
+    // Runs once after a search: the grid's form comes forward (restored when minimised) showing the found cell.
+    void Timer1Timer(QObject* Sender);
 
     vcl::TLabel* Label1;
     vcl::TEdit* EditFIND;
     vcl::TButton* FindPrior;
     vcl::TButton* Kapat;
     vcl::TButton* FindNext;
+    // 10 ms after a hit, 2000 ms after a search that found nothing.
+    vcl::TTimer* Timer1;
 
     bool FindFirst = true;
     bool Finding = false;

@@ -1,6 +1,8 @@
 #include "controls/K_RyRxDBGridGenelU.h"
 
+#include "controls/DBGCustomize.h"
 #include "controls/RyDGEditors.h"
+#include "controls/RyEdit.h"
 #include "controls/RyImageList.h"
 #include "controls/RyListDragScroll.h"
 #include "controls/RyPopup.h"
@@ -8,7 +10,9 @@
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
+#include "platform/db/DBMemo.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/CheckLst.h"
@@ -16,14 +20,13 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Seams.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSpinBox>
-#include <QTimeEdit>
+#include <cmath>
 
 namespace controls {
 
@@ -54,10 +57,6 @@ db::TColumn* ColumnOfField(TRYRXDBGrid* grid, const db::TField* field) {
     for (db::TColumn* c : grid->Columns())
         if (c->Field() == field) return c;
     return nullptr;
-}
-
-void EditRecord(db::TDataSet* ds) {
-    if (ds->State() != db::dsEdit && ds->State() != db::dsInsert) ds->Edit();
 }
 
 } // namespace
@@ -252,22 +251,21 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     GroupDATEBox = new vcl::TGroupBox(this, GroupDATE);
     GroupDATEBox->SetName(QStringLiteral("GroupDATEBox"));
     GroupDATEBox->SetAlign(vcl::alClient);
-    sDBDateEdit1 = new QDateEdit(GroupDATEBox);
-    sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
-    sDBDateEdit1->setCalendarPopup(true);
-    sDBDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    sDBDateEdit1->setMinimumDate(QDate(1899, 12, 30));
-    sDBDateEdit1->setSpecialValueText(QStringLiteral(" "));
-    sDBDateEdit1->setGeometry(8, 22, 100, 22);
-    RyDBTimeEdit1 = new QTimeEdit(GroupDATEBox);
-    RyDBTimeEdit1->setObjectName(QStringLiteral("RyDBTimeEdit1"));
-    RyDBTimeEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    RyDBTimeEdit1->setGeometry(114, 22, 84, 22);
+    sDBDateEdit1 = new TRyDateEdit(this, GroupDATEBox);
+    sDBDateEdit1->SetName(QStringLiteral("sDBDateEdit1"));
+    sDBDateEdit1->SetBounds(8, 22, 104, 24);
+    RyDBTimeEdit1 = new TRyTimeEdit(this, GroupDATEBox);
+    RyDBTimeEdit1->SetName(QStringLiteral("RyDBTimeEdit1"));
+    RyDBTimeEdit1->SetTimeFormat(AtfSSDDSS);
+    RyDBTimeEdit1->SetBounds(118, 22, 80, 24);
     sButton1 = new vcl::TButton(this, GroupDATEBox);
     sButton1->SetName(QStringLiteral("sButton1"));
     sButton1->SetCaption(QStringLiteral("Tamam"));
-    sButton1->SetModalResult(vcl::mrOk);
     sButton1->SetBounds(118, 52, 80, 24);
+    sButton1->OnClick = [this](QObject* Sender) { sButton1Click(Sender); };
+    // Tab goes from the date to the time, then to the button.
+    QWidget::setTabOrder(sDBDateEdit1, RyDBTimeEdit1);
+    QWidget::setTabOrder(RyDBTimeEdit1, sButton1);
     sDBDateEdit1->installEventFilter(this);
     RyDBTimeEdit1->installEventFilter(this);
     GroupDATE->SetVisible(false);
@@ -277,7 +275,7 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     PanelBLOB->SetName(QStringLiteral("PanelBLOB"));
     PanelBLOB->SetCaption(QString());
     PanelBLOB->SetBounds(0, 0, 400, 260);
-    MemoBLOB = new vcl::TMemo(this, PanelBLOB);
+    MemoBLOB = new db::TDBMemo(this, PanelBLOB);
     MemoBLOB->SetName(QStringLiteral("MemoBLOB"));
     BtnOK = new vcl::TButton(this, PanelBLOB);
     BtnOK->SetName(QStringLiteral("BtnOK"));
@@ -306,6 +304,7 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     CheckListBoxCol->setDragDropMode(QAbstractItemView::InternalMove);
     CheckListBoxCol->setDefaultDropAction(Qt::MoveAction);
     CheckListBoxCol->OnClickCheck = [this](QObject* Sender) { CheckListBoxColClickCheck(Sender); };
+    CheckListBoxCol->viewport()->installEventFilter(this);
     connect(CheckListBoxCol->model(), &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
                 CheckListBoxColDragDrop(start, row > start ? row - 1 : row);
@@ -333,9 +332,10 @@ void TK_RyRxDBGridGenelF::BuildPanels() {
     auto* label = new vcl::TLabel(this, PanelExceldenAktar);
     label->SetCaption(QStringLiteral("Excel Dosyası / Sayfası"));
     label->SetBounds(8, 8, 200, 16);
-    FilenameEditExcel = new vcl::TEdit(this, PanelExceldenAktar);
+    FilenameEditExcel = new TRyFilenameEdit(this, PanelExceldenAktar);
     FilenameEditExcel->SetName(QStringLiteral("FilenameEditExcel"));
-    FilenameEditExcel->setProperty("Filter", QStringLiteral("Excel Dosyaları|*.xls;*.xlsx;*.ods|All files (*.*)|*.*"));
+    FilenameEditExcel->SetFilter(QStringLiteral("Excel Dosyaları|*.xls;*.xlsx;*.ods|Tüm Dosyalar (*.*)|*.*"));
+    FilenameEditExcel->SetDialogTitle(QStringLiteral("Excel Dosyası Seçiniz"));
     FilenameEditExcel->SetBounds(8, 26, 330, 22);
     SpinEditExcelPage = new QSpinBox(PanelExceldenAktar);
     SpinEditExcelPage->setObjectName(QStringLiteral("SpinEditExcelPage"));
@@ -645,6 +645,10 @@ void TK_RyRxDBGridGenelF::CheckListBoxColClickCheck(QObject*) {
     G->Columns().EndUpdate();
 }
 
+void TK_RyRxDBGridGenelF::CheckListBoxColDragOver(QObject*) {
+    if (TRYRXDBGrid* G = GccRyRxDbGrid) RunCustomizeEvents(G);
+}
+
 void TK_RyRxDBGridGenelF::CheckListBoxColDragDrop(int From, int To) {
     TRYRXDBGrid* G = GccRyRxDbGrid;
     TimerMOVE->SetEnabled(false);
@@ -692,25 +696,26 @@ bool TK_RyRxDBGridGenelF::ShowMemoPanel(TRYRXDBGrid* Grid, db::TField* Field) {
     general::TRyGenelCmp* genel = GenelOf(Grid);
     if (!genel || !Field || !Field->DataSet()) return false;
     GccRyRxDbGrid = Grid;
-    const bool ro = Field->ReadOnly() || Grid->ReadOnly() || !(Grid->Options() & db::dgEditing);
-    const QString old = Field->AsString();
-    MemoBLOB->SetReadOnly(ro);
-    MemoBLOB->SetText(old);
+    // The memo is bound to the field; a grid that does not edit shows it read-only.
+    MemoBLOB->DataLink().SetReadOnly(Grid->ReadOnly() || !(Grid->Options() & db::dgEditing));
+    MemoBLOB->SetDataSource(Grid->DataSource());
+    MemoBLOB->SetDataField(Field->FieldName());
     int w = PanelBLOB->Width(), h = PanelBLOB->Height();
     if (Grid->LoadMemoPanelSize(Field->FieldName(), w, h) && w > 0 && h > 0) PanelBLOB->SetBounds(0, 0, w, h);
     db::TColumn* column = ColumnOfField(Grid, Field);
     const QString title = column ? column->Title().Caption() : Field->DisplayLabel();
-    QPointer<db::TField> field(Field);
     const QString name = Field->FieldName();
+    const QPointer<TRYRXDBGrid> grid(Grid);
     const int result = genel->PanelFormGoster(PanelBLOB, title, true, true, false);
-    Grid->SaveMemoPanelSize(name, PanelBLOB->Width(), PanelBLOB->Height());
-    if (result != vcl::mrOk || ro || !field) return false;
-    // The memo keeps its own line breaks; only a changed text reaches the record.
-    const QString text = MemoBLOB->toPlainText();
-    if (text == QString(old).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) return true;
-    EditRecord(field->DataSet());
-    field->SetAsString(text);
-    return true;
+    if (grid) grid->SaveMemoPanelSize(name, PanelBLOB->Width(), PanelBLOB->Height());
+    bool ok = result == vcl::mrOk;
+    if (ok)
+        ok = vcl::Guarded([this] { MemoBLOB->UpdateRecord(); });
+    else
+        MemoBLOB->DataLink().Reset();
+    MemoBLOB->SetDataSource(nullptr);
+    MemoBLOB->SetDataField(QString());
+    return ok;
 }
 
 bool TK_RyRxDBGridGenelF::ShowTimestampPanel(TRYRXDBGrid* Grid) {
@@ -721,25 +726,57 @@ bool TK_RyRxDBGridGenelF::ShowTimestampPanel(TRYRXDBGrid* Grid) {
     db::TColumn* column = Grid->SelectedColumn();
     GroupDATEBox->setTitle(column ? column->Title().Caption() : f->DisplayLabel());
     if (f->IsNull()) {
-        sDBDateEdit1->setDate(sDBDateEdit1->minimumDate());
-        RyDBTimeEdit1->setTime(QTime(0, 0));
+        sDBDateEdit1->SetDate(0);
+        RyDBTimeEdit1->SetTime(1);
     } else {
-        const QDateTime at = rtl::ToQDateTime(f->AsDateTime());
-        sDBDateEdit1->setDate(at.date());
-        RyDBTimeEdit1->setTime(at.time());
+        const double at = f->AsDateTime();
+        sDBDateEdit1->SetDate(std::trunc(at));
+        RyDBTimeEdit1->SetTime(at - std::trunc(at));
     }
-    QPointer<db::TField> field(f);
+    // The record goes into edit mode only where the data source lets controls do it; otherwise the panel only shows.
+    db::TDataSet* ds = f->DataSet();
+    auto editing = [ds] { return ds->State() == db::dsEdit || ds->State() == db::dsInsert; };
+    db::TDataSource* src = Grid->DataSource();
+    const bool editable =
+        src && !Grid->ReadOnly() && !f->ReadOnly() && ds->CanModify() && (editing() || src->AutoEdit());
+    sDBDateEdit1->setReadOnly(!editable);
+    RyDBTimeEdit1->setReadOnly(!editable);
+    const QPointer<db::TField> field(f);
+    const QPointer<db::TDataSource> source(src);
     const int result = genel->PanelFormGoster(GroupDATE, genel->_(QStringLiteral("Tarihi Girişi")), true, true, true);
-    if (result != vcl::mrOk || !field || Grid->ReadOnly() || field->ReadOnly()) return false;
-    EditRecord(field->DataSet());
-    if (sDBDateEdit1->date() == sDBDateEdit1->minimumDate())
+    if (result != vcl::mrOk || !field || !source || !editable) return false;
+    // sButton1Click let only a date or a blank through.
+    double date = 0;
+    if (!sDBDateEdit1->TypedDate(date)) return false;
+    RyDBTimeEdit1->Normalise();
+    const double time = RyDBTimeEdit1->GetDate();
+    if (!editing()) source->Edit();
+    if (!editing()) return false;
+    if (date == 0)
         field->Clear();
     else
-        field->SetAsDateTime(rtl::FromQDateTime(QDateTime(sDBDateEdit1->date(), RyDBTimeEdit1->time())));
+        field->SetAsDateTime(date + time);
     return true;
 }
 
+void TK_RyRxDBGridGenelF::sButton1Click(QObject*) {
+    auto* form = dynamic_cast<vcl::TForm*>(GroupDATE->window());
+    if (!form || form == this) return;
+    double date = 0;
+    if (!sDBDateEdit1->TypedDate(date)) {
+        // Nothing is stored: the panel stays open on the date.
+        ShowInvalidDate(sDBDateEdit1, RyGenel());
+        sDBDateEdit1->setFocus();
+        sDBDateEdit1->selectAll();
+        return;
+    }
+    form->SetModalResult(vcl::mrOk);
+}
+
 bool TK_RyRxDBGridGenelF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CheckListBoxCol->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove))
+        CheckListBoxColDragOver(CheckListBoxCol);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == MemoBLOB && key->key() == Qt::Key_Escape) {

@@ -14,8 +14,6 @@
 #include <functional>
 #include <memory>
 
-class QDateEdit;
-class QTimeEdit;
 class QSpinBox;
 
 namespace vcl {
@@ -31,10 +29,17 @@ namespace data {
 class TRyExcel;
 }
 
+namespace db {
+class TDBMemo;
+}
+
 namespace controls {
 
 class TImageList;
 class TListDragScroll;
+class TRyDateEdit;
+class TRyFilenameEdit;
+class TRyTimeEdit;
 class TRyPopup;
 class TRyRxDBGridPopup;
 
@@ -107,18 +112,19 @@ public:
     vcl::TTabSheet *TabKarisik, *TabGrafik;
     vcl::TPanel* GroupDATE;
     vcl::TGroupBox* GroupDATEBox;
-    QDateEdit* sDBDateEdit1;
-    QTimeEdit* RyDBTimeEdit1;
+    TRyDateEdit* sDBDateEdit1;
+    TRyTimeEdit* RyDBTimeEdit1;
     vcl::TButton* sButton1;
     vcl::TPanel* PanelBLOB;
-    vcl::TMemo* MemoBLOB;
+    // Bound to the field of the memo panel while it shows.
+    db::TDBMemo* MemoBLOB;
     vcl::TButton* BtnOK;
     vcl::TPanel* PanelColVisbleState;
     vcl::TCheckListBox* CheckListBoxCol;
     vcl::TPanel* PanelSummaryType;
     vcl::TListBox* SummaryTypeList;
     vcl::TPanel* PanelExceldenAktar;
-    vcl::TEdit* FilenameEditExcel;
+    TRyFilenameEdit* FilenameEditExcel;
     vcl::TRadioGroup* RadioGroupExcelType;
     QSpinBox* SpinEditExcelPage;
     vcl::TListBox* ListBoxAktarimList;
@@ -160,10 +166,14 @@ public:
     void GrafikRaporuClick(QObject* Sender);
     void RyPopup1PopupClose(QObject* Sender, vcl::TCloseAction& Action);
     void CheckListBoxColClickCheck(QObject* Sender);
+    // A drag over the list: OnCustomize and OnCustomizePanel of its grid run.
+    void CheckListBoxColDragOver(QObject* Sender);
     // A list item dropped on another: the item and the grid column move there.
     void CheckListBoxColDragDrop(int From, int To);
     void TimerMOVETimer(QObject* Sender);
     void SummaryTypeListClick(QObject* Sender);
+    // "Tamam" of the date-and-time panel: a date that does not exist is refused and the panel stays.
+    void sButton1Click(QObject* Sender);
     void RadioGroupExcelTypeClick(QObject* Sender);
     void sBitBtnRY6Click(QObject* Sender);
 

@@ -9,12 +9,12 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cmath>
@@ -33,10 +33,6 @@ void SendToGrid(TRYRXDBGrid* grid, int key) {
     grid->setFocus();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(grid, &press);
-}
-
-bool IsEditing(db::TDataSet* ds) {
-    return ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
 }
 
 void Park(QWidget* w) {
@@ -62,85 +58,113 @@ bool IsTimestamp(const db::TField* f) {
 
 // ---- date editor ----
 
-TRyDGDateEdit::TRyDGDateEdit(TRYRXDBGrid* grid) : QDateEdit(grid->viewport()), FDBGrid(grid) {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setMinimumDate(QDate(1899, 12, 30));
-    setSpecialValueText(QStringLiteral(" "));
-    connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!FLoading) FChanged = true;
-    });
+TRyDGDateEdit::TRyDGDateEdit(TRYRXDBGrid* grid) : TRyDateEdit(grid, grid->viewport()), FDBGrid(grid) {
+    FDataLink.OnDataChange = [this] { DataChange(); };
+    FDataLink.OnEditingChange = [this] { setReadOnly(!FDataLink.CanEdit()); };
+    connect(this, &QLineEdit::textChanged, this, [this] { FDataLink.Modified(); });
     Park(this);
 }
 
-db::TField* TRyDGDateEdit::Field() const {
-    if (!FSource || !FSource->DataSet() || FDataField.isEmpty()) return nullptr;
-    return FSource->DataSet()->FindField(FDataField);
+TRyDGDateEdit::~TRyDGDateEdit() {
+    Destroying();
+    FDataLink.OnDataChange = nullptr;
+    FDataLink.OnEditingChange = nullptr;
+}
+
+void TRyDGDateEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    TRyDateEdit::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove) FDataLink.Removed(AComponent);
 }
 
 void TRyDGDateEdit::Bind(db::TDataSource* source, const QString& field) {
-    FSource = source;
-    FDataField = field;
-    FLoading = true;
-    db::TField* f = Field();
-    setDate(f && !f->IsNull() ? rtl::ToQDate(f->AsDateTime()) : minimumDate());
-    FLoading = false;
-    FChanged = false;
+    FDataLink.SetDataSource(source);
+    FDataLink.SetFieldName(field);
+    setReadOnly(!FDataLink.CanEdit());
+}
+
+void TRyDGDateEdit::DataChange() {
+    const db::TField* f = FDataLink.Field();
+    SetDate(f && !f->IsNull() ? f->AsDateTime() : 0);
+    setReadOnly(!FDataLink.CanEdit());
 }
 
 bool TRyDGDateEdit::StoreDate() {
-    db::TField* f = Field();
-    if (!f || !FChanged) return true;
-    db::TDataSet* ds = FSource->DataSet();
+    db::TField* f = FDataLink.Field();
+    if (!f || !FDataLink.IsModified()) return true;
+    double d = 0;
+    if (!TypedDate(d)) {
+        FRefusing = true;
+        ShowInvalidDate(this, GridGenelOf(FDBGrid));
+        FRefusing = false;
+        selectAll();
+        return false;
+    }
     const bool ok = vcl::Guarded([&] {
-        if (ds->State() == db::dsBrowse) ds->Edit();
-        if (!IsEditing(ds)) return;
-        const double d = date() == minimumDate() ? 0 : rtl::FromQDate(date());
-        if (d == 0)
+        // Where the data source does not start editing nothing is stored.
+        if (!FDataLink.Edit()) return;
+        if (d == 0) {
             f->Clear();
-        else
-            f->SetAsDateTime(d + (IsTimestamp(f) || f->DataType() == db::TFieldType::ftDateTime
-                                      ? f->AsDateTime() - qint64(f->AsDateTime())
-                                      : 0));
+            return;
+        }
+        const bool withTime = IsTimestamp(f) || f->DataType() == db::TFieldType::ftDateTime;
+        const double old = f->IsNull() ? 0 : f->AsDateTime();
+        f->SetAsDateTime(d + (withTime ? old - std::trunc(old) : 0));
     });
-    FChanged = false;
+    FDataLink.Reset();
     return ok;
 }
 
 void TRyDGDateEdit::BeginTyping() {
-    setCurrentSection(QDateTimeEdit::DaySection);
-    lineEdit()->setSelection(0, sectionText(QDateTimeEdit::DaySection).size());
+    selectAll();
+}
+
+bool TRyDGDateEdit::event(QEvent* event) {
+    // Tab belongs to the editor: it stores and moves on in the grid.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return TRyDateEdit::event(event);
 }
 
 void TRyDGDateEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        Bind(FSource, FDataField); // the field's value again, nothing written
+        FDataLink.Reset(); // the field's value again, nothing written
         FDBGrid->setFocus();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (event->modifiers() & Qt::AltModifier) break;
-        StoreDate();
-        SendToGrid(FDBGrid, event->key());
+        if (StoreDate()) SendToGrid(FDBGrid, event->key());
         return;
     case Qt::Key_Tab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (calendarWidget() && calendarWidget()->isVisible()) break;
-        StoreDate();
-        SendToGrid(FDBGrid, Qt::Key_Tab);
+        if (DroppedDown()) break;
+        if (StoreDate()) SendToGrid(FDBGrid, Qt::Key_Tab);
         return;
     default:
         break;
     }
-    QDateEdit::keyPressEvent(event);
+    TRyDateEdit::keyPressEvent(event);
+}
+
+void TRyDGDateEdit::focusInEvent(QFocusEvent* event) {
+    setReadOnly(!FDataLink.CanEdit());
+    TRyDateEdit::focusInEvent(event);
 }
 
 void TRyDGDateEdit::focusOutEvent(QFocusEvent* event) {
-    QDateEdit::focusOutEvent(event);
-    if (calendarWidget() && calendarWidget()->isVisible()) return;
-    StoreDate();
+    TRyDateEdit::focusOutEvent(event);
+    // Another window taking the focus (the refusal's own message box, the calendar) is no leaving.
+    const Qt::FocusReason reason = event->reason();
+    if (FRefusing || DroppedDown() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    // A date refused on leaving: the editor shows the field's value again.
+    if (!StoreDate()) FDataLink.Reset();
 }
 
 // ---- time editor ----
@@ -177,28 +201,48 @@ void TRyDGTimeEdit::keyPressEvent(QKeyEvent* event) {
 TRyDGCheckBox::TRyDGCheckBox(vcl::TComponent* AOwner, TRYRXDBGrid* DBGrid)
     : vcl::TCheckBox(AOwner, DBGrid->viewport()), FDBGrid(DBGrid) {
     setAutoFillBackground(true);
+    FDataLink.OnDataChange = [this] { DataChange(); };
     Park(this);
 }
 
+TRyDGCheckBox::~TRyDGCheckBox() {
+    Destroying();
+    FDataLink.OnDataChange = nullptr;
+}
+
+void TRyDGCheckBox::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    vcl::TCheckBox::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove) FDataLink.Removed(AComponent);
+}
+
 void TRyDGCheckBox::Bind(db::TDataSource* source, const QString& field) {
-    FSource = source;
-    FDataField = field;
-    db::TField* f = source && source->DataSet() ? source->DataSet()->FindField(field) : nullptr;
-    setChecked(f && f->AsString() == ValueChecked);
+    FDataLink.SetDataSource(source);
+    FDataLink.SetFieldName(field);
+    DataChange(); // the stored values may have changed with the field
+}
+
+void TRyDGCheckBox::SetCaption2(const QString& value) {
+    FCaption2 = value;
+    DataChange();
+}
+
+void TRyDGCheckBox::DataChange() {
+    const db::TField* f = FDataLink.Field();
+    const bool checked = f && f->AsString() == ValueChecked;
+    if (checked != isChecked()) setChecked(checked);
+    const QStringList captions = FCaption2.split(QLatin1Char(';'));
+    if (captions.size() == 2) setText(checked ? captions[0] : captions[1]);
 }
 
 void TRyDGCheckBox::nextCheckState() {
-    const QStringList captions = Caption2.split(QLatin1Char(';'));
-    if (captions.size() == 2) setText(isChecked() ? captions[1] : captions[0]);
-    db::TField* f = FSource && FSource->DataSet() ? FSource->DataSet()->FindField(FDataField) : nullptr;
+    db::TField* f = FDataLink.Field();
     if (!f) return;
     const bool checked = !isChecked();
+    // Only a record the data source lets into edit mode takes the click; the box then shows the field.
     vcl::Guarded([&] {
-        db::TDataSet* ds = FSource->DataSet();
-        if (ds->State() == db::dsBrowse) ds->Edit();
-        f->SetAsString(checked ? ValueChecked : ValueUnchecked);
-        setChecked(checked);
+        if (FDataLink.Edit()) f->SetAsString(checked ? ValueChecked : ValueUnchecked);
     });
+    DataChange();
 }
 
 void TRyDGCheckBox::keyPressEvent(QKeyEvent* event) {
@@ -252,7 +296,7 @@ void TRyDGComboBox::keyPressEvent(QKeyEvent* event) {
 
 TRyGridEditors::TRyGridEditors(TRYRXDBGrid* grid)
     : FGrid(grid), FDate(new TRyDGDateEdit(grid)), FTime(new TRyDGTimeEdit(grid)),
-      FCheck(new TRyDGCheckBox(nullptr, grid)), FCombo(new TRyDGComboBox(grid)) {}
+      FCheck(new TRyDGCheckBox(grid->Owner(), grid)), FCombo(new TRyDGComboBox(grid)) {}
 
 TRyGridEditors::~TRyGridEditors() {
     UnhookFloatField();
@@ -261,7 +305,7 @@ TRyGridEditors::~TRyGridEditors() {
 void TRyGridEditors::HideAll() {
     for (QWidget* w : {static_cast<QWidget*>(FDate), static_cast<QWidget*>(FTime), static_cast<QWidget*>(FCheck),
                        static_cast<QWidget*>(FCombo)})
-        if (w->isVisible()) {
+        if (w && w->isVisible()) {
             if (w->hasFocus()) FGrid->setFocus();
             Park(w);
         }
@@ -279,14 +323,13 @@ void TRyGridEditors::CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGrid
     if (f && !ro &&
         (t == db::TFieldType::ftDate ||
          ((t == db::TFieldType::ftDateTime || t == db::TFieldType::ftTimeStamp) && !stamp && !marked99))) {
-        // The painted record is the current one: the editor shows it until the user types into it.
-        // The painted record is the current one: the editor shows it until the user types into it.
+        // The editor follows the current record through its link; while it is typed into it stays as it is.
         if (!FDate->hasFocus()) FDate->Bind(source, name);
         Place(FDate, Rect, Column);
         return;
     }
     if (!f || ro || !(t == db::TFieldType::ftTime || (t == db::TFieldType::ftTimeStamp && marked99))) {
-        if (f && FGrid->BoolControlsList().IndexOf(f->FieldName()) >= 0) {
+        if (f && FCheck && FGrid->BoolControlsList().IndexOf(f->FieldName()) >= 0) {
             const bool boolean = t == db::TFieldType::ftBoolean;
             FCheck->ValueChecked = boolean ? QStringLiteral("True") : QStringLiteral("1");
             FCheck->ValueUnchecked = boolean ? QStringLiteral("False") : QStringLiteral("0");
@@ -298,6 +341,10 @@ void TRyGridEditors::CellDrawn(const QRect& Rect, db::TColumn* Column, db::TGrid
             FCombo->SetStyle(vcl::csDropDownList);
             FCombo->SetOutItemColor(Qt::black);
             FCombo->SetOutItemControl(true);
+            // The list opens as wide as its longest item.
+            FCombo->OnDropDown = [grid = QPointer<TRYRXDBGrid>(FGrid)](QObject* Sender) {
+                if (general::TRyGenelCmp* genel = grid ? GridGenelOf(grid) : nullptr) genel->ComboDropDown(Sender);
+            };
             FCombo->RefreshData();
             Place(FCombo, Rect, Column);
         }
@@ -330,7 +377,7 @@ QWidget* TRyGridEditors::BoundEditor() const {
     const QString name = f->FieldName();
     if (FDate->isVisible() && FDate->DataField() == name) return FDate;
     if (FTime->isVisible() && FTime->DataField() == name) return FTime;
-    if (FCheck->isVisible() && FCheck->DataField() == name) return FCheck;
+    if (FCheck && FCheck->isVisible() && FCheck->DataField() == name) return FCheck;
     if (FCombo->isVisible() && FCombo->DataField() == name) return FCombo;
     return nullptr;
 }
@@ -381,7 +428,7 @@ void TRyGridEditors::DataSetClosing() {
     FDate->Unbind();
     FTime->SetDataSource(nullptr);
     FTime->SetDataField(QString());
-    FCheck->Unbind();
+    if (FCheck) FCheck->Unbind();
     FCombo->SetDataSource(nullptr);
     FCombo->SetDataField(QString());
     HideAll();
@@ -414,6 +461,15 @@ void TRyGridEditors::UnhookFloatField() {
     if (FOldFloatField) FOldFloatField->OnSetText = FOldFloatSetText;
     FOldFloatField = nullptr;
     FOldFloatSetText = nullptr;
+}
+
+void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel) {
+    const QString text = QStringLiteral("\"%1\" geçerli bir tarih değil.");
+    const QString message = (Genel ? Genel->_(text) : text).arg(Edit->text());
+    if (Genel)
+        Genel->MesajBilgi(message, 0, Edit);
+    else
+        vcl::MessageBox(message, QStringLiteral("Bilgi"), vcl::MB_ICONINFORMATION | vcl::MB_OK);
 }
 
 void RegisterGridParts() {

@@ -5,39 +5,50 @@
 
 #include "controls/RyDBComboBox.h"
 #include "controls/RyDBTimeEdit.h"
+#include "controls/RyEdit.h"
 #include "data/RYRXDBGrid.h"
+#include "platform/db/FieldDataLink.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <QDateEdit>
 #include <QPointer>
+
+namespace general {
+class TRyGenelCmp;
+}
 
 namespace controls {
 
-// The date editor: the typed date goes to the field when the editor is left.
-class TRyDGDateEdit : public QDateEdit {
+// The date editor: a typed date goes to the field when the editor is left (or with Enter, Tab and the arrows). A
+// text that is no date is refused with a message and nothing is stored; where the field cannot be edited (a read-only
+// field or data set, or a data source that does not start editing) nothing can be typed.
+class TRyDGDateEdit : public TRyDateEdit {
     Q_OBJECT
 public:
     explicit TRyDGDateEdit(data::TRYRXDBGrid* grid);
-    QString DataField() const { return FDataField; }
+    ~TRyDGDateEdit() override;
+    QString DataField() const { return FDataLink.FieldName(); }
     void Bind(db::TDataSource* source, const QString& field);
     void Unbind() { Bind(nullptr, QString()); }
-    // Writes the date to the field while the data set is being edited (0 clears it); false when the field
-    // refused it.
+    db::TFieldDataLink& DataLink() { return FDataLink; }
+    // Hands a typed date to the field, putting the record into edit mode through the data source (a blank editor
+    // clears the field); false, with the message shown, when the text is no date.
     bool StoreDate();
-    // Typing starts over at the day.
+    // Typing starts over: the whole text is replaced.
     void BeginTyping();
     data::TRYRXDBGrid* FDBGrid;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
 
 private:
-    db::TField* Field() const;
-    QPointer<db::TDataSource> FSource;
-    QString FDataField;
-    bool FChanged = false;
-    bool FLoading = false;
+    void DataChange();
+    db::TFieldDataLink FDataLink{this};
+    // A refusal is being shown: the focus it takes away is no leaving.
+    bool FRefusing = false;
 };
 
 class TRyDGTimeEdit : public TRyDBTimeEdit {
@@ -50,27 +61,33 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// The check box over a flag field: a click stores ValueChecked or ValueUnchecked, only where the record can be put
+// into edit mode through the data source.
 class TRyDGCheckBox : public vcl::TCheckBox {
     Q_OBJECT
-    Q_PROPERTY(QString Caption2 MEMBER Caption2)
+    Q_PROPERTY(QString Caption2 READ Caption2 WRITE SetCaption2)
 public:
     TRyDGCheckBox(vcl::TComponent* AOwner, data::TRYRXDBGrid* DBGrid);
-    QString DataField() const { return FDataField; }
+    ~TRyDGCheckBox() override;
+    QString DataField() const { return FDataLink.FieldName(); }
     void Bind(db::TDataSource* source, const QString& field);
     void Unbind() { Bind(nullptr, QString()); }
     QString ValueChecked = QStringLiteral("True");
     QString ValueUnchecked = QStringLiteral("False");
     // "checked;unchecked": the caption of each state.
-    QString Caption2;
+    QString Caption2() const { return FCaption2; }
+    void SetCaption2(const QString& value);
     data::TRYRXDBGrid* FDBGrid;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
 
 private:
-    QPointer<db::TDataSource> FSource;
-    QString FDataField;
+    void DataChange();
+    db::TFieldDataLink FDataLink{this};
+    QString FCaption2;
 };
 
 class TRyDGComboBox : public TRyDBComboBox {
@@ -104,20 +121,25 @@ public:
 
     TRyDGDateEdit* DateEdit() const { return FDate; }
     TRyDGTimeEdit* TimeEdit() const { return FTime; }
-    TRyDGCheckBox* CheckBox() const { return FCheck; }
+    // The check box belongs to the grid's owner, which may free it before the grid: null then.
+    TRyDGCheckBox* CheckBox() const override { return FCheck; }
     TRyDGComboBox* ComboBox() const { return FCombo; }
     db::TField* OldFloatField() const { return FOldFloatField; }
 
 private:
     void HideAll();
     data::TRYRXDBGrid* FGrid;
-    TRyDGDateEdit* FDate;
-    TRyDGTimeEdit* FTime;
-    TRyDGCheckBox* FCheck;
-    TRyDGComboBox* FCombo;
+    QPointer<TRyDGDateEdit> FDate;
+    QPointer<TRyDGTimeEdit> FTime;
+    QPointer<TRyDGCheckBox> FCheck;
+    QPointer<TRyDGComboBox> FCombo;
     QPointer<db::TField> FOldFloatField;
     db::TFieldSetTextEvent FOldFloatSetText;
 };
+
+// Refuses the text of a date edit that is no date: `"31.02.2026" geçerli bir tarih değil.` through the general
+// component (a balloon on the edit, or a message box).
+void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel);
 
 // Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).
 void RegisterGridParts();

@@ -4,17 +4,22 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/vcl/CheckLst.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace controls {
 
@@ -41,6 +46,15 @@ bool MovesOnly(const QKeyEvent* event) {
     default:
         return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll);
     }
+}
+
+// The button inside an edit's right edge; the text keeps clear of it while it is shown.
+void PlaceSideButton(QLineEdit* edit, QToolButton* button, bool shown) {
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int h = std::max(0, edit->height() - 2 * frame);
+    const int w = std::max(16, std::min(21, h));
+    button->setGeometry(edit->width() - frame - w, frame, w, h);
+    edit->setTextMargins(0, 0, shown ? w : 0, 0);
 }
 
 } // namespace
@@ -130,11 +144,7 @@ QString TRyBtnEdit::GetTanim() const {
 }
 
 void TRyBtnEdit::PlaceButton() {
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const int h = std::max(0, height() - 2 * frame);
-    const int w = std::max(16, std::min(21, h));
-    FButton->setGeometry(width() - frame - w, frame, w, h);
-    setTextMargins(0, 0, ShowButton() ? w : 0, 0);
+    PlaceSideButton(this, FButton, ShowButton());
 }
 
 void TRyBtnEdit::resizeEvent(QResizeEvent* event) {
@@ -170,39 +180,60 @@ void TRyBtnEdit::Paste() {
     setCursorPosition(std::min(start + int(clip.size()), int(pasted.size())));
 }
 
-// TRyTimeEdit
+// TRyFilenameEdit
 
-TRyTimeEdit::TRyTimeEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyCustomEdit(AOwner, parent) {
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
-    Show(Conform(QString()), 0);
-    Normalise();
-    // Leaving the edit, or the message that a form sends before it saves.
-    installEventFilter(this);
-    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) { DoExit(); });
-    // Whatever way the user changed the text (the context menu), it stays in the mask.
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString conformed = Conform(text);
-        Show(conformed, std::min(cursorPosition(), Length()));
-    });
+TRyFilenameEdit::TRyFilenameEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyBtnEdit(AOwner, parent) {
+    Button()->setToolTip(QStringLiteral("Dosya Seç"));
+    OnButtonClick = [this](QObject*) { Browse(); };
 }
 
-TRyTimeEdit::~TRyTimeEdit() {
+TRyFilenameEdit::~TRyFilenameEdit() {
     Destroying();
 }
 
-QString TRyTimeEdit::Conform(const QString& text) const {
-    QString out(Length(), QLatin1Char(' '));
-    for (int i = 0; i < Length(); ++i) {
+bool TRyFilenameEdit::Browse() {
+    vcl::TFileDialogRequest request;
+    request.Title = FDialogTitle;
+    request.Filter = FFilter;
+    const QFileInfo typed(text().trimmed());
+    if (!text().trimmed().isEmpty()) {
+        request.InitialDir = typed.absolutePath();
+        request.FileName = typed.fileName();
+    }
+    QString chosen;
+    if (!vcl::PromptForFileName(request, chosen) || chosen.isEmpty()) return false;
+    setText(QDir::toNativeSeparators(chosen));
+    return true;
+}
+
+// TRyMaskEdit
+
+TRyMaskEdit::TRyMaskEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyCustomEdit(AOwner, parent) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    // Whatever way the user changed the text (the context menu), it stays in the mask.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString conformed = Conform(text);
+        Show(conformed, std::min(cursorPosition(), MaskLength()));
+    });
+}
+
+TRyMaskEdit::~TRyMaskEdit() {
+    Destroying();
+}
+
+QString TRyMaskEdit::Conform(const QString& text) const {
+    QString out(MaskLength(), QLatin1Char(' '));
+    for (int i = 0; i < MaskLength(); ++i) {
         if (IsLiteral(i))
-            out[i] = FTimeSeperator;
+            out[i] = SeparatorAt(i);
         else if (i < text.size() && IsAsciiDigit(text[i]))
             out[i] = text[i];
     }
     return out;
 }
 
-void TRyTimeEdit::Show(const QString& text, int cursor) {
+void TRyMaskEdit::Show(const QString& text, int cursor) {
     QString shown = text;
     for (int i = 0; i < shown.size(); ++i)
         if (!IsLiteral(i) && shown[i] == QLatin1Char(' ')) shown[i] = FMaskChar;
@@ -210,18 +241,131 @@ void TRyTimeEdit::Show(const QString& text, int cursor) {
     setCursorPosition(cursor);
 }
 
-QString TRyTimeEdit::Text() const {
+QString TRyMaskEdit::Text() const {
     return Conform(QLineEdit::text());
 }
 
-void TRyTimeEdit::SetText(const QString& value) {
+void TRyMaskEdit::SetText(const QString& value) {
     Show(Conform(value), 0);
+}
+
+bool TRyMaskEdit::IsBlank() const {
+    const QString text = Text();
+    return std::none_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+void TRyMaskEdit::KeyPress(QChar& Key) {
+    const bool passes = Key == QChar(8) || Key == QChar(13) || IsPartKey(Key) || IsAsciiDigit(Key);
+    if (!passes) Key = QChar();
+    if (!Key.isNull()) TRyCustomEdit::KeyPress(Key);
+}
+
+void TRyMaskEdit::HandleKey(QKeyEvent* event, QChar key) {
+    event->accept();
+    const bool editable = !isReadOnly();
+    if (key == QChar(13)) {
+        event->ignore(); // on to the form
+    } else if (IsAsciiDigit(key)) {
+        if (editable) TypeDigit(key);
+    } else if (key == QChar(8)) {
+        if (editable) BackSpace();
+    } else if (!key.isNull() && IsPartKey(key)) {
+        SkipToNextPart();
+    } else if (event->key() == Qt::Key_Delete) {
+        if (editable) DeleteAt();
+    } else if (MovesOnly(event)) {
+        QLineEdit::keyPressEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void TRyMaskEdit::BlankRange(int from, int to) {
+    QString text = Text();
+    for (int i = std::max(0, from); i < std::min(to, MaskLength()); ++i)
+        if (!IsLiteral(i)) text[i] = QLatin1Char(' ');
+    Show(text, from);
+}
+
+void TRyMaskEdit::TypeDigit(QChar digit) {
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        pos = selectionStart();
+        BlankRange(pos, pos + int(selectedText().size()));
+    }
+    while (pos < MaskLength() && IsLiteral(pos))
+        ++pos;
+    if (pos >= MaskLength()) return;
+    QString text = Text();
+    text[pos] = digit;
+    ++pos;
+    while (pos < MaskLength() && IsLiteral(pos))
+        ++pos;
+    Show(text, pos);
+}
+
+void TRyMaskEdit::BackSpace() {
+    if (hasSelectedText()) {
+        const int from = selectionStart();
+        BlankRange(from, from + int(selectedText().size()));
+        return;
+    }
+    int pos = cursorPosition() - 1;
+    while (pos >= 0 && IsLiteral(pos))
+        --pos;
+    if (pos < 0) return;
+    BlankRange(pos, pos + 1);
+}
+
+void TRyMaskEdit::DeleteAt() {
+    if (hasSelectedText()) {
+        const int from = selectionStart();
+        BlankRange(from, from + int(selectedText().size()));
+        return;
+    }
+    const int caret = cursorPosition();
+    int pos = caret;
+    while (pos < MaskLength() && IsLiteral(pos))
+        ++pos;
+    if (pos >= MaskLength()) return;
+    BlankRange(pos, pos + 1);
+    setCursorPosition(caret);
+}
+
+void TRyMaskEdit::SkipToNextPart() {
+    for (int i = cursorPosition(); i < MaskLength(); ++i)
+        if (IsLiteral(i)) {
+            setCursorPosition(i + 1);
+            return;
+        }
+}
+
+// TRyTimeEdit
+
+TRyTimeEdit::TRyTimeEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyMaskEdit(AOwner, parent) {
+    Show(Conform(QString()), 0);
+    Normalise();
+    // Leaving the edit, or the message that a form sends before it saves.
+    installEventFilter(this);
+    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) { DoExit(); });
+}
+
+TRyTimeEdit::~TRyTimeEdit() {
+    Destroying();
+}
+
+QChar TRyTimeEdit::SeparatorAt(int pos) const {
+    return pos == 2 || pos == 5 ? FTimeSeperator : QChar();
+}
+
+bool TRyTimeEdit::IsPartKey(QChar Key) const {
+    return Key == QLatin1Char('.') || Key == QLatin1Char(':');
 }
 
 QString TRyTimeEdit::EditMask() const {
     QString mask = QStringLiteral("!99") + FTimeSeperator + QStringLiteral("99");
     if (FTimeFormat == AtfSSDDSS) mask += FTimeSeperator + QStringLiteral("99");
-    return mask + QStringLiteral(";1;") + FMaskChar;
+    return mask + QStringLiteral(";1;") + MaskChar();
 }
 
 void TRyTimeEdit::ChangeMask(const std::function<void()>& change) {
@@ -236,7 +380,7 @@ void TRyTimeEdit::SetTimeSeperator(QChar value) {
 }
 
 void TRyTimeEdit::SetMaskChar(QChar value) {
-    if (value != FMaskChar) ChangeMask([&] { FMaskChar = value; });
+    if (value != MaskChar()) ChangeMask([&] { SetBlankChar(value); });
 }
 
 void TRyTimeEdit::SetTimeFormat(TRyTimeFormat value) {
@@ -266,7 +410,7 @@ void TRyTimeEdit::Normalise() {
     }
     QString result = hour + FTimeSeperator + minute;
     if (FTimeFormat == AtfSSDDSS) result += FTimeSeperator + second;
-    Show(result, std::min(cursorPosition(), Length()));
+    Show(result, std::min(cursorPosition(), MaskLength()));
 }
 
 double TRyTimeEdit::Time() const {
@@ -305,93 +449,6 @@ void TRyTimeEdit::DoExit() {
     Normalise();
 }
 
-void TRyTimeEdit::KeyPress(QChar& Key) {
-    const bool passes =
-        Key == QChar(8) || Key == QChar(13) || Key == QLatin1Char('.') || Key == QLatin1Char(':') || IsAsciiDigit(Key);
-    if (!passes) Key = QChar();
-    if (!Key.isNull()) TRyCustomEdit::KeyPress(Key);
-}
-
-void TRyTimeEdit::HandleKey(QKeyEvent* event, QChar key) {
-    event->accept();
-    const bool editable = !isReadOnly();
-    if (key == QChar(13)) {
-        event->ignore(); // on to the form
-    } else if (IsAsciiDigit(key)) {
-        if (editable) TypeDigit(key);
-    } else if (key == QChar(8)) {
-        if (editable) BackSpace();
-    } else if (key == QLatin1Char('.') || key == QLatin1Char(':')) {
-        SkipToNextPart();
-    } else if (event->key() == Qt::Key_Delete) {
-        if (editable) DeleteAt();
-    } else if (MovesOnly(event)) {
-        QLineEdit::keyPressEvent(event);
-    } else {
-        event->ignore();
-    }
-}
-
-void TRyTimeEdit::BlankRange(int from, int to) {
-    QString text = Text();
-    for (int i = std::max(0, from); i < std::min(to, Length()); ++i)
-        if (!IsLiteral(i)) text[i] = QLatin1Char(' ');
-    Show(text, from);
-}
-
-void TRyTimeEdit::TypeDigit(QChar digit) {
-    int pos = cursorPosition();
-    if (hasSelectedText()) {
-        pos = selectionStart();
-        BlankRange(pos, pos + int(selectedText().size()));
-    }
-    while (pos < Length() && IsLiteral(pos))
-        ++pos;
-    if (pos >= Length()) return;
-    QString text = Text();
-    text[pos] = digit;
-    ++pos;
-    while (pos < Length() && IsLiteral(pos))
-        ++pos;
-    Show(text, pos);
-}
-
-void TRyTimeEdit::BackSpace() {
-    if (hasSelectedText()) {
-        const int from = selectionStart();
-        BlankRange(from, from + int(selectedText().size()));
-        return;
-    }
-    int pos = cursorPosition() - 1;
-    while (pos >= 0 && IsLiteral(pos))
-        --pos;
-    if (pos < 0) return;
-    BlankRange(pos, pos + 1);
-}
-
-void TRyTimeEdit::DeleteAt() {
-    if (hasSelectedText()) {
-        const int from = selectionStart();
-        BlankRange(from, from + int(selectedText().size()));
-        return;
-    }
-    const int caret = cursorPosition();
-    int pos = caret;
-    while (pos < Length() && IsLiteral(pos))
-        ++pos;
-    if (pos >= Length()) return;
-    BlankRange(pos, pos + 1);
-    setCursorPosition(caret);
-}
-
-void TRyTimeEdit::SkipToNextPart() {
-    for (int i = cursorPosition(); i < Length(); ++i)
-        if (IsLiteral(i)) {
-            setCursorPosition(i + 1);
-            return;
-        }
-}
-
 bool TRyTimeEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::FocusOut && !IsDestroying()) {
         if (!vcl::Guarded([this] { DoExit(); })) {
@@ -401,7 +458,97 @@ bool TRyTimeEdit::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return TRyCustomEdit::eventFilter(watched, event);
+    return TRyMaskEdit::eventFilter(watched, event);
+}
+
+// TRyDateEdit
+
+TRyDateEdit::TRyDateEdit(vcl::TComponent* AOwner, QWidget* parent)
+    : TRyMaskEdit(AOwner, parent), FButton(new QToolButton(this)) {
+    FButton->setArrowType(Qt::DownArrow);
+    FButton->setCursor(Qt::ArrowCursor);
+    FButton->setFocusPolicy(Qt::NoFocus);
+    FButton->setToolTip(QStringLiteral("Takvim"));
+    connect(FButton, &QToolButton::clicked, this, [this] { DroppedDown() ? CloseUp() : DropDown(); });
+    Show(Conform(QString()), 0);
+    PlaceSideButton(this, FButton, true);
+}
+
+TRyDateEdit::~TRyDateEdit() {
+    Destroying();
+}
+
+QChar TRyDateEdit::SeparatorAt(int pos) const {
+    return pos == 2 || pos == 5 ? QLatin1Char('.') : QChar();
+}
+
+bool TRyDateEdit::IsPartKey(QChar Key) const {
+    return Key == QLatin1Char('.') || Key == QLatin1Char('/') || Key == QLatin1Char('-');
+}
+
+bool TRyDateEdit::TypedDate(double& Value) const {
+    Value = 0;
+    if (IsBlank()) return true;
+    const QString text = Text();
+    if (text.contains(QLatin1Char(' '))) return false;
+    const QDate date(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+    if (!date.isValid() || date.year() < 100) return false;
+    Value = rtl::FromQDate(date);
+    return true;
+}
+
+double TRyDateEdit::Date() const {
+    double value = 0;
+    return TypedDate(value) ? value : 0;
+}
+
+void TRyDateEdit::SetDate(double Value) {
+    SetText(Value == 0 ? QString() : rtl::ToQDate(Value).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+bool TRyDateEdit::DroppedDown() const {
+    return FCalendar && FCalendar->isVisible();
+}
+
+void TRyDateEdit::DropDown() {
+    if (!FCalendar) {
+        FCalendar = new QCalendarWidget(this);
+        FCalendar->setWindowFlags(Qt::Popup);
+        FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        auto take = [this](QDate date) {
+            if (!isReadOnly()) SetDate(rtl::FromQDate(date));
+            CloseUp();
+            setFocus();
+            DateChosen();
+            vcl::CallEvent(OnCloseUp, static_cast<QObject*>(this));
+        };
+        connect(FCalendar, &QCalendarWidget::clicked, this, take);
+        connect(FCalendar, &QCalendarWidget::activated, this, take);
+    }
+    const double typed = Date();
+    FCalendar->setSelectedDate(typed == 0 ? QDate::currentDate() : rtl::ToQDate(typed));
+    FCalendar->adjustSize();
+    FCalendar->move(mapToGlobal(QPoint(0, height())));
+    FCalendar->show();
+    FCalendar->setFocus();
+}
+
+void TRyDateEdit::CloseUp() {
+    if (FCalendar) FCalendar->hide();
+}
+
+void TRyDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    TRyMaskEdit::KeyDown(Key, Shift);
+    // Alt+Down or F4 drops the calendar down, as in a combo box.
+    if ((Key == Qt::Key_Down && (Shift & Qt::AltModifier)) || Key == Qt::Key_F4) {
+        DropDown();
+        Key = 0;
+    }
+}
+
+void TRyDateEdit::resizeEvent(QResizeEvent* event) {
+    TRyMaskEdit::resizeEvent(event);
+    PlaceSideButton(this, FButton, true);
 }
 
 // Check-list drop-down edit routines

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class QCalendarWidget;
 class QToolButton;
 
 namespace vcl {
@@ -78,11 +79,73 @@ private:
     QToolButton* FButton;
 };
 
-// The time edit: hours and minutes ("hh:mm") or with seconds; its text holds blanks where nothing was typed
-// (shown as the mask character). The time value 1.0 means empty.
-class TRyTimeEdit : public TRyCustomEdit {
+// A file name edit: its button opens the file dialog on Filter ("Excel Dosyaları|*.xls;*.xlsx|..."), starting at
+// the file typed, and the chosen file becomes the text.
+class TRyFilenameEdit : public TRyBtnEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
+    Q_PROPERTY(QString DialogTitle READ DialogTitle WRITE SetDialogTitle)
+public:
+    explicit TRyFilenameEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyFilenameEdit() override;
+    QString Filter() const { return FFilter; }
+    void SetFilter(const QString& value) { FFilter = value; }
+    QString DialogTitle() const { return FDialogTitle; }
+    void SetDialogTitle(const QString& value) { FDialogTitle = value; }
+    // Opens the dialog; true when a file was chosen.
+    bool Browse();
+
+private:
+    QString FFilter;
+    QString FDialogTitle;
+};
+
+// A positional mask of digit places between fixed separators: each place holds a digit or a blank (shown as the
+// mask character), a typed digit takes the place at the caret and the caret jumps the separators, and nothing but
+// digits gets in. Descendants say how long the mask is and where its separators stand.
+class TRyMaskEdit : public TRyCustomEdit {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
+public:
+    explicit TRyMaskEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyMaskEdit() override;
+
+    // The text with blanks for the places not typed; setting it puts each character in its place (anything but
+    // a digit becomes a blank, the separators stay).
+    QString Text() const;
+    void SetText(const QString& value);
+    // No digit typed at all.
+    bool IsBlank() const;
+
+protected:
+    virtual int MaskLength() const = 0;
+    virtual QChar SeparatorAt(int pos) const = 0;
+    bool IsLiteral(int pos) const { return !SeparatorAt(pos).isNull(); }
+    // A key that moves the caret on to the next part.
+    virtual bool IsPartKey(QChar Key) const = 0;
+    QChar BlankChar() const { return FMaskChar; }
+    void SetBlankChar(QChar value) { FMaskChar = value; }
+    // The text laid out in the mask: fixed length, separators in place, digits or blanks elsewhere.
+    QString Conform(const QString& text) const;
+    void Show(const QString& text, int cursor);
+    // Only Backspace, Enter, the part keys and the digits pass.
+    void KeyPress(QChar& Key) override;
+    void HandleKey(QKeyEvent* event, QChar key) override;
+
+private:
+    void TypeDigit(QChar digit);
+    void BlankRange(int from, int to);
+    void BackSpace();
+    void DeleteAt();
+    void SkipToNextPart();
+
+    QChar FMaskChar = QLatin1Char('_');
+};
+
+// The time edit: hours and minutes ("hh:mm") or with seconds; its text holds blanks where nothing was typed
+// (shown as the mask character). The time value 1.0 means empty.
+class TRyTimeEdit : public TRyMaskEdit {
+    Q_OBJECT
     Q_PROPERTY(QChar TimeSeperator READ TimeSeperator WRITE SetTimeSeperator)
     Q_PROPERTY(QChar MaskChar READ MaskChar WRITE SetMaskChar)
     Q_PROPERTY(TRyTimeFormat TimeFormat READ TimeFormat WRITE SetTimeFormat)
@@ -95,13 +158,9 @@ public:
     explicit TRyTimeEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TRyTimeEdit() override;
 
-    // The text with blanks for the places not typed; setting it puts each character in its place (anything but
-    // a digit becomes a blank, the separators stay).
-    QString Text() const;
-    void SetText(const QString& value);
     QChar TimeSeperator() const { return FTimeSeperator; }
     void SetTimeSeperator(QChar value);
-    QChar MaskChar() const { return FMaskChar; }
+    QChar MaskChar() const { return BlankChar(); }
     void SetMaskChar(QChar value);
     TRyTimeFormat TimeFormat() const { return FTimeFormat; }
     void SetTimeFormat(TRyTimeFormat value);
@@ -126,32 +185,60 @@ public:
     virtual void DoExit();
 
 protected:
-    void KeyPress(QChar& Key) override;
-    void HandleKey(QKeyEvent* event, QChar key) override;
+    int MaskLength() const override { return FTimeFormat == AtfSSDDSS ? 8 : 5; }
+    QChar SeparatorAt(int pos) const override;
+    bool IsPartKey(QChar Key) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int Length() const { return FTimeFormat == AtfSSDDSS ? 8 : 5; }
-    static bool IsLiteral(int pos) { return pos == 2 || pos == 5; }
     // Applies a change of the mask, keeping what was typed in its places, then repairs the text.
     void ChangeMask(const std::function<void()>& change);
-    // The text laid out in the mask: fixed length, separators in place, digits or blanks elsewhere.
-    QString Conform(const QString& text) const;
-    void Show(const QString& text, int cursor);
-    // Positional editing.
-    void TypeDigit(QChar digit);
-    void BlankRange(int from, int to);
-    void BackSpace();
-    void DeleteAt();
-    void SkipToNextPart();
 
     QChar FTimeSeperator = QLatin1Char(':');
-    QChar FMaskChar = QLatin1Char('_');
     TRyTimeFormat FTimeFormat = AtfSSDD;
 };
 
 using TRyTimeFormat = TRyTimeEdit::TRyTimeFormat;
 using enum TRyTimeEdit::TRyTimeFormat;
+
+// The date edit: "dd.mm.yyyy" in a positional mask, with a button that drops a calendar down. A date that does not
+// exist (31.02.2026) or is only partly typed is never turned into another one: TypedDate says it is not a date.
+class TRyDateEdit : public TRyMaskEdit {
+    Q_OBJECT
+    Q_PROPERTY(double Date READ Date WRITE SetDate)
+public:
+    explicit TRyDateEdit(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
+    ~TRyDateEdit() override;
+
+    // The date typed (0 for a blank edit) when the text is one; false for a partly typed or impossible date.
+    bool TypedDate(double& Value) const;
+    // The typed date; 0 when the text is blank or no date.
+    double Date() const;
+    // 0 blanks the edit; the time of day is not shown.
+    void SetDate(double Value);
+
+    bool DroppedDown() const;
+    // Drops the calendar down under the edit on the typed date (today when none); a click in it takes the date.
+    void DropDown();
+    void CloseUp();
+    QToolButton* Button() const { return FButton; }
+    QCalendarWidget* Calendar() const { return FCalendar; }
+    // A date was taken from the calendar.
+    vcl::TNotifyEvent OnCloseUp;
+
+protected:
+    int MaskLength() const override { return 10; }
+    QChar SeparatorAt(int pos) const override;
+    bool IsPartKey(QChar Key) const override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The calendar's date was chosen (the edit shows it already).
+    virtual void DateChosen() {}
+
+private:
+    QToolButton* FButton;
+    QCalendarWidget* FCalendar = nullptr;
+};
 
 // What the check-list drop-down edit routines need of that edit; the edit class itself lives outside this kit.
 class IRyCheckListEdit {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +69,7 @@ TK_RyRXDBGridTamEkranF::TK_RyRXDBGridTamEkranF(vcl::TComponent* AOwner) : vcl::T
     QObject::connect(sSpeedButton1, &QToolButton::clicked, this, [this] { sSpeedButton1Click(sSpeedButton1); });
     QObject::connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this] { sSpinEdit1Change(sSpinEdit1); });
     Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };
+    RYRXDBGrid1->installEventFilter(this);
     OnCreate = [this](QObject*) { FormCreate(); };
     FinishCreate();
 }
@@ -160,6 +162,32 @@ void TK_RyRXDBGridTamEkranF::SpeedButtonBuyultClick(QObject* Sender) {
 
 void TK_RyRXDBGridTamEkranF::sSpeedButton1Click(QObject*) {
     Close();
+}
+
+namespace {
+
+bool IsEscape(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+void TK_RyRXDBGridTamEkranF::keyPressEvent(QKeyEvent* event) {
+    if (IsEscape(event)) {
+        Close();
+        return;
+    }
+    vcl::TForm::keyPressEvent(event);
+}
+
+bool TK_RyRXDBGridTamEkranF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RYRXDBGrid1 && IsEscape(event)) {
+        Close();
+        return true;
+    }
+    return vcl::TForm::eventFilter(watched, event);
 }
 
 void TK_RyRXDBGridTamEkranF::sSpinEdit1Change(QObject*) {

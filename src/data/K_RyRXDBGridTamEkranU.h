@@ -9,6 +9,7 @@
 #include <memory>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -60,6 +61,11 @@ public:
     void sSpinEdit1Change(QObject* Sender);
     void Timer1Timer(QObject* Sender);
     void ApplyFontSize(int Value);
+
+protected:
+    // Esc closes the view, also from the grid (which would otherwise cancel the shared record's edit).
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

@@ -25,14 +25,14 @@ class TRyFooterCalcEdit;
 class TRy_SummaryFooterCollection;
 class TDetailGrids;
 class TRyDBGridSorter;
-// In-place editors; the grid keeps their places until they are built.
-class TRyDGDateEdit;
-class TRyDGTimeEdit;
-class TRyDGCheckBox;
-class TRyDGComboBox;
 class IRyGridEditors;
 
 } // namespace data
+
+// The in-place editors, built beside the grid (RegisterGridParts).
+namespace controls {
+class TRyDGCheckBox;
+}
 
 namespace vcl {
 class TStatusBar;
@@ -94,6 +94,8 @@ public:
     virtual void DataSetClosing() = 0;
     // Asked before the grid's own editor opens on a field.
     virtual void EditingField(db::TField* Field) = 0;
+    // The check box of the fields in BoolControlsList; null once its owner freed it.
+    virtual controls::TRyDGCheckBox* CheckBox() const = 0;
 };
 
 // Links to the sort controls of the host form (not owned).
@@ -248,7 +250,8 @@ public:
     TRyFooterCalcEdit* GetCalcEdit(const QString& AFieldName) const;
     Q_INVOKABLE double GetSummaryFooterValue(const QString& AFieldName) const;
     Q_INVOKABLE bool GetUserColVisible(const QString&) const { return true; }
-    TRyDGCheckBox* DGCheckBox() const { return FDGCheckBox; }
+    // The in-place check box (owned by the grid's owner); null without editors.
+    controls::TRyDGCheckBox* DGCheckBox() const { return FEditors ? FEditors->CheckBox() : nullptr; }
     // The blink timer (2000 ms, created disabled on the first call); each tick inverts the blink phase and
     // repaints the grid.
     vcl::TTimer* GetTimerDrawCell();
@@ -359,9 +362,6 @@ private:
     // Fields, in the order of the family's grid.
     QPointer<QObject> FStatusBar;
     bool FKeyVK_END = true;
-    TRyDGDateEdit* FDGDateEdit = nullptr;
-    TRyDGTimeEdit* FDGTimeEdit = nullptr;
-    TRyDGCheckBox* FDGCheckBox = nullptr;
     QString FRY_IniEkParam;
     std::unique_ptr<TDetailGrids> FDetailGrids;
     bool FDefaultPopupMenu = true;
@@ -392,7 +392,6 @@ private:
     bool FSummaryFooterEnabled = true;
     bool FKeyDownSearchEnabled = true;
     QString LastFilterCode;
-    TRyDGComboBox* FDGComboBox = nullptr;
     bool ColVisibleBtnState = false;
     TRySummaryFooter* FSummaryFooter = nullptr;
     QPointer<vcl::TPopupMenu> FPopupMenu;
@@ -400,6 +399,7 @@ private:
     // Where the grid's handlers are hooked in.
     QPointer<db::TDataSet> FHookedDataSet;
     QPointer<db::TDataSource> FHookedSource;
+    // The four in-place editors (FDGDateEdit, FDGTimeEdit, FDGCheckBox, FDGComboBox) and the hooked float field.
     std::unique_ptr<IRyGridEditors> FEditors;
     // The designed columns, written as the original layout.
     std::optional<TGridLayout> FDesignLayout;

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <exception>
 
@@ -120,6 +122,29 @@ void TRyFooterCalcEdit::resizeEvent(QResizeEvent* event) {
     const int side = std::max(0, height() - 2);
     FButton->setGeometry(width() - side - 1, 1, side, side);
     setTextMargins(0, 0, FButton->isHidden() ? 0 : side, 0);
+    ShowValueText();
+}
+
+int TRyFooterCalcEdit::TextAreaWidth() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    // The edit keeps two pixels free on either side of its text.
+    return contents.width() - margins.left() - margins.right() - 4;
+}
+
+void TRyFooterCalcEdit::ShowValueText() {
+    const QFontMetrics metrics(font());
+    const int room = TextAreaWidth();
+    const bool cut = metrics.horizontalAdvance(FValueText) > room;
+    // A value cut short shows its beginning and the mark of the cut; the edit would show its end as if whole.
+    QString shown = cut ? metrics.elidedText(FValueText, Qt::ElideRight, std::max(0, room)) : FValueText;
+    if (cut && !shown.endsWith(QChar(0x2026))) shown = QString(QChar(0x2026));
+    setText(shown);
+    setCursorPosition(0);
+    const QString hint = Hint();
+    setToolTip(!cut ? hint : hint.isEmpty() ? FValueText : hint + QLatin1Char('\n') + FValueText);
 }
 
 QObject* TRyFooterCalcEdit::FieldObject() const {
@@ -227,7 +252,8 @@ void TRyFooterCalcEdit::SetValue(long double x) {
     FValue = x;
     QString format;
     if (auto* n = qobject_cast<TNumericField*>(FField.data())) format = n->DisplayFormat();
-    setText(format.isEmpty() ? rtl::FloatToStr(double(x)) : rtl::FormatFloat(format, double(x)));
+    FValueText = format.isEmpty() ? rtl::FloatToStr(double(x)) : rtl::FormatFloat(format, double(x));
+    ShowValueText();
 }
 
 void TRyFooterCalcEdit::DataLinkChange() {
@@ -369,6 +395,7 @@ void TRySummaryFooter::PlaceEdit(TRyFooterCalcEdit* box) {
 void TRySummaryFooter::ResetValues() {
     RecordCount = 0;
     for (TRyFooterCalcEdit* box : CalcEditList) {
+        box->FValueText.clear();
         box->clear();
         box->Toplam = box->Sayisi = box->Max = box->Min = 0;
         box->MinHesaplama = false;

@@ -99,6 +99,9 @@ public:
     long double Value() const { return FValue; }
     // With a field: keeps the value and shows it in the field's display format.
     void SetValue(long double x);
+    // The whole value in the field's display format. The box shows it whole where it fits; where it does not, it
+    // shows its beginning ended by "…" (never a part that reads as another number), and its hint holds it whole.
+    QString ValueText() const { return FValueText; }
     // The default kind of the field (from the footer definitions of the grid).
     TMathType VRSMathType() const { return VRSMathTypeValue; }
     QToolButton* Button() const { return FButton; }
@@ -119,6 +122,9 @@ protected:
 private:
     friend class TRySummaryFooter;
     class Link;
+    // Shows ValueText as far as the box's text area takes it.
+    void ShowValueText();
+    int TextAreaWidth() const;
     TMathType DefaultMathType(const QString& FieldName) const;
     void DataLinkChange();
     QObject* FieldObject() const;
@@ -135,6 +141,9 @@ private:
     QString FDisplayFormat;
     std::unique_ptr<Link> FDataLink;
     long double FValue = 0;
+    QString FValueText;
+    // The hint without the value (the column's title).
+    QString FTitleHint;
     QToolButton* FButton;
 };
 

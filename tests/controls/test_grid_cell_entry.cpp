@@ -92,7 +92,7 @@ TEST(GridCellEntry, AKeyInTheGridsOwnEditorOnAListedTimestampOpensThePanel) {
     {
         ScopedModal modal([&](vcl::TForm* form) {
             ++shown;
-            EXPECT_NE(Child<QDateEdit>(form, "sDBDateEdit1"), nullptr);
+            EXPECT_NE(Child<QWidget>(form, "sDBDateEdit1"), nullptr);
             form->SetModalResult(vcl::mrCancel);
         });
         QTest::keyClick(e.grid.get(), Qt::Key_5);

@@ -9,9 +9,11 @@
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
+#include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -203,6 +205,75 @@ TEST(GridDialogs, SearchGoesThroughTextColumnsRecordByRecord) {
     EXPECT_TRUE(find->FindNextExecute(true)); // "Veli 12" is text
     EXPECT_EQ(t.ds.RecNo(), 2);
     find->close();
+}
+
+TEST(GridDialogs, AnErrorOfTheSearchIsShownAsAnError) {
+    Grid t;
+    QStringList errors;
+    const vcl::TExceptionHandler old =
+        vcl::SetExceptionHandler([&](std::exception_ptr e) { errors << vcl::ExceptionMessage(e); });
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    t.grid.ExecuteFindDialog();
+    t.grid.SetSelectedIndex(0);
+    t.ds.SetRecNo(2);
+    // The host's own scroll handler fails on the way (a detail that cannot be read).
+    t.ds.BeforeScroll = [](TDataSet* ds) {
+        if (ds->RecNo() == 2) throw rtl::Exception("Bağlantı koptu.");
+    };
+    find->EditFIND->setText("yok böyle bir metin");
+    EXPECT_FALSE(find->FindNextExecute(true));
+    t.ds.BeforeScroll = nullptr;
+    vcl::SetExceptionHandler(old);
+    EXPECT_EQ(errors, QStringList{"Bağlantı koptu."});
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join('|').toStdString(); // not "not found"
+    EXPECT_FALSE(t.ds.ControlsDisabled());
+    EXPECT_FALSE(find->Finding);
+    EXPECT_EQ(find->Kapat->Caption(), "Kapat");
+    find->close();
+}
+
+TEST(GridDialogs, SearchBringsTheGridsFormBackAndClosingTakesTheBalloonAway) {
+    Grid t;
+    vcl::TJvBalloonHint balloon;
+    t.g.BalloonHint = &balloon;
+    t.g.SetOnMessageHook({}); // the message shows as a balloon on the search form
+    vcl::TForm host;
+    host.resize(400, 300);
+    t.grid.setParent(&host);
+    // The grid is the fixture's: it leaves the form before the form goes.
+    struct Unparent {
+        QWidget& w;
+        ~Unparent() { w.setParent(nullptr); }
+    } unparent{t.grid};
+    host.show();
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    t.grid.ExecuteFindDialog();
+    auto* timer = dynamic_cast<vcl::TTimer*>(find->FindComponent("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    t.grid.SetSelectedIndex(0);
+
+    // Found in a minimised form: a moment later the form comes back showing the found cell.
+    host.showMinimized();
+    QApplication::processEvents();
+    find->EditFIND->setText("Veli");
+    EXPECT_TRUE(find->FindNextExecute(true));
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 10);
+    timer->OnTimer(timer);
+    QApplication::processEvents();
+    EXPECT_FALSE(timer->Enabled()); // once
+    EXPECT_FALSE(host.isMinimized());
+
+    // Not found: the balloon on the search form, the form back after two seconds; closing hides the balloon.
+    find->EditFIND->setText("yok");
+    EXPECT_FALSE(find->FindNextExecute(true));
+    EXPECT_EQ(timer->Interval(), 2000);
+    EXPECT_EQ(balloon.HintControl(), find);
+    EXPECT_EQ(balloon.Description(), "Aranan kelime bulunamadı.");
+    ASSERT_TRUE(balloon.ShowingHint());
+    find->close();
+    EXPECT_FALSE(balloon.ShowingHint());
+    EXPECT_FALSE(timer->Enabled());
 }
 
 TEST(GridDialogs, EnterOrderListsTheVisibleColumnsAndWritesTheChosenOrder) {

@@ -15,14 +15,15 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/CheckLst.h"
+#include "platform/vcl/Dialogs.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
-#include <QTimeEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -351,12 +352,14 @@ TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {
     {
         ScopedModal modal([](vcl::TForm* form) {
             EXPECT_EQ(Child<QGroupBox>(form, "GroupDATEBox")->title(), "ZAMAN");
-            auto* date = Child<QDateEdit>(form, "sDBDateEdit1");
-            auto* time = Child<QTimeEdit>(form, "RyDBTimeEdit1");
-            EXPECT_EQ(date->date(), QDate(2024, 3, 1));
-            EXPECT_EQ(time->time(), QTime(8, 30));
-            date->setDate(QDate(2025, 12, 31));
-            time->setTime(QTime(23, 15, 10));
+            auto* date = Child<QWidget>(form, "sDBDateEdit1");
+            auto* time = Child<QWidget>(form, "RyDBTimeEdit1");
+            EXPECT_EQ(date->property("text").toString(), "01.03.2024");
+            EXPECT_EQ(time->property("text").toString(), "08:30:00");
+            QTest::keyClick(date, Qt::Key_Home);
+            QTest::keyClicks(date, "31122025");
+            QTest::keyClick(time, Qt::Key_Home);
+            QTest::keyClicks(time, "231510");
             Child<vcl::TButton>(form, "sButton1")->Click();
         });
         QTest::keyClick(m.grid.get(), Qt::Key_F2);
@@ -366,7 +369,9 @@ TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {
     m.ds.Post();
     {
         ScopedModal modal([](vcl::TForm* form) {
-            Child<QDateEdit>(form, "sDBDateEdit1")->setDate(QDate(2000, 1, 1));
+            auto* date = Child<QWidget>(form, "sDBDateEdit1");
+            QTest::keyClick(date, Qt::Key_Home);
+            QTest::keyClicks(date, "01012000");
             form->SetModalResult(vcl::mrCancel);
         });
         QTest::keyClick(m.grid.get(), Qt::Key_F2);
@@ -380,6 +385,104 @@ TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {
     ScopedModal modal([](vcl::TForm*) {});
     QTest::keyClick(m.grid.get(), Qt::Key_F2);
     EXPECT_EQ(modal.shown, 0);
+}
+
+TEST(GridMenu, MemoPanelIsBoundToItsFieldAndTakesNoTypingWhereTheRecordCannotBeEdited) {
+    MenuGrid m;
+    m.select(2);
+    const QRect cell = m.grid->visualRect(m.grid->currentIndex());
+    {
+        ScopedModal modal([&](vcl::TForm* form) {
+            auto* memo = Child<vcl::TMemo>(form, "MemoBLOB");
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(memo->property("DataField").toString(), "ACIKLAMA");
+            EXPECT_EQ(memo->property("DataSource").value<QObject*>(), &m.src);
+            // Bound: a change of the field shows at once; typing goes into the record being edited.
+            m.ds.Edit();
+            m.aciklama->SetAsString("başka metin");
+            EXPECT_EQ(memo->toPlainText(), "başka metin");
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, " eki");
+            Child<vcl::TButton>(form, "BtnOK")->Click();
+        });
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.aciklama->AsString(), "başka metin eki");
+    m.ds.Post();
+
+    // A data source that does not start editing: the memo takes no typing and the record stays as it was.
+    m.src.setProperty("AutoEdit", false);
+    {
+        ScopedModal modal([&](vcl::TForm* form) {
+            auto* memo = Child<vcl::TMemo>(form, "MemoBLOB");
+            EXPECT_TRUE(memo->isReadOnly());
+            QTest::keyClicks(memo, "yok");
+            Child<vcl::TButton>(form, "BtnOK")->Click();
+        });
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 1);
+    }
+    EXPECT_EQ(m.aciklama->AsString(), "başka metin eki");
+    EXPECT_EQ(m.ds.State(), dsBrowse);
+}
+
+TEST(GridMenu, ImportPanelPicksTheFileInTheFileDialogWithItsFilter) {
+    MenuGrid m;
+    vcl::TFileDialogRequest asked;
+    int dialogs = 0;
+    const QString chosen = m.home.dir.filePath("Fiyatlar.xlsx");
+    const vcl::TFileDialogFunc old =
+        vcl::SetFileDialogFunc([&](const vcl::TFileDialogRequest& request, QString& fileName) {
+            ++dialogs;
+            asked = request;
+            fileName = chosen;
+            return true;
+        });
+    ScopedModal modal([&](vcl::TForm* panel) {
+        auto* edit = Child<QLineEdit>(panel, "FilenameEditExcel");
+        ASSERT_NE(edit, nullptr);
+        auto* button = edit->findChild<QToolButton*>();
+        ASSERT_NE(button, nullptr) << "no button to pick the file";
+        EXPECT_TRUE(button->isVisible());
+        button->click();
+        EXPECT_EQ(edit->text(), chosen);
+        panel->SetModalResult(vcl::mrCancel);
+    });
+    ASSERT_NE(m.openMenu(), nullptr);
+    m.closeMenu();
+    m.form().ExceldenAktar1->Click();
+    vcl::SetFileDialogFunc(old);
+    EXPECT_EQ(modal.shown, 1);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_FALSE(asked.Save);
+    EXPECT_EQ(asked.Filter, "Excel Dosyaları|*.xls;*.xlsx;*.ods|Tüm Dosyalar (*.*)|*.*");
+    EXPECT_EQ(vcl::QtFilterFromDelphi(asked.Filter), "Excel Dosyaları (*.xls *.xlsx *.ods);;Tüm Dosyalar (*.*)");
+    EXPECT_EQ(asked.Title, "Excel Dosyası Seçiniz");
+}
+
+TEST(GridMenu, ADragOverTheColumnListTellsTheHost) {
+    MenuGrid m;
+    TK_RyRxDBGridGenelF& f = m.form();
+    int customized = 0, panel = 0;
+    m.grid->OnCustomize = [&](QObject*) { ++customized; };
+    m.grid->OnCustomizePanel = [&](QObject* Sender) {
+        EXPECT_EQ(Sender, &f);
+        ++panel;
+    };
+    QWidget* corner = m.grid->ColVisibleButton();
+    QTest::mousePress(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(f.RyPopup1->PopupControl(), f.PanelColVisbleState);
+    // A drag coming over the list (the list's own item, as the user drags it).
+    QMimeData mime;
+    mime.setData("application/x-qabstractitemmodeldatalist", QByteArray());
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.CheckListBoxCol->viewport(), &enter);
+    EXPECT_EQ(customized, 1);
+    EXPECT_EQ(panel, 1);
+    f.RyPopup1->PopupForm()->Close();
+    QApplication::processEvents();
 }
 
 TEST(GridMenu, SummaryTypeListSetsTheBoxAndRecalculates) {

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -491,6 +492,50 @@ TEST(GridFooter, FollowsEditsAndFormatsAndEmptyDataSetShowsZero) {
     EXPECT_EQ(f.grid->GetSummaryFooterValue("TUTAR"), 0);
 }
 
+TEST(GridFooter, ABoxShowsTheWholeValueOrThatItIsCutNeverAnotherNumber) {
+    struct Case {
+        double value;
+        const char* format;
+        int width;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {2712.5, "", 64, "2712,5"},                   // the amount of the complaint in a 64-pixel column
+        {1234567.89, "#,##0.00", 64, "1.234.567,89"}, // far too wide for the box
+        {-98765.4, "#,##0.00", 70, "-98.765,40"},
+        {2712.5, "", 160, "2712,5"}, // room enough: shown whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        ValueTable t({c.value});
+        t.tutar->SetDisplayFormat(c.format);
+        GridForm f(&t.src);
+        f.grid->Columns()[2]->SetWidth(c.width);
+        f.show();
+        f.grid->SetRy_SummaryFooter(true);
+        TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
+        ASSERT_NE(box, nullptr);
+        f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(double(box->Value()), c.value, 1e-9);
+        const QString shown = box->text();
+        const int room = box->width() - box->textMargins().right();
+        const bool whole = shown == QLatin1String(c.whole);
+        if (!whole) {
+            // The beginning of the value and the mark of the cut; the hint holds the value whole.
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(QString(c.whole).startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_TRUE(box->toolTip().contains(c.whole)) << box->toolTip().toStdString();
+        }
+        // What the box shows fits it: the edit never scrolls to the value's end.
+        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(shown), room) << shown.toStdString();
+        EXPECT_EQ(box->cursorPosition(), 0);
+        if (c.width >= 160) {
+            EXPECT_TRUE(whole) << shown.toStdString();
+        }
+    }
+}
+
 TEST(GridFooter, LayoutMessageKeepsRowsAboveAndBoxesFollowHorizontalScroll) {
     ValueTable t({1, 2, 3});
     GridForm f(&t.src);
@@ -717,6 +762,31 @@ TEST(GridFullScreen, SettingsPerSourceGridSizesAndRefreshInterval) {
     const QString text = QString::fromLatin1(bytesOf(g.grid("GridFullScreen.Ini")));
     EXPECT_TRUE(text.contains("TForm_H_Interval=0")) << text.toStdString();
     EXPECT_TRUE(text.contains("TForm_G_Interval=5")) << text.toStdString();
+}
+
+TEST(GridFullScreen, EscapeClosesTheViewAndLeavesTheSharedRecordAlone) {
+    ValueTable t({1, 2});
+    Genel g;
+    GridForm f(&t.src);
+    f.grid->SetRyGenel1(&g.component);
+    TK_RyRXDBGridTamEkranF view;
+    view.SetGrid(f.grid, &g.component);
+    view.show();
+    QCoreApplication::processEvents();
+    // The source grid's record is being edited underneath.
+    t.ds.Edit();
+    t.ad->SetAsString("değişti");
+    view.RYRXDBGrid1->setFocus();
+    QTest::keyClick(view.RYRXDBGrid1, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(t.ds.State(), dsEdit);
+    EXPECT_EQ(t.ad->AsString(), "değişti");
+    // From the panel as well.
+    view.show();
+    QTest::keyClick(view.sSpinEdit1, Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+    t.ds.Cancel();
 }
 
 // ---- on an embedded Firebird database ----

@@ -16,6 +16,7 @@
 #include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Gauges.h"
@@ -175,7 +176,11 @@ TEST(GeneralNavigators, TheButtonsMoveAndEditTheDataSet) {
     nav.Buttons(db::nbPost)->click();
     EXPECT_EQ(ds.State(), db::dsBrowse);
     EXPECT_EQ(f->AsInteger(), 20);
+    // The delete button asks first; the user answers yes.
+    const vcl::TMessageBoxFunc old =
+        vcl::SetMessageBoxFunc([](const QString&, const QString&, unsigned) { return vcl::IDYES; });
     nav.Buttons(db::nbDelete)->click();
+    vcl::SetMessageBoxFunc(old);
     EXPECT_EQ(ds.RecordCount(), 2);
 }
 

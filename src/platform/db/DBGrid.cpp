@@ -625,8 +625,10 @@ bool TDBGrid::CellEditable(int column) const {
     if (!(m_options & dgEditing) || m_readOnly || column < 0 || column >= m_columns->Count()) return false;
     TField* f = m_model->FieldOf(column);
     TDataSet* ds = DataSet();
+    // A browsed record is put into edit mode only where the data source lets controls do it.
+    const bool editing = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
     return f && ds && ds->Active() && ds->CanModify() && !f->ReadOnly() && f->FieldKind() == fkData &&
-           !m_columns->Items(column)->ReadOnly();
+           !m_columns->Items(column)->ReadOnly() && (editing || DataSource()->AutoEdit());
 }
 
 bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -651,7 +653,7 @@ bool TDBGrid::SetCellText(int row, int column, const QString& text) {
     return vcl::Guarded([&] {
         const int rec = RecordOfRow(row);
         if (rec >= 0 && rec != CurrentRecord()) ds->MoveBy(rec - CurrentRecord());
-        if (ds->State() == dsBrowse) ds->Edit();
+        if (ds->State() == dsBrowse) DataSource()->Edit();
         f->SetText(text);
     });
 }

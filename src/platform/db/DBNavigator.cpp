@@ -3,6 +3,7 @@
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 
 #include <QIcon>
@@ -134,6 +135,15 @@ void TDBNavigator::BtnClick(TNavigateBtn index) {
         ds->Insert();
         break;
     case nbDelete:
+        if (m_confirmDelete) {
+            // The question's own event loop may free the navigator or change its data set.
+            const QPointer<TDBNavigator> self(this);
+            const bool yes = vcl::MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"),
+                                             vcl::MB_YESNO | vcl::MB_ICONQUESTION) == vcl::IDYES;
+            if (!self) return;
+            ds = m_link->DataSet();
+            if (!yes || !ds || !ds->Active()) break;
+        }
         ds->Delete();
         break;
     case nbEdit:

@@ -39,6 +39,7 @@ class TDBNavigator : public QWidget, public vcl::TControl {
     Q_PROPERTY(int FirstImageIndex READ FirstImageIndex WRITE SetFirstImageIndex)
     Q_PROPERTY(QStringList Hints READ Hints WRITE SetHints)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool ConfirmDelete READ ConfirmDelete WRITE SetConfirmDelete)
 public:
     explicit TDBNavigator(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TDBNavigator() override;
@@ -58,6 +59,10 @@ public:
     QString Hint(int index) const;
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& value) { m_caption = value; }
+
+    // The delete button asks first and deletes only on yes (on by default).
+    bool ConfirmDelete() const { return m_confirmDelete; }
+    void SetConfirmDelete(bool value) { m_confirmDelete = value; }
 
     TNavButton* Buttons(TNavigateBtn index) const { return m_buttons[size_t(index)]; }
     // Acts as the button does: moves or edits the data set.
@@ -80,6 +85,7 @@ private:
     int m_firstImageIndex = 0;
     QStringList m_hints;
     QString m_caption;
+    bool m_confirmDelete = true;
 };
 
 } // namespace db

@@ -37,6 +37,10 @@ void TDataSource::SetEnabled(bool v) {
     Send(deDataSetChange, 0);
 }
 
+void TDataSource::Edit() {
+    if (m_autoEdit && m_dataSet && m_dataSet->State() == dsBrowse) m_dataSet->Edit();
+}
+
 void TDataSource::Send(TDataEvent event, qintptr info) {
     if (!m_enabled) return;
     const std::vector<TDataLink*> links = m_links;

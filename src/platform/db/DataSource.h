@@ -14,6 +14,7 @@ class TField;
 
 class TDataSource : public vcl::TObjectComponent {
     Q_OBJECT
+    Q_PROPERTY(bool AutoEdit READ AutoEdit WRITE SetAutoEdit)
 public:
     explicit TDataSource(vcl::TComponent* AOwner = nullptr);
     ~TDataSource() override;
@@ -22,6 +23,11 @@ public:
     TDataSetState State() const;
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool v);
+    // Controls may put the data set into edit mode themselves (on by default).
+    bool AutoEdit() const { return m_autoEdit; }
+    void SetAutoEdit(bool v) { m_autoEdit = v; }
+    // Puts a browsed data set into edit mode when AutoEdit is on.
+    void Edit();
     std::function<void(TDataSource* Sender, TField* Field)> OnDataChange;
     std::function<void(TDataSource* Sender)> OnStateChange;
 
@@ -32,6 +38,7 @@ private:
     TDataSet* m_dataSet = nullptr;
     std::vector<TDataLink*> m_links;
     bool m_enabled = true;
+    bool m_autoEdit = true;
 };
 
 } // namespace db

@@ -46,11 +46,14 @@ bool TFieldDataLink::CanModify() const {
     return !m_readOnly && f && !f->ReadOnly() && DataSet()->CanModify();
 }
 
+bool TFieldDataLink::CanEdit() const {
+    if (!CanModify()) return false;
+    const TDataSetState state = DataSet()->State();
+    return state == dsEdit || state == dsInsert || DataSource()->AutoEdit();
+}
+
 bool TFieldDataLink::Edit() {
-    if (CanModify()) {
-        const TDataSetState state = DataSet()->State();
-        if (state != dsEdit && state != dsInsert) DataSet()->Edit();
-    }
+    if (CanModify()) DataSource()->Edit();
     UpdateState();
     return m_editing;
 }

@@ -31,9 +31,12 @@ public:
     void SetReadOnly(bool value);
     // Not read-only, with a field that is not read-only in an open data set that can be changed.
     bool CanModify() const;
+    // CanModify, with the data set being edited or a data source that may put it into edit mode (AutoEdit).
+    bool CanEdit() const;
     bool IsModified() const { return m_modified; }
 
-    // Puts the data set into edit mode when the field can be changed; answers Editing.
+    // Puts the data set into edit mode through the source (so its AutoEdit counts) when the field can be changed;
+    // answers Editing.
     bool Edit();
     // The control's value changed: the next UpdateRecord hands it over.
     void Modified();

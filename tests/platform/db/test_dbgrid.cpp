@@ -272,3 +272,21 @@ TEST(DBGrid, TheTitleRowHasAHeightOfItsOwn) {
     EXPECT_GT(other.horizontalHeader()->height(), before);
     EXPECT_EQ(other.TitleRowHeight() + 1, other.horizontalHeader()->height());
 }
+
+TEST(DBGrid, ABrowsedRecordIsEditedOnlyWhereTheDataSourceStartsEditing) {
+    Table t(3);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g);
+    const QModelIndex idx = g.model()->index(0, 1);
+    t.src.setProperty("AutoEdit", false);
+    EXPECT_FALSE(g.model()->flags(idx) & Qt::ItemIsEditable);
+    // A record the program put into edit mode is edited in the grid all the same.
+    t.ds.Edit();
+    EXPECT_TRUE(g.model()->flags(idx) & Qt::ItemIsEditable);
+    EXPECT_TRUE(g.model()->setData(idx, "Yeni", Qt::EditRole));
+    EXPECT_EQ(t.ad->AsString(), "Yeni");
+    t.ds.Post();
+    t.src.setProperty("AutoEdit", true);
+    EXPECT_TRUE(g.model()->flags(idx) & Qt::ItemIsEditable);
+}

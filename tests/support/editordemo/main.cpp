@@ -1,16 +1,19 @@
 // Shows the family's grid for a few seconds with, by the first argument, the date editor open over the focused
-// cell with its calendar ("date"), the column chooser ("chooser") or the search form ("find").
+// cell with its calendar ("date"), the date editor refusing the impossible date 31.02.2026 ("baddate"), the column
+// chooser ("chooser") or the search form ("find").
 #include "controls/DBGCustomize.h"
 #include "controls/RyDGEditors.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "support/DemoTurkish.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace data;
 
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("date");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+    DemoTurkish();
     controls::RegisterGridParts();
     general::TRyGenelCmp genel;
 
@@ -69,11 +73,17 @@ int main(int argc, char** argv) {
             auto* editors = static_cast<controls::TRyGridEditors*>(grid.Editors());
             editors->DateEdit()->setFocus();
             // A click on the editor's arrow drops the calendar down below the cell.
-            QWidget* date = editors->DateEdit();
-            const QPointF at(date->width() - 6, date->height() / 2);
-            QMouseEvent press(QEvent::MouseButtonPress, at, date->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(date, &press);
+            editors->DateEdit()->Button()->click();
+        } else if (mode == "baddate") {
+            // Typed on the grid as a user would, then Enter: the date is refused.
+            for (QChar c : QString("31022026")) {
+                QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &press);
+            }
+            QTimer::singleShot(0, [] {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(QApplication::focusWidget(), &enter);
+            });
         } else if (mode == "chooser") {
             auto* chooser = new controls::TCustomizeForm(nullptr);
             chooser->Grid = &grid;

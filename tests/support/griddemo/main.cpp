@@ -1,12 +1,15 @@
 // Shows the family's grid over 300 records for a few seconds: "grid" (default) the grid on a form, scrolled
-// sideways, with a footer summing one column and averaging another; "full" the full-screen view over it.
+// sideways, with a footer summing one column and averaging another; "full" the full-screen view over it; "narrow"
+// the footer under columns too narrow for their sums; "navigator" a navigator over the grid asking before it deletes.
 #include "data/K_RyRXDBGridTamEkranU.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
 #include "platform/db/Column.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/FamilyStyle.h"
+#include "support/DemoTurkish.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's look (its start-up sets the same style).
     QApplication::setStyle(vcl::NewFamilyStyle());
+    DemoTurkish();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("grid");
     const bool full = mode == "full";
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
@@ -65,8 +69,16 @@ int main(int argc, char** argv) {
     grid->SetName("RYRXDBGrid1");
     grid->SetAlign(vcl::alClient);
     grid->SetDataSource(&src);
+    const bool narrow = mode == "narrow";
     for (TColumn* c : grid->Columns())
-        c->SetWidth(c->FieldName() == "AD" ? 220 : 110);
+        c->SetWidth(c->FieldName() == "AD" ? 220 : narrow && c->FieldName() != "KODU" ? 64 : 110);
+    TDBNavigator* nav = nullptr;
+    if (mode == "navigator") {
+        nav = new TDBNavigator(&form, &form);
+        nav->SetAlign(vcl::alTop);
+        nav->SetHeight(28);
+        nav->SetDataSource(&src);
+    }
     form.resize(640, 420);
     form.FinishCreate();
     form.show();
@@ -76,7 +88,8 @@ int main(int argc, char** argv) {
     grid->SummaryFooter()->ChooseMathType(grid->GetCalcEdit("MIKTAR"), mtortlamasi);
     grid->SummaryFooter()->ChooseMathType(grid->GetCalcEdit("BAKIYE"), mtmin);
     ds.SetRecNo(4);
-    if (mode != "plain") QTimer::singleShot(100, [grid] { grid->horizontalScrollBar()->setValue(1); });
+    if (mode == "grid" || mode == "full") QTimer::singleShot(100, [grid] { grid->horizontalScrollBar()->setValue(1); });
+    if (nav) QTimer::singleShot(500, nav, [nav] { nav->Buttons(nbDelete)->click(); });
 
     std::unique_ptr<TK_RyRXDBGridTamEkranF> view;
     if (full) {

@@ -1,6 +1,7 @@
 // Shows the family's grid for a few seconds with its shared menu open and, by the first argument, the column list
-// of the corner button ("columns"), the memo panel ("memo"), the date-and-time panel ("date"), the selected-output
-// dialog ("output") or its preview of every field ("preview").
+// of the corner button ("columns"), the memo panel ("memo"), the date-and-time panel ("date"), the same panel
+// refusing the impossible date 31.02.2026 ("baddate"), the spreadsheet import panel ("import") with its file
+// dialog open ("picker"), the selected-output dialog ("output") or its preview of every field ("preview").
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
 #include "controls/RyFormDisplayKit.h"
@@ -12,13 +13,16 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/DemoTurkish.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace data;
 using namespace db;
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("columns");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+    DemoTurkish();
     controls::RegisterGridParts();
     controls::InstallFormDisplayServices();
     general::TRyGenelCmp genel;
@@ -101,7 +106,47 @@ int main(int argc, char** argv) {
                                 Qt::NoModifier);
             QApplication::sendEvent(corner, &release);
             QTimer::singleShot(300, openMenu);
+        } else if (mode == "import" || mode == "picker") {
+            QTimer::singleShot(300, [&] {
+                auto* panel = QApplication::activeModalWidget();
+                auto* edit = panel ? panel->findChild<QLineEdit*>("FilenameEditExcel") : nullptr;
+                if (!edit) return;
+                edit->setText("/home/kullanici/Belgeler/Fiyat Listesi.xlsx");
+                if (mode == "picker")
+                    if (auto* button = edit->findChild<QToolButton*>())
+                        QTimer::singleShot(0, button, &QToolButton::click);
+            });
+            openMenu();
+            QTimer::singleShot(200, [&] {
+                auto* menu = controls::TK_RyRxDBGridGenelF::Shared()->PopupGrid;
+                if (QMenu* shown = menu->Shown()) shown->close();
+                controls::TK_RyRxDBGridGenelF::Shared()->ExceldenAktar1->Click();
+            });
         } else {
+            if (mode == "baddate")
+                QTimer::singleShot(700, [] {
+                    // Typed as a user would: the date, Tab, the time, then "Tamam".
+                    QWidget* panel = QApplication::activeModalWidget();
+                    QWidget* date = panel ? panel->findChild<QWidget*>("sDBDateEdit1") : nullptr;
+                    auto* ok = panel ? panel->findChild<vcl::TButton*>("sButton1") : nullptr;
+                    if (!date || !ok) return;
+                    date->setFocus();
+                    auto type = [](const QString& keys) {
+                        for (QChar c : keys) {
+                            QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+                            QApplication::sendEvent(QApplication::focusWidget(), &press);
+                        }
+                    };
+                    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+                    QApplication::sendEvent(date, &home);
+                    type("31022026");
+                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                    QApplication::sendEvent(date, &tab);
+                    QKeyEvent home2(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+                    QApplication::sendEvent(QApplication::focusWidget(), &home2);
+                    type("241000");
+                    QTimer::singleShot(1500, ok, [ok] { ok->Click(); });
+                });
             openMenu();
             QTimer::singleShot(300, [&] {
                 grid.SetSelectedIndex(mode == "memo" ? 3 : 2);
