@@ -99,6 +99,7 @@ void InstallFormDisplayServices() {
         return true;
     });
     general::TFormDisplayServices& s = general::FormDisplayServices();
+    s.SkinActive = &TsSkinManager::SkinActive;
     s.AddToTabBar = &AddToTabBar;
     s.AddStyleMenu = [](vcl::TComponent* form) { TCustomContextMenu::AddComponentContextMenu(form); };
     s.StyleMenuInitalize = [] { return TCustomContextMenu::Initalize(); };

@@ -212,6 +212,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         vcl::TJvFormStorage* formStorage = nullptr;
         vcl::TJvAppIniFileStorage* iniStorage = nullptr;
         static const char* const navNames[] = {"BtnFirst", "BtnPrior", "BtnNext", "BtnLast"};
+        const bool skinActive = services.SkinActive && services.SkinActive();
         VisitComponents(form, [&](vcl::TComponent* c) {
             QObject* o = c->AsObject();
             if (auto* pc = dynamic_cast<vcl::TPageControl*>(c)) pageControl = pc;
@@ -271,6 +272,9 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
             }
             if (dynamic_cast<vcl::TControl*>(c) && HasProperty(o, "F_Collate")) o->setProperty("F_Collate", DBCollate);
             if (auto* toolBar = dynamic_cast<vcl::TToolBar*>(c); toolBar && !TurkceAraYuz()) SetToolBarWidth(toolBar);
+            // Under a skin a panel without an outer bevel gets a raised one.
+            if (auto* panel = dynamic_cast<vcl::TPanel*>(c); panel && panel->BevelOuter() == vcl::bvNone && skinActive)
+                panel->SetBevelOuter(vcl::bvRaised);
             if (AfterFormComponentCreateTrigger)
                 vcl::CallEvent(AfterFormComponentCreateTrigger, static_cast<QObject*>(form));
         });

@@ -88,6 +88,8 @@ struct TFormDisplayServices {
         DualList;
     // Wires the administrator settings store: the component keeps it, names its file and registers its setting.
     std::function<void(TRyGenelCmp* RyGenel, TRyAdminUser* AdminUser)> WireAdminUser;
+    // Whether the global skin manager is active.
+    std::function<bool()> SkinActive;
 };
 TFormDisplayServices& FormDisplayServices();
 

@@ -6,6 +6,7 @@
 
 #include "core/MirletSabitler.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
@@ -74,9 +75,11 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     const vcl::TAlign oldAlign = Panel->Align();
 
     auto form = std::make_unique<vcl::TForm>();
-    // The main form: the one that holds this component, else the one that holds the program's first.
+    // The main form: the one that holds this component, else the one that holds the program's first, else the
+    // application's.
     vcl::TForm* main = HostForm(this);
     if (!main) main = HostForm(DefaultGenelCmp());
+    if (!main) main = vcl::ApplicationMainForm();
     if (main) form->SetCaption(main->Caption());
     // Sizeable, with only the system menu.
     form->SetBorderIcons(vcl::biSystemMenu);

@@ -72,7 +72,7 @@ TEST(FileIsPicture, ByLowerCasedExtension) {
     TRyGenelCmp genel;
     for (const char* name : {"a.jpg", "B.JPEG", "c.Bmp", "d.gif", "e.wmf", "f.PNG", "C:\\dir.x\\g.png"})
         EXPECT_TRUE(genel.FileIsPicture(QString::fromUtf8(name))) << name;
-    for (const char* name : {"a.tif", "jpg", "a.jpg.txt", "C:\\resim.jpg\\dosya", "", "a.svg"})
+    for (const char* name : {"a.tif", "jpg", "a.jpg.txt", "C:\\resim.jpg\\dosya", "", "a.svg", "a.emf"})
         EXPECT_FALSE(genel.FileIsPicture(QString::fromUtf8(name))) << name;
 }
 

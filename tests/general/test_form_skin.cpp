@@ -115,6 +115,29 @@ TEST(GeneralFormSkin, BarePanelsArePaintedAsTheSkinsTitleBar) {
     delete form;
 }
 
+// Under an active skin every panel without an outer bevel gets a raised one as the form is shown (a bare panel
+// still takes the title bar's section first); without a skin the bevels stay as designed.
+TEST(GeneralFormSkin, PanelsWithoutAnOuterBevelGetARaisedOneUnderASkin) {
+    TempProgramFolder home;
+    Skinned skin;
+    MainWindow main;
+    for (const bool active : {false, true}) {
+        skin.manager.SetActive(active);
+        vcl::TForm* form = nullptr;
+        main.genel->FormGoster(general::TFormClass::Of<TKartF>(), form, true, false);
+        auto* kart = dynamic_cast<TKartF*>(form);
+        ASSERT_NE(kart, nullptr);
+        const vcl::TBevelCut expected = active ? vcl::bvRaised : vcl::bvNone;
+        for (vcl::TPanel* p : {kart->bar, kart->inner, kart->bordered})
+            EXPECT_EQ(p->BevelOuter(), expected) << p->Name() << (active ? " skinned" : " plain");
+        EXPECT_EQ(kart->bar->SkinSection(), "BARTITLE");
+        EXPECT_EQ(kart->raised->BevelOuter(), vcl::bvRaised);
+        EXPECT_EQ(kart->inner->BevelInner(), vcl::bvLowered);
+        EXPECT_EQ(kart->header->BevelOuter(), vcl::bvLowered);
+        delete form;
+    }
+}
+
 // The skin is the application's style and palette: every window takes it, child forms and their child windows
 // as well as forms of their own, without a skin provider on each.
 TEST(GeneralFormSkin, TheSkinReachesEveryShownForm) {

@@ -9,6 +9,7 @@
 #include "platform/db/DBGridTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/ComCtrls.h"
@@ -742,6 +743,26 @@ TEST(GeneralForms, PanelFormTakesTheMainFormsCaption) {
         g->PanelFormGoster(panel, "Seçenekler", true, true, false);
         EXPECT_EQ(caption, main.Caption()) << (g == &loose ? "loose" : "on the main form");
     }
+}
+
+// Where no general component belongs to a form, the panel form takes the caption of the application's main form.
+TEST(GeneralForms, PanelFormOfALooseComponentTakesTheApplicationsMainFormCaption) {
+    vcl::TForm main;
+    main.SetCaption(QStringLiteral("Cari Liste"));
+    vcl::SetApplicationMainForm(&main);
+    TRyGenelCmp loose;
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    QString caption;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            caption = f->Caption();
+            f->SetModalResult(vcl::mrCancel);
+        });
+        loose.PanelFormGoster(panel, "Excel' den Aktar", true, false, false);
+    }
+    vcl::SetApplicationMainForm(nullptr);
+    EXPECT_EQ(caption, "Cari Liste");
 }
 
 TEST(GeneralForms, ControlOperations) {

@@ -6,7 +6,10 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace db {
@@ -16,6 +19,65 @@ namespace {
 const char* const kDefaultHints[NavigateButtonCount] = {"İlk kayıt",  "Önceki kayıt", "Sonraki kayıt", "Son kayıt",
                                                         "Kayıt ekle", "Kaydı sil",    "Kaydı düzenle", "Kaydet",
                                                         "İptal",      "Yenile"};
+
+// The framework's own picture of a button, for a navigator without an image list: arrows to the first, prior, next
+// and last record, plus, minus, a roof for edit, a tick, a cross and a circling arrow, in the given colour.
+QPixmap DefaultGlyph(TNavigateBtn index, const QColor& color) {
+    constexpr int kSide = 16;
+    QPixmap picture(kSide, kSide);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const auto triangle = [&p](QPointF a, QPointF b, QPointF c) { p.drawPolygon(QPolygonF({a, b, c})); };
+    const QPen line(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (index) {
+    case nbFirst:
+        p.drawRect(QRectF(3, 3, 2, 10));
+        triangle({12, 3}, {6, 8}, {12, 13});
+        break;
+    case nbPrior:
+        triangle({11, 3}, {5, 8}, {11, 13});
+        break;
+    case nbNext:
+        triangle({5, 3}, {11, 8}, {5, 13});
+        break;
+    case nbLast:
+        triangle({4, 3}, {10, 8}, {4, 13});
+        p.drawRect(QRectF(11, 3, 2, 10));
+        break;
+    case nbInsert:
+        p.drawRect(QRectF(3, 7, 10, 2));
+        p.drawRect(QRectF(7, 3, 2, 10));
+        break;
+    case nbDelete:
+        p.drawRect(QRectF(3, 7, 10, 2));
+        break;
+    case nbEdit:
+        triangle({3, 11}, {8, 4}, {13, 11});
+        break;
+    case nbPost:
+        p.setPen(line);
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(6.5, 12), QPointF(13, 4)}));
+        break;
+    case nbCancel:
+        p.setPen(line);
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case nbRefresh: {
+        p.setPen(line);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        triangle({8, 0.5}, {12, 3}, {8, 5.5});
+        break;
+    }
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -43,6 +105,7 @@ TDBNavigator::TDBNavigator(vcl::TComponent* AOwner, QWidget* parent)
     }
     SetShowHint(true);
     resize(240, 25);
+    UpdatePictures();
     UpdateButtons();
 }
 
@@ -95,10 +158,18 @@ QPixmap TDBNavigator::ButtonPicture(int index) const {
 
 void TDBNavigator::UpdatePictures() {
     for (int i = 0; i < NavigateButtonCount; ++i) {
-        const QPixmap picture = ButtonPicture(i);
-        m_buttons[size_t(i)]->SetGlyph(picture.isNull() ? QIcon() : QIcon(picture));
-        if (!picture.isNull()) m_buttons[size_t(i)]->setIconSize(picture.size());
+        QPixmap picture = ButtonPicture(i);
+        // Without a picture of the list the button shows the framework's own.
+        if (picture.isNull()) picture = DefaultGlyph(TNavigateBtn(i), palette().color(QPalette::ButtonText));
+        m_buttons[size_t(i)]->SetGlyph(QIcon(picture));
+        m_buttons[size_t(i)]->setIconSize(picture.size());
     }
+}
+
+void TDBNavigator::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new skin or palette: the built-in pictures take its text colour.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) UpdatePictures();
 }
 
 void TDBNavigator::UpdateButtons() {

@@ -67,10 +67,12 @@ public:
     TNavButton* Buttons(TNavigateBtn index) const { return m_buttons[size_t(index)]; }
     // Acts as the button does: moves or edits the data set.
     void BtnClick(TNavigateBtn index);
-    // The picture of button `index` from the image list (null without a list or picture).
+    // The picture of button `index` from the image list (null without a list or picture); a button without one
+    // shows a built-in picture.
     QPixmap ButtonPicture(int index) const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Lays the buttons out side by side, then runs OnResize.
     void WidgetResized() override;
 

@@ -10,6 +10,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     src.SetDataSet(&ds);
 
     form.SetCaption("Cari Liste");
+    vcl::SetApplicationMainForm(&form);
     form.resize(760, 420);
     TRYRXDBGrid grid(&form, &form);
     grid.SetName("GridCari");
