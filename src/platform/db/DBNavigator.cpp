@@ -7,6 +7,8 @@
 #include "platform/vcl/Guard.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace db {
@@ -16,6 +18,65 @@ namespace {
 const char* const kDefaultHints[NavigateButtonCount] = {"İlk kayıt",  "Önceki kayıt", "Sonraki kayıt", "Son kayıt",
                                                         "Kayıt ekle", "Kaydı sil",    "Kaydı düzenle", "Kaydet",
                                                         "İptal",      "Yenile"};
+
+// The framework's own glyph of a button, for a navigator without an image list: arrows to the first, prior, next and
+// last record, plus, minus, an up arrow (edit), a tick (post), a cross (cancel) and a turning arrow (refresh).
+QIcon DefaultGlyph(int index, const QColor& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto triangle = [&](QPointF a, QPointF b, QPointF c) {
+        QPainterPath path(a);
+        path.lineTo(b);
+        path.lineTo(c);
+        path.closeSubpath();
+        p.fillPath(path, color);
+    };
+    const QPen line(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (index) {
+    case nbFirst:
+        p.fillRect(QRectF(3, 3, 2, 10), color);
+        triangle({12, 3}, {12, 13}, {6, 8});
+        break;
+    case nbPrior:
+        triangle({11, 3}, {11, 13}, {5, 8});
+        break;
+    case nbNext:
+        triangle({5, 3}, {5, 13}, {11, 8});
+        break;
+    case nbLast:
+        triangle({4, 3}, {4, 13}, {10, 8});
+        p.fillRect(QRectF(11, 3, 2, 10), color);
+        break;
+    case nbInsert:
+        p.fillRect(QRectF(7, 3, 2, 10), color);
+        [[fallthrough]];
+    case nbDelete:
+        p.fillRect(QRectF(3, 7, 10, 2), color);
+        break;
+    case nbEdit:
+        triangle({3, 11}, {13, 11}, {8, 5});
+        break;
+    case nbPost:
+        p.setPen(line);
+        p.drawPolyline(QPolygonF({{3, 8.5}, {6.5, 12}, {13, 4}}));
+        break;
+    case nbCancel:
+        p.setPen(line);
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case nbRefresh:
+        p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
+        triangle({8, 0.5}, {8, 6.5}, {11.5, 3.5});
+        break;
+    default:
+        break;
+    }
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -43,6 +104,7 @@ TDBNavigator::TDBNavigator(vcl::TComponent* AOwner, QWidget* parent)
     }
     SetShowHint(true);
     resize(240, 25);
+    UpdatePictures();
     UpdateButtons();
 }
 
@@ -96,8 +158,11 @@ QPixmap TDBNavigator::ButtonPicture(int index) const {
 void TDBNavigator::UpdatePictures() {
     for (int i = 0; i < NavigateButtonCount; ++i) {
         const QPixmap picture = ButtonPicture(i);
-        m_buttons[size_t(i)]->SetGlyph(picture.isNull() ? QIcon() : QIcon(picture));
-        if (!picture.isNull()) m_buttons[size_t(i)]->setIconSize(picture.size());
+        TNavButton* button = m_buttons[size_t(i)];
+        // Without a picture of the image list the button shows its own glyph.
+        button->SetGlyph(picture.isNull() ? DefaultGlyph(i, button->palette().color(QPalette::ButtonText))
+                                          : QIcon(picture));
+        button->setIconSize(picture.isNull() ? QSize(16, 16) : picture.size());
     }
 }
 

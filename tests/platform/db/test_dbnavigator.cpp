@@ -1,10 +1,13 @@
 // The data-set navigator's delete button: it asks in Turkish first and deletes only on yes, unless the host
-// switched the question off.
+// switched the question off. Without an image list every button shows a glyph of its own.
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Dialogs.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -72,4 +75,22 @@ TEST(DBNavigator, DeleteAsksInTurkishAndDeletesOnlyOnYes) {
     t.nav.BtnClick(nbDelete);
     EXPECT_EQ(boxes.asked.size(), 2);
     EXPECT_EQ(t.ds.RecordCount(), 1);
+}
+
+// A navigator that was given no image list still shows what each button does: ten glyphs, no two alike.
+TEST(DBNavigator, ButtonsWithoutAnImageListShowTheirOwnGlyphs) {
+    NavigatedTable t;
+    QSet<QByteArray> glyphs;
+    for (int i = 0; i < NavigateButtonCount; ++i) {
+        const QIcon glyph = t.nav.Buttons(TNavigateBtn(i))->Glyph();
+        ASSERT_FALSE(glyph.isNull()) << i;
+        const QImage image = glyph.pixmap(16, 16).toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 10) << i;
+        glyphs.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(glyphs.size(), NavigateButtonCount);
 }
