@@ -463,15 +463,6 @@ void TRyGridEditors::UnhookFloatField() {
     FOldFloatSetText = nullptr;
 }
 
-void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel) {
-    const QString text = QStringLiteral("\"%1\" geçerli bir tarih değil.");
-    const QString message = (Genel ? Genel->_(text) : text).arg(Edit->text());
-    if (Genel)
-        Genel->MesajBilgi(message, 0, Edit);
-    else
-        vcl::MessageBox(message, QStringLiteral("Bilgi"), vcl::MB_ICONINFORMATION | vcl::MB_OK);
-}
-
 void RegisterGridParts() {
     static bool done = false;
     if (done) return;

@@ -137,10 +137,6 @@ private:
     db::TFieldSetTextEvent FOldFloatSetText;
 };
 
-// Refuses the text of a date edit that is no date: `"31.02.2026" geçerli bir tarih değil.` through the general
-// component (a balloon on the edit, or a message box).
-void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel);
-
 // Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).
 void RegisterGridParts();
 // The kit's progress bar over the status bar while a grid export runs (RegisterGridParts installs it).

@@ -1,5 +1,6 @@
 #include "controls/RyEdit.h"
 
+#include "general/RyGenelU.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
@@ -549,6 +550,15 @@ void TRyDateEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
 void TRyDateEdit::resizeEvent(QResizeEvent* event) {
     TRyMaskEdit::resizeEvent(event);
     PlaceSideButton(this, FButton, true);
+}
+
+void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel) {
+    const QString text = QStringLiteral("\"%1\" geçerli bir tarih değil.");
+    const QString message = (Genel ? Genel->_(text) : text).arg(Edit->text());
+    if (Genel)
+        Genel->MesajBilgi(message, 0, Edit);
+    else
+        vcl::MessageBox(message, QStringLiteral("Bilgi"), vcl::MB_ICONINFORMATION | vcl::MB_OK);
 }
 
 // Check-list drop-down edit routines

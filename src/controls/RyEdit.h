@@ -13,6 +13,9 @@
 class QCalendarWidget;
 class QToolButton;
 
+namespace general {
+class TRyGenelCmp;
+}
 namespace vcl {
 class TCheckListBox;
 class TTimer;
@@ -239,6 +242,10 @@ private:
     QToolButton* FButton;
     QCalendarWidget* FCalendar = nullptr;
 };
+
+// Refuses the text of a date edit that is no date: `"31.02.2026" geçerli bir tarih değil.` through the general
+// component (a balloon on the edit, or a message box without one).
+void ShowInvalidDate(TRyDateEdit* Edit, general::TRyGenelCmp* Genel);
 
 // What the check-list drop-down edit routines need of that edit; the edit class itself lives outside this kit.
 class IRyCheckListEdit {

@@ -1,10 +1,13 @@
 #include "controls/RyFiltreEdit.h"
 
 #include "data/RyAdQuery_Dialect.h"
+#include "general/RyGenelU.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StrCase.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <array>
 
@@ -338,32 +341,46 @@ std::unique_ptr<TRyFilterServiceCriteria> TRyFiltreComboBox::GetFilterCodeEx(con
 
 // ---- TRyFiltreDateEdit ----
 
-TRyFiltreDateEdit::TRyFiltreDateEdit(vcl::TComponent* AOwner, QWidget* parent)
-    : QDateEdit(nullptr), vcl::TControl(this, AOwner, parent) {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setSpecialValueText(QStringLiteral(" "));
-    setMinimumDate(QDate(1899, 12, 30));
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (FShowing) return;
-        FDate = d == minimumDate() ? 0 : rtl::FromQDate(d);
-    });
-    ShowDate();
-}
+TRyFiltreDateEdit::TRyFiltreDateEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyDateEdit(AOwner, parent) {}
 
-TRyFiltreDateEdit::~TRyFiltreDateEdit() {
-    Destroying();
-}
+TRyFiltreDateEdit::~TRyFiltreDateEdit() = default;
 
 void TRyFiltreDateEdit::SetDate(double value) {
     FDate = value > 0 ? double(qint64(value)) : 0;
-    ShowDate();
+    TRyDateEdit::SetDate(FDate);
 }
 
-void TRyFiltreDateEdit::ShowDate() {
-    FShowing = true;
-    setDate(FDate > 0 ? rtl::ToQDate(FDate) : minimumDate());
-    FShowing = false;
+bool TRyFiltreDateEdit::AcceptTyped() {
+    double typed = 0;
+    if (TypedDate(typed)) {
+        FDate = typed;
+        return true;
+    }
+    FRefusing = true; // the message takes the focus: that is no leaving
+    ShowInvalidDate(this, general::DefaultGenelCmp());
+    FRefusing = false;
+    TRyDateEdit::SetDate(FDate);
+    return false;
+}
+
+void TRyFiltreDateEdit::DateChosen() {
+    AcceptTyped();
+}
+
+void TRyFiltreDateEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !AcceptTyped()) {
+        selectAll();
+        return;
+    }
+    TRyDateEdit::keyPressEvent(event);
+}
+
+void TRyFiltreDateEdit::focusOutEvent(QFocusEvent* event) {
+    TRyDateEdit::focusOutEvent(event);
+    // The calendar or another window taking the focus is no leaving.
+    const Qt::FocusReason reason = event->reason();
+    if (FRefusing || DroppedDown() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    AcceptTyped();
 }
 
 TRyFiltreTimeEdit* TRyFiltreDateEdit::F_RyFltTimeEdit() const {

@@ -8,7 +8,6 @@
 #include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <QDateEdit>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -182,10 +181,10 @@ private:
     void SetUpperTypeInt(int v) { F_UpperType = TRYFSQLUpperType(v); }
 };
 
-// A date edit; the date 0 is empty (shown blank).
-class TRyFiltreDateEdit : public QDateEdit, public vcl::TControl, public IRyFilterService {
+// A date edit; the date 0 is empty (shown blank). What is typed becomes the date when the edit is left or Enter is
+// pressed; a date that does not exist is then refused with a message and the edit shows its date again.
+class TRyFiltreDateEdit : public TRyDateEdit, public IRyFilterService {
     Q_OBJECT
-    VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
     Q_PROPERTY(short DatabaseType MEMBER DatabaseType)
     Q_PROPERTY(int F_FilterType READ FilterTypeInt WRITE SetFilterTypeInt)
@@ -203,6 +202,9 @@ public:
     void SetAbout(const QString&) {}
     double Date() const { return FDate; }
     void SetDate(double value);
+    // The typed text becomes the date when it is one (or blank); otherwise it is refused with a message and the edit
+    // shows its date again (false). Leaving the edit and Enter do this; a date taken from the calendar is the date.
+    bool AcceptTyped();
 
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const;
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
@@ -218,6 +220,11 @@ public:
     QString F_RyRaporText;
     short DatabaseType = 0;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void DateChosen() override;
+
 private:
     int FilterTypeInt() const { return F_FilterType; }
     void SetFilterTypeInt(int v) { F_FilterType = TDateFilterType(v); }
@@ -225,9 +232,8 @@ private:
     void SetFieldTypeInt(int v) { F_FieldType = TFiltreDateType(v); }
     QObject* TimeEditObject() const;
     void SetTimeEditObject(QObject* v);
-    void ShowDate();
     double FDate = 0;
-    bool FShowing = false;
+    bool FRefusing = false;
     QPointer<QObject> FTimeEdit;
 };
 

@@ -107,19 +107,32 @@ void TRyGenelCmp::IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QSt
 
 namespace {
 
+// Writes a file of the tool; false, with the user told in Turkish, when it cannot be written (a full disk, a
+// folder without rights): the file then keeps its old content.
+bool SaveToolFile(TRyGenelCmp* g, const rtl::TStrings& lines, const QString& path, const QString& shownName,
+                  rtl::TextEncoding encoding) {
+    QString reason;
+    if (lines.TrySaveToFile(path, encoding, &reason)) return true;
+    g->MesajBilgi(g->_(QStringLiteral("\"%1\" dosyası yazılamadı, dosya eski hâliyle bırakıldı.")).arg(shownName) +
+                      QStringLiteral("\r\n") + reason,
+                  1);
+    return false;
+}
+
 // A language file as lines (UTF-8, as the translator reads it); whether it carries a byte-order mark (a new file
 // does).
 struct LanguageFile {
-    explicit LanguageFile(const QString& path) : path(path) {
+    LanguageFile(const QString& name, const QString& path) : name(name), path(path) {
         if (!QFileInfo(path).isFile()) return;
         const QByteArray bytes = rtl::LoadBytesFromFile(path);
         bom = bytes.startsWith("\xEF\xBB\xBF");
         lines.SetText(rtl::DecodeTextAs(bytes, rtl::TextEncoding::UTF8));
     }
-    void Save() {
+    bool Save(TRyGenelCmp* g) {
         lines.SetWriteBOM(bom);
-        lines.SaveToFile(path, rtl::TextEncoding::UTF8);
+        return SaveToolFile(g, lines, path, name, rtl::TextEncoding::UTF8);
     }
+    QString name; // as the caller gave it
     QString path;
     bool bom = true;
     rtl::TStringList lines;
@@ -129,13 +142,16 @@ const QString kResumeFile = QStringLiteral("c:\\dil_dosyasi_menuler.txt");
 
 } // namespace
 
-void TRyGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form) {
-    if (!Form || !QFileInfo::exists(win::LocalPath(core::settings::LanguageToolMarker()))) return;
+namespace {
+
+// The texts of one form's sort list into the language file; false when the file could not be written.
+bool CollectSortTexts(TRyGenelCmp* g, const QString& DosyaAdi, vcl::TForm* Form) {
+    if (!Form || !QFileInfo::exists(win::LocalPath(core::settings::LanguageToolMarker()))) return true;
     vcl::TComponent* frame = Form->FindComponent(QStringLiteral("FR_FilterSort1"));
     vcl::TComponent* combo = (frame ? frame : Form)->FindComponent(QStringLiteral("ComboSIRA2"));
-    if (!combo) return;
+    if (!combo) return true;
     const QStringList values = combo->AsObject()->property("FieldList").toStringList();
-    LanguageFile file(win::LocalPath(DosyaAdi));
+    LanguageFile file(DosyaAdi, win::LocalPath(DosyaAdi));
     for (qsizetype i = 1; i < values.size(); ++i) {
         const qsizetype dot = values[i].indexOf(QLatin1Char('.'));
         for (const QString& text : {values[i], dot < 0 ? QString() : values[i].left(dot)}) {
@@ -145,7 +161,13 @@ void TRyGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TFo
             file.lines.Add(text + QStringLiteral("= "));
         }
     }
-    file.Save();
+    return file.Save(g);
+}
+
+} // namespace
+
+void TRyGenelCmp::VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form) {
+    CollectSortTexts(this, DosyaAdi, Form);
 }
 
 void TRyGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi) {
@@ -154,6 +176,9 @@ void TRyGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi) {
     const QString resume = win::LocalPath(kResumeFile);
     const QString target = win::LocalPath(DosyaAdi);
     rtl::TStringList work;
+    // A file that cannot be written ends the run, the user told; its list stays for the next run to go on from.
+    auto saveWork = [&] { return SaveToolFile(this, work, resume, kResumeFile, work.Encoding()); };
+    auto stop = [this] { VeritabaniDilIslemi = false; };
     if (QFileInfo::exists(resume)) {
         work.LoadFromFile(resume);
     } else {
@@ -163,7 +188,7 @@ void TRyGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi) {
             if (item && item->OnClick && !vcl::SameName(item->Name(), QStringLiteral("YYeniUretimYapParcalama1")))
                 work.Add(item->Name());
         }
-        work.SaveToFile(resume);
+        if (!saveWork()) return stop();
         QFile::remove(target);
     }
     while (work.Count() > 0) {
@@ -179,20 +204,21 @@ void TRyGenelCmp::VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi) {
         QMdiSubWindow* sub = client ? client->currentSubWindow() : nullptr;
         if (auto* child = sub && sub->isVisible() ? dynamic_cast<vcl::TForm*>(sub->widget()) : nullptr) {
             vcl::SendMessage(child, WM_FORM_HAZIR);
-            VeritabaniDilDosyasiCikarTek(DosyaAdi, child);
+            const bool saved = CollectSortTexts(this, DosyaAdi, child);
             child->Close();
             vcl::ProcessMessages();
+            if (!saved) return stop();
         }
         work.Delete(0);
-        work.SaveToFile(resume);
+        if (!saveWork()) return stop();
     }
     const QString extra = QFileInfo(target).absolutePath() + QStringLiteral("/Database_Ekler.lng");
     if (QFileInfo::exists(extra)) {
-        LanguageFile file(target);
-        const LanguageFile more(extra);
+        LanguageFile file(DosyaAdi, target);
+        const LanguageFile more(extra, extra);
         for (int i = 0; i < more.lines.Count(); ++i)
             file.lines.Add(more.lines[i]);
-        file.Save();
+        if (!file.Save(this)) return stop();
     }
     VeritabaniDilIslemi = false;
     QFile::remove(resume);

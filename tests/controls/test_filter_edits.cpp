@@ -1,13 +1,17 @@
 // Filter controls: the conditions they give as text, and the same conditions run on an embedded Firebird
 // database through the family's query (which rewrites the dialect), selecting exactly the expected rows.
 
+#include "ControlsTestSupport.h"
+
 #include "controls/RyFiltreEdit.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
+#include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -149,6 +153,62 @@ TEST(FilterEditControls, GroupFieldSqlCodeAndKeys) {
         EXPECT_EQ(date.F_RyFltTimeEdit(), &time);
     }
     EXPECT_EQ(date.F_RyFltTimeEdit(), nullptr);
+}
+
+// What is typed in the date edit becomes its date when the edit is left or Enter is pressed. A date that does not
+// exist is then refused with a Turkish message, and the edit keeps (and shows again) its date; a date on the way
+// there (31.01.2024 while 31.02.2026 is typed) is never taken.
+TEST(FilterEditControls, TheDateEditRefusesADateThatDoesNotExist) {
+    TempHome home;
+    general::TRyGenelCmp g;
+    ASSERT_EQ(general::DefaultGenelCmp(), &g);
+    QStringList messages;
+    g.SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+    const double day = rtl::EncodeDate(2024, 1, 5);
+    auto leave = [](QWidget* w) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &out);
+    };
+    auto enter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    for (const auto& [how, act] : {std::pair<const char*, std::function<void(QWidget*)>>{"left", leave},
+                                   std::pair<const char*, std::function<void(QWidget*)>>{"Enter", enter}}) {
+        SCOPED_TRACE(how);
+        messages.clear();
+        TRyFiltreDateEdit date;
+        date.F_FieldName = "TARIH";
+        date.SetDate(day);
+        struct Case {
+            const char* typed;
+            const char* shown;
+            bool fromBlank; // typed into an emptied edit: a date typed only in part
+        };
+        for (const Case& c : {Case{"31022026", "31.02.2026", false}, Case{"30022024", "30.02.2024", false},
+                              Case{"3112", "31.12.____", true}}) {
+            SCOPED_TRACE(c.typed);
+            messages.clear();
+            if (c.fromBlank) date.SetText(QString());
+            QTest::keyClick(&date, Qt::Key_Home);
+            QTest::keyClicks(&date, c.typed);
+            EXPECT_EQ(date.Date(), day);
+            act(&date);
+            EXPECT_EQ(messages, QStringList{QStringLiteral("\"%1\" geçerli bir tarih değil.").arg(c.shown)});
+            EXPECT_EQ(date.Date(), day);
+            EXPECT_EQ(date.text(), "05.01.2024");
+            EXPECT_EQ(date.GetFilterCode("", ""), " AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP)='5.Jan.2024'");
+        }
+        messages.clear();
+        QTest::keyClick(&date, Qt::Key_Home);
+        QTest::keyClicks(&date, "29022024");
+        act(&date);
+        EXPECT_EQ(date.Date(), rtl::EncodeDate(2024, 2, 29));
+        date.SetText(QString());
+        act(&date);
+        EXPECT_EQ(date.Date(), 0);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
 }
 
 TEST(FilterEditControls, CriteriaCarryTheValuesAndTheOperator) {

@@ -10,6 +10,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -298,7 +299,8 @@ TEST(CustomContextMenu, DateEditsAndFooterBoxesGetTheMenuAndTheirLook) {
     EXPECT_EQ(box->Color(), QColor(255, 0, 0));
 
     // The menu's commands act on the date edit's text.
-    date->setDate(QDate(2025, 3, 15));
+    date->SetDate(rtl::EncodeDate(2025, 3, 15));
+    date->selectAll(); // the menu enables Copy for a selection, as the edit actions do
     Q_EMIT date->customContextMenuRequested(QPoint(2, 2));
     if (menu->Shown()) menu->Shown()->close();
     EXPECT_TRUE(TCustomContextMenu::Form()->EditSelectAll1->Enabled());

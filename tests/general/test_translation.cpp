@@ -9,6 +9,7 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,6 +300,45 @@ TEST(GeneralLanguageTool, TheBulkRunOpensEveryMenuFormAndResumesWhereItStopped) 
     QFile::remove(d.drive.path() + "/diller/Database_Ekler.lng");
     d.main.genel->VeritabaniDilDosyasiCikarToplu("C:\\diller\\database.lng");
     EXPECT_EQ(d.Lines(), QByteArray("ESKI= \r\nSTOK.ADI= \r\nSTOK= \r\nCARI.UNVAN= \r\nCARI= \r\n"));
+}
+
+// A language file the tool cannot write (a full disk) keeps its lines; the user is told in Turkish, and the bulk run
+// stops with its list kept, so the next run goes on from the form that failed.
+TEST(GeneralLanguageTool, AFileThatCannotBeWrittenIsToldInTurkishAndKeptAsItWas) {
+    BoxRecorder boxes;
+    DilAraci d;
+    const QString told =
+        QStringLiteral("\"C:\\diller\\database.lng\" dosyası yazılamadı, dosya eski hâliyle bırakıldı.\r\n");
+    TDilCariF cari(nullptr, true, {"", "CARI.UNVAN"});
+    WriteFile(d.file, "ESKI= \r\n");
+    {
+        ScopedWriteLimit full;
+        EXPECT_NO_THROW(d.main.genel->VeritabaniDilDosyasiCikarTek("C:\\diller\\database.lng", &cari));
+    }
+    EXPECT_EQ(d.Lines(), QByteArray("ESKI= \r\n"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(told)) << boxes.boxes[0].text.toStdString();
+
+    boxes.boxes.clear();
+    d.Item("MCari", [] { return new TDilCariF(nullptr, true, {"", "CARI.UNVAN"}); });
+    const QString resume = d.drive.path() + "/dil_dosyasi_menuler.txt";
+    WriteFile(resume, "MCari\r\n");
+    {
+        ScopedWriteLimit full;
+        EXPECT_NO_THROW(d.main.genel->VeritabaniDilDosyasiCikarToplu("C:\\diller\\database.lng"));
+    }
+    EXPECT_EQ(d.Lines(), QByteArray("ESKI= \r\n"));
+    EXPECT_EQ(ReadFile(resume), QByteArray("MCari\r\n"));
+    EXPECT_FALSE(d.main.genel->VeritabaniDilIslemi);
+    ASSERT_EQ(boxes.boxes.size(), 1u); // no "İşlem tamamlandı."
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(told)) << boxes.boxes[0].text.toStdString();
+
+    boxes.boxes.clear();
+    d.main.genel->VeritabaniDilDosyasiCikarToplu("C:\\diller\\database.lng");
+    EXPECT_EQ(d.Lines(), QByteArray("ESKI= \r\nCARI.UNVAN= \r\nCARI= \r\n"));
+    EXPECT_FALSE(QFileInfo::exists(resume));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "İşlem tamamlandı.");
 }
 
 #include "test_translation.moc"

@@ -283,14 +283,22 @@ void TStrings::SaveToFile(const QString& fileName) const {
 }
 
 void TStrings::SaveToFile(const QString& fileName, TextEncoding encoding) const {
-    SaveFile(fileName, [&](QIODevice& file) {
+    SaveFile(fileName, FileWriter(encoding));
+}
+
+bool TStrings::TrySaveToFile(const QString& fileName, TextEncoding encoding, QString* error) const {
+    return TrySaveFile(fileName, FileWriter(encoding), error);
+}
+
+std::function<bool(QIODevice&)> TStrings::FileWriter(TextEncoding encoding) const {
+    return [this, encoding](QIODevice& file) {
         try {
             SaveToStream(file, encoding);
             return true;
         } catch (const EWriteError&) {
             return false;
         }
-    });
+    };
 }
 
 QByteArray TStrings::ReadRest(QIODevice& stream) {

@@ -105,6 +105,8 @@ public:
     // temporary file and a rename; a failed write keeps the old file. Raises EFCreateError.
     void SaveToFile(const QString& fileName) const;
     void SaveToFile(const QString& fileName, TextEncoding encoding) const;
+    // The same; false, with the reason in `error`, in place of the exception.
+    bool TrySaveToFile(const QString& fileName, TextEncoding encoding, QString* error = nullptr) const;
     // The same from the stream's position to its end, and to the stream at its position. Raise EReadError /
     // EWriteError when the stream cannot be read or written (the list then stays as it was).
     void LoadFromStream(QIODevice& stream) { LoadFromStream(stream, std::nullopt); }
@@ -143,6 +145,9 @@ protected:
     TextEncoding m_encoding = TextEncoding::Ansi;
 
 private:
+    // Writes the list to a file through the stream operations; false when a write failed.
+    std::function<bool(QIODevice&)> FileWriter(TextEncoding encoding) const;
+
     QChar m_delimiter = QLatin1Char(',');
     QChar m_quoteChar = QLatin1Char('"');
     QChar m_nameValueSeparator = QLatin1Char('=');

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTableWidget>
@@ -213,7 +214,7 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: controls_gallery "
-               "dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort|secilicikti "
+               "dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort|filterbaddate|secilicikti "
                "OUT.png\n";
         return 2;
     }
@@ -457,6 +458,25 @@ int main(int argc, char* argv[]) {
         form.show();
     } else if (what == QLatin1String("filterform") || what == QLatin1String("filtersort")) {
         ShowFilterForm(form, what == QLatin1String("filtersort"));
+    } else if (what == QLatin1String("filterbaddate")) {
+        // The filter page's date edit refusing 31.02.2026 typed over its date, Enter pressed.
+        ShowFilterForm(form, false);
+        auto* tarih = form.findChild<controls::TRyFiltreDateEdit*>();
+        QTimer::singleShot(300, tarih, [tarih] {
+            tarih->setFocus();
+            tarih->home(false);
+            for (const char c : QByteArray("31022026Q")) {
+                const bool enter = c == 'Q';
+                QKeyEvent press(QEvent::KeyPress, enter ? Qt::Key_Return : Qt::Key_0 + (c - '0'), Qt::NoModifier,
+                                enter ? QStringLiteral("\r") : QString(QLatin1Char(c)));
+                QApplication::sendEvent(tarih, &press);
+            }
+        });
+        ShootLater(&form, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            form.Close();
+        });
+        return app.exec();
     } else {
         err << "unknown: " << what << "\n";
         return 2;

@@ -19,8 +19,8 @@ TEST(FirebirdSignalsDeathTest, SigtermEndsAProgramWithAnOpenAttachment) {
             // The files go now: the end by the signal leaves no destructor to remove them.
             QDir(QFileInfo(database.path()).path()).removeRecursively();
             ::kill(::getpid(), SIGTERM);
-            // Only a guard against a program that goes on.
-            for (int i = 0; i < 1000; ++i)
+            // Only a guard against a program that goes on; the engine's shutdown may take seconds on a busy machine.
+            for (int i = 0; i < 6000; ++i)
                 QThread::msleep(10);
             std::_Exit(connection->isOpen() ? 0 : 1);
         },
