@@ -265,7 +265,8 @@ TEST(Helper, ListsCollectionsNamesAndHandles) {
     vcl::TButton button;
     EXPECT_EQ(THelper::ClassName(&button), QStringLiteral("TButton"));
     EXPECT_TRUE(THelper::ClassNameIs(&button, QStringLiteral("tbutton")));
-    EXPECT_EQ(THelper::ClassParent(&button), QStringLiteral("QPushButton"));
+    // the framework's own classes are no parents scripts know: the family's root stands for them
+    EXPECT_EQ(THelper::ClassParent(&button), QStringLiteral("TObject"));
     EXPECT_EQ(THelper::UnitName(&button), QStringLiteral("vcl"));
 
     auto* obj = new QObject;
