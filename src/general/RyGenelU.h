@@ -36,6 +36,12 @@ class TStringList;
 class TMemIniFile;
 } // namespace rtl
 
+namespace pascal {
+class TPSScript;
+class TPSPascalCompiler;
+class TPSExec;
+} // namespace pascal
+
 namespace vcl {
 class TControl;
 class TForm;
@@ -373,6 +379,9 @@ public:
     // Arithmetic typed into a number field (RyGenelU_Engines.cpp, which ties the component to the script engine).
     double ExecuteMathScript(const QString& AScript, double ADefault);
     Q_INVOKABLE void MathScriptSonuc(double AValue) { MathScriptDeger = AValue; }
+    // The import handlers of the script that evaluates: MathScriptSonuc and the math functions declared, then bound.
+    void PSScriptCompImport(pascal::TPSScript& Sender, pascal::TPSPascalCompiler& x);
+    void PSScriptExecImport(pascal::TPSScript& Sender, pascal::TPSExec& se);
 
     // ---- Database connection, transactions and server time (RyGenelU_Connection.cpp) ----
     // Engine generations of SQL Server; from 2012 on the key counters are server sequences.

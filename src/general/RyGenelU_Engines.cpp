@@ -6,8 +6,10 @@
 #include "general/RyGenelU_ReportFuncs.h"
 #include "platform/pascal/PsCompiler.h"
 #include "platform/pascal/PsExec.h"
+#include "platform/pascal/PsScript.h"
 #include "platform/rtl/Convert.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace general::ops {
@@ -65,27 +67,40 @@ const std::vector<TMathFunction>& MathFunctions() {
 
 } // namespace
 
-TMathEngine PascalMathEngine() {
-    return [](const QString& AExpression) {
+void DeclareMathFunctions(pascal::TPSPascalCompiler& x) {
+    for (const TMathFunction& f : MathFunctions())
+        x.AddFunction(QString::fromLatin1(f.Header));
+}
+
+void BindMathFunctions(pascal::TPSExec& se) {
+    for (const TMathFunction& f : MathFunctions()) {
+        const QString header = QString::fromLatin1(f.Header);
+        const qsizetype start = header.indexOf(u' ') + 1;
+        se.RegisterDelphiFunction(header.mid(start, header.indexOf(u'(') - start), f.Fn);
+    }
+}
+
+TMathEngine PascalMathEngine(const TMathImports& AImports) {
+    return [AImports](const QString& AExpression) {
         TMathResult r;
-        pascal::TPSPascalCompiler comp;
-        for (const TMathFunction& f : MathFunctions()) {
-            pascal::NativeProc* np = comp.AddFunction(QString::fromLatin1(f.Header));
-            if (!np) return r;
-            np->fn = f.Fn;
+        pascal::TPSScript script;
+        script.UseSystemImports = false;
+        if (AImports) {
+            AImports(script);
+        } else {
+            script.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { DeclareMathFunctions(x); };
+            script.OnExecImport = [](pascal::TPSScript&, pascal::TPSExec& se) { BindMathFunctions(se); };
         }
-        if (comp.MsgCount() > 0) return r;
         // A lone expression: statements, declarations and anything after the expression do not compile.
-        if (!comp.CompileExpression(AExpression, comp.tExtended)) {
+        if (!script.CompileExpression(AExpression, QStringLiteral("Extended"))) {
             // The compiler works out constant parts; an arithmetic fault there is the run-time error it
             // would have been.
-            if (comp.MsgCount() == 1 && IsArithmeticFault(comp.Msg(0).Text)) r.Status = TMathResult::RunError;
+            if (script.CompilerMessageCount() == 1 && IsArithmeticFault(script.CompilerMessages(0).Text))
+                r.Status = TMathResult::RunError;
             return r;
         }
-        pascal::TPSExec exec;
-        exec.LoadProgram(comp.program());
-        bool ok = false;
-        const Value v = exec.RunProc(comp.program()->main, {}, &ok);
+        const bool ok = script.Execute();
+        const Value& v = script.ExpressionValue();
         if (!ok || (v.kind() != Value::Float && v.kind() != Value::Int)) {
             r.Status = TMathResult::RunError;
             return r;
@@ -125,11 +140,31 @@ void RegisterReportFunctions(report::TQRFunctionLibrary& Library) {
 
 namespace general {
 
+void TRyGenelCmp::PSScriptCompImport(pascal::TPSScript&, pascal::TPSPascalCompiler& x) {
+    x.AddFunction(QStringLiteral("procedure MathScriptSonuc(AValue: Extended)"));
+    ops::DeclareMathFunctions(x);
+}
+
+void TRyGenelCmp::PSScriptExecImport(pascal::TPSScript&, pascal::TPSExec& se) {
+    const QPointer<TRyGenelCmp> self(this);
+    se.RegisterDelphiFunction(QStringLiteral("MathScriptSonuc"), [self](pascal::NativeCall& c) {
+        if (self) self->MathScriptSonuc(double(ops::Arg(c, 0)));
+        return pascal::Value();
+    });
+    ops::BindMathFunctions(se);
+}
+
 double TRyGenelCmp::ExecuteMathScript(const QString& AScript, double ADefault) {
+    // the script component's imports are this component's handlers; the expression's value is handed to
+    // MathScriptSonuc, as the script's own call would
+    const ops::TMathImports imports = [this](pascal::TPSScript& script) {
+        script.OnCompImport = [this](pascal::TPSScript& s, pascal::TPSPascalCompiler& x) { PSScriptCompImport(s, x); };
+        script.OnExecImport = [this](pascal::TPSScript& s, pascal::TPSExec& se) { PSScriptExecImport(s, se); };
+    };
     return double(ops::ExecuteMathScript(
-        AScript, ADefault, ops::PascalMathEngine(),
+        AScript, ADefault, ops::PascalMathEngine(imports),
         [this] { MesajBilgi(_(QStringLiteral("Hatalı işlem girişi.")), 1, nullptr); }, rtl::DefaultFormatSettings(),
-        [this](long double v) { MathScriptDeger = v; }));
+        [this](long double v) { MathScriptSonuc(double(v)); }));
 }
 
 } // namespace general

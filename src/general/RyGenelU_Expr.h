@@ -9,6 +9,12 @@ namespace rtl {
 struct TFormatSettings;
 }
 
+namespace pascal {
+class TPSScript;
+class TPSPascalCompiler;
+class TPSExec;
+} // namespace pascal
+
 namespace general::ops {
 
 struct TMathResult {
@@ -29,8 +35,14 @@ long double ExecuteMathScript(const QString& AScript, long double ADefault, cons
                               const std::function<void()>& OnInvalid, const rtl::TFormatSettings& fs,
                               const std::function<void(long double)>& AResult = {});
 
-// The engine over the Pascal Script expression entry, with only arithmetic registered: Ceil, Floor, Frac,
-// Exp, Int, Power, Sqrt.
-TMathEngine PascalMathEngine();
+// The declarations an expression may call besides the engine's own (Ceil, Floor, Frac, Exp, Int, Power, Sqrt),
+// and their bindings at run time.
+void DeclareMathFunctions(pascal::TPSPascalCompiler& x);
+void BindMathFunctions(pascal::TPSExec& se);
+
+// The engine over a Pascal Script component that compiles one lone expression (statements and declarations do
+// not compile) with the given import handlers; by default the math functions alone.
+using TMathImports = std::function<void(pascal::TPSScript& script)>;
+TMathEngine PascalMathEngine(const TMathImports& AImports = {});
 
 } // namespace general::ops

@@ -4,6 +4,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/win/DriveMap.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -379,7 +380,7 @@ void TJSON::SetCode(const QString& text) {
 
 void TJSON::LoadFromFile(const QString& fileName, bool utf) {
     fChild.clear();
-    QFile f(fileName);
+    QFile f(win::LocalPath(fileName));
     if (!f.open(QIODevice::ReadOnly)) throw rtl::Exception(QStringLiteral("JSON: Failed to load %1").arg(fileName));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) throw rtl::EInOutError(f.errorString());
@@ -402,7 +403,7 @@ void TJSON::LoadFromFile(const QString& fileName, bool utf) {
 }
 
 void TJSON::SaveToFile(const QString& fileName) const {
-    if (!rtl::TrySaveBytesToFile(fileName, rtl::UnicodeToAnsi(Code())))
+    if (!rtl::TrySaveBytesToFile(win::LocalPath(fileName), rtl::UnicodeToAnsi(Code())))
         throw rtl::Exception(QStringLiteral("JSON: Failed to save %1").arg(fileName));
 }
 

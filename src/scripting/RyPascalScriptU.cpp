@@ -9,7 +9,9 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtti/ObjectHandles.h"
+#include "platform/rtti/Rtti.h"
 #include "platform/vcl/Messages.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU_Host.h"
@@ -112,6 +114,7 @@ TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
     };
     if (!globalStore()) globalStore() = std::make_unique<std::vector<std::unique_ptr<TGlobalStore>>>();
     liveHosts().push_back(this);
+    StartWindowOrder();
     SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { HandleWindowMessage(m); });
 }
 
@@ -137,6 +140,7 @@ const std::vector<TRyPascalScript*>& TRyPascalScript::LiveHosts() {
 
 void InitialiseScriptHostUnit() {
     liveHosts();
+    StartWindowOrder();
     pascal::RegisterScriptClassName("vcl::TObjectComponent", QStringLiteral("TComponent"));
 }
 
@@ -462,10 +466,33 @@ int TRyPascalScript::SendScriptMessage(const QString& AReceiverClassName, const 
 
 namespace {
 
+bool isNumber(const QVariant& v) {
+    const rtti::TValueKind k = rtti::KindOf(v);
+    return k == rtti::TValueKind::Integer || k == rtti::TValueKind::Float;
+}
+
+// Variant equality of store keys: a text and a number are the same key when the text reads as that number
+// (in the user's format); a text that reads as no number matches no number. Texts compare exactly.
+bool sameKey(const QVariant& a, const QVariant& b) {
+    const bool aText = rtti::KindOf(a) == rtti::TValueKind::String, bText = rtti::KindOf(b) == rtti::TValueKind::String;
+    if (aText != bText && (isNumber(a) || isNumber(b))) {
+        const QVariant& text = aText ? a : b;
+        const QVariant& number = aText ? b : a;
+        double value = 0;
+        if (!rtl::TryStrToFloat(text.toString().trimmed(), value)) return false;
+        return value == number.toDouble();
+    }
+    if (aText && bText) return a.toString() == b.toString();
+    if (rtti::KindOf(a) == rtti::TValueKind::Integer && rtti::KindOf(b) == rtti::TValueKind::Integer)
+        return a.toLongLong() == b.toLongLong();
+    if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
 qsizetype storeIndex(const QVariant& key) {
     const auto& store = TRyPascalScript::GlobalStore();
     for (size_t i = 0; i < store.size(); ++i)
-        if (store[i]->StoreKey == key) return qsizetype(i);
+        if (sameKey(store[i]->StoreKey, key)) return qsizetype(i);
     return -1;
 }
 

@@ -19,6 +19,15 @@
 #include <memory>
 #include <vector>
 
+class QPoint;
+
+namespace db {
+class TADConnection;
+class TColumn;
+class TDataSet;
+class TField;
+} // namespace db
+
 namespace scripting {
 
 class TRyPascalScript;
@@ -172,7 +181,57 @@ public:
     // Strings in host memory: cells named by handles.
     int StrToPString(int AMemAdress, const QString& AValue);
     QString PStringToStr(int AValue) const;
+    QString PStringToStrAndDispose(int AValue);
+    // The text of a cell up to its first NUL character.
+    QString PCharToStr(int AValue) const;
     void PDispose(int AValue);
+
+    // Numbers and texts.
+    double RyMin(double A, double B) const;
+    double RyMax(double A, double B) const;
+    QString Base64Encode(const QString& Input) const;
+    // CR and LF in the input are skipped.
+    QString Base64Decode(const QString& Input) const;
+    QString StringToLineText(const QStringList& AValue) const;
+    QChar OrdToChar(int AKeyVal) const;
+    // Files, shell and screen. A show command has no meaning for the desktop here and is not used.
+    void StringSaveToFileUTF8(const QString& Str, const QString& FileName) const;
+    bool ShellExec2(const QString& filename, const QString& params, int ShowCommand) const;
+    // A program is started with the parameters; a document (a .pdf, a .txt) is opened with the desktop's default
+    // program of its type. Waits until that program ends (the event loop runs meanwhile); true when it started.
+    bool ShellExecAndWait(const QString& FileName, const QString& Params) const;
+    bool ShellExecAndWait2(const QString& filename, const QString& params, int ShowCommand) const;
+    int GetActiveMonitorNumber() const;
+    // Data sets and fields.
+    db::TField* CreateField(db::TDataSet* ADataSet, const QString& AFielTypeName, const QString& AFieldName, int ASize,
+                            bool ACalcField) const;
+    void FieldHassAyarla1(db::TDataSet* ADataSet, const QStringList& AFields, const QString& DisplayFormat,
+                          const QString& EditFormat) const;
+    void ExecSQL(db::TADConnection* Connection, const QString& ASqlStr) const;
+    void TrsCommitScr(const QList<db::TDataSet*>& Query) const;
+    // Forms, grids and controls.
+    db::TColumn* GridColumnAdd(QObject* AGrid, const QString& AFieldName, const QString& ACaption, int AWidth) const;
+    void GridColumnsCreate(QObject* AGrid, const QStringList& AFieldName, const QStringList& ACaption,
+                           const QList<int>& AWidth) const;
+    // The first open form of the class in screen order (the front one first), with the state code when it is
+    // 0 or more; nullptr when none.
+    QObject* GetFindForm(const QString& aClassName, int aFormDurumKodu) const;
+    // The owned components of the class or a descendant, in their order, as the compiled script knows the
+    // classes; a class it does not know raises.
+    QList<QObject*> FindClassToCompList(QObject* AComponent, const QString& AClassName) const;
+    void BarcodePaintQrImage(QObject* ABarcodeObj, QObject* AQrImageObj) const;
+    bool YetkiKontrol(const QString& YetkiAdi, bool YetkiliyiDahilEt) const;
+    // Objects carried in integers (handles, never addresses).
+    int _Pobject(QObject* AObject) const;
+    QObject* _PobjectToObj(int AValue) const;
+    void _PobjectFree(int AValue) const;
+    int _Integer(QObject* AObject) const;
+    QObject* _IntegerToObject(int AValue) const;
+    // Item of a list or collection; an index out of range raises EListError.
+    QObject* CollItem(QObject* ACollList, int AIndex) const;
+    QObject* Helper(QObject* AObject) const { return AObject; }
+    void FFreeAndNil(QObject*& Obj) const;
+    QPoint Point(int AX, int AY) const;
 
     // The store's entries (process-wide).
     static std::vector<std::unique_ptr<TGlobalStore>>& GlobalStore();
@@ -183,6 +242,7 @@ public:
     [[noreturn]] static void RaiseStaleHandle(qint64 handle);
 
 private:
+    general::TRyGenelCmp& Genel() const;
     void CompImport(pascal::TPSScript& sender, pascal::TPSPascalCompiler& x);
     // Everything the host declares before the script's own imports.
     void DeclareImports(pascal::TPSPascalCompiler& x, bool debugMode);

@@ -11,6 +11,7 @@
 #include "platform/vcl/Types.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU_Host.h"
+#include "scripting/RyPsClassesU.h"
 #include "scripting/RyPsHelperU.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 
 namespace scripting {
@@ -87,6 +90,30 @@ TRyCalcHelperEvent* EventOf(const Value& v) {
     return static_cast<TRyCalcHelperEvent*>(pascal::HostPtr(v));
 }
 
+// Calls the method of that name on a script object that is no host QObject (a script's TStringList, TList, JSON
+// tree): the arguments fitted to its parameters, missing ones at their defaults. A property of that name, or no
+// such method, calls nothing.
+Value CallScriptObjectMethod(NativeCall& c, const Value& object, const QString& name, const std::vector<Value>& args) {
+    const pascal::ClassInfo* cls = object.obj()->cls;
+    if (cls->findProp(name)) return Value();
+    const pascal::MethodInfo* m = cls->findMethod(name);
+    if (!m || !m->fn || m->isConstructor || m->isClassMethod || !m->sig) return Value();
+    const std::vector<pascal::ParamInfo>& params = m->sig->params;
+    std::vector<Value> call(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        Value v = i < args.size() ? args[i] : params[i].defaultValue;
+        call[i] = params[i].type ? c.exec->conform(std::move(v), params[i].type) : std::move(v);
+    }
+    NativeCall nc;
+    nc.exec = c.exec;
+    nc.self = object;
+    nc.cls = object.obj()->cls;
+    nc.args = call.data();
+    nc.count = int(call.size());
+    Value r = m->fn(nc);
+    return m->sig->result ? c.exec->conform(std::move(r), m->sig->result) : Value();
+}
+
 } // namespace
 
 void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName, const QString& AMethod) {
@@ -152,6 +179,12 @@ Value ExecEventCall(TRyPascalScript& host, NativeCall& c, const Value& object, c
                 result = pascal::FromQVariant(*c.exec, CallNamed(ev->Obj, ev->MName, ToQVariants(args)));
         } else if (QObject* o = pascal::QObjectOf(object)) {
             result = pascal::FromQVariant(*c.exec, CallNamed(o, name, ToQVariants(args)));
+        } else if (object.obj()) {
+            // only a nil object names a script procedure
+            try {
+                result = CallScriptObjectMethod(c, object, name, args);
+            } catch (const pascal::ScriptError&) {
+            }
         } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
             result = proc(args);
             if (returnKind == tkBooleanKind) result = Value::fromBool(result.kind() != Value::Empty && result.b());
@@ -248,10 +281,39 @@ bool CopyDirectoryTree(const QString& from, const QString& to) {
     return ok;
 }
 
+namespace {
+
+// Moves the entries of folder `src` into folder `dst` one by one. An entry whose name the target holds already
+// stays in the source (nothing is replaced, nothing is deleted that did not arrive); a file goes only once its
+// copy is complete. True when the whole source went.
+bool MoveFolderInto(const QString& src, const QString& dst) {
+    if (!QDir().mkpath(dst)) return false;
+    bool all = true;
+    const QFileInfoList entries =
+        QDir(src).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString target = dst + u'/' + entry.fileName();
+        const QFileInfo there(target);
+        const bool taken = there.exists() || there.isSymLink();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!taken && QDir().rename(entry.filePath(), target)) continue;
+            all = (!taken || there.isDir()) && MoveFolderInto(entry.filePath(), target) && all;
+        } else if (taken) {
+            all = false;
+        } else if (!QFile::rename(entry.filePath(), target)) {
+            all = QFile::copy(entry.filePath(), target) && QFile::remove(entry.filePath()) && all;
+        }
+    }
+    return QDir().rmdir(src) && all;
+}
+
+} // namespace
+
 bool MoveDirectoryTree(const QString& from, const QString& to) {
     const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
+    if (!QFileInfo(src).isDir()) return false;
     if (QDir().rename(src, dst)) return true;
-    return CopyDirectoryTree(from, to) && QDir(src).removeRecursively();
+    return MoveFolderInto(src, dst);
 }
 
 namespace {
@@ -274,10 +336,73 @@ int PathGetDepth(const QString& path) {
 
 // ---- forms and windows ----
 
+namespace {
+
+// The top-level windows in the order they were last activated (the front one first): the desktop's stacking
+// order as far as this program can see it.
+class TWindowOrder : public QObject {
+public:
+    static TWindowOrder& Instance() {
+        static TWindowOrder* order = [] {
+            auto* o = new TWindowOrder;
+            qApp->installEventFilter(o);
+            return o;
+        }();
+        return *order;
+    }
+    // Top-level windows front first: the active one, those activated before it, then the others as Qt lists them.
+    QList<QWidget*> Windows() {
+        QList<QWidget*> out;
+        if (QWidget* active = QApplication::activeWindow()) out << active;
+        for (const QPointer<QWidget>& w : std::as_const(m_order))
+            if (w && !out.contains(w.data())) out << w.data();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!out.contains(w)) out << w;
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow()) {
+                m_order.removeAll(w);
+                m_order.removeAll(nullptr);
+                m_order.prepend(w);
+            }
+        }
+        return false;
+    }
+
+private:
+    TWindowOrder() : QObject(qApp) {}
+    QList<QPointer<QWidget>> m_order;
+};
+
+// The forms of the program in screen order: each window, then the forms of its MDI child windows, the front
+// one first.
+QList<vcl::TForm*> FormsInScreenOrder() {
+    QList<vcl::TForm*> out;
+    for (QWidget* w : TWindowOrder::Instance().Windows()) {
+        if (auto* form = qobject_cast<vcl::TForm*>(w)) out << form;
+        for (QMdiArea* client : w->findChildren<QMdiArea*>()) {
+            const QList<QMdiSubWindow*> stack = client->subWindowList(QMdiArea::StackingOrder);
+            for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+                if (auto* form = qobject_cast<vcl::TForm*>((*it)->widget()); form && !out.contains(form)) out << form;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void StartWindowOrder() {
+    if (qApp) TWindowOrder::Instance();
+}
+
 QObject* FindOpenForm(const QString& className, int formDurumKodu) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<vcl::TForm*>(w);
-        if (!form || form->IsDestroying()) continue;
+    for (vcl::TForm* form : FormsInScreenOrder()) {
+        if (form->IsDestroying()) continue;
         if (pascal::ScriptClassNameOf(form->metaObject()).compare(className, Qt::CaseInsensitive) != 0) continue;
         if (formDurumKodu >= 0) {
             const QMetaProperty p = rtti::FindProperty(form->metaObject(), QStringLiteral("FormDurumKodu"));
@@ -288,15 +413,26 @@ QObject* FindOpenForm(const QString& className, int formDurumKodu) {
     return nullptr;
 }
 
-Value ComponentsOfClass(NativeCall& c, QObject* owner, const QString& className) {
-    pascal::ClassInfo* want = c.exec->classByName(className);
-    if (!want) throw rtl::Exception(QStringLiteral("Class %1 not found").arg(className));
-    auto* list = new std::vector<Value>;
-    if (auto* comp = dynamic_cast<vcl::TComponent*>(owner))
+QList<QObject*> TRyPascalScript::FindClassToCompList(QObject* AComponent, const QString& AClassName) const {
+    const pascal::TPSExec* x = FPSScript->Exec();
+    const pascal::ClassInfo* want = x ? x->classByName(AClassName) : nullptr;
+    if (!want) throw rtl::Exception(QStringLiteral("Class %1 not found").arg(AClassName));
+    QList<QObject*> out;
+    if (auto* comp = dynamic_cast<vcl::TComponent*>(AComponent))
         for (int i = 0; i < comp->ComponentCount(); ++i) {
-            Value v = pascal::WrapQObject(*c.exec, comp->Components(i)->AsObject());
-            if (v.obj() && v.obj()->cls->inheritsFrom(want)) list->push_back(v);
+            QObject* o = comp->Components(i)->AsObject();
+            const pascal::ClassInfo* cls = o ? pascal::ScriptClassOf(*x, o->metaObject()) : nullptr;
+            if (cls && cls->inheritsFrom(want)) out << o;
         }
+    return out;
+}
+
+Value ComponentsOfClass(TRyPascalScript& host, NativeCall& c, QObject* owner, const QString& className) {
+    const QList<QObject*> found = host.FindClassToCompList(owner, className);
+    auto items = std::make_unique<std::vector<Value>>();
+    for (QObject* o : found)
+        items->push_back(pascal::WrapQObject(*c.exec, o));
+    std::vector<Value>* list = items.release();
     return pascal::WrapHost(c.exec->classByName(QStringLiteral("TList")),
                             std::make_unique<pascal::OwnedHost<std::vector<Value>>>(list), list);
 }

@@ -33,10 +33,13 @@ bool MoveDirectoryTree(const QString& from, const QString& to);
 QString PathExtractPathDepth(const QString& path, int depth);
 int PathGetDepth(const QString& path);
 
-// The first open form of the class (and state code when code >= 0); nullptr when none.
+// The first open form of the class (and state code when code >= 0) in screen order; nullptr when none.
 QObject* FindOpenForm(const QString& className, int formDurumKodu);
-// A new list of the owned components of the class (or a descendant), as a script TList the caller frees.
-pascal::Value ComponentsOfClass(pascal::NativeCall& c, QObject* owner, const QString& className);
+// Starts following which window is in front (the screen order of the forms); once the application exists.
+void StartWindowOrder();
+// A new list of the owned components of the class (or a descendant), as a script TList the caller frees; a class
+// the script does not know raises.
+pascal::Value ComponentsOfClass(TRyPascalScript& host, pascal::NativeCall& c, QObject* owner, const QString& className);
 // The window a title names (a dialog of this process), or the active window for an empty title.
 QObject* FindMessageWindow(const QString& title);
 

@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPoint>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <cmath>
@@ -63,6 +64,13 @@ struct TRoutineDef {
 general::TRyGenelCmp& G(TRyPascalScript& h) {
     if (!h.RyGenel()) throw rtl::Exception(QStringLiteral("Script sunucusuna genel bileşen verilmedi."));
     return *h.RyGenel();
+}
+
+QList<int> IntItems(NativeCall& c, int i) {
+    QList<int> out;
+    for (const Value& v : Items(c, i))
+        out << int(v.i());
+    return out;
 }
 
 // A handle the host table does not know raises; 0 is nil.
@@ -125,10 +133,16 @@ QWidget* ParentForm(QObject* control, bool topForm) {
     return found;
 }
 
-db::TDBGrid* GridArg(NativeCall& c, int i) {
-    auto* grid = OA<db::TDBGrid>(c, i);
-    if (!grid) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("TDBGrid"));
+db::TDBGrid* GridOf(QObject* o) {
+    auto* grid = dynamic_cast<db::TDBGrid*>(o);
+    if (!grid) throw rtl::EInvalidOperation(QStringLiteral("Verilen nesne bir veri ızgarası (TDBGrid) değil."));
     return grid;
+}
+
+// The grid argument of a script; nil or another object stops the script as a nil grid would.
+QObject* GridArg(NativeCall& c, int i) {
+    if (!OA<db::TDBGrid>(c, i)) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("TDBGrid"));
+    return O(c, i);
 }
 
 db::TColumn* AddGridColumn(db::TDBGrid* grid, const QString& field, const QString& caption, int width) {
@@ -139,20 +153,23 @@ db::TColumn* AddGridColumn(db::TDBGrid* grid, const QString& field, const QStrin
     return column;
 }
 
-Value ShellStart(NativeCall& c, bool wait) {
-    const QString file = psimports::LocalFileName(S(c, 0));
-    const QStringList args = win::SplitParameters(S(c, 1));
-    const win::ProcessResult r = wait ? win::StartAndWait(file, args) : win::StartNoWait(file, args);
-    return Bool(r.Started);
+// A program, as the shell tells one from a document: an executable file (or .exe, .bat, .cmd), or a name that is
+// no file at all (searched in PATH).
+bool IsProgram(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return !fi.isSymLink();
+    const QString suffix = fi.suffix().toLower();
+    return fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") || suffix == QLatin1String("bat") ||
+                           suffix == QLatin1String("cmd"));
 }
 
 const std::vector<TRoutineDef>& Defs() {
     static const std::vector<TRoutineDef> defs = {
         // numbers, choices, dates and times
         {"Min", "function Min(const A, B:Extended):Extended;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Flt(X(c, 0) < X(c, 1) ? X(c, 0) : X(c, 1)); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Flt(h.RyMin(X(c, 0), X(c, 1))); }},
         {"Max", "function Max(const A, B:Extended):Extended;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Flt(X(c, 0) > X(c, 1) ? X(c, 0) : X(c, 1)); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Flt(h.RyMax(X(c, 0), X(c, 1))); }},
         {"Ceil", "function Ceil(const X:Extended):Integer;", false,
          [](TRyPascalScript&, NativeCall& c) { return Int(qint64(std::ceil(X(c, 0)))); }},
         {"Floor", "function Floor(const X:Extended):Integer;", false,
@@ -267,17 +284,13 @@ const std::vector<TRoutineDef>& Defs() {
         {"GetValueItems", "function GetValueItems(AValue: String; ItemIndex: Integer; AAyrac: String): String;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).GetValueItems(S(c, 0), int(I(c, 1)), S(c, 2))); }},
         {"Base64Decode", "function Base64Decode(const Input : AnsiString) : AnsiString;", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             QByteArray in = S(c, 0).toLatin1();
-             in.replace('\r', QByteArray()).replace('\n', QByteArray());
-             return Str(QString::fromUtf8(QByteArray::fromBase64(in)));
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.Base64Decode(S(c, 0))); }},
         {"Base64Encode", "function Base64Encode(const Input : AnsiString) : AnsiString;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Str(QString::fromLatin1(S(c, 0).toUtf8().toBase64())); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.Base64Encode(S(c, 0))); }},
         {"StringToLineText", "function StringToLineText(AValue: Array of String): String;", true,
-         [](TRyPascalScript&, NativeCall& c) { return Str(StrItems(c, 0).join(QStringLiteral("\r\n"))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.StringToLineText(StrItems(c, 0))); }},
         {"OrdToChar", "function OrdToChar(AKeyVal: Integer): Char;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Int(I(c, 0) & 0xFFFF); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Int(h.OrdToChar(int(I(c, 0))).unicode()); }},
 
         // folders of the general component
         {"ProgramDizini", "Function ProgramDizini:String;", false,
@@ -314,10 +327,8 @@ const std::vector<TRoutineDef>& Defs() {
              return None();
          }},
         {"StringSaveToFileUTF8", "Procedure StringSaveToFileUTF8(Str, FileName:String);", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             rtl::TStringList lines;
-             lines.SetText(S(c, 0));
-             lines.SaveToFile(psimports::LocalFileName(S(c, 1)), rtl::TextEncoding::UTF8);
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.StringSaveToFileUTF8(S(c, 0), S(c, 1));
              return None();
          }},
         {"CopyDirectory", "function CopyDirectory(ExistingDirectoryName, NewDirectoryName: string): Boolean;", false,
@@ -355,13 +366,14 @@ const std::vector<TRoutineDef>& Defs() {
         {"ShellExec", "Function ShellExec(FileName,Params:String):Boolean;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Bool(G(h).ShellExec(S(c, 0), S(c, 1))); }},
         {"ShellExec2", "function ShellExec2(filename, params: string;ShowCommand: Integer): boolean;", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             return Bool(win::ShellExecute(S(c, 0), S(c, 1)));
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.ShellExec2(S(c, 0), S(c, 1), int(I(c, 2)))); }},
         {"ShellExecAndWait", "Function ShellExecAndWait(FileName,Params:String):Boolean;", false,
-         [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.ShellExecAndWait(S(c, 0), S(c, 1))); }},
         {"ShellExecAndWait2", "function ShellExecAndWait2(filename, params: string;ShowCommand: Integer): boolean;",
-         false, [](TRyPascalScript&, NativeCall& c) { return ShellStart(c, true); }},
+         false,
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Bool(h.ShellExecAndWait2(S(c, 0), S(c, 1), int(I(c, 2))));
+         }},
         {"OtomatikSMSGonder", "Function OtomatikSMSGonder(SMSAppFolder, Alici, Mesaj : String) : String;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).OtomatikSMSGonder(S(c, 0), S(c, 1), S(c, 2))); }},
 
@@ -440,16 +452,8 @@ const std::vector<TRoutineDef>& Defs() {
          "function CreateField(ADataSet: TDataSet; AFielTypeName, AFieldName: String; ASize: Integer; ACalcField: "
          "Boolean): TField;",
          false,
-         [](TRyPascalScript&, NativeCall& c) {
-             auto* ds = OA<db::TDataSet>(c, 0);
-             const db::TFieldClass cls = general::TRyGenelCmp::StrToFieldClass(S(c, 1));
-             if (!ds || !cls) throw rtl::Exception(QStringLiteral("Alan sınıfı bulunamadı: %1").arg(S(c, 1)));
-             db::TField* f = db::TField::Create(cls, ds->Owner());
-             f->SetFieldName(S(c, 2));
-             if (!db::FieldClassInherits(cls, db::FieldClassOf<db::TNumericField>())) f->SetSize(int(I(c, 3)));
-             if (B(c, 4)) f->SetFieldKind(db::fkCalculated);
-             f->SetDataSet(ds);
-             return Obj(c, f);
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Obj(c, h.CreateField(OA<db::TDataSet>(c, 0), S(c, 1), S(c, 2), int(I(c, 3)), B(c, 4)));
          }},
         {"TrsCommitB",
          "Procedure TrsCommitB(Connection:TObject;  Query: Array Of TDataSet; SQLList: Array Of TStringList; "
@@ -462,11 +466,7 @@ const std::vector<TRoutineDef>& Defs() {
          }},
         {"TrsCommitScr", "procedure TrsCommitScr(Query: array of TDataSet);", true,
          [](TRyPascalScript& h, NativeCall& c) {
-             const QList<TRyAdQuery*> queries = ObjItems<TRyAdQuery>(c, 0);
-             db::TADConnection* conn = nullptr;
-             for (TRyAdQuery* q : queries)
-                 if (q && (conn = q->Connection())) break;
-             G(h).TrsCommitB(conn, queries, {}, nullptr, nullptr);
+             h.TrsCommitScr(ObjItems<db::TDataSet>(c, 0));
              return None();
          }},
         {"TrsRollbackA", "Procedure TrsRollbackA(Query: Array Of TDataSet);", true,
@@ -494,23 +494,13 @@ const std::vector<TRoutineDef>& Defs() {
          "procedure FieldHassAyarla1(ADataSet: TDataSet; AFields: array of String; DisplayFormat, EditFormat: "
          "String);",
          true,
-         [](TRyPascalScript&, NativeCall& c) {
-             auto* ds = OA<db::TDataSet>(c, 0);
-             if (!ds) return None();
-             for (const QString& name : StrItems(c, 1)) {
-                 db::TField* f = ds->FindField(name);
-                 if (!f || !rtti::FindProperty(f->metaObject(), QStringLiteral("DisplayFormat")).isValid()) continue;
-                 f->setProperty("DisplayFormat", S(c, 2));
-                 f->setProperty("EditFormat", S(c, 3));
-             }
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.FieldHassAyarla1(OA<db::TDataSet>(c, 0), StrItems(c, 1), S(c, 2), S(c, 3));
              return None();
          }},
         {"ExecSQL", "procedure ExecSQL(Connection:TObject; ASqlStr:String);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             std::unique_ptr<TRyAdQuery> q(G(h).QueryCreate(Conn(c, 0), QString(), false, nullptr));
-             q->SQL().SetText(S(c, 1));
-             q->ExecSQL();
-             G(h).TrsCommit(Conn(c, 0));
+             h.ExecSQL(Conn(c, 0), S(c, 1));
              return None();
          }},
         {"DataSetClone",
@@ -558,7 +548,7 @@ const std::vector<TRoutineDef>& Defs() {
              return None();
          }},
         {"YetkiKontrol", "function YetkiKontrol(YetkiAdi: String; YetkiliyiDahilEt : Boolean): Boolean;", false,
-         [](TRyPascalScript&, NativeCall&) { return Bool(true); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Bool(h.YetkiKontrol(S(c, 0), B(c, 1))); }},
         {"GriddeAlanBulCol", "Function GriddeAlanBulCol(Grid: TDBGrid; FieldName: String): TColumn;", false,
          [](TRyPascalScript& h, NativeCall& c) {
              auto* grid = OA<TRYRXDBGrid>(c, 0);
@@ -566,24 +556,13 @@ const std::vector<TRoutineDef>& Defs() {
              return Obj(c, G(h).GriddeAlanBulCol(grid, S(c, 1)));
          }},
         {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", false,
-         [](TRyPascalScript&, NativeCall&) {
-             const QList<QScreen*> screens = QGuiApplication::screens();
-             QScreen* at = QGuiApplication::screenAt(QCursor::pos());
-             return Int(std::max<qsizetype>(0, screens.indexOf(at ? at : QGuiApplication::primaryScreen())));
-         }},
+         [](TRyPascalScript& h, NativeCall&) { return Int(h.GetActiveMonitorNumber()); }},
         {"GridColumnsCreate",
          "procedure GridColumnsCreate(AGrid: TObject; AFieldName: Array of String; ACaption: Array of String; "
          "AWidth: Array of Integer);",
          true,
-         [](TRyPascalScript&, NativeCall& c) {
-             db::TDBGrid* grid = GridArg(c, 0);
-             const QStringList fields = StrItems(c, 1), captions = StrItems(c, 2);
-             const std::vector<Value>& widths = Items(c, 3);
-             if (captions.size() < fields.size() || qsizetype(widths.size()) < fields.size())
-                 throw rtl::Exception(QStringLiteral("GridColumnsCreate: başlık ve genişlik sayısı alan sayısından az."));
-             grid->Columns().Clear();
-             for (qsizetype i = 0; i < fields.size(); ++i)
-                 AddGridColumn(grid, fields[i], captions[i], int(widths[size_t(i)].i()));
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.GridColumnsCreate(GridArg(c, 0), StrItems(c, 1), StrItems(c, 2), IntItems(c, 3));
              return None();
          }},
         {"ComponentToGlobalVariable",
@@ -594,21 +573,16 @@ const std::vector<TRoutineDef>& Defs() {
         {"GridColumnAdd",
          "function GridColumnAdd(AGrid: TObject; AFieldName: String;  ACaption: String; AWidth: Integer): TColumn;",
          false,
-         [](TRyPascalScript&, NativeCall& c) {
-             return Obj(c, AddGridColumn(GridArg(c, 0), S(c, 1), S(c, 2), int(I(c, 3))));
+         [](TRyPascalScript& h, NativeCall& c) {
+             return Obj(c, h.GridColumnAdd(GridArg(c, 0), S(c, 1), S(c, 2), int(I(c, 3))));
          }},
         {"GetFindForm", "function GetFindForm(aClassName: String; aFormDurumKodu: Integer): TForm;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Obj(c, FindOpenForm(S(c, 0), int(I(c, 1)))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.GetFindForm(S(c, 0), int(I(c, 1)))); }},
         {"FindClassToCompList", "function FindClassToCompList(AComponent: TComponent; AClassName: String): TList;",
-         false, [](TRyPascalScript&, NativeCall& c) { return ComponentsOfClass(c, O(c, 0), S(c, 1)); }},
+         false, [](TRyPascalScript& h, NativeCall& c) { return ComponentsOfClass(h, c, O(c, 0), S(c, 1)); }},
         {"BarcodePaintQrImage", "procedure BarcodePaintQrImage(ABarcodeObj:TControl;AQrImageObj:TWinControl);", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             auto* code = OA<barcode::TStBarCode>(c, 0);
-             auto* image = OA<report::TQRImage>(c, 1);
-             if (!code || !image)
-                 throw rtl::Exception(
-                     QStringLiteral("BarcodePaintQrImage: bir barkod ve bir rapor resmi verilmelidir."));
-             image->PaintCanvas([code](QPainter& p, const QRect& r) { code->PaintTo(p, r); });
+         [](TRyPascalScript& h, NativeCall& c) {
+             h.BarcodePaintQrImage(O(c, 0), O(c, 1));
              return None();
          }},
 
@@ -653,42 +627,29 @@ const std::vector<TRoutineDef>& Defs() {
         {"GetEvent", "function GetEvent(AObject: TObject; AMethodName: string): TObject;", true,
          [](TRyPascalScript& h, NativeCall& c) { return GetEventObject(h, c, O(c, 0), S(c, 1)); }},
         {"_Pobject", "function _Pobject(AObject: TObject): Integer;", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             auto w = std::make_unique<TToIntClass>();
-             w->DataType = rchDTObject;
-             w->ObjectData = O(c, 0);
-             return Int(TToIntClass::Register(std::move(w)));
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Int(h._Pobject(O(c, 0))); }},
         {"_PobjectToObj", "function _PobjectToObj(AValue: Integer): TObject;", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             if (I(c, 0) == 0) return Obj(c, nullptr);
-             TToIntClass* w = TToIntClass::Find(I(c, 0));
-             if (!w) TRyPascalScript::RaiseStaleHandle(I(c, 0));
-             return Obj(c, w->ObjectData.data());
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h._PobjectToObj(int(I(c, 0)))); }},
         {"_PobjectFree", "procedure _PobjectFree(AValue: Integer);", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             if (I(c, 0) != 0 && !TToIntClass::Take(I(c, 0))) TRyPascalScript::RaiseStaleHandle(I(c, 0));
+         [](TRyPascalScript& h, NativeCall& c) {
+             h._PobjectFree(int(I(c, 0)));
              return None();
          }},
         {"_Integer", "function _Integer(AObject: TObject): Integer;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Int(rtti::HandleOf(O(c, 0))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Int(h._Integer(O(c, 0))); }},
         {"_IntegerToObject", "function _IntegerToObject(AValue: Integer): TObject;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Obj(c, ObjectOfHandleChecked(I(c, 0))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h._IntegerToObject(int(I(c, 0)))); }},
         {"Clipboard", "function Clipboard: TClipboard;", false,
          [](TRyPascalScript&, NativeCall& c) { return Obj(c, TClipboard::Instance()); }},
         {"CollItem", "function CollItem(ACollList: TObject; AIndex: Integer): TObject;", false,
-         [](TRyPascalScript&, NativeCall& c) {
+         [](TRyPascalScript& h, NativeCall& c) {
              if (auto* items = psimports::NativeOf<std::vector<Value>>(c[0])) {
                  if (I(c, 1) < 0 || I(c, 1) >= qint64(items->size()))
                      throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(I(c, 1)));
                  return (*items)[size_t(I(c, 1))];
              }
-             QObject* list = O(c, 0);
-             if (!list) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("CollItem"));
-             if (I(c, 1) < 0 || I(c, 1) >= THelper::Count(list))
-                 throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(I(c, 1)));
-             return Obj(c, THelper::Items(list, int(I(c, 1))));
+             if (!O(c, 0)) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("CollItem"));
+             return Obj(c, h.CollItem(O(c, 0), int(I(c, 1))));
          }},
         {"Helper", "function Helper(AObject: TObject): THelper;", false,
          [](TRyPascalScript&, NativeCall& c) { return c[0]; }},
@@ -715,27 +676,20 @@ const std::vector<TRoutineDef>& Defs() {
              return None();
          }},
         {"Point", "function Point(AX, AY: Integer): TPoint;", false,
-         [](TRyPascalScript&, NativeCall& c) {
+         [](TRyPascalScript& h, NativeCall& c) {
+             const QPoint p = h.Point(int(I(c, 0)), int(I(c, 1)));
              auto* a = new pascal::ArrayData;
-             a->items = {Int(I(c, 0)), Int(I(c, 1))};
+             a->items = {Int(p.x()), Int(p.y())};
              return Value::fromAgg(a);
          }},
 
         // strings in host memory
         {"PCharToStr", "function PCharToStr(AValue: Integer): String;", false,
-         [](TRyPascalScript& h, NativeCall& c) {
-             const QString s = h.PStringToStr(int(I(c, 0)));
-             const qsizetype nul = s.indexOf(QChar(0));
-             return Str(nul < 0 ? s : s.left(nul));
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.PCharToStr(int(I(c, 0)))); }},
         {"PStringToStr", "function PStringToStr(AValue: Integer): String;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Str(h.PStringToStr(int(I(c, 0)))); }},
         {"PStringToStrAndDispose", "function PStringToStrAndDispose(AValue: Integer): String;", false,
-         [](TRyPascalScript& h, NativeCall& c) {
-             const QString s = h.PStringToStr(int(I(c, 0)));
-             h.PDispose(int(I(c, 0)));
-             return Str(s);
-         }},
+         [](TRyPascalScript& h, NativeCall& c) { return Str(h.PStringToStrAndDispose(int(I(c, 0)))); }},
         {"PDispose", "procedure PDispose(AValue: Integer);", false,
          [](TRyPascalScript& h, NativeCall& c) {
              h.PDispose(int(I(c, 0)));
@@ -801,6 +755,191 @@ const std::vector<TRoutineDef>& Defs() {
 }
 
 } // namespace
+
+// ---- the host routines with their own behaviour, as methods ----
+
+general::TRyGenelCmp& TRyPascalScript::Genel() const {
+    return G(const_cast<TRyPascalScript&>(*this));
+}
+
+QString TRyPascalScript::PStringToStrAndDispose(int AValue) {
+    const QString s = PStringToStr(AValue);
+    PDispose(AValue);
+    return s;
+}
+
+QString TRyPascalScript::PCharToStr(int AValue) const {
+    const QString s = PStringToStr(AValue);
+    const qsizetype nul = s.indexOf(QChar(0));
+    return nul < 0 ? s : s.left(nul);
+}
+
+double TRyPascalScript::RyMin(double A, double B) const {
+    return A < B ? A : B;
+}
+
+double TRyPascalScript::RyMax(double A, double B) const {
+    return A > B ? A : B;
+}
+
+QString TRyPascalScript::Base64Encode(const QString& Input) const {
+    return QString::fromLatin1(Input.toUtf8().toBase64());
+}
+
+QString TRyPascalScript::Base64Decode(const QString& Input) const {
+    QByteArray in = Input.toLatin1();
+    in.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return QString::fromUtf8(QByteArray::fromBase64(in));
+}
+
+QString TRyPascalScript::StringToLineText(const QStringList& AValue) const {
+    return AValue.join(QStringLiteral("\r\n"));
+}
+
+QChar TRyPascalScript::OrdToChar(int AKeyVal) const {
+    return QChar(char16_t(AKeyVal & 0xFFFF));
+}
+
+void TRyPascalScript::StringSaveToFileUTF8(const QString& Str, const QString& FileName) const {
+    rtl::TStringList lines;
+    lines.SetText(Str);
+    lines.SaveToFile(psimports::LocalFileName(FileName), rtl::TextEncoding::UTF8);
+}
+
+bool TRyPascalScript::ShellExec2(const QString& filename, const QString& params, int) const {
+    return win::ShellExecute(filename, params);
+}
+
+bool TRyPascalScript::ShellExecAndWait(const QString& FileName, const QString& Params) const {
+    return ShellExecAndWait2(FileName, Params, 0);
+}
+
+bool TRyPascalScript::ShellExecAndWait2(const QString& filename, const QString& params, int) const {
+    const QString file = psimports::LocalFileName(filename);
+    if (file.isEmpty()) return false;
+    if (IsProgram(file)) return win::StartAndWait(file, win::SplitParameters(params)).Started;
+    // a document: its type's default program, waited for
+    return win::ShellExecuteAndWait(file);
+}
+
+int TRyPascalScript::GetActiveMonitorNumber() const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* at = QGuiApplication::screenAt(QCursor::pos());
+    return int(std::max<qsizetype>(0, screens.indexOf(at ? at : QGuiApplication::primaryScreen())));
+}
+
+db::TField* TRyPascalScript::CreateField(db::TDataSet* ADataSet, const QString& AFielTypeName,
+                                         const QString& AFieldName, int ASize, bool ACalcField) const {
+    const db::TFieldClass cls = general::TRyGenelCmp::StrToFieldClass(AFielTypeName);
+    if (!ADataSet || !cls) throw rtl::Exception(QStringLiteral("Alan sınıfı bulunamadı: %1").arg(AFielTypeName));
+    db::TField* f = db::TField::Create(cls, ADataSet->Owner());
+    f->SetFieldName(AFieldName);
+    if (!db::FieldClassInherits(cls, db::FieldClassOf<db::TNumericField>())) f->SetSize(ASize);
+    if (ACalcField) f->SetFieldKind(db::fkCalculated);
+    f->SetDataSet(ADataSet);
+    return f;
+}
+
+void TRyPascalScript::FieldHassAyarla1(db::TDataSet* ADataSet, const QStringList& AFields, const QString& DisplayFormat,
+                                       const QString& EditFormat) const {
+    if (!ADataSet) return;
+    for (const QString& name : AFields) {
+        db::TField* f = ADataSet->FindField(name);
+        if (!f || !rtti::FindProperty(f->metaObject(), QStringLiteral("DisplayFormat")).isValid()) continue;
+        f->setProperty("DisplayFormat", DisplayFormat);
+        f->setProperty("EditFormat", EditFormat);
+    }
+}
+
+void TRyPascalScript::ExecSQL(db::TADConnection* Connection, const QString& ASqlStr) const {
+    std::unique_ptr<TRyAdQuery> q(Genel().QueryCreate(Connection, QString(), false, nullptr));
+    q->SQL().SetText(ASqlStr);
+    q->ExecSQL();
+    Genel().TrsCommit(Connection);
+}
+
+void TRyPascalScript::TrsCommitScr(const QList<db::TDataSet*>& Query) const {
+    QList<TRyAdQuery*> queries;
+    db::TADConnection* conn = nullptr;
+    for (db::TDataSet* ds : Query) {
+        auto* q = dynamic_cast<TRyAdQuery*>(ds);
+        queries << q;
+        if (q && !conn) conn = q->Connection();
+    }
+    Genel().TrsCommitB(conn, queries, {}, nullptr, nullptr);
+}
+
+db::TColumn* TRyPascalScript::GridColumnAdd(QObject* AGrid, const QString& AFieldName, const QString& ACaption,
+                                            int AWidth) const {
+    return AddGridColumn(GridOf(AGrid), AFieldName, ACaption, AWidth);
+}
+
+void TRyPascalScript::GridColumnsCreate(QObject* AGrid, const QStringList& AFieldName, const QStringList& ACaption,
+                                        const QList<int>& AWidth) const {
+    db::TDBGrid* grid = GridOf(AGrid);
+    if (ACaption.size() < AFieldName.size() || AWidth.size() < AFieldName.size())
+        throw rtl::Exception(QStringLiteral("GridColumnsCreate: başlık ve genişlik sayısı alan sayısından az."));
+    grid->Columns().Clear();
+    for (qsizetype i = 0; i < AFieldName.size(); ++i)
+        AddGridColumn(grid, AFieldName[i], ACaption[i], AWidth[i]);
+}
+
+QObject* TRyPascalScript::GetFindForm(const QString& aClassName, int aFormDurumKodu) const {
+    return FindOpenForm(aClassName, aFormDurumKodu);
+}
+
+void TRyPascalScript::BarcodePaintQrImage(QObject* ABarcodeObj, QObject* AQrImageObj) const {
+    auto* code = dynamic_cast<barcode::TStBarCode*>(ABarcodeObj);
+    auto* image = dynamic_cast<report::TQRImage*>(AQrImageObj);
+    if (!code || !image)
+        throw rtl::Exception(QStringLiteral("BarcodePaintQrImage: bir barkod ve bir rapor resmi verilmelidir."));
+    image->PaintCanvas([code](QPainter& p, const QRect& r) { code->PaintTo(p, r); });
+}
+
+bool TRyPascalScript::YetkiKontrol(const QString&, bool) const {
+    return true;
+}
+
+int TRyPascalScript::_Pobject(QObject* AObject) const {
+    auto w = std::make_unique<TToIntClass>();
+    w->DataType = rchDTObject;
+    w->ObjectData = AObject;
+    return TToIntClass::Register(std::move(w));
+}
+
+QObject* TRyPascalScript::_PobjectToObj(int AValue) const {
+    if (AValue == 0) return nullptr;
+    TToIntClass* w = TToIntClass::Find(AValue);
+    if (!w) RaiseStaleHandle(AValue);
+    return w->ObjectData.data();
+}
+
+void TRyPascalScript::_PobjectFree(int AValue) const {
+    if (AValue != 0 && !TToIntClass::Take(AValue)) RaiseStaleHandle(AValue);
+}
+
+int TRyPascalScript::_Integer(QObject* AObject) const {
+    return rtti::HandleOf(AObject);
+}
+
+QObject* TRyPascalScript::_IntegerToObject(int AValue) const {
+    return ObjectOfHandleChecked(AValue);
+}
+
+QObject* TRyPascalScript::CollItem(QObject* ACollList, int AIndex) const {
+    if (!ACollList) throw rtl::EInvalidPointer(QStringLiteral("Invalid pointer operation"));
+    return THelper::Items(ACollList, AIndex);
+}
+
+void TRyPascalScript::FFreeAndNil(QObject*& Obj) const {
+    QObject* o = Obj;
+    Obj = nullptr;
+    delete o;
+}
+
+QPoint TRyPascalScript::Point(int AX, int AY) const {
+    return QPoint(AX, AY);
+}
 
 const std::vector<std::pair<const char*, const char*>>& HostRoutinesLeftOut() {
     static const std::vector<std::pair<const char*, const char*>> out = {};

@@ -1,8 +1,12 @@
 #include "scripting/RyPsHelperU.h"
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtti/ObjectHandles.h"
+#include "scripting/RyPsClassesU.h"
 
+#include <QDate>
 #include <QHash>
+#include <QTime>
 
 namespace scripting {
 
@@ -36,6 +40,16 @@ QVariantList unwrapHandles(QVariantList args) {
     return args;
 }
 
+// A date, time or date-time as the framework's day number (the fraction is the time of day).
+double DayNumber(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QTime>()) {
+        const QTime t = v.toTime();
+        return t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    }
+    if (v.metaType() == QMetaType::fromType<QDate>()) return double(rtl::FromQDateTime(v.toDate().startOfDay()));
+    return double(rtl::FromQDateTime(v.toDateTime()));
+}
+
 // The value of a call text as a Variant: integers as Int64, texts as strings, floating numbers as doubles,
 // everything else unassigned.
 QVariant callResult(const QVariant& v) {
@@ -46,6 +60,8 @@ QVariant callResult(const QVariant& v) {
         return QVariant(v.toString());
     case rtti::TValueKind::Float:
         return QVariant(v.toDouble());
+    case rtti::TValueKind::DateTime:
+        return QVariant(DayNumber(v));
     default:
         return QVariant();
     }
@@ -116,8 +132,12 @@ QVariant evaluateSegment(QObject* o, QString t) {
             const QMetaProperty p = rtti::FindProperty(o->metaObject(), name);
             if (p.isValid() && p.isWritable()) rtti::SetProperty(o, p, args.value(0));
         } else if (!args.isEmpty()) {
+            // no method of that name: nothing to call, the value stays empty
+            if (!rtti::FindMethod(o->metaObject(), name).isValid()) continue;
             const QMetaMethod m = rtti::FindMethod(o->metaObject(), name, int(args.size()));
-            if (!m.isValid()) throw rtti::EInvocationError(QStringLiteral("Method %1 not found").arg(name));
+            if (!m.isValid())
+                throw rtti::EInvocationError(
+                    QStringLiteral("Method %1 takes no %2 arguments").arg(name).arg(args.size()));
             value = rtti::Invoke(o, m, args);
         }
     }
@@ -136,6 +156,18 @@ QVariant CallNamed(QObject* obj, const QString& name, const QVariantList& args) 
     const QMetaMethod m = rtti::FindMethod(obj->metaObject(), name, int(args.size()));
     if (!m.isValid()) return QVariant();
     return rtti::Invoke(obj, m, args);
+}
+
+rtti::TMethod HandlerOf(const TRyCalcHelperEvent& reference) {
+    if (!reference.Method.IsEmpty() || reference.HType != vtMethod || !reference.MethodInfo.isValid())
+        return reference.Method;
+    // a method of an object: called on that object with as many of the event's arguments as it takes
+    const QMetaMethod method = reference.MethodInfo;
+    const QPointer<QObject> obj = reference.Obj;
+    return rtti::TMethod::FromGeneric([method, obj](QVariantList& args) {
+        if (!obj) return;
+        rtti::Invoke(obj, method, args.mid(0, method.parameterCount()));
+    });
 }
 
 // ---- TToIntClass ----
@@ -261,11 +293,8 @@ void THelperValue::SetObject(QObject* object, const TRyCalcHelperEvent* referenc
     QObject* o = Self();
     const rtti::TRttiEvent* e = rtti::FindEvent(o, ValueSettings.Name);
     if (!e) return;
-    if (!reference || reference->HType != vtEvent) {
-        if (reference) throw EInvalidCast(); // a method is not an event handler here
-        return e->set(o, rtti::TMethod());
-    }
-    e->set(o, reference->Method);
+    if (!reference) return e->set(o, rtti::TMethod());
+    e->set(o, HandlerOf(*reference));
 }
 
 bool THelperValue::Exists() {
@@ -309,8 +338,7 @@ bool ClassNameIs(QObject* o, const QString& name) {
 }
 
 QString ClassParent(QObject* o) {
-    const QMetaObject* parent = o->metaObject()->superClass();
-    return parent ? rtti::ClassName(parent) : QString();
+    return ScriptClassName(ScriptParentClass(o->metaObject()));
 }
 
 QString UnitName(QObject* o) {
@@ -321,18 +349,37 @@ int ToInteger(QObject* o) {
     return rtti::HandleOf(o);
 }
 
+namespace {
+
+// A list: the class TList, or a class whose name holds "TLIST"; every other object is a collection.
+bool isList(QObject* o) {
+    return ClassName(o).toUpper().contains(QLatin1String("TLIST"));
+}
+
+[[noreturn]] void notACollection(QObject* o) {
+    throw rtl::EInvalidOperation(QStringLiteral("%1 is neither a list nor a collection").arg(ClassName(o)));
+}
+
+} // namespace
+
 QObject* Items(QObject* o, int index) {
-    const QMetaMethod m = rtti::FindMethod(o->metaObject(), QStringLiteral("Items"), 1);
-    if (!m.isValid())
-        throw rtl::EInvalidOperation(QStringLiteral("%1 is neither a list nor a collection").arg(ClassName(o)));
-    return rtti::AsObject(rtti::Invoke(o, m, {index}));
+    if (index < 0 || index >= Count(o))
+        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    // a list answers Items(Index); a collection Items(Index) or its default property's reader GetItems(Index)
+    for (const QString& name : {QStringLiteral("Items"), QStringLiteral("GetItems")}) {
+        if (isList(o) && name != QLatin1String("Items")) break;
+        const QMetaMethod m = rtti::FindMethod(o->metaObject(), name, 1);
+        if (m.isValid()) return rtti::AsObject(rtti::Invoke(o, m, {index}));
+    }
+    notACollection(o);
 }
 
 int Count(QObject* o) {
     const QMetaMethod m = rtti::FindMethod(o->metaObject(), QStringLiteral("Count"), 0);
-    if (!m.isValid())
-        throw rtl::EInvalidOperation(QStringLiteral("%1 is neither a list nor a collection").arg(ClassName(o)));
-    return rtti::Invoke(o, m, {}).toInt();
+    if (m.isValid()) return rtti::Invoke(o, m, {}).toInt();
+    const QMetaProperty p = rtti::FindProperty(o->metaObject(), QStringLiteral("Count"));
+    if (p.isValid() && p.isReadable()) return rtti::GetProperty(o, p).toInt();
+    notACollection(o);
 }
 
 QVariant CallcPascal(QObject* o, const QString& text) {

@@ -97,6 +97,9 @@ QVariant CallcPascal(QObject* o, const QString& text);
 
 } // namespace THelper
 
+// The handler a reference stands for: its saved handler, or a call of its method on its object.
+rtti::TMethod HandlerOf(const TRyCalcHelperEvent& reference);
+
 // Calls the named event handler or method of an object (nothing for a property of another type, or for nil).
 QVariant CallNamed(QObject* obj, const QString& name, const QVariantList& args);
 

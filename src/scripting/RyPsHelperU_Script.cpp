@@ -3,6 +3,8 @@
 #include "platform/pascal/PsCompiler.h"
 #include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
+#include "platform/pascal_imports/ImportSupport.h"
+#include "scripting/RyPsClassesU.h"
 #include "scripting/RyPsHelperU.h"
 
 namespace scripting {
@@ -24,6 +26,13 @@ QObject* target(NativeCall& c) {
             QStringLiteral("%1 is not an object of the host program").arg(c.self.obj()->cls->name));
     }
     return o;
+}
+
+using ScriptList = std::vector<Value>;
+
+// The items of a script's own list object (TList and its kin made by a script); nullptr for anything else.
+const ScriptList* scriptList(const Value& v) {
+    return psimports::NativeOf<ScriptList>(v);
 }
 
 THelperValue& view(NativeCall& c) {
@@ -81,17 +90,32 @@ void RegisterHelperClasses(pascal::TPSPascalCompiler& x) {
             return Value::fromBool(c.self.obj()->cls->name.compare(c[0].s(), Qt::CaseInsensitive) == 0);
         return Value::fromBool(THelper::ClassNameIs(target(c), c[0].s()));
     });
-    x.RegisterMethod(helper, QStringLiteral("function ClassParent: string"),
-                     [](NativeCall& c) { return Value::fromStr(THelper::ClassParent(target(c))); });
+    // the parent as scripts know the classes: the script class of the object's own class, else of its nearest
+    // family class
+    x.RegisterMethod(helper, QStringLiteral("function ClassParent: string"), [](NativeCall& c) {
+        QObject* o = pascal::QObjectOf(c.self);
+        const ClassInfo* cls = c.self.obj() ? c.self.obj()->cls : nullptr;
+        if (o && cls && cls->name.compare(ScriptClassName(o->metaObject()), Qt::CaseInsensitive) != 0)
+            return Value::fromStr(THelper::ClassParent(o));
+        if (cls) return Value::fromStr(cls->parent ? cls->parent->name : QString());
+        return Value::fromStr(THelper::ClassParent(target(c)));
+    });
     x.RegisterMethod(helper, QStringLiteral("function UnitName: string"),
                      [](NativeCall& c) { return Value::fromStr(THelper::UnitName(target(c))); });
     x.RegisterMethod(helper, QStringLiteral("function ToInteger: Integer"),
                      [](NativeCall& c) { return Value::fromInt(THelper::ToInteger(target(c))); });
     x.RegisterMethod(helper, QStringLiteral("function Items(Index: Integer): TObject"), [](NativeCall& c) {
+        if (const ScriptList* list = scriptList(c.self)) {
+            if (c[0].i() < 0 || c[0].i() >= qint64(list->size()))
+                throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(c[0].i()));
+            return (*list)[size_t(c[0].i())];
+        }
         return pascal::WrapQObject(*c.exec, THelper::Items(target(c), int(c[0].i())));
     });
-    x.RegisterMethod(helper, QStringLiteral("function Count: Integer"),
-                     [](NativeCall& c) { return Value::fromInt(THelper::Count(target(c))); });
+    x.RegisterMethod(helper, QStringLiteral("function Count: Integer"), [](NativeCall& c) {
+        if (const ScriptList* list = scriptList(c.self)) return Value::fromInt(qint64(list->size()));
+        return Value::fromInt(THelper::Count(target(c)));
+    });
     x.RegisterMethod(helper, QStringLiteral("function Fields(AFieldName: string): THelperValue"),
                      [](NativeCall& c) { return newView(c, vtField); });
     x.RegisterMethod(helper, QStringLiteral("function Propertys(APropertyName: string): THelperValue"),

@@ -3,11 +3,14 @@
 
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal/PsScript.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtti/ObjectHandles.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "scripting/RyPsHelperU.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -56,6 +59,8 @@ public:
     Q_INVOKABLE void Touch() { ++m_touched; }
     Q_INVOKABLE QObject* Column(int i) { return m_columns.value(i); }
     Q_INVOKABLE QString Take(QObject* o) { return o ? o->objectName() : QStringLiteral("none"); }
+    Q_INVOKABLE QDateTime Stamp() const { return rtl::ToQDateTime(45000.5); }
+    Q_INVOKABLE QDate Day(int d) const { return QDate(2023, 3, d); }
 
     std::function<void(QObject*)> OnPing;
     QString m_caption = QStringLiteral("Grid");
@@ -118,6 +123,9 @@ TEST(CallText, EvaluatesPathsCallsAndAssignments) {
         {"Fixed", "QString:fixed", nullptr},
         {"Add(1,2).Caption", "!EInvalidCast: Invalid class typecast", nullptr},
         {"Add", "!EInvocationError: Parameter count mismatch", nullptr},
+        {"Yok(1)", "unassigned", nullptr},    // no method of that name: an empty value
+        {"Stamp", "double:45000.5", nullptr}, // date-times as day numbers
+        {"Day(15)", "double:45000", nullptr},
     };
     TTestGrid grid;
     for (const Row& r : rows) {
@@ -265,7 +273,8 @@ TEST(Helper, ListsCollectionsNamesAndHandles) {
     vcl::TButton button;
     EXPECT_EQ(THelper::ClassName(&button), QStringLiteral("TButton"));
     EXPECT_TRUE(THelper::ClassNameIs(&button, QStringLiteral("tbutton")));
-    EXPECT_EQ(THelper::ClassParent(&button), QStringLiteral("QPushButton"));
+    // the framework's own classes are no parents scripts know: the family's root stands for them
+    EXPECT_EQ(THelper::ClassParent(&button), QStringLiteral("TObject"));
     EXPECT_EQ(THelper::UnitName(&button), QStringLiteral("vcl"));
 
     auto* obj = new QObject;

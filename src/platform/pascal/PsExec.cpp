@@ -286,8 +286,19 @@ ScriptError TPSExec::toScriptError(const std::exception& ex) {
     return se;
 }
 
+namespace {
+// The switch is on again after every native call, however it ends.
+struct ReRaiseRestorer {
+    ReRaiseRestorer() = default;
+    ReRaiseRestorer(const ReRaiseRestorer&) = delete;
+    ReRaiseRestorer& operator=(const ReRaiseRestorer&) = delete;
+    ~ReRaiseRestorer() { ReRaiseException = true; }
+};
+} // namespace
+
 Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExternalProcRec* rec) {
     if (rec) CurrentExternalProc = const_cast<TPSExternalProcRec*>(rec);
+    const ReRaiseRestorer restore;
     // an exception of the routine: raised again with the prefix, or swallowed once
     auto pass = [this](const QString& className, const QString& message) {
         const bool reraise = ReRaiseException;
@@ -298,11 +309,8 @@ Value TPSExec::callNativeFn(const NativeFn& fn, NativeCall& call, const TPSExter
         throw se;
     };
     try {
-        Value r = fn(call);
-        ReRaiseException = true;
-        return r;
+        return fn(call);
     } catch (const ScriptError&) {
-        ReRaiseException = true;
         throw;
     } catch (const rtl::Exception& ex) {
         return pass(QString::fromLatin1(ex.ClassName()), ex.Message());

@@ -76,7 +76,7 @@ bool TPSScript::Compile(bool ADebugMode, QStringList* AUsedClassListHash) {
 }
 
 bool TPSScript::importAll() {
-    if (!m_comp->Use(TPSImportSet::System())) registerSystemImports(*m_comp);
+    if (UseSystemImports && !m_comp->Use(TPSImportSet::System())) registerSystemImports(*m_comp);
     if (OnCompImport) OnCompImport(*this, *m_comp);
     for (const auto& f : m_functions)
         if (NativeProc* np = m_comp->AddFunction(f.first)) np->fn = f.second;
@@ -85,7 +85,7 @@ bool TPSScript::importAll() {
 
 void TPSScript::load() {
     TPSExec& x = m_session->exec;
-    x.UseBindings(TPSImportSet::System());
+    if (UseSystemImports) x.UseBindings(TPSImportSet::System());
     if (OnExecImport) OnExecImport(*this, x);
     x.LoadProgram(m_comp->program());
     m_compiled = true;

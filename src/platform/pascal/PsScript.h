@@ -41,6 +41,9 @@ public:
 
     // The engine's own include and conditional directives are always understood.
     bool UsePreProcessor = true;
+    // The engine's system routines (texts, conversions, math) are declared before the imports; off, a script
+    // reaches only what the import handlers declare.
+    bool UseSystemImports = true;
     QStringList Script;
     QSet<QString> Defines;
     // Reads the file an include directive names.

@@ -1,5 +1,6 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
@@ -21,6 +22,12 @@ TMenuItem::~TMenuItem() {
 
 TMenuItem* TMenuItem::Items(int index) const {
     return index >= 0 && index < Count() ? m_items[size_t(index)] : nullptr;
+}
+
+TMenuItem* TMenuItem::GetItems(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return m_items[size_t(Index)];
 }
 
 int TMenuItem::IndexOf(const TMenuItem* item) const {

@@ -55,8 +55,8 @@ public:
 
     int Count() const { return int(m_items.size()); }
     TMenuItem* Items(int index) const;
-    // Items for scripts (the default property Items[Index]).
-    Q_INVOKABLE vcl::TMenuItem* GetItems(int Index) const { return Items(Index); }
+    // Items for scripts (the default property Items[Index]); an index out of range raises EListError.
+    Q_INVOKABLE vcl::TMenuItem* GetItems(int Index) const;
     TMenuItem* Parent() const { return m_parent; }
     int MenuIndex() const;
     int IndexOf(const TMenuItem* item) const;
