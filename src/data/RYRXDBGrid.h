@@ -17,6 +17,9 @@
 #include <optional>
 #include <vector>
 
+// The status bar of SetStatusBar, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/vcl/ComCtrls.h")
+
 namespace data {
 
 class TRYRXDBGrid;

@@ -423,7 +423,7 @@ public:
     // DestDB takes SourceDB's parameters and driver with another database and connects (or disconnects); a
     // failed connect raises "Veritabanı : <name> Bağlantısı Başarısız!" (translated), a line break and the
     // server's message. A connected DestDB has its transaction started.
-    void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB, const QString& DatabaseName,
+    Q_INVOKABLE void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB, const QString& DatabaseName,
                          bool Connected);
     // The same for a worker thread, from locked lists (the parameter text, and "DriverName" in StrParams),
     // under ThreadCriticalSec; a failed connect passes on unchanged.
@@ -734,7 +734,7 @@ public:
         zrNameClash
     };
     Q_ENUM(TZipResult)
-    int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
+    Q_INVOKABLE int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
                  bool ADizinleriEkle);
     Q_INVOKABLE int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword,
                              bool ADizinleriEkle);
