@@ -403,6 +403,12 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
          }}},
         {"GeneratorGetValue",
          {[](Env& e) { return QVariant(e.genel.GeneratorGetValue(&e.conn, QStringLiteral("GEN_SAYAC"))); }}},
+        {"GeneratorSetValue",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("77")});
+              EXPECT_EQ(e.genel.GeneratorGetValue(&e.conn, QStringLiteral("GEN_SAYAC")), 77);
+          }}},
         {"KayitSayisiAl1", {[](Env& e) {
              opEnv(e).q->Open();
              return QVariant(e.genel.KayitSayisiAl1(opEnv(e).q, QStringLiteral("STOK"), QStringLiteral("BLKODU")));

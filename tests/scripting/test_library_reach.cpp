@@ -2,6 +2,25 @@
 // member of the class in a compiled script, unless its parameters cannot be described (listed below with why).
 
 #include "LibraryHost.h"
+#include "controls/JvImageListBox.h"
+#include "controls/JvTabBar.h"
+#include "controls/RYFormHeader.h"
+#include "controls/RYProgress.h"
+#include "controls/RyAdminUserU.h"
+#include "controls/RyChromeTabs.h"
+#include "controls/RyCheckListBox.h"
+#include "controls/RyDBComboBox.h"
+#include "controls/RyDBTimeEdit.h"
+#include "controls/RyDualListDialog.h"
+#include "controls/RyEdit.h"
+#include "controls/RyFiltreEdit.h"
+#include "controls/RyJvTabMenu.h"
+#include "controls/RyLangComboBox.h"
+#include "controls/RyPopup.h"
+#include "controls/RySmartTabs.h"
+#include "controls/RySplitter.h"
+#include "controls/RyStorage.h"
+#include "controls/sBitBtnRY.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
@@ -87,6 +106,19 @@ const char* const kEvents = "C++ callables (events, steps)";
 const char* const kClassRefs = "class references";
 const char* const kValues = "records, Qt value types, list results, sets of Qt flags, thread lists";
 const char* const kRefs = "a reference to an object the class owns (scripts reach it as a property), or no return";
+const char* const kQtClasses = "Qt's own widgets, events and value types: no class scripts know (QWidget, QImage, QPoint)";
+const char* const kNative = "pointers to C++ variables, or to lists that are not objects";
+const char* const kProperties = "reached as the property of the same name";
+// Methods published as both, left as they were: the grid's and the general component's.
+const QSet<QString> kPropertyTwinsLeft = {QStringLiteral("StatusBar"), QStringLiteral("Ry_Sorter"),
+                                          QStringLiteral("RyGenel1"), QStringLiteral("DBIsUnicode"),
+                                          QStringLiteral("FileSearch")};
+
+QStringList names(const char* list) {
+    return QString::fromLatin1(list).split(u' ');
+}
+
+const char* const kSecret = "the password: scripts set it but do not read it back";
 
 } // namespace
 
@@ -122,7 +154,54 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
         {"data/RyAdQuery.h", "TRyAdQuery", &data::TRyAdQuery::staticMetaObject, {}},
         {"data/RyIBQuery.h", "TRyIBQuery", &data::TRyIBQuery::staticMetaObject, {}},
         {"data/RyAdConnection.h", "TRyAdConnection", &data::TRyAdConnection::staticMetaObject, {}},
+        // the controls kit
+        {"controls/RYFormHeader.h", "TRYFormHeader", &controls::TRYFormHeader::staticMetaObject, {{kProperties, names("ImageList MenuItem")}}},
+        {"controls/RYProgress.h", "TRYProgress", &controls::TRYProgress::staticMetaObject, {{kQtClasses, names("TmpBmp")}}},
+        {"controls/RyEdit.h", "TRyBtnEdit", &controls::TRyBtnEdit::staticMetaObject, {{kQtClasses, names("Button")}}},
+        {"controls/RyEdit.h", "TRyTimeEdit", &controls::TRyTimeEdit::staticMetaObject, {}},
+        {"controls/RyDBTimeEdit.h", "TRyDBTimeEdit", &controls::TRyDBTimeEdit::staticMetaObject, {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
+        {"controls/RyCheckListBox.h", "TRyCheckListBox", &controls::TRyCheckListBox::staticMetaObject, {}},
+        {"controls/RyDBComboBox.h", "TRyDBComboBox", &controls::TRyDBComboBox::staticMetaObject, {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
+        {"controls/RyLangComboBox.h", "TRyLangComboBox", &controls::TRyLangComboBox::staticMetaObject, {}},
+        {"controls/RyFiltreEdit.h", "TRyFiltreEdit", &controls::TRyFiltreEdit::staticMetaObject,
+         {{kValues, names("GetFilterCodeEx")}, {kProperties, names("SyncEdit")}}},
+        {"controls/RyFiltreEdit.h", "TRyFiltreCalcEdit", &controls::TRyFiltreCalcEdit::staticMetaObject,
+         {{kValues, names("GetFilterCodeEx")}}},
+        {"controls/RyFiltreEdit.h", "TRyFiltreComboBox", &controls::TRyFiltreComboBox::staticMetaObject,
+         {{kValues, names("GetFilterCodeEx")}}},
+        {"controls/RyFiltreEdit.h", "TRyFiltreDateEdit", &controls::TRyFiltreDateEdit::staticMetaObject,
+         {{kValues, names("GetFilterCodeEx")}, {kProperties, names("F_RyFltTimeEdit")}}},
+        {"controls/RyFiltreEdit.h", "TRyFiltreTimeEdit", &controls::TRyFiltreTimeEdit::staticMetaObject,
+         {{kValues, names("GetFilterCodeEx")}, {kProperties, names("F_RyFltDateEdit")}}},
+        {"controls/RySmartTabs.h",
+         "TRySmartTabs",
+         &controls::TRySmartTabs::staticMetaObject,
+         {{kValues, names("Layout TabStrings")},
+          {kQtClasses, names("PaintImage")},
+          {kProperties, names("Images PopupMenu Ry_AramaBtnEdit Ry_MainMenu")}}},
+        {"controls/RyChromeTabs.h", "TRyChromeTabs", &controls::TRyChromeTabs::staticMetaObject,
+         {{kQtClasses, names("OnShortCut")}, {kProperties, names("MainMenu")}}},
+        {"controls/RySplitter.h", "TRySplitter", &controls::TRySplitter::staticMetaObject, {{kQtClasses, names("Neighbour")}, {kProperties, names("Action")}}},
+        {"controls/RyStorage.h", "TRyStorage", &controls::TRyStorage::staticMetaObject, {{kRefs, names("StoredValues")}}},
+        {"controls/RyPopup.h",
+         "TRyPopup",
+         &controls::TRyPopup::staticMetaObject,
+         {{kQtClasses, names("ControlPositionAyarla NotCloseControlList NotCloseControls PositionTasmaAyarla "
+                                      "ShowPopup")},
+          {kValues, names("Screen SetScreen")}}},
+        {"controls/sBitBtnRY.h", "TsBitBtnRY", &controls::TsBitBtnRY::staticMetaObject, {{kProperties, names("Action Images")}}},
+        {"controls/JvImageListBox.h", "TJvImageListBox", &controls::TJvImageListBox::staticMetaObject, {{kProperties, names("Images")}}},
+        {"controls/JvTabBar.h", "TJvTabBar", &controls::TJvTabBar::staticMetaObject, {{kProperties, names("Images")}}},
+        {"controls/RyDualListDialog.h", "TRyDualListDialog", &controls::TRyDualListDialog::staticMetaObject, {}},
+        {"controls/RyJvTabMenu.h", "TRyJvTabMenu", &controls::TRyJvTabMenu::staticMetaObject, {{kValues, names("Formlar")}, {kProperties, names("ImagesSource")}}},
+        {"controls/RyAdminUserU.h",
+         "TRyAdminUser",
+         &controls::TRyAdminUser::staticMetaObject,
+         {{kNative, names("Add ApplyValue RyStore")},
+          {kValues, names("StoreLines")},
+          {kSecret, names("ShortCutPass")}}},
     };
+    libtest::OfferControlClasses();
     libtest::LibraryHost h;
     ASSERT_TRUE(h.host.Compile(QString()).Compile);
     const pascal::TPSPascalCompiler& x = *h.host.PSScript().Comp();
@@ -141,6 +220,15 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
         for (const QString& n : declared)
             if (!listed.contains(n)) {
                 EXPECT_TRUE(members.contains(n.toUpper())) << n.toStdString() << " is not reached";
+            }
+        // a script names a property and a method alike: a reached method never takes the name of a property the
+        // class or a library ancestor publishes (Qt's own classes are not seen by scripts)
+        for (const QMetaObject* mo = c.cls; mo && QByteArray(mo->className()).contains("::"); mo = mo->superClass())
+            for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+                const QString property = QString::fromLatin1(mo->property(i).name());
+                if (!kPropertyTwinsLeft.contains(property)) {
+                    EXPECT_FALSE(members.contains(property.toUpper())) << property.toStdString() << " is a method too";
+                }
             }
     }
 }
