@@ -27,6 +27,7 @@
 #include "data/RyIBQuery.h"
 #include "data/RyMemoryData.h"
 #include "platform/pascal/PsCompiler.h"
+#include "platform/rtl/Convert.h"
 #include "scripting/RyPSClassRecorderU.h"
 
 #include <QFile>
@@ -268,4 +269,67 @@ TEST(LibraryReach, TheGeneralComponentsOperationsReachScriptsWithTheirDeclaratio
     const TMethods* f = d->FindMethod(QStringLiteral("SetFocus"));
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->ParamsList.empty());
+}
+
+namespace {
+
+// The same controls for a script and for C++.
+struct ControlSet {
+    controls::TJvTabBar bar;
+    controls::TRySmartTabs tabs;
+    controls::TJvImageListBox list;
+    controls::TRyTimeEdit time;
+    controls::TRYFormHeader header;
+};
+
+} // namespace
+
+TEST(LibraryReach, ControlsMethodsCalledFromAScriptAnswerAsFromCpp) {
+    libtest::OfferControlClasses();
+    libtest::LibraryHost h;
+    ControlSet s, c;
+    h.host.AddVariableObject(QStringLiteral("Bar"), QStringLiteral("TJvTabBar"), &s.bar);
+    h.host.AddVariableObject(QStringLiteral("Tabs"), QStringLiteral("TRySmartTabs"), &s.tabs);
+    h.host.AddVariableObject(QStringLiteral("List"), QStringLiteral("TJvImageListBox"), &s.list);
+    h.host.AddVariableObject(QStringLiteral("TE"), QStringLiteral("TRyTimeEdit"), &s.time);
+    h.host.AddVariableObject(QStringLiteral("Hdr"), QStringLiteral("TRYFormHeader"), &s.header);
+    const QStringList out = h.run(
+        QString(), QStringLiteral(
+                       "Bar.AddTab('Bir'); Bar.AddTab('İki'); Bar.SetSelectedTab(Bar.Tabs(1));\n"
+                       "Print(IntToStr(Bar.Count) + ' ' + Bar.Tabs(0).Caption + ' ' + Bar.SelectedTab.Caption);\n"
+                       "Tabs.AddTab('Cari'); Tabs.AddObject('Stok', Bar); Tabs.PinTab(1);\n"
+                       "Print(IntToStr(Tabs.TabCount) + ' ' + Tabs.GetTabName(0) + ' ' + BoolToStr(Tabs.TabPinned(0), "
+                       "True) + ' ' + IntToStr(Tabs.FindTabIndex(Bar)));\n"
+                       "Tabs.DeleteTab(1); Print(IntToStr(Tabs.TabCount) + ' ' + BoolToStr(Tabs.DeleteTab1(Bar), True));\n"
+                       "List.AddItem('Fatura', 3, nil); List.InsertItem(0, 'Cari', 1, Bar);\n"
+                       "Print(List.Text(1) + ' ' + IntToStr(List.ImageIndexOf(0)) + ' ' + BoolToStr(List.LinkedObject(0) = Bar, True));\n"
+                       "TE.SetTime(0.75); Print(FloatToStr(TE.Time) + ' ' + BoolToStr(TE.IsEmpty, True));\n"
+                       "Hdr.SetElipsCiz(True); Print(BoolToStr(Hdr.ElipsCiz, True) + ' ' + Hdr.GetTanim);"));
+
+    // the same calls from C++
+    auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
+    QStringList expected;
+    c.bar.AddTab(QStringLiteral("Bir"));
+    c.bar.AddTab(QStringLiteral("İki"));
+    c.bar.SetSelectedTab(c.bar.Tabs(1));
+    expected << QStringLiteral("%1 %2 %3").arg(c.bar.Count()).arg(c.bar.Tabs(0)->Caption(), c.bar.SelectedTab()->Caption());
+    c.tabs.AddTab(QStringLiteral("Cari"));
+    c.tabs.AddObject(QStringLiteral("Stok"), &s.bar);
+    c.tabs.PinTab(1);
+    expected << QStringLiteral("%1 %2 %3 %4")
+                    .arg(c.tabs.TabCount())
+                    .arg(c.tabs.GetTabName(0), b(c.tabs.TabPinned(0)))
+                    .arg(c.tabs.FindTabIndex(&s.bar));
+    c.tabs.DeleteTab(1);
+    const int left = c.tabs.TabCount();
+    expected << QStringLiteral("%1 %2").arg(left).arg(b(c.tabs.DeleteTab(static_cast<QObject*>(&s.bar))));
+    c.list.AddItem(QStringLiteral("Fatura"), 3, nullptr);
+    c.list.InsertItem(0, QStringLiteral("Cari"), 1, &s.bar);
+    expected << QStringLiteral("%1 %2 %3").arg(c.list.Text(1)).arg(c.list.ImageIndexOf(0)).arg(b(c.list.LinkedObject(0) == &s.bar));
+    c.time.SetTime(0.75);
+    expected << QStringLiteral("%1 %2").arg(rtl::FloatToStr(c.time.Time()), b(c.time.IsEmpty()));
+    c.header.SetElipsCiz(true);
+    expected << QStringLiteral("%1 %2").arg(b(c.header.ElipsCiz()), c.header.GetTanim());
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(s.tabs.TabCount(), c.tabs.TabCount());
 }
