@@ -239,7 +239,8 @@ public:
     Q_INVOKABLE QString GetColumnsMD5() const;
     Q_INVOKABLE void RaporGridSakla() {}
     Q_INVOKABLE void RaporGridSakla2();
-    Q_INVOKABLE void ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum, const QString& ExcelSifreStr);
+    Q_INVOKABLE void ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum,
+                                const QString& ExcelSifreStr);
     Q_INVOKABLE void HTMLAktar(const QString& DosyaAdi);
     Q_INVOKABLE QString MailHTMLAktar();
     Q_INVOKABLE void ExportToXML(const QString& DosyaAdi);

@@ -21,7 +21,8 @@ public:
     // Message of the last error an error event reported; cleared before cached updates are applied.
     QString GetLastError() const { return FLastError; }
     // Adds an index on aFieldName ("A;B"), current when aSelected.
-    Q_INVOKABLE void Ry_CreateNewIndex(const QString& aIndexName, const QString& aFieldName, bool aSelected, bool aDescending);
+    Q_INVOKABLE void Ry_CreateNewIndex(const QString& aIndexName, const QString& aFieldName, bool aSelected,
+                                       bool aDescending);
     // Name of the first key field; empty when none.
     Q_INVOKABLE QString GetPrimaryKey() const;
     // Display text: "TL" is shown as "₺".

@@ -226,10 +226,10 @@ public:
     // Copies the login state of another instance (no wiring, hook or translator).
     Q_INVOKABLE virtual void Assign(TRyGenelCmp* ARyGenel);
     // The host's wiring call. Arguments whose classes are not built yet are accepted as null.
-    Q_INVOKABLE void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
-                      TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm,
-                      data::TRyAdQuery* AOzelAlanQuery, int DBDateTypeA, TActionList* MainActionListA,
-                      TRyAdminUser* ARyAdminUser);
+    Q_INVOKABLE void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA,
+                                  TsDBNavigator* DBNavigator16A, TsDBNavigator* DBNavigator32A,
+                                  vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm, data::TRyAdQuery* AOzelAlanQuery,
+                                  int DBDateTypeA, TActionList* MainActionListA, TRyAdminUser* ARyAdminUser);
     // A component owned by this one, looked up by name, descending into owned components.
     Q_INVOKABLE QObject* _FindComponent(const QString& AName) const;
 
@@ -258,7 +258,8 @@ public:
     // Raises rtl::EAbort after the message when Sart holds (unless the hook accepts).
     Q_INVOKABLE void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
     Q_INVOKABLE void MesajBilgiExitB(bool Sart, const QString& Mesaj, QObject* Control = nullptr);
-    Q_INVOKABLE void MesajBilgiExitDs(db::TDataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipi, QObject* Control);
+    Q_INVOKABLE void MesajBilgiExitDs(db::TDataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipi,
+                                      QObject* Control);
     // Shows the message and answers False when Sart holds; never aborts.
     Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
     Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
@@ -382,8 +383,8 @@ public:
                                       const QString& BlockValue) const;
     Q_INVOKABLE void StringListExtendedSort(rtl::TStringList* SList) const;
     Q_INVOKABLE double StringSearchScoreBase(const QString& aSourceStr, const QString& aSearchStr) const;
-    Q_INVOKABLE void StringSearchScoreList(rtl::TStringList* aSourceList, rtl::TStringList* aDestList, const QString& aSearchSt,
-                               double aMinScore, int aFirstLine) const;
+    Q_INVOKABLE void StringSearchScoreList(rtl::TStringList* aSourceList, rtl::TStringList* aDestList,
+                                           const QString& aSearchSt, double aMinScore, int aFirstLine) const;
     Q_INVOKABLE QString HttpEncode(const QString& Text) const;
     Q_INVOKABLE QString HttpDecode(const QString& Text) const;
     Q_INVOKABLE QString UrlEncode(const QString& Text) const;
@@ -423,12 +424,12 @@ public:
     // DestDB takes SourceDB's parameters and driver with another database and connects (or disconnects); a
     // failed connect raises "Veritabanı : <name> Bağlantısı Başarısız!" (translated), a line break and the
     // server's message. A connected DestDB has its transaction started.
-    Q_INVOKABLE void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB, const QString& DatabaseName,
-                         bool Connected);
+    Q_INVOKABLE void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB,
+                                     const QString& DatabaseName, bool Connected);
     // The same for a worker thread, from locked lists (the parameter text, and "DriverName" in StrParams),
     // under ThreadCriticalSec; a failed connect passes on unchanged.
     Q_INVOKABLE void ConnectDatabaseT(core::TThreadStringList* SourceDBParams, core::TThreadStringList* StrParams,
-                          db::TADConnection* DestDB, const QString& DatabaseName, bool Connected);
+                                      db::TADConnection* DestDB, const QString& DatabaseName, bool Connected);
     // A read-committed, no-wait transaction on the database, owned by the database's owner.
     Q_INVOKABLE db::TADTransaction* CreateTransactionIB(db::TIBDatabase* aConnection);
     // The family connection's cached engine version; a Firebird database's asked from the server; else "".
@@ -447,13 +448,14 @@ public:
     // Saves the queries' cached edits and runs the SQL lists (emptied) in one transaction; on any error rolls
     // back, puts the first query (with edits still pending) into edit state and raises the message again.
     Q_INVOKABLE void TrsCommitA(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                    const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+                                const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // TrsCommitA, then frees the lists, also when the save fails.
     Q_INVOKABLE void TrsCommitA1(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                     const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+                                 const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // The same over two connections: both are committed, or on any error both are rolled back.
     Q_INVOKABLE void TrsCommitB(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                    const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection, rtl::TStringList* MhList);
+                                const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection,
+                                rtl::TStringList* MhList);
     // Cancels the cached edits of every open query.
     Q_INVOKABLE void TrsRollbackA(const QList<data::TRyAdQuery*>& Query);
     // The server's time, 0 when it cannot be read.
@@ -473,30 +475,31 @@ public:
     // A new query on the connection and its transaction, opened unless Sql is blank. Owner: none for the
     // component itself and for null, else AOwner. The caller frees it.
     Q_INVOKABLE data::TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
-                                  vcl::TComponent* AOwner);
+                                              vcl::TComponent* AOwner);
     // QueryCreate without owner, under ThreadCriticalSec.
     Q_INVOKABLE data::TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
     Q_INVOKABLE data::TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
     // Runs one statement (executes insert, update and delete texts and AExecSQL, opens texts that mention
     // "select") and commits; the first column of the first row, else DefaultValue. ShowException false drops
     // the statement's error.
-    Q_INVOKABLE QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
-                          bool ShowException, bool AExecSQL);
+    Q_INVOKABLE QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr,
+                                      const QVariant& DefaultValue, bool ShowException, bool AExecSQL);
     Q_INVOKABLE bool SQLCalistir2(data::TRyAdQuery* Query, const QString& SQLStr);
     // Errors of the statement are dropped: DefaultValue.
-    Q_INVOKABLE QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
-                            bool Commit);
+    Q_INVOKABLE QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
+                                        bool SonucuKapat, bool Commit);
     Q_INVOKABLE bool SQLCalistirIB2(data::TRyIBQuery* Query, const QString& SQLStr);
-    Q_INVOKABLE QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
+    Q_INVOKABLE QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue,
+                                        bool Commit);
     Q_INVOKABLE bool SQLCalistirIB4(db::TIBDataSet* DataSet, const QString& SQLStr);
     // Runs the lines of the lists (each followed by CommandEndChar, the lists emptied) as one script in the
     // connection's transaction, rewritten for the server, stopping at the first error, which is raised with
     // its place (nothing rolled back). False, with the lists untouched, when not connected or without lists.
     Q_INVOKABLE bool SQLCalistirScr(db::TADConnection* Connection, const QList<rtl::TStringList*>& List, bool Commit,
-                        const QString& CommandEndChar, bool CursorChange);
+                                    const QString& CommandEndChar, bool CursorChange);
     // The InterBase twin: no rewriting; with Commit an error rolls back (retaining) before it is raised.
     Q_INVOKABLE bool SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TStringList*>& List, bool Commit,
-                          const QString& CommandEndChar, bool CursorChange);
+                                      const QString& CommandEndChar, bool CursorChange);
     // Executes the query in the transaction (started when needed); commits only on SQL Server.
     Q_INVOKABLE void ExecProc(data::TRyAdQuery* Query);
     // The stored procedure's parameter of that name ("@" put before it on SQL Server); raises when the
@@ -511,14 +514,16 @@ public:
     Q_INVOKABLE QString QueryMathAyarlaBase(rtl::TStrings* SQLList) const;
     Q_INVOKABLE void QueryMathAyarla(data::TRyAdQuery* Query) const;
     Q_INVOKABLE void QueryMathAyarlaIB(data::TRyIBQuery* Query) const;
-    Q_INVOKABLE void SQLSUM(data::TRyAdQuery* SumQ, data::TRyAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
-    Q_INVOKABLE void SQLSUMIB(data::TRyIBQuery* SumQ, data::TRyIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    Q_INVOKABLE void SQLSUM(data::TRyAdQuery* SumQ, data::TRyAdQuery* FilterQ, const QString& SelectSQL,
+                            const QString& EkSQL);
+    Q_INVOKABLE void SQLSUMIB(data::TRyIBQuery* SumQ, data::TRyIBQuery* FilterQ, const QString& SelectSQL,
+                              const QString& EkSQL);
     // "T.A,T.B AS C": the data fields' origins, aliased where the column differs from the field name.
     Q_INVOKABLE QString GetQuerySelectSQL(data::TRyAdQuery* aQuery) const;
     // Fills the lists column by column from a query (the n-th list the n-th field), cleared first, with an
     // empty first line when BosSatir.
-    Q_INVOKABLE void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr, const QList<rtl::TStrings*>& Strings,
-                          bool BosSatir);
+    Q_INVOKABLE void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr,
+                                      const QList<rtl::TStrings*>& Strings, bool BosSatir);
 
     // ---- SQL literals and condition builders (RyGenelU_SqlText.cpp) ----
     enum TRyGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
@@ -560,7 +565,7 @@ public:
     Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
     // Adds "INSERT INTO T(A,B) VALUES(v1,v2);" with the values as given (literals built here).
     Q_INVOKABLE void SQLInsertEkle(rtl::TStringList* SList, const QString& Table, const QStringList& Field,
-                       const QStringList& Value) const;
+                                   const QStringList& Value) const;
     Q_INVOKABLE QString SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const;
     // Puts the condition line before the last GROUP BY (else ORDER BY) line, or at the end.
     Q_INVOKABLE void SqlSartEkle(rtl::TStrings* ASList, const QString& ASart) const;
@@ -581,7 +586,8 @@ public:
     Q_INVOKABLE int NewKoduFB(db::TADConnection* Connection, int Step, const QString& GenName);
     // SQL Server's key: the family's counter procedure. A derived component may draw keys its own way.
     Q_INVOKABLE virtual int NewKoduMSSQL(db::TADConnection* Connection, int Step, const QString& GenName);
-    Q_INVOKABLE int NewKoduFBIB(db::TIBDatabase* DataBase, db::TADTransaction* Transaction, int Step, const QString& GenName);
+    Q_INVOKABLE int NewKoduFBIB(db::TIBDatabase* DataBase, db::TADTransaction* Transaction, int Step,
+                                const QString& GenName);
     // A key into the field when it is null.
     Q_INVOKABLE void NewKoduField(db::TADConnection* Connection, db::TField* Field, const QString& GeneratorName);
     Q_INVOKABLE void NewKoduFieldIB(db::TADTransaction* Transaction, db::TField* Field, const QString& GeneratorName);
@@ -590,18 +596,19 @@ public:
     // The counter's value; the server's error is raised.
     Q_INVOKABLE int GeneratorGetValue(db::TADConnection* aConnection, const QString& aGenName);
     // Sets the counter; aNewValue must be a whole number (EConvertError before any statement otherwise).
-    Q_INVOKABLE void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName, const QString& aNewValue);
+    Q_INVOKABLE void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName,
+                                       const QString& aNewValue);
     // The statement that sets the counter to the highest key (SQL Server before 2012), else "".
-    Q_INVOKABLE QString GeneratorSetValueStr(data::TRyAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
-                                 const QString& aGenName);
+    Q_INVOKABLE QString GeneratorSetValueStr(data::TRyAdConnection* aConnection, const QString& aTable,
+                                             const QString& aBlKodu, const QString& aGenName);
     // Rows of a query counted on a copy (its row limit kept); -1 on failure.
     Q_INVOKABLE int KayitSayisiAl1(data::TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
     // Rows of a table under a condition; ResultDefault on failure.
     Q_INVOKABLE int KayitSayisiAl2(db::TADConnection* Connection, const QString& TableName, const QString& BlKoduName,
-                       const QString& Sart, int ResultDefault);
+                                   const QString& Sart, int ResultDefault);
     Q_INVOKABLE int KayitSayisiAlIB1(db::TDataSet* Ds, const QString& TableName, const QString& Kod);
-    Q_INVOKABLE int KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName, const QString& Sart,
-                         int ResultDefault);
+    Q_INVOKABLE int KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName,
+                                     const QString& Sart, int ResultDefault);
     // The count statement of a select over its key column; "" for an empty text.
     Q_INVOKABLE QString KayitSayisiAlBase(const QString& SQLText, const QString& BlKoduField) const;
     Q_INVOKABLE qint64 KayitSayisiAlIB3(db::TDataSet* Ds, const QString& BlKodu);
@@ -618,16 +625,17 @@ public:
     Q_INVOKABLE bool DataSetAcIntIB(db::TDataSet* Ds, const QVariantList& ParamValue);
     Q_INVOKABLE void DataSetYenile(db::TDataSet* UniDataSet);
     // Locates with the after-scroll event held back, then calls it once.
-    Q_INVOKABLE bool DsLocate(db::TDataSet* Ds, const QString& FieldName, const QVariantList& Value, bool DataSetYenile);
+    Q_INVOKABLE bool DsLocate(db::TDataSet* Ds, const QString& FieldName, const QVariantList& Value,
+                              bool DataSetYenile);
     Q_INVOKABLE void DataSetFirstBasla(db::TDataSet* Ds, bool IsNilAfterScroll);
     Q_INVOKABLE void DataSetFirstBitir(db::TDataSet* Ds, const std::function<void(db::TDataSet*)>& OnAfterScroll,
-                           bool CallAfterScroll);
+                                       bool CallAfterScroll);
     // Moves an entry form's record (Ds, reopened by key) to the first, last, previous or next key: through
     // FilterDs (a list with an owner) or by a key search in Table.
-    Q_INVOKABLE void DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TComponent* Sender, vcl::TComponent* DsFirst,
-                     vcl::TComponent* DsLast, vcl::TComponent* DsPrior, vcl::TComponent* DsNext,
-                     vcl::TControl* BtnPrior, vcl::TControl* BtnNext, const QString& Table, const QString& BlKodu,
-                     const QString& EkSart);
+    Q_INVOKABLE void DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TComponent* Sender,
+                                 vcl::TComponent* DsFirst, vcl::TComponent* DsLast, vcl::TComponent* DsPrior,
+                                 vcl::TComponent* DsNext, vcl::TControl* BtnPrior, vcl::TControl* BtnNext,
+                                 const QString& Table, const QString& BlKodu, const QString& EkSart);
     Q_INVOKABLE bool DsKontrol(db::TDataSet* DataSet, TDsKontrolStateA KontrolDrm) const;
     Q_INVOKABLE void DsPost(db::TDataSet* Ds) const;
     Q_INVOKABLE void DsCancel(db::TDataSet* Ds) const;
@@ -636,21 +644,24 @@ public:
     Q_INVOKABLE void DetayDsTemizle(db::TDataSet* Ds, bool SoruSorChange);
     // Runs the delete statements on one or two connections and commits both, or rolls both back and raises.
     Q_INVOKABLE void DsKayitSil(data::TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2,
-                    rtl::TStringList* SQLListDB1, rtl::TStringList* SQLListDB2);
+                                rtl::TStringList* SQLListDB1, rtl::TStringList* SQLListDB2);
     // Into a record being edited or inserted: every source field not named, by name.
-    Q_INVOKABLE void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs, const QStringList& NotFieldName) const;
+    Q_INVOKABLE void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs,
+                                    const QStringList& NotFieldName) const;
     Q_INVOKABLE void DuplicateDsRecord(db::TDataSet* Ds, const QStringList& NotFieldName) const;
-    Q_INVOKABLE void ActiveAssignDsRecord(vcl::TComponent* Connection, data::TRyAdQuery* SourceDs, const QString& DestSql,
-                              const QStringList& NotFieldName);
+    Q_INVOKABLE void ActiveAssignDsRecord(vcl::TComponent* Connection, data::TRyAdQuery* SourceDs,
+                                          const QString& DestSql, const QStringList& NotFieldName);
     // Copies every (accepted) record, or the current one, into the target; a null target becomes a new memory
     // table with copies of the source's fields, which the caller frees.
-    Q_INVOKABLE db::TDataSet* DataSetClone(db::TDataSet* ASourceDS, db::TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
-                               const QStringList& ANotFields, const TDataSetCloneAfterCopy& AOnAfterCopy = {},
-                               const TDataSetCloneAccept& AOnAccept = {});
+    Q_INVOKABLE db::TDataSet* DataSetClone(db::TDataSet* ASourceDS, db::TDataSet* ATargetDS, bool AllRecord,
+                                           bool AutoPost, const QStringList& ANotFields,
+                                           const TDataSetCloneAfterCopy& AOnAfterCopy = {},
+                                           const TDataSetCloneAccept& AOnAccept = {});
     // Copies the named properties of ASource to each destination; the first error ends it (shown when asked).
-    Q_INVOKABLE void AssignObject(QObject* ASource, const QList<QObject*>& ADest, const QStringList& APropNames, bool AShowError);
+    Q_INVOKABLE void AssignObject(QObject* ASource, const QList<QObject*>& ADest, const QStringList& APropNames,
+                                  bool AShowError);
     Q_INVOKABLE void FieldHassAyarla(const QList<db::TField*>& Field, const QString& DisplayFormat,
-                         const QString& EditFormat) const;
+                                     const QString& EditFormat) const;
     // ",0.00;-,0.00" and "0.00;-0.00" for two places (at most ten).
     Q_INVOKABLE void HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi) const;
     Q_INVOKABLE void HassasiyetKopyala(db::TDataSet* SourceDs, db::TDataSet* DestDs) const;
@@ -667,11 +678,11 @@ public:
     Q_INVOKABLE void DBDateValueAktar2(db::TField* Field, double Date) const;
     // Adds the module's custom fields to the (closed) data set, and to the grid (when given) a column for each new
     // field: title, width, pick list. Fields and columns already there are not added again.
-    Q_INVOKABLE void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
-                             data::TRYRXDBGrid* Grid);
+    Q_INVOKABLE void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset,
+                                         const QString& Modul, data::TRYRXDBGrid* Grid);
     // AValue word-wrapped at MaxSize (0: the field's size) after the break characters; one record per line.
-    Q_INVOKABLE void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
-                         int MaxSize);
+    Q_INVOKABLE void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue,
+                                     const QString& aBreakChar, int MaxSize);
     // Fills "[FIELD]" and "[#format;FIELD]" placeholders from the current record.
     Q_INVOKABLE QString StringToDataSetReplace(const QString& AText, db::TDataSet* ADataSet) const;
 
@@ -735,7 +746,7 @@ public:
     };
     Q_ENUM(TZipResult)
     Q_INVOKABLE int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
-                 bool ADizinleriEkle);
+                             bool ADizinleriEkle);
     Q_INVOKABLE int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword,
                              bool ADizinleriEkle);
     Q_INVOKABLE int ZipFileExtr(const QString& AZipFile, const QString& AOutpuFileDir, const QString& APassword,
@@ -781,27 +792,28 @@ public:
 
     // ---- Record files and XML exchange of data sets (RyGenelU_RecordFiles.cpp) ----
     Q_INVOKABLE QString JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords);
-    Q_INVOKABLE void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
+    Q_INVOKABLE void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value,
+                                          bool AEmptyTable);
     Q_INVOKABLE bool DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType);
     // Raises rtl::Exception only when the file is missing.
     Q_INVOKABLE void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, data::TRyMemoryData* DataSet,
-                            const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
+                                        const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
 
     // ---- Files kept in the database (RyGenelU_DbFiles.cpp) ----
-    Q_INVOKABLE void GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field, bool AddEdit,
-                        int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
-                        bool ASetDosyaAdi);
+    Q_INVOKABLE void GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field,
+                                    bool AddEdit, int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD,
+                                    int ImageMaxWidth, bool ASetDosyaAdi);
     // Image: a vcl::TImage or a db::TBlobField (others are left alone).
-    Q_INVOKABLE void GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad, bool Open,
-                     const QString& ShellCommand);
+    Q_INVOKABLE void GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad,
+                                 bool Open, const QString& ShellCommand);
     Q_INVOKABLE void GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName);
     Q_INVOKABLE QString BlobGetPart(db::TBlobField* BlobField, const QString& BlockName);
     Q_INVOKABLE void BlobSetPart(db::TBlobField* BlobField, const QString& BlockName, const QString& Value);
     // RyDBDosya: whatever holds the attachments' connection (a connection, a query, or a component with a
     // "Connection" property). aAction: an object with an "ImageIndex" property; aImageList: an image list
     // with the invokable Image(index) and Add(picture).
-    Q_INVOKABLE void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction, QObject* aImageList,
-                           int aDefaultIndex, int aRecordCount);
+    Q_INVOKABLE void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction,
+                                       QObject* aImageList, int aDefaultIndex, int aRecordCount);
 
     // ---- Forms: display, short cuts, base form, rights, panels and busy overlay, control operations, pictures
     // (RyGenelU_Forms.h; RyGenelU_FormShow.cpp, RyGenelU_ShortCuts.cpp, RyGenelU_Panels.cpp,
@@ -810,11 +822,12 @@ public:
     // the main form, translated, wired, registered with the tab bar and told it is ready (5120 sent, 5142
     // posted). Form: in the known instance or null, out the instance shown (unchanged when refused).
     Q_INVOKABLE void FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool Showing, bool MultiCreate,
-                    const TMirletFormYetkiKontrol& FormYetkiKontrol = {},
-                    const vcl::TNotifyEvent& AssignFormHeader = {}, QObject* RyTabMenu = nullptr,
-                    bool Performans_KSY = false, bool Performans_VKEND = false, vcl::TComponent* RyExtPopup = nullptr,
-                    qint16 MultiCreateDurumKodu = -1, bool SinirsizMultiForm = false,
-                    vcl::TComponent* FormOwner = nullptr, const TStepStateEvent& AStepState = {});
+                                const TMirletFormYetkiKontrol& FormYetkiKontrol = {},
+                                const vcl::TNotifyEvent& AssignFormHeader = {}, QObject* RyTabMenu = nullptr,
+                                bool Performans_KSY = false, bool Performans_VKEND = false,
+                                vcl::TComponent* RyExtPopup = nullptr, qint16 MultiCreateDurumKodu = -1,
+                                bool SinirsizMultiForm = false, vcl::TComponent* FormOwner = nullptr,
+                                const TStepStateEvent& AStepState = {});
     Q_INVOKABLE vcl::TForm* FindFormClass(const QMetaObject* FClass, int FormDurumKodu) const;
     Q_INVOKABLE void FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized);
     Q_INVOKABLE void FormBoyutlandirA(vcl::TForm* Form);
@@ -833,10 +846,11 @@ public:
     Q_INVOKABLE void KisayolAktarNavigator(TActionList* ActList);
     // FsAyar: a named-value store with the invokable StoredValue1(name), SetStoredValue(name, value) and
     // SaveValues() (the controls kit's TRyStorage).
-    Q_INVOKABLE void KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem, const QString& FieldName);
+    Q_INVOKABLE void KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem,
+                                              const QString& FieldName);
     // RyPKF: any object whose invokable CloseForms() closes its forms (null: none).
     Q_INVOKABLE void KisayolCubuguDegistir(QObject* FsAyar, QObject* RyPKF, vcl::TMenuItem* KisayolClickItem,
-                               vcl::TMenuItem* MenuDegistirItem, const QString& FieldName);
+                                           vcl::TMenuItem* MenuDegistirItem, const QString& FieldName);
     Q_INVOKABLE bool MenuItemParentKontrol(vcl::TMenuItem* MenuItem) const;
     Q_INVOKABLE void MenuTreeViewAktar(vcl::TMainMenu* Menu, vcl::TTreeView* TreeView, int ImageIndex, int StateIndex);
     Q_INVOKABLE int MenuItemChildVisibleCount(vcl::TMenuItem* AMenuItems, vcl::TMenuItem* AItem) const;
@@ -852,9 +866,10 @@ public:
     // The granted rights of a derived component (one name per line); a plain component grants none by name.
     Q_INVOKABLE virtual QStringList YetkiListesi() const { return {}; }
 
-    Q_INVOKABLE int PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
-    Q_INVOKABLE void PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title, bool ShowTitle,
-                          bool ActivateForm);
+    Q_INVOKABLE int PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible,
+                                    bool AInvaliDate);
+    Q_INVOKABLE void PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title,
+                                      bool ShowTitle, bool ActivateForm);
     Q_INVOKABLE void PanelBackground(const QList<vcl::TPanel*>& Panels);
     Q_INVOKABLE void FFormFiltreBasla(vcl::TForm* Form, TActionList* ActList, const QString& Mesaj);
     Q_INVOKABLE void FFormFiltreBitir(vcl::TForm* Form, TActionList* ActList);
@@ -867,7 +882,8 @@ public:
     Q_INVOKABLE void PageControlHideAllTabs(vcl::TPageControl* PageCnt, vcl::TTabSheet* ActiveTab);
     Q_INVOKABLE void ComboDropDown(QObject* Sender);
     Q_INVOKABLE vcl::TComponent* FindComponent(vcl::TComponent* Control, const QString& ComponentName) const;
-    Q_INVOKABLE vcl::TComponent* ComponentParentBulClass(vcl::TComponent* ActiveComp, const QMetaObject* CompClass) const;
+    Q_INVOKABLE vcl::TComponent* ComponentParentBulClass(vcl::TComponent* ActiveComp,
+                                                         const QMetaObject* CompClass) const;
     Q_INVOKABLE bool ComponentParentBulComp(vcl::TComponent* ActiveComp, vcl::TComponent* ParentComponent) const;
     Q_INVOKABLE int GetTextWidth(vcl::TForm* Form, const QString& Str) const;
     Q_INVOKABLE int ControlGetTopStart(vcl::TControl* Control) const;
@@ -880,7 +896,7 @@ public:
     Q_INVOKABLE void ConvertToJPG2(const QString& OrgFile, const QString& DestFile);
     // OutputGraphic: a vcl::TImage that takes the scaled picture, or null; OutputPicture, when given, takes it too.
     Q_INVOKABLE bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
-                         QObject* OutputGraphic, bool ShowException, QImage* OutputPicture = nullptr);
+                                     QObject* OutputGraphic, bool ShowException, QImage* OutputPicture = nullptr);
     // The picture in the stream whatever its format (from its bytes); the unit keeps one object per format
     // (reused by the next call); null when nothing reads it.
     Q_INVOKABLE TRyGraphic* GraphicFromStream(QIODevice* Stream);
@@ -888,9 +904,9 @@ public:
     // One e-mail over SMTP (SSL: TLS from the first byte on port 465, else STARTTLS, required). Empty on
     // success, else "Hata : <time> <reason>".
     Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
-                          const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
-                          const QString& Konu, const QString& Mesaj, int Port, bool SSL,
-                          const rtl::TStrings* AAttachments);
+                                      const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
+                                      const QString& Konu, const QString& Mesaj, int Port, bool SSL,
+                                      const rtl::TStrings* AAttachments);
     Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
                                       const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
                                       const QString& Konu, const QString& Mesaj, int Port, bool SSL,
@@ -902,7 +918,7 @@ public:
     // Fills "<Start>TABLE.FIELD<End>" placeholders from the data set of that table name (the n-th name, the
     // n-th data set). ARaise: unknown tables and fields raise rtl::Exception instead of giving "".
     Q_INVOKABLE QString MakeMailSMSSablon(const QString& ASablon, const QStringList& ATableNames,
-                              const QList<db::TDataSet*>& ADataSets, bool ARaise, QChar AStart, QChar AEnd);
+                                          const QList<db::TDataSet*>& ADataSets, bool ARaise, QChar AStart, QChar AEnd);
     // Starts a call through a virtual PBX web API; the call's identifier, or "".
     Q_INVOKABLE QString SanalSantralCagri(const QString& ApiUrl, const QString& Numara, QObject* HintCtrl);
     // The waits of the SMS poll, in milliseconds (tests put their own in place). Blocks the thread.
@@ -991,7 +1007,8 @@ public:
     // Spreadsheet letters of a 1-based column number (1 "A", 27 "AA"); empty below 1.
     Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
     // Sizes the grid, or its parent, to show every row (capped by MaxHeight when above 0).
-    Q_INVOKABLE void GridParentYukseklikAyarla(data::TRYRXDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
+    Q_INVOKABLE void GridParentYukseklikAyarla(data::TRYRXDBGrid* Grid, bool ParentVar, int EkDeger,
+                                               int MaxHeight) const;
     // The point just below the current cell, on the screen or in the grid's parent.
     QPoint GridXY(db::TDBGrid* Grid, bool ScreenPosition) const;
     // Starts editing the focused grid cell of the form and opens its drop-down list.
@@ -999,18 +1016,20 @@ public:
     // Shows the grid in the full-screen view, modally.
     Q_INVOKABLE void GridTamEkran(data::TRYRXDBGrid* Grid);
     // Combo: a combo box with a "FieldList" property (the origins of its items); Filtrele: the search action.
-    Q_INVOKABLE void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field, vcl::TAction* Filtrele) const;
+    Q_INVOKABLE void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field,
+                                    vcl::TAction* Filtrele) const;
     // Fills the combo boxes from the rest of the data set (first field; the second into Values) and closes it.
     Q_INVOKABLE void ComboVeriAktarBase(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combo, bool BosSatir,
-                            rtl::TStrings* Values) const;
-    Q_INVOKABLE void ComboVeriAktar(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                        bool BosSatir, rtl::TStrings* Values);
-    Q_INVOKABLE void ComboVeriAktarIB(db::TIBDatabase* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                          bool BosSatir, rtl::TStrings* Values);
+                                        rtl::TStrings* Values) const;
+    Q_INVOKABLE void ComboVeriAktar(db::TADConnection* Connection, const QString& SqlStr,
+                                    const QList<vcl::TComboBox*>& Combo, bool BosSatir, rtl::TStrings* Values);
+    Q_INVOKABLE void ComboVeriAktarIB(db::TIBDatabase* Connection, const QString& SqlStr,
+                                      const QList<vcl::TComboBox*>& Combo, bool BosSatir, rtl::TStrings* Values);
     // Value combo boxes: combo boxes with a "Values" property (the parallel values of the items).
-    Q_INVOKABLE void ComboVeriAktarB(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo);
-    Q_INVOKABLE void ComboVeriAktarC(vcl::TComponent* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                         bool BosSatir);
+    Q_INVOKABLE void ComboVeriAktarB(db::TADConnection* Connection, const QString& SqlStr,
+                                     const QList<vcl::TComboBox*>& Combo);
+    Q_INVOKABLE void ComboVeriAktarC(vcl::TComponent* Connection, const QString& SqlStr,
+                                     const QList<vcl::TComboBox*>& Combo, bool BosSatir);
     Q_INVOKABLE void PickListVeriAktar(db::TADConnection* Connection, const QString& SQLStr, db::TColumn* Column);
     Q_INVOKABLE void PickListVeriAktarIB(db::TIBDatabase* Connection, const QString& SQLStr, db::TColumn* Column);
     // The user pickers get the server's user list (skinned ones a blank first) and the own user at position 1.
@@ -1018,7 +1037,8 @@ public:
     // The drop-down list as wide as the widest item plus 40 (0: the combo box's own width).
     Q_INVOKABLE void ComboBoxAutoDropDownWidht(QObject* Sender) const;
     // The calculator edits among them get both.
-    Q_INVOKABLE void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat, int DecimalPlaces) const;
+    Q_INVOKABLE void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat,
+                                      int DecimalPlaces) const;
 
     // ---- Navigators, status bars, tool-bar menus, form placement, chosen lists and image lists
     // (RyGenelU_ControlKit.cpp; the viewer in RyGenelU_Pictures.cpp) ----
@@ -1041,7 +1061,7 @@ public:
     Q_INVOKABLE void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
     // Lets the user choose items of SourceList for the field (or its block BlockName), kept "|"-separated.
     Q_INVOKABLE void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
-                        const QString& Title, const QString& SourceCaption, const QString& DestCaption);
+                                    const QString& Title, const QString& SourceCaption, const QString& DestCaption);
     // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
     // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).
     Q_INVOKABLE int ImageListCopy(QObject* SourceImageList, QObject* DestImageList, int AImageIndex);
@@ -1066,32 +1086,38 @@ public:
     Q_INVOKABLE void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
     Q_INVOKABLE void FFormRasgeleVeriDoldur(vcl::TComponent* AForm) const;
     // The page "TabSIRA" with the sort frame "FR_FilterSort1".
-    Q_INVOKABLE vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex, const TKeyPressEvent& KeyPress);
+    Q_INVOKABLE vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex,
+                                                     const TKeyPressEvent& KeyPress);
     // Fills the sort combos with the columns of Ds (item 0 "Yok" with an empty value).
     Q_INVOKABLE void FFormSiralamaComboAktar(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combos) const;
     // Sorts a combo's items together with their hidden values.
     Q_INVOKABLE void FFormSiraComboSirala(vcl::TComboBox* Combo) const;
     // The record of the sort in "FilterSort.Ini" (fixed 541-byte records); file errors raise rtl::EInOutError.
-    Q_INVOKABLE void FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
-                             const QList<vcl::TCheckBox*>& Checks) const;
-    Q_INVOKABLE void FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
-                            const QList<vcl::TCheckBox*>& Checks) const;
+    Q_INVOKABLE void FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos,
+                                         const QString& Prefix, const QList<vcl::TCheckBox*>& Checks) const;
+    Q_INVOKABLE void FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos,
+                                        const QString& Prefix, const QList<vcl::TCheckBox*>& Checks) const;
     // "ORDER BY " and the chosen fields of the sort controls, also added to the SQL of Ds; "" when none.
     Q_INVOKABLE QString FFormSiralamaSQLAktar(vcl::TComponent* Form, db::TDataSet* Ds, const QString& Prefix) const;
     // ParentC: the scroll box that takes the filter's group box.
     Q_INVOKABLE void FFormOzelFiltreCreate(const QString& GoruntuAdi, const QString& FieldName, db::TFieldType FieldTyp,
-                               vcl::TControl* ParentC, const TKeyPressEvent& KeyPress, const QString& FiltreGrubu);
+                                           vcl::TControl* ParentC, const TKeyPressEvent& KeyPress,
+                                           const QString& FiltreGrubu);
     Q_INVOKABLE void FFormOzelKriterKaydet(vcl::TComponent* Form) const;
-    Q_INVOKABLE void FFormOzelKriterYukle(vcl::TComponent* Form, vcl::TComboBox* FirstSortCombo, const QStringList& Tables,
-                              const QStringList& Groups, const TKeyPressEvent& KeyPress, db::TDataSet* Ds);
+    Q_INVOKABLE void FFormOzelKriterYukle(vcl::TComponent* Form, vcl::TComboBox* FirstSortCombo,
+                                          const QStringList& Tables, const QStringList& Groups,
+                                          const TKeyPressEvent& KeyPress, db::TDataSet* Ds);
     Q_INVOKABLE void FFormOzellestirmeKaydet(vcl::TComponent* Form, const QString& FileEkParam) const;
     Q_INVOKABLE void FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& FileEkParam) const;
     // Named criteria sets: the section "<class><FormPrefix>|<name>" of IniFileName.
-    Q_INVOKABLE void FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
-    Q_INVOKABLE void FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
+    Q_INVOKABLE void FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName,
+                                             const QString& SectionName);
+    Q_INVOKABLE void FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& IniFileName,
+                                            const QString& SectionName);
     Q_INVOKABLE void FFormAyarKaydet(vcl::TComponent* Form, const QString& Prefix);
-    Q_INVOKABLE void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds, const TKeyPressEvent& KeyPress,
-                        const QStringList& Tables, const QStringList& Groups);
+    Q_INVOKABLE void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds,
+                                    const TKeyPressEvent& KeyPress, const QStringList& Tables,
+                                    const QStringList& Groups);
     // Ends a busy state (the form's overlay, the data set's disabled controls) and raises rtl::EAbort.
     [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, data::TRyAdQuery* Ds);
 

@@ -5,11 +5,11 @@
 #include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/Control.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtti/Rtti.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Control.h"
 #include "scripting/RyPSClassRecorderU.h"
 
 #include <QDateTime>
@@ -145,7 +145,8 @@ void fillSlot(NativeCall& c, TCallSlot& s, const Value& v) {
         break;
     }
     case TCallSlot::kValue:
-        s.value = s.type == QMetaType::fromType<QVariant>() ? pascal::ToQVariant(v) : rtti::Convert(toVariant(v, s.type), s.type);
+        s.value = s.type == QMetaType::fromType<QVariant>() ? pascal::ToQVariant(v)
+                                                            : rtti::Convert(toVariant(v, s.type), s.type);
         if (s.type != QMetaType::fromType<QVariant>() && s.value.metaType() != s.type) s.value = QVariant(s.type);
         break;
     }
@@ -295,7 +296,8 @@ pascal::NativeFn ConstructorInvoker(TClass AClass, int ConstructorIndex) {
             AClass->static_metacall(QMetaObject::CreateInstance, ConstructorIndex, argv);
         });
         if (!made)
-            throw rtti::EInvocationError(QStringLiteral("Cannot create an instance of %1").arg(ScriptClassName(AClass)));
+            throw rtti::EInvocationError(
+                QStringLiteral("Cannot create an instance of %1").arg(ScriptClassName(AClass)));
         // without an owner (or a parent) the script owns it
         const vcl::TComponent* component = vcl::ComponentOf(made);
         const bool owned = !made->parent() && !(component && component->Owner());

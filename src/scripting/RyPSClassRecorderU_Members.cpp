@@ -321,8 +321,7 @@ void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler) {
         pascal::ClassInfo* cls = Compiler.FindClass(ScriptClassName(d->FClass));
         if (!cls) continue;
         for (const auto& m : d->Methods)
-            if (!hasOwnMethod(cls, m->MethodName))
-                Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
+            if (!hasOwnMethod(cls, m->MethodName)) Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "controls/RYFormHeader.h"
 #include "controls/RYProgress.h"
 #include "controls/RyAdminUserU.h"
-#include "controls/RyChromeTabs.h"
 #include "controls/RyCheckListBox.h"
+#include "controls/RyChromeTabs.h"
 #include "controls/RyDBComboBox.h"
 #include "controls/RyDBTimeEdit.h"
 #include "controls/RyDualListDialog.h"
@@ -49,16 +49,18 @@ void OfferControlClasses() {
     OfferLibraryClasses();
     static const bool once = [] {
         using namespace controls;
-        scripting::RegisterRyClasses(
-            {&TRYFormHeader::staticMetaObject,     &TRYProgress::staticMetaObject,       &TRyTimeEdit::staticMetaObject,
-             &TRyDBTimeEdit::staticMetaObject,     &TRyCheckListBox::staticMetaObject,   &TRyLangComboBox::staticMetaObject,
-             &TRyFiltreEdit::staticMetaObject,     &TRyFiltreCalcEdit::staticMetaObject, &TRyFiltreComboBox::staticMetaObject,
-             &TRyFiltreDateEdit::staticMetaObject, &TRyFiltreTimeEdit::staticMetaObject, &TRySmartTabs::staticMetaObject,
-             &TRyChromeTabs::staticMetaObject,     &TRySplitter::staticMetaObject,       &TRyStorage::staticMetaObject,
-             &TRyPopup::staticMetaObject,          &TsBitBtnRY::staticMetaObject,        &TJvImageListBox::staticMetaObject,
-             &TJvTabBar::staticMetaObject,         &TRyDualListDialog::staticMetaObject, &TRyJvTabMenu::staticMetaObject,
-             &TRyAdminUser::staticMetaObject},
-            true);
+        scripting::RegisterRyClasses({&TRYFormHeader::staticMetaObject,     &TRYProgress::staticMetaObject,
+                                      &TRyTimeEdit::staticMetaObject,       &TRyDBTimeEdit::staticMetaObject,
+                                      &TRyCheckListBox::staticMetaObject,   &TRyLangComboBox::staticMetaObject,
+                                      &TRyFiltreEdit::staticMetaObject,     &TRyFiltreCalcEdit::staticMetaObject,
+                                      &TRyFiltreComboBox::staticMetaObject, &TRyFiltreDateEdit::staticMetaObject,
+                                      &TRyFiltreTimeEdit::staticMetaObject, &TRySmartTabs::staticMetaObject,
+                                      &TRyChromeTabs::staticMetaObject,     &TRySplitter::staticMetaObject,
+                                      &TRyStorage::staticMetaObject,        &TRyPopup::staticMetaObject,
+                                      &TsBitBtnRY::staticMetaObject,        &TJvImageListBox::staticMetaObject,
+                                      &TJvTabBar::staticMetaObject,         &TRyDualListDialog::staticMetaObject,
+                                      &TRyJvTabMenu::staticMetaObject,      &TRyAdminUser::staticMetaObject},
+                                     true);
         return true;
     }();
     (void)once;

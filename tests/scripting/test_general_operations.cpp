@@ -439,9 +439,8 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
               ASSERT_EQ(e.boxes.boxes.size(), 1u);
               EXPECT_EQ(e.boxes.boxes[0].text, QStringLiteral("Öncelikle kaydı tamamlayınız."));
           }}},
-        {"FindComponent", {[](Env& e) {
-             return opText(e.genel.FindComponent(&e.form, QStringLiteral("Panel1"))->Name());
-         }}},
+        {"FindComponent",
+         {[](Env& e) { return opText(e.genel.FindComponent(&e.form, QStringLiteral("Panel1"))->Name()); }}},
         {"ComponentParentBulComp", {[](Env& e) {
              auto* edit = vcl::ComponentOf(e.form.FindComponent(QStringLiteral("Edit2"))->AsObject());
              return QVariant(e.genel.ComponentParentBulComp(edit, &e.form));
@@ -468,8 +467,8 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
           [](Env& e) {
               db::TColumn* c = e.genel.GriddeAlanBulCol(opEnv(e).rxGrid(), QStringLiteral("ADI"));
               ASSERT_TRUE(c);
-              EXPECT_EQ(c->PickList, (QStringList{QStringLiteral("Vida"), QStringLiteral("Somun"),
-                                                    QStringLiteral("Pul")}));
+              EXPECT_EQ(c->PickList,
+                        (QStringList{QStringLiteral("Vida"), QStringLiteral("Somun"), QStringLiteral("Pul")}));
           }}},
     };
     return map;
@@ -563,8 +562,8 @@ class ReflectedGeneralOperations : public GeneralOperations {
 protected:
     static void SetUpTestSuite() {
         GeneralOperations::SetUpTestSuite();
-        database().exec({QStringLiteral("CREATE SEQUENCE GEN_SAYAC"),
-                         QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41")});
+        database().exec(
+            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41")});
     }
 };
 
@@ -573,7 +572,8 @@ TEST_P(ReflectedGeneralOperations, IsCalledFromAScriptThroughTheReflectionWalk) 
     runOperation(op, ReflectedChecks()[op.name]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reflected, ReflectedGeneralOperations, ::testing::Range<size_t>(0, ReflectedOperations().size()),
+INSTANTIATE_TEST_SUITE_P(Reflected, ReflectedGeneralOperations,
+                         ::testing::Range<size_t>(0, ReflectedOperations().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return ReflectedOperations()[info.param].name.toStdString();
                          });

@@ -7,8 +7,8 @@
 #include "controls/RYFormHeader.h"
 #include "controls/RYProgress.h"
 #include "controls/RyAdminUserU.h"
-#include "controls/RyChromeTabs.h"
 #include "controls/RyCheckListBox.h"
+#include "controls/RyChromeTabs.h"
 #include "controls/RyDBComboBox.h"
 #include "controls/RyDBTimeEdit.h"
 #include "controls/RyDualListDialog.h"
@@ -107,7 +107,8 @@ const char* const kEvents = "C++ callables (events, steps)";
 const char* const kClassRefs = "class references";
 const char* const kValues = "records, Qt value types, list results, sets of Qt flags, thread lists";
 const char* const kRefs = "a reference to an object the class owns (scripts reach it as a property), or no return";
-const char* const kQtClasses = "Qt's own widgets, events and value types: no class scripts know (QWidget, QImage, QPoint)";
+const char* const kQtClasses =
+    "Qt's own widgets, events and value types: no class scripts know (QWidget, QImage, QPoint)";
 const char* const kNative = "pointers to C++ variables, or to lists that are not objects";
 const char* const kProperties = "reached as the property of the same name";
 // Methods published as both, left as they were: the grid's and the general component's.
@@ -135,9 +136,10 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
                           "FirebirdUDFKopyala MakeMailSMSSablon PanelBackground PersonelComboYukle PostDataToServer "
                           "SQLCalistirScrIB")
                .split(u' ')},
-          {kEvents, QStringLiteral("CreateFilterSortPage DataSetFirstBitir FFormOzelFiltreCreate FormGoster PostCallProc "
-                                   "PostCallProcData SetOnMessageHook")
-                        .split(u' ')},
+          {kEvents,
+           QStringLiteral("CreateFilterSortPage DataSetFirstBitir FFormOzelFiltreCreate FormGoster PostCallProc "
+                          "PostCallProcData SetOnMessageHook")
+               .split(u' ')},
           {kClassRefs, QStringLiteral("ComponentParentBulClass DataSetTimeStampToDate FindFormClass").split(u' ')},
           {kValues, QStringLiteral("BytesToString ConnectDatabaseT ConvertToJPG CreateXMLToDataSet FormShortCut "
                                    "GetWIN32_WBEM GetWIN32_WBEM_DiskDrive GetWIN32_WBEM_Windows GridXY SaveScaledImage "
@@ -156,23 +158,45 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
         {"data/RyIBQuery.h", "TRyIBQuery", &data::TRyIBQuery::staticMetaObject, {}},
         {"data/RyAdConnection.h", "TRyAdConnection", &data::TRyAdConnection::staticMetaObject, {}},
         // the controls kit
-        {"controls/RYFormHeader.h", "TRYFormHeader", &controls::TRYFormHeader::staticMetaObject, {{kProperties, names("ImageList MenuItem")}}},
-        {"controls/RYProgress.h", "TRYProgress", &controls::TRYProgress::staticMetaObject, {{kQtClasses, names("TmpBmp")}}},
+        {"controls/RYFormHeader.h",
+         "TRYFormHeader",
+         &controls::TRYFormHeader::staticMetaObject,
+         {{kProperties, names("ImageList MenuItem")}}},
+        {"controls/RYProgress.h",
+         "TRYProgress",
+         &controls::TRYProgress::staticMetaObject,
+         {{kQtClasses, names("TmpBmp")}}},
         {"controls/RyEdit.h", "TRyBtnEdit", &controls::TRyBtnEdit::staticMetaObject, {{kQtClasses, names("Button")}}},
         {"controls/RyEdit.h", "TRyTimeEdit", &controls::TRyTimeEdit::staticMetaObject, {}},
-        {"controls/RyDBTimeEdit.h", "TRyDBTimeEdit", &controls::TRyDBTimeEdit::staticMetaObject, {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
+        {"controls/RyDBTimeEdit.h",
+         "TRyDBTimeEdit",
+         &controls::TRyDBTimeEdit::staticMetaObject,
+         {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
         {"controls/RyCheckListBox.h", "TRyCheckListBox", &controls::TRyCheckListBox::staticMetaObject, {}},
-        {"controls/RyDBComboBox.h", "TRyDBComboBox", &controls::TRyDBComboBox::staticMetaObject, {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
+        {"controls/RyDBComboBox.h",
+         "TRyDBComboBox",
+         &controls::TRyDBComboBox::staticMetaObject,
+         {{kRefs, names("DataLink")}, {kProperties, names("DataSource")}}},
         {"controls/RyLangComboBox.h", "TRyLangComboBox", &controls::TRyLangComboBox::staticMetaObject, {}},
-        {"controls/RyFiltreEdit.h", "TRyFiltreEdit", &controls::TRyFiltreEdit::staticMetaObject,
+        {"controls/RyFiltreEdit.h",
+         "TRyFiltreEdit",
+         &controls::TRyFiltreEdit::staticMetaObject,
          {{kValues, names("GetFilterCodeEx")}, {kProperties, names("SyncEdit")}}},
-        {"controls/RyFiltreEdit.h", "TRyFiltreCalcEdit", &controls::TRyFiltreCalcEdit::staticMetaObject,
+        {"controls/RyFiltreEdit.h",
+         "TRyFiltreCalcEdit",
+         &controls::TRyFiltreCalcEdit::staticMetaObject,
          {{kValues, names("GetFilterCodeEx")}}},
-        {"controls/RyFiltreEdit.h", "TRyFiltreComboBox", &controls::TRyFiltreComboBox::staticMetaObject,
+        {"controls/RyFiltreEdit.h",
+         "TRyFiltreComboBox",
+         &controls::TRyFiltreComboBox::staticMetaObject,
          {{kValues, names("GetFilterCodeEx")}}},
-        {"controls/RyFiltreEdit.h", "TRyFiltreDateEdit", &controls::TRyFiltreDateEdit::staticMetaObject,
+        {"controls/RyFiltreEdit.h",
+         "TRyFiltreDateEdit",
+         &controls::TRyFiltreDateEdit::staticMetaObject,
          {{kValues, names("GetFilterCodeEx")}, {kProperties, names("F_RyFltTimeEdit")}}},
-        {"controls/RyFiltreEdit.h", "TRyFiltreTimeEdit", &controls::TRyFiltreTimeEdit::staticMetaObject,
+        {"controls/RyFiltreEdit.h",
+         "TRyFiltreTimeEdit",
+         &controls::TRyFiltreTimeEdit::staticMetaObject,
          {{kValues, names("GetFilterCodeEx")}, {kProperties, names("F_RyFltDateEdit")}}},
         {"controls/RySmartTabs.h",
          "TRySmartTabs",
@@ -180,21 +204,38 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
          {{kValues, names("Layout TabStrings")},
           {kQtClasses, names("PaintImage")},
           {kProperties, names("Images PopupMenu Ry_AramaBtnEdit Ry_MainMenu")}}},
-        {"controls/RyChromeTabs.h", "TRyChromeTabs", &controls::TRyChromeTabs::staticMetaObject,
+        {"controls/RyChromeTabs.h",
+         "TRyChromeTabs",
+         &controls::TRyChromeTabs::staticMetaObject,
          {{kQtClasses, names("OnShortCut")}, {kProperties, names("MainMenu")}}},
-        {"controls/RySplitter.h", "TRySplitter", &controls::TRySplitter::staticMetaObject, {{kQtClasses, names("Neighbour")}, {kProperties, names("Action")}}},
-        {"controls/RyStorage.h", "TRyStorage", &controls::TRyStorage::staticMetaObject, {{kRefs, names("StoredValues")}}},
+        {"controls/RySplitter.h",
+         "TRySplitter",
+         &controls::TRySplitter::staticMetaObject,
+         {{kQtClasses, names("Neighbour")}, {kProperties, names("Action")}}},
+        {"controls/RyStorage.h",
+         "TRyStorage",
+         &controls::TRyStorage::staticMetaObject,
+         {{kRefs, names("StoredValues")}}},
         {"controls/RyPopup.h",
          "TRyPopup",
          &controls::TRyPopup::staticMetaObject,
          {{kQtClasses, names("ControlPositionAyarla NotCloseControlList NotCloseControls PositionTasmaAyarla "
-                                      "ShowPopup")},
+                             "ShowPopup")},
           {kValues, names("Screen SetScreen")}}},
-        {"controls/sBitBtnRY.h", "TsBitBtnRY", &controls::TsBitBtnRY::staticMetaObject, {{kProperties, names("Action Images")}}},
-        {"controls/JvImageListBox.h", "TJvImageListBox", &controls::TJvImageListBox::staticMetaObject, {{kProperties, names("Images")}}},
+        {"controls/sBitBtnRY.h",
+         "TsBitBtnRY",
+         &controls::TsBitBtnRY::staticMetaObject,
+         {{kProperties, names("Action Images")}}},
+        {"controls/JvImageListBox.h",
+         "TJvImageListBox",
+         &controls::TJvImageListBox::staticMetaObject,
+         {{kProperties, names("Images")}}},
         {"controls/JvTabBar.h", "TJvTabBar", &controls::TJvTabBar::staticMetaObject, {{kProperties, names("Images")}}},
         {"controls/RyDualListDialog.h", "TRyDualListDialog", &controls::TRyDualListDialog::staticMetaObject, {}},
-        {"controls/RyJvTabMenu.h", "TRyJvTabMenu", &controls::TRyJvTabMenu::staticMetaObject, {{kValues, names("Formlar")}, {kProperties, names("ImagesSource")}}},
+        {"controls/RyJvTabMenu.h",
+         "TRyJvTabMenu",
+         &controls::TRyJvTabMenu::staticMetaObject,
+         {{kValues, names("Formlar")}, {kProperties, names("ImagesSource")}}},
         {"controls/RyAdminUserU.h",
          "TRyAdminUser",
          &controls::TRyAdminUser::staticMetaObject,
@@ -256,8 +297,9 @@ TEST(LibraryReach, TheGeneralComponentsOperationsReachScriptsWithTheirDeclaratio
               QStringLiteral("procedure SqlSartEkle(ASList: TStrings; ASart: string)"));
     EXPECT_EQ(declaration(QStringLiteral("GetMSSQLEngineVersion")),
               QStringLiteral("function GetMSSQLEngineVersion(aConnection: TComponent): TMSSQLDBEnginge"));
-    EXPECT_EQ(declaration(QStringLiteral("NewKodu")),
-              QStringLiteral("function NewKodu(Connection: TADConnection; GeneratorName: string; Step: Integer): Int64"));
+    EXPECT_EQ(
+        declaration(QStringLiteral("NewKodu")),
+        QStringLiteral("function NewKodu(Connection: TADConnection; GeneratorName: string; Step: Integer): Int64"));
     EXPECT_EQ(declaration(QStringLiteral("PageControlChange")),
               QStringLiteral("procedure PageControlChange(Sender: TObject; var AllowChange: Boolean)"));
     EXPECT_EQ(declaration(QStringLiteral("DsPriorNext")).count(u';'), 11); // twelve parameters
@@ -293,18 +335,20 @@ TEST(LibraryReach, ControlsMethodsCalledFromAScriptAnswerAsFromCpp) {
     h.host.AddVariableObject(QStringLiteral("List"), QStringLiteral("TJvImageListBox"), &s.list);
     h.host.AddVariableObject(QStringLiteral("TE"), QStringLiteral("TRyTimeEdit"), &s.time);
     h.host.AddVariableObject(QStringLiteral("Hdr"), QStringLiteral("TRYFormHeader"), &s.header);
-    const QStringList out = h.run(
-        QString(), QStringLiteral(
-                       "Bar.AddTab('Bir'); Bar.AddTab('İki'); Bar.SetSelectedTab(Bar.Tabs(1));\n"
-                       "Print(IntToStr(Bar.Count) + ' ' + Bar.Tabs(0).Caption + ' ' + Bar.SelectedTab.Caption);\n"
-                       "Tabs.AddTab('Cari'); Tabs.AddObject('Stok', Bar); Tabs.PinTab(1);\n"
-                       "Print(IntToStr(Tabs.TabCount) + ' ' + Tabs.GetTabName(0) + ' ' + BoolToStr(Tabs.TabPinned(0), "
-                       "True) + ' ' + IntToStr(Tabs.FindTabIndex(Bar)));\n"
-                       "Tabs.DeleteTab(1); Print(IntToStr(Tabs.TabCount) + ' ' + BoolToStr(Tabs.DeleteTab1(Bar), True));\n"
-                       "List.AddItem('Fatura', 3, nil); List.InsertItem(0, 'Cari', 1, Bar);\n"
-                       "Print(List.Text(1) + ' ' + IntToStr(List.ImageIndexOf(0)) + ' ' + BoolToStr(List.LinkedObject(0) = Bar, True));\n"
-                       "TE.SetTime(0.75); Print(FloatToStr(TE.Time) + ' ' + BoolToStr(TE.IsEmpty, True));\n"
-                       "Hdr.SetElipsCiz(True); Print(BoolToStr(Hdr.ElipsCiz, True) + ' ' + Hdr.GetTanim);"));
+    const QStringList out =
+        h.run(QString(),
+              QStringLiteral(
+                  "Bar.AddTab('Bir'); Bar.AddTab('İki'); Bar.SetSelectedTab(Bar.Tabs(1));\n"
+                  "Print(IntToStr(Bar.Count) + ' ' + Bar.Tabs(0).Caption + ' ' + Bar.SelectedTab.Caption);\n"
+                  "Tabs.AddTab('Cari'); Tabs.AddObject('Stok', Bar); Tabs.PinTab(1);\n"
+                  "Print(IntToStr(Tabs.TabCount) + ' ' + Tabs.GetTabName(0) + ' ' + BoolToStr(Tabs.TabPinned(0), "
+                  "True) + ' ' + IntToStr(Tabs.FindTabIndex(Bar)));\n"
+                  "Tabs.DeleteTab(1); Print(IntToStr(Tabs.TabCount) + ' ' + BoolToStr(Tabs.DeleteTab1(Bar), True));\n"
+                  "List.AddItem('Fatura', 3, nil); List.InsertItem(0, 'Cari', 1, Bar);\n"
+                  "Print(List.Text(1) + ' ' + IntToStr(List.ImageIndexOf(0)) + ' ' + BoolToStr(List.LinkedObject(0) = "
+                  "Bar, True));\n"
+                  "TE.SetTime(0.75); Print(FloatToStr(TE.Time) + ' ' + BoolToStr(TE.IsEmpty, True));\n"
+                  "Hdr.SetElipsCiz(True); Print(BoolToStr(Hdr.ElipsCiz, True) + ' ' + Hdr.GetTanim);"));
 
     // the same calls from C++
     auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
@@ -312,7 +356,8 @@ TEST(LibraryReach, ControlsMethodsCalledFromAScriptAnswerAsFromCpp) {
     c.bar.AddTab(QStringLiteral("Bir"));
     c.bar.AddTab(QStringLiteral("İki"));
     c.bar.SetSelectedTab(c.bar.Tabs(1));
-    expected << QStringLiteral("%1 %2 %3").arg(c.bar.Count()).arg(c.bar.Tabs(0)->Caption(), c.bar.SelectedTab()->Caption());
+    expected
+        << QStringLiteral("%1 %2 %3").arg(c.bar.Count()).arg(c.bar.Tabs(0)->Caption(), c.bar.SelectedTab()->Caption());
     c.tabs.AddTab(QStringLiteral("Cari"));
     c.tabs.AddObject(QStringLiteral("Stok"), &s.bar);
     c.tabs.PinTab(1);
@@ -325,7 +370,10 @@ TEST(LibraryReach, ControlsMethodsCalledFromAScriptAnswerAsFromCpp) {
     expected << QStringLiteral("%1 %2").arg(left).arg(b(c.tabs.DeleteTab(static_cast<QObject*>(&s.bar))));
     c.list.AddItem(QStringLiteral("Fatura"), 3, nullptr);
     c.list.InsertItem(0, QStringLiteral("Cari"), 1, &s.bar);
-    expected << QStringLiteral("%1 %2 %3").arg(c.list.Text(1)).arg(c.list.ImageIndexOf(0)).arg(b(c.list.LinkedObject(0) == &s.bar));
+    expected << QStringLiteral("%1 %2 %3")
+                    .arg(c.list.Text(1))
+                    .arg(c.list.ImageIndexOf(0))
+                    .arg(b(c.list.LinkedObject(0) == &s.bar));
     c.time.SetTime(0.75);
     expected << QStringLiteral("%1 %2").arg(rtl::FloatToStr(c.time.Time()), b(c.time.IsEmpty()));
     c.header.SetElipsCiz(true);
