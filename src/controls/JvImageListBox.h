@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QPointer>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyImageList.h")
+
 namespace controls {
 
 class TImageList;
@@ -26,22 +29,22 @@ public:
     ~TJvImageListBox() override;
 
     TImageList* Images() const { return m_images; }
-    void SetImages(TImageList* value);
+    Q_INVOKABLE void SetImages(TImageList* value);
     int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int value);
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int value) { setCurrentRow(value); }
 
     // Adds (or inserts at `index`) an entry; answers its index.
-    int AddItem(const QString& text, int imageIndex, QObject* linked);
-    int InsertItem(int index, const QString& text, int imageIndex, QObject* linked);
-    QObject* LinkedObject(int index) const;
-    int ImageIndexOf(int index) const;
-    QString Text(int index) const;
+    Q_INVOKABLE int AddItem(const QString& text, int imageIndex, QObject* linked);
+    Q_INVOKABLE int InsertItem(int index, const QString& text, int imageIndex, QObject* linked);
+    Q_INVOKABLE QObject* LinkedObject(int index) const;
+    Q_INVOKABLE int ImageIndexOf(int index) const;
+    Q_INVOKABLE QString Text(int index) const;
 
     // Locked while the entries are rebuilt (no repaint in between).
-    void BeginUpdate();
-    void EndUpdate();
+    Q_INVOKABLE void BeginUpdate();
+    Q_INVOKABLE void EndUpdate();
 
     // Key press with the character Delphi hands to OnKeyPress (Enter 13, Esc 27); set Key to 0 to swallow it.
     std::function<void(QObject* Sender, QChar& Key)> OnKeyPress;

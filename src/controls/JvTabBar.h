@@ -9,6 +9,9 @@
 #include <functional>
 #include <vector>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyImageList.h")
+
 namespace controls {
 
 class TImageList;
@@ -47,26 +50,26 @@ public:
     explicit TJvTabBar(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TJvTabBar() override;
 
-    int Count() const { return int(m_items.size()); }
-    TJvTabBarItem* Tabs(int index) const;
-    TJvTabBarItem* AddTab(const QString& caption);
+    Q_INVOKABLE int Count() const { return int(m_items.size()); }
+    Q_INVOKABLE TJvTabBarItem* Tabs(int index) const;
+    Q_INVOKABLE TJvTabBarItem* AddTab(const QString& caption);
     // Removes the tab without asking.
-    void DeleteTab(TJvTabBarItem* item);
-    void ClearTabs();
-    TJvTabBarItem* SelectedTab() const;
+    Q_INVOKABLE void DeleteTab(TJvTabBarItem* item);
+    Q_INVOKABLE void ClearTabs();
+    Q_INVOKABLE TJvTabBarItem* SelectedTab() const;
     // Selecting a tab raises OnTabSelected.
-    void SetSelectedTab(TJvTabBarItem* item);
+    Q_INVOKABLE void SetSelectedTab(TJvTabBarItem* item);
     bool CloseButton() const { return tabsClosable(); }
     void SetCloseButton(bool value) { setTabsClosable(value); }
     TImageList* Images() const { return m_images; }
-    void SetImages(TImageList* value);
+    Q_INVOKABLE void SetImages(TImageList* value);
 
     TJvTabBarItemEvent OnTabSelected;
     TJvTabBarClosingEvent OnTabClosing;
     TJvTabBarItemEvent OnTabClosed;
 
     // Asks OnTabClosing and removes the tab when allowed (the close button of a tab).
-    void CloseTab(TJvTabBarItem* item);
+    Q_INVOKABLE void CloseTab(TJvTabBarItem* item);
 
 private:
     friend class TJvTabBarItem;

@@ -9,6 +9,9 @@
 #include <QMetaObject>
 #include <QPointer>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyImageList.h")
+
 namespace controls {
 
 class TImageList;
@@ -40,22 +43,22 @@ public:
     QColor TitleFontColor() const { return FTitleFontColor; }
     void SetTitleFontColor(const QColor& value);
     TImageList* ImageList() const { return FImageList; }
-    void SetImageList(TImageList* value);
+    Q_INVOKABLE void SetImageList(TImageList* value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
     TMenuItem* MenuItem() const { return FMenuItem; }
-    void SetMenuItem(TMenuItem* value);
-    bool ElipsCiz() const { return FElipsCiz; }
-    void SetElipsCiz(bool value);
+    Q_INVOKABLE void SetMenuItem(TMenuItem* value);
+    Q_INVOKABLE bool ElipsCiz() const { return FElipsCiz; }
+    Q_INVOKABLE void SetElipsCiz(bool value);
     QString About() const { return QStringLiteral("s1.02"); }
 
     // Copies another header's title colour and gradient colours, and with ImageAktar its pictures.
-    void AssignComponent(TRYFormHeader* AHeader, bool ImageAktar);
-    QString GetTanim() const;
+    Q_INVOKABLE void AssignComponent(TRYFormHeader* AHeader, bool ImageAktar);
+    Q_INVOKABLE QString GetTanim() const;
 
     // Where the title starts and the index of the picture in effect (-1: none).
-    int TitleLeft() const;
-    int EffectiveImageIndex() const;
+    Q_INVOKABLE int TitleLeft() const;
+    Q_INVOKABLE int EffectiveImageIndex() const;
 
     vcl::TNotifyEvent OnTitleChange;
     vcl::TNotifyEvent OnImageIndexChange;

@@ -76,10 +76,10 @@ public:
     QString About() const { return QStringLiteral("s1.03"); }
 
     // The percentage worked out by the last paint, rounded.
-    int GetPosition() const;
-    QString GetTanim() const;
+    Q_INVOKABLE int GetPosition() const;
+    Q_INVOKABLE QString GetTanim() const;
     // The caption the next paint draws (before OnProgressChangeText).
-    QString CaptionText() const;
+    Q_INVOKABLE QString CaptionText() const;
 
     // The whole control as the last paint drew it.
     const QImage& TmpBmp() const { return FTmpBmp; }

@@ -102,16 +102,16 @@ public:
     void SetShortCut(const QString&) {}
     // The password of the list (never shown or logged); its default is a setting of the system.
     QString ShortCutPass() const { return FAdminUserPass; }
-    void SetShortCutPass(const QString& value) { FAdminUserPass = value; }
+    Q_INVOKABLE void SetShortCutPass(const QString& value) { FAdminUserPass = value; }
 
     // Registers a setting bound to the variable and loads its stored value into it; null when the name is taken.
     TRyStoreCollectionItem* Add(const QString& AName, const QString& AAciklama, void* AVar, TauVarType AVarType,
                                 bool AIniSave);
-    void LoadStore();
+    Q_INVOKABLE void LoadStore();
     // Raises EFCreateError (the lines stay as they were) when the file cannot be written.
-    void SaveStore();
+    Q_INVOKABLE void SaveStore();
     // Deletes the store file and marks the store as reset.
-    void Sifirla();
+    Q_INVOKABLE void Sifirla();
     // The plain lines of the store as last read or written (empty before the first load).
     QStringList StoreLines() const { return FStrings ? *FStrings : QStringList(); }
     // Runs the handler (when given) and puts the value into the item's variable.

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <memory>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/vcl/Forms.h")
+
 namespace vcl {
 class TForm;
 }
@@ -25,13 +28,13 @@ public:
     ~TRyChromeTabs() override;
 
     vcl::TMainMenu* MainMenu() const { return FMainMenu; }
-    void SetMainMenu(vcl::TMainMenu* value) { FMainMenu = value; }
+    Q_INVOKABLE void SetMainMenu(vcl::TMainMenu* value) { FMainMenu = value; }
 
-    void AddForm(vcl::TForm* AForm);
-    TChromeTab* AddObject(const QString& ACapiton, QObject* AObject);
-    TChromeTab* FindTab(QObject* AObject) const;
-    bool ReplaceTitle(const QString& ACapiton, QObject* AObject);
-    bool ActiveTabObj(QObject* AObject);
+    Q_INVOKABLE void AddForm(vcl::TForm* AForm);
+    Q_INVOKABLE TChromeTab* AddObject(const QString& ACapiton, QObject* AObject);
+    Q_INVOKABLE TChromeTab* FindTab(QObject* AObject) const;
+    Q_INVOKABLE bool ReplaceTitle(const QString& ACapiton, QObject* AObject);
+    Q_INVOKABLE bool ActiveTabObj(QObject* AObject);
     // The application's short-cut hook: the former hook first, then the main menu's short cuts.
     void OnShortCut(QKeyEvent& Msg, bool& Handled);
 

@@ -10,6 +10,9 @@
 #include <QColor>
 #include <functional>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/db/DataSource.h")
+
 namespace db {
 class TDataSource;
 }
@@ -50,16 +53,16 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& value) { FDataLink.SetFieldName(value); }
     db::TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
+    Q_INVOKABLE void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
     db::TFieldDataLink& DataLink() { return FDataLink; }
 
     // An item is chosen and the value last shown is not blank.
-    bool ItemState() const;
+    Q_INVOKABLE bool ItemState() const;
     // Shows the field again.
-    void RefreshData();
+    Q_INVOKABLE void RefreshData();
     // The text that goes into the field: the chosen item's entry of the list in use (Values with EnableValues,
     // else the items) in a drop-down list, otherwise the text.
-    QString ComboText() const;
+    Q_INVOKABLE QString ComboText() const;
     // The value last shown and the colour an out-of-list value is drawn in.
     QString FValue;
     QColor FColor;

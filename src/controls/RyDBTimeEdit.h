@@ -5,6 +5,9 @@
 #include "controls/RyEdit.h"
 #include "platform/db/FieldDataLink.h"
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/db/DataSource.h")
+
 namespace db {
 class TDataSource;
 }
@@ -24,7 +27,7 @@ public:
     QString DataField() const { return FDataLink.FieldName(); }
     void SetDataField(const QString& value) { FDataLink.SetFieldName(value); }
     db::TDataSource* DataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
+    Q_INVOKABLE void SetDataSource(db::TDataSource* value) { FDataLink.SetDataSource(value); }
     // The link's read-only flag (the edit itself is read-only whenever the link is not editing).
     bool ReadOnly() const { return FDataLink.ReadOnly(); }
     void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }

@@ -63,12 +63,12 @@ public:
     bool ShowButton() const;
     void SetShowButton(bool value);
     // The side button's width while it is shown, else 0.
-    int ButtonWidth() const;
+    Q_INVOKABLE int ButtonWidth() const;
     QToolButton* Button() const { return FButton; }
-    virtual QString GetTanim() const;
+    Q_INVOKABLE virtual QString GetTanim() const;
 
     // Pastes the clipboard over the selection with every line break left out (nothing when read-only).
-    void Paste();
+    Q_INVOKABLE void Paste();
 
     vcl::TNotifyEvent OnButtonClick;
 
@@ -174,18 +174,18 @@ public:
 
     // The time typed; 1 when the hour is blank. Raises rtl::EConvertError for an hour above 23 or a minute or
     // second above 59 (the text is repaired only when the edit is left).
-    double Time() const;
+    Q_INVOKABLE double Time() const;
     // 1 blanks the edit.
-    void SetTime(double value);
-    bool IsEmpty() const;
-    double GetDate() const;
-    virtual QString GetTanim() const;
+    Q_INVOKABLE void SetTime(double value);
+    Q_INVOKABLE bool IsEmpty() const;
+    Q_INVOKABLE double GetDate() const;
+    Q_INVOKABLE virtual QString GetTanim() const;
 
     // Repairs the text: half-typed parts get their zero, an hour above 23 or a minute or second above 59 becomes
     // 00, and a blank hour blanks the whole time.
-    void Normalise();
+    Q_INVOKABLE void Normalise();
     // Leaving the edit (also the CM_EXIT message).
-    virtual void DoExit();
+    Q_INVOKABLE virtual void DoExit();
 
 protected:
     int MaskLength() const override { return FTimeFormat == AtfSSDDSS ? 8 : 5; }

@@ -109,7 +109,7 @@ public:
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;
     TRyFiltreEdit* SyncEdit() const { return FSyncEdit; }
-    void SetSyncEdit(TRyFiltreEdit* value) { FSyncEdit = value; }
+    Q_INVOKABLE void SetSyncEdit(TRyFiltreEdit* value) { FSyncEdit = value; }
 
     QString F_FieldName;
     TRyFFieldType F_FieldType = FtString;
@@ -210,7 +210,7 @@ public:
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;
     TRyFiltreTimeEdit* F_RyFltTimeEdit() const;
-    void SetF_RyFltTimeEdit(TRyFiltreTimeEdit* value);
+    Q_INVOKABLE void SetF_RyFltTimeEdit(TRyFiltreTimeEdit* value);
 
     QString F_FieldName;
     TDateFilterType F_FilterType = dftEsit;
@@ -286,7 +286,7 @@ public:
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
                                                               const QString& FilterGroup) override;
     TRyFiltreDateEdit* F_RyFltDateEdit() const { return FDateEdit; }
-    void SetF_RyFltDateEdit(TRyFiltreDateEdit* value) { FDateEdit = value; }
+    Q_INVOKABLE void SetF_RyFltDateEdit(TRyFiltreDateEdit* value) { FDateEdit = value; }
     // The time typed; the empty time 1 for a blank or unreadable text.
     double TimeOrEmpty() const;
 

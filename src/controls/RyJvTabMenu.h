@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QStringList>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyImageList.h")
+Q_MOC_INCLUDE("platform/vcl/Forms.h")
+
 namespace vcl {
 class TForm;
 }
@@ -32,16 +36,16 @@ public:
     int MinVisibleTab() const { return FMinVisibleTab; }
     void SetMinVisibleTab(int value);
     TImageList* ImagesSource() const { return FImagesSource; }
-    void SetImagesSource(TImageList* value);
+    Q_INVOKABLE void SetImagesSource(TImageList* value);
     int CaptionMaxSize() const { return FCaptionMaxSize; }
     void SetCaptionMaxSize(int value) { FCaptionMaxSize = value; }
 
     // Follows a form (when the bar is active).
-    void MenuOlustur(vcl::TForm* Form);
+    Q_INVOKABLE void MenuOlustur(vcl::TForm* Form);
     // The component names of the forms, index for index with the tabs.
     QStringList Formlar() const { return FFormlar; }
     // A header title as a tab caption: cut to CaptionMaxSize - 3 characters and "..." when longer.
-    QString TabCaption(const QString& title) const;
+    Q_INVOKABLE QString TabCaption(const QString& title) const;
 
     // The tab-selected and tab-closing handlers of the host, called from the bar's own ones.
     TJvTabBarItemEvent FOnTabSelectedRy;

@@ -21,7 +21,7 @@ public:
 
     // The chosen item's entry of FieldList; empty when nothing is chosen.
     Q_INVOKABLE QString GetValue() const;
-    QString GetTanim() const;
+    Q_INVOKABLE QString GetTanim() const;
 
 private:
     TParallelValues FFieldList;

@@ -93,8 +93,8 @@ public:
     void SetEscPopupClose(bool value) { FEsc = value; }
     bool Animate() const { return FAnimate; }
     void SetAnimate(bool value) { FAnimate = value; }
-    vcl::TControl* PopupControl() const { return FPopupControl ? FPopupControlCtl : nullptr; }
-    TPopupForm* PopupForm() const { return FPopupWindow; }
+    Q_INVOKABLE vcl::TControl* PopupControl() const { return FPopupControl ? FPopupControlCtl : nullptr; }
+    Q_INVOKABLE TPopupForm* PopupForm() const { return FPopupWindow; }
 
     // Replaces the controls over which the mouse keeps the popup open; an empty list leaves it unchanged.
     void NotCloseControls(const QList<QWidget*>& controls);
@@ -107,7 +107,7 @@ public:
     QPoint ControlPositionAyarla(vcl::TControl* APopupControl, QWidget* APositionControl, vcl::TAlign AAlign);
     QPoint PositionTasmaAyarla(QPoint P, vcl::TControl* APopupControl);
     // Gives the control back and lets the window go.
-    void FormPopupClose();
+    Q_INVOKABLE void FormPopupClose();
 
     // The screen of the placement (the running system's unless a test sets one).
     TPopupScreen Screen() const;

@@ -30,6 +30,11 @@
 
 class QPainter;
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyPopup.h")
+Q_MOC_INCLUDE("platform/vcl/BalloonHint.h")
+Q_MOC_INCLUDE("platform/vcl/ExtCtrls.h")
+
 namespace vcl {
 class TTimer;
 class TBalloonHint;
@@ -196,38 +201,38 @@ public:
     QString About() const;
 
     // ---- Tab list ----
-    int TabCount() const { return int(FTabs.size()); }
+    Q_INVOKABLE int TabCount() const { return int(FTabs.size()); }
     QStringList Tabs() const;
     void SetTabs(const QStringList& value);
     // The tab list with each tab's object (a QObject* in the line's object, empty for none).
     rtl::TStringList TabStrings() const;
     // Copies lines and objects, recomputes the layout, clamps the active index and fires OnTabChange.
     void SetTabs(const rtl::TStrings& value);
-    QObject* TabObject(int index) const;
-    int AddTab(const QString& ATab) { return AddObject(ATab, nullptr); }
-    int AddObject(const QString& ATab, QObject* AObject);
-    void InsertTab(int AIndex, const QString& ATab) { InsertObj(AIndex, ATab, nullptr); }
-    void InsertObj(int AIndex, const QString& ATab, QObject* AObject);
-    void DeleteTab(int AIndex);
-    bool DeleteTab(QObject* AObject);
-    int FindTabIndex(QObject* AObject) const;
-    bool ReplaceTitle(const QString& ATitle, QObject* AObject);
-    bool ActiveTabObj(QObject* AObject);
-    QString GetTabName(int AIndex) const;
-    void SetTabName(int AIndex, const QString& AName);
-    bool TabPinned(int AIndex) const;
-    void PinTab(int AIndex);
-    void UnPinTab(int AIndex);
+    Q_INVOKABLE QObject* TabObject(int index) const;
+    Q_INVOKABLE int AddTab(const QString& ATab) { return AddObject(ATab, nullptr); }
+    Q_INVOKABLE int AddObject(const QString& ATab, QObject* AObject);
+    Q_INVOKABLE void InsertTab(int AIndex, const QString& ATab) { InsertObj(AIndex, ATab, nullptr); }
+    Q_INVOKABLE void InsertObj(int AIndex, const QString& ATab, QObject* AObject);
+    Q_INVOKABLE void DeleteTab(int AIndex);
+    Q_INVOKABLE bool DeleteTab(QObject* AObject);
+    Q_INVOKABLE int FindTabIndex(QObject* AObject) const;
+    Q_INVOKABLE bool ReplaceTitle(const QString& ATitle, QObject* AObject);
+    Q_INVOKABLE bool ActiveTabObj(QObject* AObject);
+    Q_INVOKABLE QString GetTabName(int AIndex) const;
+    Q_INVOKABLE void SetTabName(int AIndex, const QString& AName);
+    Q_INVOKABLE bool TabPinned(int AIndex) const;
+    Q_INVOKABLE void PinTab(int AIndex);
+    Q_INVOKABLE void UnPinTab(int AIndex);
     int ActiveTab() const { return FActiveTab; }
     void SetActiveTab(int value);
-    int GetTabAtXY(int x, int y) const;
+    Q_INVOKABLE int GetTabAtXY(int x, int y) const;
     static int MaxWidth() { return smarttabs::MaxTabWidth; }
-    int PinnedTabs() const { return FPinnedTabs; }
+    Q_INVOKABLE int PinnedTabs() const { return FPinnedTabs; }
     // The layout for the current state (also recounts the pinned tabs).
     smarttabs::TLayout Layout() const;
 
     // Follows a form (once).
-    void AddForm(vcl::TForm* AForm);
+    Q_INVOKABLE void AddForm(vcl::TForm* AForm);
 
     // ---- Properties ----
     bool AllowTabDrag() const { return FCanDrag; }
@@ -239,7 +244,7 @@ public:
     bool GdiPlusText() const { return FGdiPTExt; }
     void SetGdiPlusText(bool v) { SetAndRepaint(FGdiPTExt, v); }
     TImageList* Images() const { return FImages; }
-    void SetImages(TImageList* value);
+    Q_INVOKABLE void SetImages(TImageList* value);
     int LevelTabActive() const { return FLevelTabActive; }
     void SetLevelTabActive(int v);
     int LevelTabHot() const { return FLevelTabHot; }
@@ -251,7 +256,7 @@ public:
     QString PinnedStr() const { return FPinnedStr; }
     void SetPinnedStr(const QString& v);
     vcl::TPopupMenu* PopupMenu() const;
-    void SetPopupMenu(vcl::TPopupMenu* value);
+    Q_INVOKABLE void SetPopupMenu(vcl::TPopupMenu* value);
     bool SeeThruTabs() const { return FSeeThruTabs; }
     void SetSeeThruTabs(bool v) { SetAndRepaint(FSeeThruTabs, v); }
     bool ShowButton() const { return FShowButton; }
@@ -284,52 +289,52 @@ public:
     vcl::TColor ColorBrdInActive() const { return FColorBrdInActive; }
     void SetColorBrdInActive(vcl::TColor v) { SetTColor(FColorBrdInActive, v); }
     // The fixed fill and outline colours of the tabs.
-    vcl::TColor ColorTabActive() const { return FColorTabActive; }
-    vcl::TColor ColorTabHot() const { return FColorTabHot; }
-    vcl::TColor ColorTabInActive() const { return FColorTabInActive; }
+    Q_INVOKABLE vcl::TColor ColorTabActive() const { return FColorTabActive; }
+    Q_INVOKABLE vcl::TColor ColorTabHot() const { return FColorTabHot; }
+    Q_INVOKABLE vcl::TColor ColorTabInActive() const { return FColorTabInActive; }
 
     // ---- Search box ----
     vcl::TMainMenu* Ry_MainMenu() const { return FMainMenu; }
-    void SetRy_MainMenu(vcl::TMainMenu* value);
+    Q_INVOKABLE void SetRy_MainMenu(vcl::TMainMenu* value);
     TMyComboEdit* Ry_AramaBtnEdit() const { return FAramaBtnEdit; }
     bool Ry_AramaVisible() const { return FAramaVisible; }
     void SetRy_AramaVisible(bool value);
     // Reads "MainMenu_Macro.ini" of the shortcut folder again.
-    void RefreshData();
+    Q_INVOKABLE void RefreshData();
     // True starts searching, false stops it.
-    void AramaDurumAyarla(bool AEnable);
-    bool Searching() const { return !AramaDurum; }
+    Q_INVOKABLE void AramaDurumAyarla(bool AEnable);
+    Q_INVOKABLE bool Searching() const { return !AramaDurum; }
     // One step of the search box's width animation (the search-bar timer).
-    void TimerAramaBarTimer();
-    vcl::TTimer* SearchBarTimer() const { return FTimerAramaBar; }
-    TRyPopup* SearchPopup() const { return RyPopupArama; }
+    Q_INVOKABLE void TimerAramaBarTimer();
+    Q_INVOKABLE vcl::TTimer* SearchBarTimer() const { return FTimerAramaBar; }
+    Q_INVOKABLE TRyPopup* SearchPopup() const { return RyPopupArama; }
     // Fills the hit list for the box's text.
-    void Search();
+    Q_INVOKABLE void Search();
     // The abbreviation of a menu item (its macro, else the initials of its caption).
-    QString Abbreviation(const vcl::TMenuItem* item) const;
-    rtl::TStringList* MacroList() const { return MainMenu_MacroList.get(); }
+    Q_INVOKABLE QString Abbreviation(const vcl::TMenuItem* item) const;
+    Q_INVOKABLE rtl::TStringList* MacroList() const { return MainMenu_MacroList.get(); }
 
     // ---- Painting ----
     // Composes the strip into an image of the client size (what the control shows, before the final line).
     QImage PaintImage();
-    int HotIndex() const { return FHotIdx; }
+    Q_INVOKABLE int HotIndex() const { return FHotIdx; }
     // The tab menu built on a right click.
-    vcl::TPopupMenu* TabMenu() const { return FDefPopup; }
+    Q_INVOKABLE vcl::TPopupMenu* TabMenu() const { return FDefPopup; }
     // The tab whose close button is hot or pressed (-1 none).
-    int CloseTabIndex() const { return FTabX; }
-    bool Dragging() const { return FDragging; }
-    int ScrollOffset() const { return ScrollOff; }
-    void SetScrollOffset(int value);
+    Q_INVOKABLE int CloseTabIndex() const { return FTabX; }
+    Q_INVOKABLE bool Dragging() const { return FDragging; }
+    Q_INVOKABLE int ScrollOffset() const { return ScrollOff; }
+    Q_INVOKABLE void SetScrollOffset(int value);
 
     // ---- Balloon hint ----
     // One tick of the hint timer (every 20 ms).
-    void HintTimerTimer();
-    vcl::TBalloonHint* BalloonHint() const { return BlHint; }
-    vcl::TTimer* HintTimer() const { return FHintTimer; }
+    Q_INVOKABLE void HintTimerTimer();
+    Q_INVOKABLE vcl::TBalloonHint* BalloonHint() const { return BlHint; }
+    Q_INVOKABLE vcl::TTimer* HintTimer() const { return FHintTimer; }
     // The clock of the hint wait in milliseconds (a monotonic clock unless a test sets one).
     std::function<qint64()> Clock;
     // One step of the scroll timer (also a wheel step).
-    void ScrollStepTimer();
+    Q_INVOKABLE void ScrollStepTimer();
 
     vcl::TNotifyEvent OnAddClick;
     TOnTabCloseEvent OnCloseTab;

@@ -8,6 +8,9 @@
 #include <QColor>
 #include <QPointer>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/vcl/ActnList.h")
+
 namespace vcl {
 class TAction;
 }
@@ -28,7 +31,7 @@ public:
     ~TRySplitter() override;
 
     vcl::TAction* Action() const { return FAction; }
-    void SetAction(vcl::TAction* value);
+    Q_INVOKABLE void SetAction(vcl::TAction* value);
     int HideMinSize() const { return FHideMinSize; }
     void SetHideMinSize(int value) { FHideMinSize = value; }
     QColor Ry_ColorA() const { return FColorA; }
@@ -44,7 +47,7 @@ public:
     QWidget* Neighbour() const { return FControl; }
     // Collapses the neighbour to HideMinSize or gives it back the size it had when the form was loaded; the
     // double-click handler set before loading runs first.
-    void Toggle();
+    Q_INVOKABLE void Toggle();
 
     // The grip's extent along the bar, as the last paint drew it.
     int FX1 = 0, FX2 = 0, FY1 = 0, FY2 = 0;

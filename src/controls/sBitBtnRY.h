@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <functional>
 
+// The classes the invokable methods name, complete for the meta-object system.
+Q_MOC_INCLUDE("controls/RyImageList.h")
+Q_MOC_INCLUDE("platform/vcl/ActnList.h")
+
 namespace vcl {
 class TAction;
 }
@@ -29,9 +33,9 @@ public:
     void Click() override;
 
     vcl::TAction* Action() const { return FAction; }
-    void SetAction(vcl::TAction* value);
+    Q_INVOKABLE void SetAction(vcl::TAction* value);
     TImageList* Images() const { return FImages; }
-    void SetImages(TImageList* value);
+    Q_INVOKABLE void SetImages(TImageList* value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
 

@@ -17,6 +17,9 @@
 #include <optional>
 #include <vector>
 
+// The status bar of SetStatusBar, complete for the meta-object system.
+Q_MOC_INCLUDE("platform/vcl/ComCtrls.h")
+
 namespace data {
 
 class TRYRXDBGrid;
@@ -106,7 +109,7 @@ class TRyDBGridSorter : public QObject {
     Q_PROPERTY(QObject* DescCheck READ DescCheck WRITE SetDescCheck)
 public:
     explicit TRyDBGridSorter(TRYRXDBGrid* AOwner);
-    TRYRXDBGrid* Owner() const { return FOwner; }
+    Q_INVOKABLE TRYRXDBGrid* Owner() const { return FOwner; }
     QObject* FilterAction() const { return FFilterAction; }
     void SetFilterAction(QObject* value) { FFilterAction = value; }
     QObject* SortCombo() const { return FSortCombo; }
@@ -160,8 +163,8 @@ public:
     // ---- published properties ----
     QString About() const { return QStringLiteral("s1.09"); }
     void SetAbout(const QString&) {}
-    vcl::TStatusBar* StatusBar() const;
-    void SetStatusBar(vcl::TStatusBar* value);
+    Q_INVOKABLE vcl::TStatusBar* StatusBar() const;
+    Q_INVOKABLE void SetStatusBar(vcl::TStatusBar* value);
     bool KeyVK_END() const { return FKeyVK_END; }
     void SetKeyVK_END(bool value) { FKeyVK_END = value; }
     QString RY_IniEkParam() const { return FRY_IniEkParam; }
@@ -174,9 +177,9 @@ public:
     bool GridSaveMD5() const { return FGridSaveMD5; }
     void SetGridSaveMD5(bool value) { FGridSaveMD5 = value; }
     rtl::TStringList& BoolControlsList() { return *FBoolControlsList; }
-    void SetBoolControlsList(const rtl::TStrings& value) { FBoolControlsList->Assign(value); }
+    Q_INVOKABLE void SetBoolControlsList(const rtl::TStrings& value) { FBoolControlsList->Assign(value); }
     rtl::TStringList& TStampControlsList() { return *FTStampControlsList; }
-    void SetTStampControlsList(const rtl::TStrings& value) { FTStampControlsList->Assign(value); }
+    Q_INVOKABLE void SetTStampControlsList(const rtl::TStrings& value) { FTStampControlsList->Assign(value); }
     QString F_FieldOrigin() const { return FFieldOrigin; }
     void SetF_FieldOrigin(const QString& value) { FFieldOrigin = value; }
     QString F_FilterGroup() const { return FFilterGroup; }
@@ -186,10 +189,10 @@ public:
     bool HideScroll() const { return FHideScroll; }
     void SetHideScroll(bool value);
     rtl::TStringList& Ry_ComboList() { return *FRy_ComboList; }
-    void SetRy_ComboList(const rtl::TStrings& value) { FRy_ComboList->Assign(value); }
+    Q_INVOKABLE void SetRy_ComboList(const rtl::TStrings& value) { FRy_ComboList->Assign(value); }
     bool Ry_CustomTabOrder() const { return FRy_CustomTabOrder; }
     void SetRy_CustomTabOrder(bool value) { FRy_CustomTabOrder = value; }
-    TRyDBGridSorter* Ry_Sorter() const { return FRy_Sorter.get(); }
+    Q_INVOKABLE TRyDBGridSorter* Ry_Sorter() const { return FRy_Sorter.get(); }
     int Ry_Options() const { return FOptions; }
     void SetRy_Options(int value) { FOptions = value; }
     void SetFixedCols(int value) override;
@@ -205,21 +208,21 @@ public:
     void SetDoubleBuffered(bool) { CMDoubleBufferedChanged(); }
 
     // ---- public ----
-    vcl::TComponent* RyGenel1() const;
+    Q_INVOKABLE vcl::TComponent* RyGenel1() const;
     // Reads the Enter order, writes the original layout, loads the user layout and translates the footer's hints.
-    void SetRyGenel1(vcl::TComponent* value);
+    Q_INVOKABLE void SetRyGenel1(vcl::TComponent* value);
     vcl::TNotifyEvent OnCustomize;
     vcl::TNotifyEvent OnCustomizePanel;
     // The popup menu of the grid (the shared one by default); right clicks open it on this grid.
-    vcl::TPopupMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(vcl::TPopupMenu* value) { FPopupMenu = value; }
+    Q_INVOKABLE vcl::TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    Q_INVOKABLE void SetPopupMenu(vcl::TPopupMenu* value) { FPopupMenu = value; }
     // The alternate colour of odd rows (clNone switches it off).
-    vcl::TColor Ry_AlternateColor() const { return FRy_AlternateColor; }
-    void SetRy_AlternateColor(vcl::TColor value);
+    Q_INVOKABLE vcl::TColor Ry_AlternateColor() const { return FRy_AlternateColor; }
+    Q_INVOKABLE void SetRy_AlternateColor(vcl::TColor value);
     rtl::TStringList& UserColVisible() { return *FUserColVisible; }
     rtl::TStringList& Ry_CustTabOrderList();
-    bool IsLoadedComplated() const { return LoadedComplated; }
-    TRySummaryFooter* SummaryFooter() const { return FSummaryFooter; }
+    Q_INVOKABLE bool IsLoadedComplated() const { return LoadedComplated; }
+    Q_INVOKABLE TRySummaryFooter* SummaryFooter() const { return FSummaryFooter; }
     void SetDataSource(db::TDataSource* value) override;
 
     // ---- published operations ----
@@ -236,7 +239,8 @@ public:
     Q_INVOKABLE QString GetColumnsMD5() const;
     Q_INVOKABLE void RaporGridSakla() {}
     Q_INVOKABLE void RaporGridSakla2();
-    void ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum, const QString& ExcelSifreStr);
+    Q_INVOKABLE void ExcelAktar(const QString& DosyaAdi, long double MMSize, quint16 DosyaDurum,
+                                const QString& ExcelSifreStr);
     Q_INVOKABLE void HTMLAktar(const QString& DosyaAdi);
     Q_INVOKABLE QString MailHTMLAktar();
     Q_INVOKABLE void ExportToXML(const QString& DosyaAdi);
@@ -246,53 +250,53 @@ public:
     Q_INVOKABLE bool GetIsCustomTabOrder() const { return FIsCustomTabOrder && FRy_CustomTabOrder; }
     Q_INVOKABLE QString GetSelectedFilterCode(const QString& FilterGroup) const;
     Q_INVOKABLE void SetSelectedFilterCode();
-    TRyFooterCalcEdit* GetSummaryFooterCalcEdit(const QString& AFieldName) const;
-    TRyFooterCalcEdit* GetCalcEdit(const QString& AFieldName) const;
+    Q_INVOKABLE TRyFooterCalcEdit* GetSummaryFooterCalcEdit(const QString& AFieldName) const;
+    Q_INVOKABLE TRyFooterCalcEdit* GetCalcEdit(const QString& AFieldName) const;
     Q_INVOKABLE double GetSummaryFooterValue(const QString& AFieldName) const;
     Q_INVOKABLE bool GetUserColVisible(const QString&) const { return true; }
     // The in-place check box (owned by the grid's owner); null without editors.
-    controls::TRyDGCheckBox* DGCheckBox() const { return FEditors ? FEditors->CheckBox() : nullptr; }
+    Q_INVOKABLE controls::TRyDGCheckBox* DGCheckBox() const { return FEditors ? FEditors->CheckBox() : nullptr; }
     // The blink timer (2000 ms, created disabled on the first call); each tick inverts the blink phase and
     // repaints the grid.
-    vcl::TTimer* GetTimerDrawCell();
+    Q_INVOKABLE vcl::TTimer* GetTimerDrawCell();
     Q_INVOKABLE bool DrawCellIsBlink() const { return FTimerDrawBlink; }
     // Handler of message 5142 (see the grid's layout duty).
-    void WMOzelIslemler(vcl::TMessage& Message);
-    void CMDoubleBufferedChanged() {}
+    Q_INVOKABLE void WMOzelIslemler(vcl::TMessage& Message);
+    Q_INVOKABLE void CMDoubleBufferedChanged() {}
 
     // ---- layout file parts ----
-    QString GetTabOrderFileName() const;
-    void LoadTabOrder();
+    Q_INVOKABLE QString GetTabOrderFileName() const;
+    Q_INVOKABLE void LoadTabOrder();
     // Writes the order list (its first line the "1" or "0" flag) and reads it back; without a file the flag
     // line is taken off the list all the same.
-    void SaveTabOrder();
+    Q_INVOKABLE void SaveTabOrder();
     // The memo panel's size file of a field: read (false when the file is not there) and written back.
-    bool LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const;
-    void SaveMemoPanelSize(const QString& FieldName, int Width, int Height) const;
+    Q_INVOKABLE bool LoadMemoPanelSize(const QString& FieldName, int& Width, int& Height) const;
+    Q_INVOKABLE void SaveMemoPanelSize(const QString& FieldName, int Width, int Height) const;
     // Class name of the grid's Owner (without a namespace), the first part of the layout file names.
-    QString OwnerClassName() const;
+    Q_INVOKABLE QString OwnerClassName() const;
     // The form holding the grid (its window), used for the footer's and the full-screen view's files.
-    QWidget* ParentFormWidget() const;
+    Q_INVOKABLE QWidget* ParentFormWidget() const;
 
     // ---- interaction ----
     // The sorter's action, combo and descending box are linked and the grid has a data set.
-    bool IsSorterReady() const;
+    Q_INVOKABLE bool IsSorterReady() const;
     // Each column as wide as its widest text over at most 100 records around the current one.
-    void AutoFitColumns();
+    Q_INVOKABLE void AutoFitColumns();
     // Enter with the custom Enter order: the next listed field, else the next cell.
-    void MoveToNextTabField();
-    IRyGridEditors* Editors() const { return FEditors.get(); }
+    Q_INVOKABLE void MoveToNextTabField();
+    Q_INVOKABLE IRyGridEditors* Editors() const { return FEditors.get(); }
 
     // ---- grid menu form ----
     // The corner cell's column-visibility button (the view's corner widget).
-    QWidget* ColVisibleButton() const { return FColVisibleButton; }
+    Q_INVOKABLE QWidget* ColVisibleButton() const { return FColVisibleButton; }
     // The button is there: the shared menu form exists and the indicator column is shown.
-    bool ColVisibleButtonExists() const;
-    bool ColVisibleButtonPressed() const { return ColVisibleBtnState; }
+    Q_INVOKABLE bool ColVisibleButtonExists() const;
+    Q_INVOKABLE bool ColVisibleButtonPressed() const { return ColVisibleBtnState; }
     // The column-visibility list closed: the pressed button comes up again.
-    void ReleaseColVisibleButton();
+    Q_INVOKABLE void ReleaseColVisibleButton();
     // The formatted workbook export (with the detail grids when Detayli).
-    void ExportFormattedXLS(bool Detayli);
+    Q_INVOKABLE void ExportFormattedXLS(bool Detayli);
 
 protected:
     void TitleClick(int ACol, db::TField* AField) override;
@@ -439,16 +443,16 @@ class TDetailGrid : public QObject {
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(TRYRXDBGrid::TRYDBGridDGType GridType READ GridType WRITE SetGridType)
 public:
-    TDetailGrids* Collection() const { return FCollection; }
-    int Index() const;
-    TRYRXDBGrid* Grid() const { return FGrid; }
-    void SetGrid(TRYRXDBGrid* value) { FGrid = value; }
+    Q_INVOKABLE TDetailGrids* Collection() const { return FCollection; }
+    Q_INVOKABLE int Index() const;
+    Q_INVOKABLE TRYRXDBGrid* Grid() const { return FGrid; }
+    Q_INVOKABLE void SetGrid(TRYRXDBGrid* value) { FGrid = value; }
     QString Name() const { return FName; }
     void SetName(const QString& value) { FName = value; }
     TRYDBGridDGType GridType() const { return FGridType; }
     void SetGridType(TRYDBGridDGType value) { FGridType = value; }
     // The name, else the grid's Name, else "Item <index>".
-    QString DisplayName() const;
+    Q_INVOKABLE QString DisplayName() const;
 
 private:
     friend class TDetailGrids;
@@ -466,14 +470,14 @@ class TDetailGrids : public QObject {
 public:
     explicit TDetailGrids(TRYRXDBGrid* owner) : FOwner(owner) {}
     ~TDetailGrids() override;
-    TRYRXDBGrid* Owner() const { return FOwner; }
-    int Count() const { return FItems.Count(); }
-    TDetailGrid* Items(int index) const { return FItems.At(index); }
-    TDetailGrid* Add();
-    TDetailGrid* Insert(int Index);
+    Q_INVOKABLE TRYRXDBGrid* Owner() const { return FOwner; }
+    Q_INVOKABLE int Count() const { return FItems.Count(); }
+    Q_INVOKABLE TDetailGrid* Items(int index) const { return FItems.At(index); }
+    Q_INVOKABLE TDetailGrid* Add();
+    Q_INVOKABLE TDetailGrid* Insert(int Index);
     // Deletes the items from the front until none is left.
-    void Clear();
-    int IndexOf(const TDetailGrid* item) const;
+    Q_INVOKABLE void Clear();
+    Q_INVOKABLE int IndexOf(const TDetailGrid* item) const;
 
 private:
     TRYRXDBGrid* FOwner;

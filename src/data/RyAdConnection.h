@@ -25,16 +25,16 @@ public:
     void SetConnected(bool Value) override;
 
     // The cached engine version; asked from the server once per connect ("3.0.x" on Firebird 3).
-    QString DBEngineVersion();
+    Q_INVOKABLE QString DBEngineVersion();
 
     // Supervision switch: false at creation; nothing in the family sets it.
     bool ConnSupply = false;
-    vcl::TTimer* ConTestTimer() const { return FConTestTimer; }
+    Q_INVOKABLE vcl::TTimer* ConTestTimer() const { return FConTestTimer; }
     // The timer's tick: starts the probe when ConnSupply is on, the connection is connected and its Server
     // is not local.
-    void ConTestTimerTimer();
+    Q_INVOKABLE void ConTestTimerTimer();
     // Waits for a running probe to end.
-    void WaitForProbe();
+    Q_INVOKABLE void WaitForProbe();
     // True for a blank server, "localhost" and servers whose first part is 192, 127, 10, 54, 172 or 176;
     // a name without "." is not local.
     static bool IsLocalServer(const QString& Server);

@@ -21,9 +21,10 @@ public:
     // Message of the last error an error event reported; cleared before cached updates are applied.
     QString GetLastError() const { return FLastError; }
     // Adds an index on aFieldName ("A;B"), current when aSelected.
-    void Ry_CreateNewIndex(const QString& aIndexName, const QString& aFieldName, bool aSelected, bool aDescending);
+    Q_INVOKABLE void Ry_CreateNewIndex(const QString& aIndexName, const QString& aFieldName, bool aSelected,
+                                       bool aDescending);
     // Name of the first key field; empty when none.
-    QString GetPrimaryKey() const;
+    Q_INVOKABLE QString GetPrimaryKey() const;
     // Display text: "TL" is shown as "₺".
     static void GetTLGetText(db::TField* Sender, QString& Text, bool DisplayText);
 

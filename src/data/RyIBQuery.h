@@ -15,8 +15,8 @@ public:
     explicit TRyIBQuery(vcl::TComponent* AOwner = nullptr);
     ~TRyIBQuery() override;
     // Rolls back (retaining) and frees the query's own transaction when it is active.
-    void FreeTransaction();
-    db::TIBTransaction* OwnTransaction() const { return FTransaction; }
+    Q_INVOKABLE void FreeTransaction();
+    Q_INVOKABLE db::TIBTransaction* OwnTransaction() const { return FTransaction; }
 
     // Unit-wide settings (nothing in the family sets them): each query its own read-committed transaction;
     // a timing line after each open.

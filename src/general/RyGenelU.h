@@ -16,6 +16,39 @@
 #include <memory>
 #include <mutex>
 
+// The classes of the published operations' parameters, complete for the meta-object system.
+Q_MOC_INCLUDE("core/FileSearch.h")
+Q_MOC_INCLUDE("core/UThreadStringList.h")
+Q_MOC_INCLUDE("data/RYRXDBGrid.h")
+Q_MOC_INCLUDE("data/RyAdConnection.h")
+Q_MOC_INCLUDE("data/RyAdQuery.h")
+Q_MOC_INCLUDE("data/RyIBQuery.h")
+Q_MOC_INCLUDE("data/RyMemoryData.h")
+Q_MOC_INCLUDE("platform/db/ADConnection.h")
+Q_MOC_INCLUDE("platform/db/ADStoredProc.h")
+Q_MOC_INCLUDE("platform/db/ADTransaction.h")
+Q_MOC_INCLUDE("platform/db/Column.h")
+Q_MOC_INCLUDE("platform/db/DBGrid.h")
+Q_MOC_INCLUDE("platform/db/DBNavigator.h")
+Q_MOC_INCLUDE("platform/db/DataSet.h")
+Q_MOC_INCLUDE("platform/db/Fields.h")
+Q_MOC_INCLUDE("platform/db/IBDataSet.h")
+Q_MOC_INCLUDE("platform/db/IBDatabase.h")
+Q_MOC_INCLUDE("platform/db/IBSQL.h")
+Q_MOC_INCLUDE("platform/rtl/IniFile.h")
+Q_MOC_INCLUDE("platform/rtl/StringList.h")
+Q_MOC_INCLUDE("platform/vcl/ActnList.h")
+Q_MOC_INCLUDE("platform/vcl/AppStorage.h")
+Q_MOC_INCLUDE("platform/vcl/BalloonHint.h")
+Q_MOC_INCLUDE("platform/vcl/ComCtrls.h")
+Q_MOC_INCLUDE("platform/vcl/Control.h")
+Q_MOC_INCLUDE("platform/vcl/ExtCtrls.h")
+Q_MOC_INCLUDE("platform/vcl/Forms.h")
+Q_MOC_INCLUDE("platform/vcl/Gauges.h")
+Q_MOC_INCLUDE("platform/vcl/Menus.h")
+Q_MOC_INCLUDE("platform/vcl/StdCtrls.h")
+Q_MOC_INCLUDE(<QIODevice>)
+
 // The family's data-access classes.
 namespace data {
 class TRyAdConnection;
@@ -197,33 +230,33 @@ public:
 
     // ---- Frame ----
     // Copies the login state of another instance (no wiring, hook or translator).
-    virtual void Assign(TRyGenelCmp* ARyGenel);
+    Q_INVOKABLE virtual void Assign(TRyGenelCmp* ARyGenel);
     // The host's wiring call. Arguments whose classes are not built yet are accepted as null.
-    void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA, TsDBNavigator* DBNavigator16A,
-                      TsDBNavigator* DBNavigator32A, vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm,
-                      data::TRyAdQuery* AOzelAlanQuery, int DBDateTypeA, TActionList* MainActionListA,
-                      TRyAdminUser* ARyAdminUser);
+    Q_INVOKABLE void SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* FileSearchA,
+                                  TsDBNavigator* DBNavigator16A, TsDBNavigator* DBNavigator32A,
+                                  vcl::TComponent* MasterDBA, vcl::TForm* AFiltreForm, data::TRyAdQuery* AOzelAlanQuery,
+                                  int DBDateTypeA, TActionList* MainActionListA, TRyAdminUser* ARyAdminUser);
     // A component owned by this one, looked up by name, descending into owned components.
     Q_INVOKABLE QObject* _FindComponent(const QString& AName) const;
 
     // The hidden window: messages posted to it run on the thread that created the component.
-    QObject* Handle() const { return const_cast<TRyGenelCmp*>(this); }
+    Q_INVOKABLE QObject* Handle() const { return const_cast<TRyGenelCmp*>(this); }
     // 5143: runs `Method` later on the main thread with the component as Sender. A call still pending when
     // the component is freed is dropped.
-    void PostCallProc(vcl::TNotifyEvent Method);
+    Q_INVOKABLE void PostCallProc(vcl::TNotifyEvent Method);
     // 5152: the same with a Sender of the poster's choice (null means the component). A call whose Sender is
     // freed before it runs is dropped.
-    void PostCallProcData(vcl::TNotifyEvent Method, QObject* Sender);
+    Q_INVOKABLE void PostCallProcData(vcl::TNotifyEvent Method, QObject* Sender);
 
     // Form-open timing log: one step for a form class, when AU_FormCreateTimeStep is on.
-    void FormCreateTimeStep(const QString& FormName, bool Start);
+    Q_INVOKABLE void FormCreateTimeStep(const QString& FormName, bool Start);
 
     // Setting it also switches the dialect's Unicode rewriting (DialectIsUnicode) for the whole process.
-    bool DBIsUnicode() const { return FDBIsUnicode; }
-    void SetDBIsUnicode(bool value);
-    core::TFileSearch* FileSearch() const;
-    void SetFileSearch(core::TFileSearch* value);
-    QObject* FileSearchObject() const;
+    Q_INVOKABLE bool DBIsUnicode() const { return FDBIsUnicode; }
+    Q_INVOKABLE void SetDBIsUnicode(bool value);
+    Q_INVOKABLE core::TFileSearch* FileSearch() const;
+    Q_INVOKABLE void SetFileSearch(core::TFileSearch* value);
+    Q_INVOKABLE QObject* FileSearchObject() const;
 
     // ---- Messages ----
     Q_INVOKABLE void MesajBilgi(const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
@@ -231,7 +264,8 @@ public:
     // Raises rtl::EAbort after the message when Sart holds (unless the hook accepts).
     Q_INVOKABLE void MesajBilgiExit(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
     Q_INVOKABLE void MesajBilgiExitB(bool Sart, const QString& Mesaj, QObject* Control = nullptr);
-    void MesajBilgiExitDs(db::TDataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipi, QObject* Control);
+    Q_INVOKABLE void MesajBilgiExitDs(db::TDataSet* Ds, bool Sart, const QString& Mesaj, int MesajTipi,
+                                      QObject* Control);
     // Shows the message and answers False when Sart holds; never aborts.
     Q_INVOKABLE bool MesajBilgiExitF(bool Sart, const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);
     Q_INVOKABLE int MesajYESNO(const QString& Mesaj, int Pos, int Iconx);
@@ -245,13 +279,13 @@ public:
     Q_INVOKABLE void DSAMesajGoster(const QString& AMesaj, const QString& aDSAName, bool aOtoKapan, int aKapanmaSuresi);
     // One line "dd.mm.yyyy hh:nn : text" appended to "Error.Log" in IniDizini; never raises.
     Q_INVOKABLE void AddError(const QString& Error);
-    QString HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* RyMZK, const QString& Mesaj);
-    QString UNIQUEMesajBul(db::TADConnection* MasterDB, const QString& Mesaj);
+    Q_INVOKABLE QString HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* RyMZK, const QString& Mesaj);
+    Q_INVOKABLE QString UNIQUEMesajBul(db::TADConnection* MasterDB, const QString& Mesaj);
     // True when the error means a lost connection; then the user is told, the settings cache is written and
     // the process ends with exit code 1.
-    bool ConnectionLost(db::TADConnection* Connection, const QString& ErrorMsg);
+    Q_INVOKABLE bool ConnectionLost(db::TADConnection* Connection, const QString& ErrorMsg);
     Q_INVOKABLE void ControlExitMessage();
-    void TabMesaj(vcl::TForm* Form, QChar& Key);
+    Q_INVOKABLE void TabMesaj(vcl::TForm* Form, QChar& Key);
     Q_INVOKABLE void ApplicationRestart();
     Q_INVOKABLE void ApplicationTerminate();
 
@@ -261,14 +295,14 @@ public:
     Q_INVOKABLE QString LangStrDecode(const QString& Value) const;
     Q_INVOKABLE QString EncodeLineBreak(const QString& Value, const QString& Seperator) const;
     Q_INVOKABLE QString DecodeLineBreak(const QString& Value, const QString& Seperator) const;
-    void ControlDilYukle(vcl::TControl* Control);
+    Q_INVOKABLE void ControlDilYukle(vcl::TControl* Control);
     // Takes over the language chosen at setup from "SelectedLang.Ini" into a named-value store.
     Q_INVOKABLE void IlkCalistirmaDilAyarla(QObject* StoredComp, const QString& FieldName);
-    void IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QString& FieldName);
+    Q_INVOKABLE void IlkCalistirmaDilAyarla(rtl::TMemIniFile* StoredComp, const QString& FieldName);
     Q_INVOKABLE bool TurkceAraYuz() const;
     // Developer tools: the texts of a form's database sort list go into the language file DosyaAdi (only while
     // the developer's marker file exists); the bulk run opens every form of the main menu for it, resumably.
-    void VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form);
+    Q_INVOKABLE void VeritabaniDilDosyasiCikarTek(const QString& DosyaAdi, vcl::TForm* Form);
     Q_INVOKABLE void VeritabaniDilDosyasiCikarToplu(const QString& DosyaAdi);
     Q_INVOKABLE QString FUPEng(const QString& AStr) const;
     static QChar CharFUpEng(QChar AStr);
@@ -306,7 +340,7 @@ public:
     Q_INVOKABLE double KDVTutariHesapla(double Matrah, double KDVOrani, int Ondalik) const;
     Q_INVOKABLE double TevkifatHesaplaAlis(double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
     Q_INVOKABLE double TevkifatHesaplaSatis(double KDVTutari, int Tev1, int Tev2, int Ondalik) const;
-    void StringToTevkifat(const QString& Str, int& Tev1, int& Tev2) const;
+    Q_INVOKABLE void StringToTevkifat(const QString& Str, int& Tev1, int& Tev2) const;
     Q_INVOKABLE QString BorcAlacakHesapla(double Deg1, double Deg2, int Ondalik, const QString& BorcStr,
                                           const QString& AlacakStr, const QString& SifirStr) const;
     Q_INVOKABLE double RyABS(double Value, int Ondalik) const;
@@ -323,7 +357,7 @@ public:
     Q_INVOKABLE bool ValidateEMail(const QString& aMail) const;
     Q_INVOKABLE bool IsNumeric(const QString& AValue) const;
     // Key-press filter of forms: swallows apostrophes; Enter moves on unless a combo box list is open.
-    void KeyPressKontrol(vcl::TForm* Form, QChar& Key);
+    Q_INVOKABLE void KeyPressKontrol(vcl::TForm* Form, QChar& Key);
     Q_INVOKABLE QString BooleanToStr(bool Bool, const QString& TrueStr, const QString& FalseStr) const;
     Q_INVOKABLE bool StrToBoolean(const QString& Str, const QString& TrueStr, const QString& FalseStr,
                                   bool Default) const;
@@ -343,9 +377,9 @@ public:
     // Font: a QFont in a variant (a control's Font property).
     Q_INVOKABLE QString GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const;
     // Empties the 100 slots first when Clear; each value goes into the first empty slot (dropped when none).
-    void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const;
+    Q_INVOKABLE void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const;
     // The bytes decoded with the encoding.
-    QString BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) const;
+    Q_INVOKABLE QString BytesToString(const QByteArray& AValue, rtl::TextEncoding AByteEncoding) const;
     Q_INVOKABLE QString ColorToHTML(quint32 aColor) const;
     Q_INVOKABLE QString GenerateRandomString() const;
     Q_INVOKABLE void OutputString(const QString& AValue) const;
@@ -353,10 +387,10 @@ public:
     Q_INVOKABLE QString StringDeletePart(const QString& Value, const QString& BlockName) const;
     Q_INVOKABLE QString StringSetPart(const QString& OldValue, const QString& BlockName,
                                       const QString& BlockValue) const;
-    void StringListExtendedSort(rtl::TStringList* SList) const;
+    Q_INVOKABLE void StringListExtendedSort(rtl::TStringList* SList) const;
     Q_INVOKABLE double StringSearchScoreBase(const QString& aSourceStr, const QString& aSearchStr) const;
-    void StringSearchScoreList(rtl::TStringList* aSourceList, rtl::TStringList* aDestList, const QString& aSearchSt,
-                               double aMinScore, int aFirstLine) const;
+    Q_INVOKABLE void StringSearchScoreList(rtl::TStringList* aSourceList, rtl::TStringList* aDestList,
+                                           const QString& aSearchSt, double aMinScore, int aFirstLine) const;
     Q_INVOKABLE QString HttpEncode(const QString& Text) const;
     Q_INVOKABLE QString HttpDecode(const QString& Text) const;
     Q_INVOKABLE QString UrlEncode(const QString& Text) const;
@@ -367,17 +401,17 @@ public:
     // (lines of 76 characters separated by CR LF); raises for a code its symbology cannot carry.
     Q_INVOKABLE QString StBarCodeToBase64(QObject* AStBarCode) const;
     // A new QIODevice at position 0; the caller frees it.
-    QObject* Base64ToDecodeStream(const QByteArray& Base64) const;
+    Q_INVOKABLE QObject* Base64ToDecodeStream(const QByteArray& Base64) const;
     Q_INVOKABLE void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) const;
     Q_INVOKABLE QString EnDeCrypt(const QString& Value) const;
     Q_INVOKABLE QString MadSifrele(const QString& DataStr, const QString& PasswordStr) const;
     Q_INVOKABLE QString MadSifreCoz(const QString& DataStr, const QString& PasswordStr) const;
     Q_INVOKABLE QString JsonValue(const QString& AJsonValue, const QString& AName) const;
     // A new list; the caller frees it.
-    rtl::TStringList* ParseSimpleJson(const QString& JsonStr) const;
+    Q_INVOKABLE rtl::TStringList* ParseSimpleJson(const QString& JsonStr) const;
     Q_INVOKABLE void RyDelay(int MSec) const;
     // Arithmetic typed into a number field (RyGenelU_Engines.cpp, which ties the component to the script engine).
-    double ExecuteMathScript(const QString& AScript, double ADefault);
+    Q_INVOKABLE double ExecuteMathScript(const QString& AScript, double ADefault);
     Q_INVOKABLE void MathScriptSonuc(double AValue) { MathScriptDeger = AValue; }
     // The import handlers of the script that evaluates: MathScriptSonuc and the math functions declared, then bound.
     void PSScriptCompImport(pascal::TPSScript& Sender, pascal::TPSPascalCompiler& x);
@@ -399,102 +433,106 @@ public:
     // DestDB takes SourceDB's parameters and driver with another database and connects (or disconnects); a
     // failed connect raises "Veritabanı : <name> Bağlantısı Başarısız!" (translated), a line break and the
     // server's message. A connected DestDB has its transaction started.
-    void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB, const QString& DatabaseName,
-                         bool Connected);
+    Q_INVOKABLE void ConnectDatabase(db::TADConnection* SourceDB, db::TADConnection* DestDB,
+                                     const QString& DatabaseName, bool Connected);
     // The same for a worker thread, from locked lists (the parameter text, and "DriverName" in StrParams),
     // under ThreadCriticalSec; a failed connect passes on unchanged.
-    void ConnectDatabaseT(core::TThreadStringList* SourceDBParams, core::TThreadStringList* StrParams,
-                          db::TADConnection* DestDB, const QString& DatabaseName, bool Connected);
+    Q_INVOKABLE void ConnectDatabaseT(core::TThreadStringList* SourceDBParams, core::TThreadStringList* StrParams,
+                                      db::TADConnection* DestDB, const QString& DatabaseName, bool Connected);
     // A read-committed, no-wait transaction on the database, owned by the database's owner.
-    db::TADTransaction* CreateTransactionIB(db::TIBDatabase* aConnection);
+    Q_INVOKABLE db::TADTransaction* CreateTransactionIB(db::TIBDatabase* aConnection);
     // The family connection's cached engine version; a Firebird database's asked from the server; else "".
-    QString GetDBEngineVersion(vcl::TComponent* Connection);
+    Q_INVOKABLE QString GetDBEngineVersion(vcl::TComponent* Connection);
     // The major number before the first "."; 0 when there is none.
-    int GetMSSQLEngineVersionInt(vcl::TComponent* aConnection);
-    TMSSQLDBEnginge GetMSSQLEngineVersion(vcl::TComponent* aConnection);
+    Q_INVOKABLE int GetMSSQLEngineVersionInt(vcl::TComponent* aConnection);
+    Q_INVOKABLE TMSSQLDBEnginge GetMSSQLEngineVersion(vcl::TComponent* aConnection);
     // "" on Firebird; "_" and the user number on SQL Server (the user's own working tables).
     Q_INVOKABLE QString GetTableSuffix(qint64 UserId) const;
     // With an active transaction: Firebird commits retaining the context, SQL Server commits.
-    void TrsCommit(db::TADConnection* Connection);
+    Q_INVOKABLE void TrsCommit(db::TADConnection* Connection);
     // With an active transaction: rolls back retaining the context.
-    void TrsRollBack(db::TADConnection* Connection);
-    void TrsCommitIB(db::TADTransaction* Trs);
-    void TrsRollbackIB(db::TADTransaction* Trs);
+    Q_INVOKABLE void TrsRollBack(db::TADConnection* Connection);
+    Q_INVOKABLE void TrsCommitIB(db::TADTransaction* Trs);
+    Q_INVOKABLE void TrsRollbackIB(db::TADTransaction* Trs);
     // Saves the queries' cached edits and runs the SQL lists (emptied) in one transaction; on any error rolls
     // back, puts the first query (with edits still pending) into edit state and raises the message again.
-    void TrsCommitA(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                    const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+    Q_INVOKABLE void TrsCommitA(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
+                                const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // TrsCommitA, then frees the lists, also when the save fails.
-    void TrsCommitA1(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                     const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
+    Q_INVOKABLE void TrsCommitA1(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
+                                 const QList<rtl::TStringList*>& SQLList, bool CursorChange, bool Commit);
     // The same over two connections: both are committed, or on any error both are rolled back.
-    void TrsCommitB(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
-                    const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection, rtl::TStringList* MhList);
+    Q_INVOKABLE void TrsCommitB(db::TADConnection* Connection, const QList<data::TRyAdQuery*>& Query,
+                                const QList<rtl::TStringList*>& SQLList, db::TADConnection* MhConnection,
+                                rtl::TStringList* MhList);
     // Cancels the cached edits of every open query.
-    void TrsRollbackA(const QList<data::TRyAdQuery*>& Query);
+    Q_INVOKABLE void TrsRollbackA(const QList<data::TRyAdQuery*>& Query);
     // The server's time, 0 when it cannot be read.
-    double GetServerDate(vcl::TComponent* Connection);
+    Q_INVOKABLE double GetServerDate(vcl::TComponent* Connection);
     // Starts the server clock: reads ServerDate from Master_DB and lets ServerTimer run it on each second.
-    void ServerTarihCreate();
-    void ServerTarihSet(double ADateTime);
+    Q_INVOKABLE void ServerTarihCreate();
+    Q_INVOKABLE void ServerTarihSet(double ADateTime);
     Q_INVOKABLE double GetDate(double Tarih) const;
     Q_INVOKABLE double GetTime(double Tarih) const;
     // 23:59:59 and 59 ms.
     Q_INVOKABLE double GetLastTime() const;
     // The clock's tick: ServerDate runs on by the ticks elapsed; a tick count that did not move or wrapped
     // around reads the server again. Nothing while Master_DB is not set.
-    void ServerTimerTimer();
+    Q_INVOKABLE void ServerTimerTimer();
 
     // ---- Query creation and direct SQL execution (RyGenelU_Sql.cpp) ----
     // A new query on the connection and its transaction, opened unless Sql is blank. Owner: none for the
     // component itself and for null, else AOwner. The caller frees it.
-    data::TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
-                                  vcl::TComponent* AOwner);
+    Q_INVOKABLE data::TRyAdQuery* QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
+                                              vcl::TComponent* AOwner);
     // QueryCreate without owner, under ThreadCriticalSec.
-    data::TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
-    data::TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
+    Q_INVOKABLE data::TRyAdQuery* QueryCreateT(db::TADConnection* Connection, const QString& Sql, bool UniDirectional);
+    Q_INVOKABLE data::TRyIBQuery* QueryCreateIB(db::TIBDatabase* Connection, const QString& Sql, bool UniDirectional);
     // Runs one statement (executes insert, update and delete texts and AExecSQL, opens texts that mention
     // "select") and commits; the first column of the first row, else DefaultValue. ShowException false drops
     // the statement's error.
-    QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
-                          bool ShowException, bool AExecSQL);
-    bool SQLCalistir2(data::TRyAdQuery* Query, const QString& SQLStr);
+    Q_INVOKABLE QVariant SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr,
+                                      const QVariant& DefaultValue, bool ShowException, bool AExecSQL);
+    Q_INVOKABLE bool SQLCalistir2(data::TRyAdQuery* Query, const QString& SQLStr);
     // Errors of the statement are dropped: DefaultValue.
-    QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue, bool SonucuKapat,
-                            bool Commit);
-    bool SQLCalistirIB2(data::TRyIBQuery* Query, const QString& SQLStr);
-    QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue, bool Commit);
-    bool SQLCalistirIB4(db::TIBDataSet* DataSet, const QString& SQLStr);
+    Q_INVOKABLE QVariant SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
+                                        bool SonucuKapat, bool Commit);
+    Q_INVOKABLE bool SQLCalistirIB2(data::TRyIBQuery* Query, const QString& SQLStr);
+    Q_INVOKABLE QVariant SQLCalistirIB3(db::TADTransaction* Trs, const QString& SQLStr, const QVariant& DefaultValue,
+                                        bool Commit);
+    Q_INVOKABLE bool SQLCalistirIB4(db::TIBDataSet* DataSet, const QString& SQLStr);
     // Runs the lines of the lists (each followed by CommandEndChar, the lists emptied) as one script in the
     // connection's transaction, rewritten for the server, stopping at the first error, which is raised with
     // its place (nothing rolled back). False, with the lists untouched, when not connected or without lists.
-    bool SQLCalistirScr(db::TADConnection* Connection, const QList<rtl::TStringList*>& List, bool Commit,
-                        const QString& CommandEndChar, bool CursorChange);
+    Q_INVOKABLE bool SQLCalistirScr(db::TADConnection* Connection, const QList<rtl::TStringList*>& List, bool Commit,
+                                    const QString& CommandEndChar, bool CursorChange);
     // The InterBase twin: no rewriting; with Commit an error rolls back (retaining) before it is raised.
-    bool SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TStringList*>& List, bool Commit,
-                          const QString& CommandEndChar, bool CursorChange);
+    Q_INVOKABLE bool SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TStringList*>& List, bool Commit,
+                                      const QString& CommandEndChar, bool CursorChange);
     // Executes the query in the transaction (started when needed); commits only on SQL Server.
-    void ExecProc(data::TRyAdQuery* Query);
+    Q_INVOKABLE void ExecProc(data::TRyAdQuery* Query);
     // The stored procedure's parameter of that name ("@" put before it on SQL Server); raises when the
     // procedure has none.
     db::TParam& ParamByName(db::TADStoredProc* Proc, const QString& ParamName);
     // Drops the user's own table (SQL Server) or deletes the user's rows (Firebird); silent on failure.
-    void EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId);
+    Q_INVOKABLE void EmptyTempTable(db::TADConnection* Connection, const QString& TableName, qint64 UserId);
     // A row limit: " FIRST ", " SKIP " or " TOP " (blanks on both sides), or "ROWS ".
     Q_INVOKABLE bool IsSQLFirst(const QString& SQLStr) const;
     // Prepares a grid statement for an aggregate over its rows: without a row limit the ORDER BY and GROUP BY
     // lines and the first ordering line with DESC go; with one the statement is wrapped. Answers the text.
-    QString QueryMathAyarlaBase(rtl::TStrings* SQLList) const;
-    void QueryMathAyarla(data::TRyAdQuery* Query) const;
-    void QueryMathAyarlaIB(data::TRyIBQuery* Query) const;
-    void SQLSUM(data::TRyAdQuery* SumQ, data::TRyAdQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
-    void SQLSUMIB(data::TRyIBQuery* SumQ, data::TRyIBQuery* FilterQ, const QString& SelectSQL, const QString& EkSQL);
+    Q_INVOKABLE QString QueryMathAyarlaBase(rtl::TStrings* SQLList) const;
+    Q_INVOKABLE void QueryMathAyarla(data::TRyAdQuery* Query) const;
+    Q_INVOKABLE void QueryMathAyarlaIB(data::TRyIBQuery* Query) const;
+    Q_INVOKABLE void SQLSUM(data::TRyAdQuery* SumQ, data::TRyAdQuery* FilterQ, const QString& SelectSQL,
+                            const QString& EkSQL);
+    Q_INVOKABLE void SQLSUMIB(data::TRyIBQuery* SumQ, data::TRyIBQuery* FilterQ, const QString& SelectSQL,
+                              const QString& EkSQL);
     // "T.A,T.B AS C": the data fields' origins, aliased where the column differs from the field name.
-    QString GetQuerySelectSQL(data::TRyAdQuery* aQuery) const;
+    Q_INVOKABLE QString GetQuerySelectSQL(data::TRyAdQuery* aQuery) const;
     // Fills the lists column by column from a query (the n-th list the n-th field), cleared first, with an
     // empty first line when BosSatir.
-    void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr, const QList<rtl::TStrings*>& Strings,
-                          bool BosSatir);
+    Q_INVOKABLE void StringsVeriAktar(vcl::TComponent* Connection, const QString& SqlStr,
+                                      const QList<rtl::TStrings*>& Strings, bool BosSatir);
 
     // ---- SQL literals and condition builders (RyGenelU_SqlText.cpp) ----
     enum TRyGenelDateType { adtDefault, adtTimeStamp, adtDateOrTime };
@@ -520,8 +558,8 @@ public:
     Q_INVOKABLE QString SQLTarihCevirQ(double Tarih, TRyGenelDateType FilterType) const;
     // "13.5.9" / "13:5:9"; "" for exactly 1.0 (24:00, no time).
     Q_INVOKABLE QString SQLSaatCevir1(double Saat) const;
-    QString SQLSaatCevir2(db::TField* Field) const;
-    QString SQLSaatCevirIns1(db::TField* Field) const;
+    Q_INVOKABLE QString SQLSaatCevir2(db::TField* Field) const;
+    Q_INVOKABLE QString SQLSaatCevirIns1(db::TField* Field) const;
     Q_INVOKABLE QString SQLSaatCevirIns2(double Saat) const;
     // The general decimal text with "." whatever the user's decimal separator.
     Q_INVOKABLE QString SQLSayiCevir(double Value) const;
@@ -535,52 +573,54 @@ public:
     // The operator and quoted value of a condition ("='x'", " LIKE 'x%'", " IS NULL"...).
     Q_INVOKABLE QString SQLFiltreKodOlustur(const QString& Value, TSQLFilterTypeA SQLT) const;
     // Adds "INSERT INTO T(A,B) VALUES(v1,v2);" with the values as given (literals built here).
-    void SQLInsertEkle(rtl::TStringList* SList, const QString& Table, const QStringList& Field,
-                       const QStringList& Value) const;
+    Q_INVOKABLE void SQLInsertEkle(rtl::TStringList* SList, const QString& Table, const QStringList& Field,
+                                   const QStringList& Value) const;
     Q_INVOKABLE QString SQLSubStr(const QString& SQLCode, int Start, int Count, bool AddQuoted) const;
     // Puts the condition line before the last GROUP BY (else ORDER BY) line, or at the end.
-    void SqlSartEkle(rtl::TStrings* ASList, const QString& ASart) const;
+    Q_INVOKABLE void SqlSartEkle(rtl::TStrings* ASList, const QString& ASart) const;
     // The distinct values of a column (at most 1300) as an IN list; -1 when none.
-    QString RySQLListFunc(db::TDataSet* Ds, const QString& FieldName, bool AddQuoted) const;
+    Q_INVOKABLE QString RySQLListFunc(db::TDataSet* Ds, const QString& FieldName, bool AddQuoted) const;
     // A Firebird DDL script adapted for the connected server.
     Q_INVOKABLE QString UpdateSQLReplaceStr(const QString& ASql) const;
     Q_INVOKABLE QString AliasReplaceStr(const QString& SQLStr, const QStringList& TableName,
                                         const QStringList& AliasName) const;
-    void AliasReplace(db::TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName) const;
+    Q_INVOKABLE void AliasReplace(db::TDataSet* Ds, const QStringList& TableName, const QStringList& AliasName) const;
     // The label of the analysis period (0 day .. 5 year) of Tarih; YilSira the period's last day.
-    QString AnalizGunBul(int Analiz, double Tarih, double& YilSira) const;
+    Q_INVOKABLE QString AnalizGunBul(int Analiz, double Tarih, double& YilSira) const;
     Q_INVOKABLE QString AnalizGunBulDB(const QString& Value) const;
 
     // ---- Codes, generators and record counts (RyGenelU_Codes.cpp) ----
     // The next key of a generator, -1 when none can be drawn; never raises.
-    qint64 NewKodu(db::TADConnection* Connection, const QString& GeneratorName, int Step);
-    int NewKoduFB(db::TADConnection* Connection, int Step, const QString& GenName);
+    Q_INVOKABLE qint64 NewKodu(db::TADConnection* Connection, const QString& GeneratorName, int Step);
+    Q_INVOKABLE int NewKoduFB(db::TADConnection* Connection, int Step, const QString& GenName);
     // SQL Server's key: the family's counter procedure. A derived component may draw keys its own way.
-    virtual int NewKoduMSSQL(db::TADConnection* Connection, int Step, const QString& GenName);
-    int NewKoduFBIB(db::TIBDatabase* DataBase, db::TADTransaction* Transaction, int Step, const QString& GenName);
+    Q_INVOKABLE virtual int NewKoduMSSQL(db::TADConnection* Connection, int Step, const QString& GenName);
+    Q_INVOKABLE int NewKoduFBIB(db::TIBDatabase* DataBase, db::TADTransaction* Transaction, int Step,
+                                const QString& GenName);
     // A key into the field when it is null.
-    void NewKoduField(db::TADConnection* Connection, db::TField* Field, const QString& GeneratorName);
-    void NewKoduFieldIB(db::TADTransaction* Transaction, db::TField* Field, const QString& GeneratorName);
+    Q_INVOKABLE void NewKoduField(db::TADConnection* Connection, db::TField* Field, const QString& GeneratorName);
+    Q_INVOKABLE void NewKoduFieldIB(db::TADTransaction* Transaction, db::TField* Field, const QString& GeneratorName);
     // The number's text, left-padded with "0" to BasSay characters.
     Q_INVOKABLE QString NumaraUret(double Numara, int BasSay) const;
     // The counter's value; the server's error is raised.
-    int GeneratorGetValue(db::TADConnection* aConnection, const QString& aGenName);
+    Q_INVOKABLE int GeneratorGetValue(db::TADConnection* aConnection, const QString& aGenName);
     // Sets the counter; aNewValue must be a whole number (EConvertError before any statement otherwise).
-    void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName, const QString& aNewValue);
+    Q_INVOKABLE void GeneratorSetValue(db::TADConnection* aConnection, const QString& aGenName,
+                                       const QString& aNewValue);
     // The statement that sets the counter to the highest key (SQL Server before 2012), else "".
-    QString GeneratorSetValueStr(data::TRyAdConnection* aConnection, const QString& aTable, const QString& aBlKodu,
-                                 const QString& aGenName);
+    Q_INVOKABLE QString GeneratorSetValueStr(data::TRyAdConnection* aConnection, const QString& aTable,
+                                             const QString& aBlKodu, const QString& aGenName);
     // Rows of a query counted on a copy (its row limit kept); -1 on failure.
-    int KayitSayisiAl1(data::TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
+    Q_INVOKABLE int KayitSayisiAl1(data::TRyAdQuery* Ds, const QString& TableName, const QString& Kod);
     // Rows of a table under a condition; ResultDefault on failure.
-    int KayitSayisiAl2(db::TADConnection* Connection, const QString& TableName, const QString& BlKoduName,
-                       const QString& Sart, int ResultDefault);
-    int KayitSayisiAlIB1(db::TDataSet* Ds, const QString& TableName, const QString& Kod);
-    int KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName, const QString& Sart,
-                         int ResultDefault);
+    Q_INVOKABLE int KayitSayisiAl2(db::TADConnection* Connection, const QString& TableName, const QString& BlKoduName,
+                                   const QString& Sart, int ResultDefault);
+    Q_INVOKABLE int KayitSayisiAlIB1(db::TDataSet* Ds, const QString& TableName, const QString& Kod);
+    Q_INVOKABLE int KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName,
+                                     const QString& Sart, int ResultDefault);
     // The count statement of a select over its key column; "" for an empty text.
     Q_INVOKABLE QString KayitSayisiAlBase(const QString& SQLText, const QString& BlKoduField) const;
-    qint64 KayitSayisiAlIB3(db::TDataSet* Ds, const QString& BlKodu);
+    Q_INVOKABLE qint64 KayitSayisiAlIB3(db::TDataSet* Ds, const QString& BlKodu);
 
     // ---- Data set operations (RyGenelU_DataSets.cpp) ----
     enum TDsKontrolStateA { dksEditInsert, dksEdit, dksInsert };
@@ -588,68 +628,72 @@ public:
     using TDataSetCloneAfterCopy = std::function<void(db::TDataSet* Target)>;
     using TDataSetCloneAccept = std::function<void(bool& Accept, db::TDataSet* Source)>;
     // Reopens the query with its parameters set by position; true when it has records.
-    bool DataSetAcInt(db::TDataSet* Ds, const QVariantList& ParamValue);
+    Q_INVOKABLE bool DataSetAcInt(db::TDataSet* Ds, const QVariantList& ParamValue);
     // DataSetAcInt unless (without ForceOpen) the open data set already shows the key ParamValue[0].
-    bool DataSetAcIntA(db::TDataSet* Ds, const QVariantList& ParamValue, bool ForceOpen);
-    bool DataSetAcIntIB(db::TDataSet* Ds, const QVariantList& ParamValue);
-    void DataSetYenile(db::TDataSet* UniDataSet);
+    Q_INVOKABLE bool DataSetAcIntA(db::TDataSet* Ds, const QVariantList& ParamValue, bool ForceOpen);
+    Q_INVOKABLE bool DataSetAcIntIB(db::TDataSet* Ds, const QVariantList& ParamValue);
+    Q_INVOKABLE void DataSetYenile(db::TDataSet* UniDataSet);
     // Locates with the after-scroll event held back, then calls it once.
-    bool DsLocate(db::TDataSet* Ds, const QString& FieldName, const QVariantList& Value, bool DataSetYenile);
-    void DataSetFirstBasla(db::TDataSet* Ds, bool IsNilAfterScroll);
-    void DataSetFirstBitir(db::TDataSet* Ds, const std::function<void(db::TDataSet*)>& OnAfterScroll,
-                           bool CallAfterScroll);
+    Q_INVOKABLE bool DsLocate(db::TDataSet* Ds, const QString& FieldName, const QVariantList& Value,
+                              bool DataSetYenile);
+    Q_INVOKABLE void DataSetFirstBasla(db::TDataSet* Ds, bool IsNilAfterScroll);
+    Q_INVOKABLE void DataSetFirstBitir(db::TDataSet* Ds, const std::function<void(db::TDataSet*)>& OnAfterScroll,
+                                       bool CallAfterScroll);
     // Moves an entry form's record (Ds, reopened by key) to the first, last, previous or next key: through
     // FilterDs (a list with an owner) or by a key search in Table.
-    void DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TComponent* Sender, vcl::TComponent* DsFirst,
-                     vcl::TComponent* DsLast, vcl::TComponent* DsPrior, vcl::TComponent* DsNext,
-                     vcl::TControl* BtnPrior, vcl::TControl* BtnNext, const QString& Table, const QString& BlKodu,
-                     const QString& EkSart);
-    bool DsKontrol(db::TDataSet* DataSet, TDsKontrolStateA KontrolDrm) const;
-    void DsPost(db::TDataSet* Ds) const;
-    void DsCancel(db::TDataSet* Ds) const;
+    Q_INVOKABLE void DsPriorNext(db::TDataSet* FilterDs, db::TDataSet* Ds, vcl::TComponent* Sender,
+                                 vcl::TComponent* DsFirst, vcl::TComponent* DsLast, vcl::TComponent* DsPrior,
+                                 vcl::TComponent* DsNext, vcl::TControl* BtnPrior, vcl::TControl* BtnNext,
+                                 const QString& Table, const QString& BlKodu, const QString& EkSart);
+    Q_INVOKABLE bool DsKontrol(db::TDataSet* DataSet, TDsKontrolStateA KontrolDrm) const;
+    Q_INVOKABLE void DsPost(db::TDataSet* Ds) const;
+    Q_INVOKABLE void DsCancel(db::TDataSet* Ds) const;
     // False, with "Öncelikle kaydı tamamlayınız.", while Ds is being edited.
-    bool DataSetDeleteEditKontrol(db::TDataSet* Ds, vcl::TControl* Control);
-    void DetayDsTemizle(db::TDataSet* Ds, bool SoruSorChange);
+    Q_INVOKABLE bool DataSetDeleteEditKontrol(db::TDataSet* Ds, vcl::TControl* Control);
+    Q_INVOKABLE void DetayDsTemizle(db::TDataSet* Ds, bool SoruSorChange);
     // Runs the delete statements on one or two connections and commits both, or rolls both back and raises.
-    void DsKayitSil(data::TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2,
-                    rtl::TStringList* SQLListDB1, rtl::TStringList* SQLListDB2);
+    Q_INVOKABLE void DsKayitSil(data::TRyAdQuery* Ds, db::TADConnection* ConDB1, db::TADConnection* ConDB2,
+                                rtl::TStringList* SQLListDB1, rtl::TStringList* SQLListDB2);
     // Into a record being edited or inserted: every source field not named, by name.
-    void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs, const QStringList& NotFieldName) const;
-    void DuplicateDsRecord(db::TDataSet* Ds, const QStringList& NotFieldName) const;
-    void ActiveAssignDsRecord(vcl::TComponent* Connection, data::TRyAdQuery* SourceDs, const QString& DestSql,
-                              const QStringList& NotFieldName);
+    Q_INVOKABLE void AssignDsRecord(db::TDataSet* SourceDs, db::TDataSet* DestDs,
+                                    const QStringList& NotFieldName) const;
+    Q_INVOKABLE void DuplicateDsRecord(db::TDataSet* Ds, const QStringList& NotFieldName) const;
+    Q_INVOKABLE void ActiveAssignDsRecord(vcl::TComponent* Connection, data::TRyAdQuery* SourceDs,
+                                          const QString& DestSql, const QStringList& NotFieldName);
     // Copies every (accepted) record, or the current one, into the target; a null target becomes a new memory
     // table with copies of the source's fields, which the caller frees.
-    db::TDataSet* DataSetClone(db::TDataSet* ASourceDS, db::TDataSet* ATargetDS, bool AllRecord, bool AutoPost,
-                               const QStringList& ANotFields, const TDataSetCloneAfterCopy& AOnAfterCopy = {},
-                               const TDataSetCloneAccept& AOnAccept = {});
+    Q_INVOKABLE db::TDataSet* DataSetClone(db::TDataSet* ASourceDS, db::TDataSet* ATargetDS, bool AllRecord,
+                                           bool AutoPost, const QStringList& ANotFields,
+                                           const TDataSetCloneAfterCopy& AOnAfterCopy = {},
+                                           const TDataSetCloneAccept& AOnAccept = {});
     // Copies the named properties of ASource to each destination; the first error ends it (shown when asked).
-    void AssignObject(QObject* ASource, const QList<QObject*>& ADest, const QStringList& APropNames, bool AShowError);
-    void FieldHassAyarla(const QList<db::TField*>& Field, const QString& DisplayFormat,
-                         const QString& EditFormat) const;
+    Q_INVOKABLE void AssignObject(QObject* ASource, const QList<QObject*>& ADest, const QStringList& APropNames,
+                                  bool AShowError);
+    Q_INVOKABLE void FieldHassAyarla(const QList<db::TField*>& Field, const QString& DisplayFormat,
+                                     const QString& EditFormat) const;
     // ",0.00;-,0.00" and "0.00;-0.00" for two places (at most ten).
-    void HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi) const;
-    void HassasiyetKopyala(db::TDataSet* SourceDs, db::TDataSet* DestDs) const;
-    int FieldOldValueInt(db::TField* Field, int Default) const;
+    Q_INVOKABLE void HassasiyetBul(QString& DispVar, QString& EditVar, qint16& DecimalVar, int BasamakSayisi) const;
+    Q_INVOKABLE void HassasiyetKopyala(db::TDataSet* SourceDs, db::TDataSet* DestDs) const;
+    Q_INVOKABLE int FieldOldValueInt(db::TField* Field, int Default) const;
     // Text and memo fields of the form's queries and empty memory data sets become wide fields (when
     // DBIsUnicode or forced).
-    void FieldToUnicode(vcl::TComponent* Form, bool ForceChange);
-    void FieldToUnicodeA(vcl::TComponent* AForm, db::TField* aSourceField, bool aForceChange);
+    Q_INVOKABLE void FieldToUnicode(vcl::TComponent* Form, bool ForceChange);
+    Q_INVOKABLE void FieldToUnicodeA(vcl::TComponent* AForm, db::TField* aSourceField, bool aForceChange);
     // Replaces every time-stamp field of the (closed) data set by a field of FieldClass.
-    void DataSetTimeStampToDate(db::TDataSet* Ds, const QMetaObject* FieldClass);
+    Q_INVOKABLE void DataSetTimeStampToDate(db::TDataSet* Ds, const QMetaObject* FieldClass);
     // The field class of that name (case-insensitive); null for any other text.
     static const QMetaObject* StrToFieldClass(const QString& FieldClass);
-    QVariant DBDateValueAktar(double Date) const;
-    void DBDateValueAktar2(db::TField* Field, double Date) const;
+    Q_INVOKABLE QVariant DBDateValueAktar(double Date) const;
+    Q_INVOKABLE void DBDateValueAktar2(db::TField* Field, double Date) const;
     // Adds the module's custom fields to the (closed) data set, and to the grid (when given) a column for each new
     // field: title, width, pick list. Fields and columns already there are not added again.
-    void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset, const QString& Modul,
-                             data::TRYRXDBGrid* Grid);
+    Q_INVOKABLE void OzelAlanTanimCreate(data::TRyAdConnection* Connection, db::TDataSet* FDataset,
+                                         const QString& Modul, data::TRYRXDBGrid* Grid);
     // AValue word-wrapped at MaxSize (0: the field's size) after the break characters; one record per line.
-    void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue, const QString& aBreakChar,
-                         int MaxSize);
+    Q_INVOKABLE void StringToDataSet(db::TDataSet* aDs, const QString& aFieldName, const QString& AValue,
+                                     const QString& aBreakChar, int MaxSize);
     // Fills "[FIELD]" and "[#format;FIELD]" placeholders from the current record.
-    QString StringToDataSetReplace(const QString& AText, db::TDataSet* ADataSet) const;
+    Q_INVOKABLE QString StringToDataSetReplace(const QString& AText, db::TDataSet* ADataSet) const;
 
     // Milliseconds of the system's tick count, wrapping at 2^32; the server clock reads it (tests put their
     // own in place).
@@ -687,7 +731,7 @@ public:
     Q_INVOKABLE int SpoolFile(const QString& FileName, const QString& PrinterName);
     // Opens the help file in the help viewer (a setting), at the topic of the active form's class when a form is
     // given and the list names one; true when the viewer started.
-    bool RunCHMFile(const QString& ChmFile, vcl::TForm* ActiveForm, rtl::TStrings* ChmFormList);
+    Q_INVOKABLE bool RunCHMFile(const QString& ChmFile, vcl::TForm* ActiveForm, rtl::TStrings* ChmFormList);
     Q_INVOKABLE QString GetFileDefaultApp(const QString& Extension);
     Q_INVOKABLE QString GetAssociation(const QString& DocFileName);
     // Raises rtl::EInOutError when the file cannot be read.
@@ -710,8 +754,8 @@ public:
         zrNameClash
     };
     Q_ENUM(TZipResult)
-    int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
-                 bool ADizinleriEkle);
+    Q_INVOKABLE int ZipFiles(const rtl::TStrings* AFilesList, const QString& AOutputFileName, const QString& APassword,
+                             bool ADizinleriEkle);
     Q_INVOKABLE int ZipFiles(const QStringList& AFilesList, const QString& AOutputFileName, const QString& APassword,
                              bool ADizinleriEkle);
     Q_INVOKABLE int ZipFileExtr(const QString& AZipFile, const QString& AOutpuFileDir, const QString& APassword,
@@ -735,7 +779,7 @@ public:
     Q_INVOKABLE QString GetLocalIP();
     Q_INVOKABLE QString GetMACAddress();
     // Lists the SQL Server instances that answer the browser request.
-    void FindSQLServers(rtl::TStrings* aList, bool OnlyLocalMachine);
+    Q_INVOKABLE void FindSQLServers(rtl::TStrings* aList, bool OnlyLocalMachine);
     Q_INVOKABLE QStringList FindSQLServers(bool OnlyLocalMachine);
     Q_INVOKABLE void WebTo(const QString& Adress);
     Q_INVOKABLE void MailTo(const QString& Adress);
@@ -743,41 +787,42 @@ public:
     // ---- Firebird and database server maintenance (RyGenelU_Firebird.cpp) ----
     Q_INVOKABLE bool FirebirdSurumKontrol();
     // The check for a given client version (the message and the set-up note when it is not supported).
-    bool FirebirdSurumKontrol(const QString& ClientVersion);
+    Q_INVOKABLE bool FirebirdSurumKontrol(const QString& ClientVersion);
     // The local server's installation folder, with a trailing separator; raises the service's error.
     Q_INVOKABLE QString GetFirebirdPath(const QString& FBPassword);
     Q_INVOKABLE bool WaitForFirebird(const QString& FBPassword, int MaxTryNumber, int TryDelayMSec, bool ShowError);
     Q_INVOKABLE void FirebirdUDFKopyala(const QStringList& AFiles, const QString& FBPassword);
-    bool ReBuildIndexInFB(db::TADConnection* Connection);
+    Q_INVOKABLE bool ReBuildIndexInFB(db::TADConnection* Connection);
     // ConnectionOrIBSQL: a connection (the statement runs on it) or an InterBase statement (db::TIBSQL or another
     // InterBase query: the Firebird block runs in its transaction, not committed); any other object runs nothing.
-    void DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled);
-    void CreateAuditConstsOnDB(db::TADConnection* aConnection);
-    QString EnDeCryptDB(db::TADConnection* Connection, const QString& Value, int Index);
+    Q_INVOKABLE void DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled);
+    Q_INVOKABLE void CreateAuditConstsOnDB(db::TADConnection* aConnection);
+    Q_INVOKABLE QString EnDeCryptDB(db::TADConnection* Connection, const QString& Value, int Index);
 
     // ---- Record files and XML exchange of data sets (RyGenelU_RecordFiles.cpp) ----
-    QString JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords);
-    void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value, bool AEmptyTable);
-    bool DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType);
+    Q_INVOKABLE QString JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords);
+    Q_INVOKABLE void JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileName, const QString& Value,
+                                          bool AEmptyTable);
+    Q_INVOKABLE bool DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlList, TDatabaseType ADatabaseType);
     // Raises rtl::Exception only when the file is missing.
-    void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, data::TRyMemoryData* DataSet,
-                            const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
+    Q_INVOKABLE void CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, data::TRyMemoryData* DataSet,
+                                        const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile);
 
     // ---- Files kept in the database (RyGenelU_DbFiles.cpp) ----
-    void GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field, bool AddEdit,
-                        int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD, int ImageMaxWidth,
-                        bool ASetDosyaAdi);
+    Q_INVOKABLE void GDBAddEditFile(const QString& FileName, const QString& BagKodu, db::TBlobField* Field,
+                                    bool AddEdit, int KapasiteSiniri, bool DosyayiZiple, const QString& DosyaBoyutFIELD,
+                                    int ImageMaxWidth, bool ASetDosyaAdi);
     // Image: a vcl::TImage or a db::TBlobField (others are left alone).
-    void GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad, bool Open,
-                     const QString& ShellCommand);
-    void GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName);
-    QString BlobGetPart(db::TBlobField* BlobField, const QString& BlockName);
-    void BlobSetPart(db::TBlobField* BlobField, const QString& BlockName, const QString& Value);
+    Q_INVOKABLE void GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad,
+                                 bool Open, const QString& ShellCommand);
+    Q_INVOKABLE void GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName);
+    Q_INVOKABLE QString BlobGetPart(db::TBlobField* BlobField, const QString& BlockName);
+    Q_INVOKABLE void BlobSetPart(db::TBlobField* BlobField, const QString& BlockName, const QString& Value);
     // RyDBDosya: whatever holds the attachments' connection (a connection, a query, or a component with a
     // "Connection" property). aAction: an object with an "ImageIndex" property; aImageList: an image list
     // with the invokable Image(index) and Add(picture).
-    void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction, QObject* aImageList,
-                           int aDefaultIndex, int aRecordCount);
+    Q_INVOKABLE void MakeFileImageIcon(QObject* RyDBDosya, const QString& BagKodu, QObject* aAction,
+                                       QObject* aImageList, int aDefaultIndex, int aRecordCount);
 
     // ---- Forms: display, short cuts, base form, rights, panels and busy overlay, control operations, pictures
     // (RyGenelU_Forms.h; RyGenelU_FormShow.cpp, RyGenelU_ShortCuts.cpp, RyGenelU_Panels.cpp,
@@ -785,88 +830,92 @@ public:
     // Shows a form of FClass: an open instance is brought forward (5121), else one is created as an MDI child of
     // the main form, translated, wired, registered with the tab bar and told it is ready (5120 sent, 5142
     // posted). Form: in the known instance or null, out the instance shown (unchanged when refused).
-    void FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool Showing, bool MultiCreate,
-                    const TMirletFormYetkiKontrol& FormYetkiKontrol = {},
-                    const vcl::TNotifyEvent& AssignFormHeader = {}, QObject* RyTabMenu = nullptr,
-                    bool Performans_KSY = false, bool Performans_VKEND = false, vcl::TComponent* RyExtPopup = nullptr,
-                    qint16 MultiCreateDurumKodu = -1, bool SinirsizMultiForm = false,
-                    vcl::TComponent* FormOwner = nullptr, const TStepStateEvent& AStepState = {});
-    vcl::TForm* FindFormClass(const QMetaObject* FClass, int FormDurumKodu) const;
-    void FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized);
-    void FormBoyutlandirA(vcl::TForm* Form);
-    void FormMinimizeMaximize(QObject* Sender);
+    Q_INVOKABLE void FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool Showing, bool MultiCreate,
+                                const TMirletFormYetkiKontrol& FormYetkiKontrol = {},
+                                const vcl::TNotifyEvent& AssignFormHeader = {}, QObject* RyTabMenu = nullptr,
+                                bool Performans_KSY = false, bool Performans_VKEND = false,
+                                vcl::TComponent* RyExtPopup = nullptr, qint16 MultiCreateDurumKodu = -1,
+                                bool SinirsizMultiForm = false, vcl::TComponent* FormOwner = nullptr,
+                                const TStepStateEvent& AStepState = {});
+    Q_INVOKABLE vcl::TForm* FindFormClass(const QMetaObject* FClass, int FormDurumKodu) const;
+    Q_INVOKABLE void FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized);
+    Q_INVOKABLE void FormBoyutlandirA(vcl::TForm* Form);
+    Q_INVOKABLE void FormMinimizeMaximize(QObject* Sender);
     // Ctrl+Tab in a child form moves the page control of its active control to the next page; true when taken.
-    bool FormShortCut(int Key, Qt::KeyboardModifiers Shift);
-    bool FormClose_DsKontrol(db::TDataSet* Ds);
-    bool FormClose_DsKontrolArray(const QList<db::TDataSet*>& Ds);
-    bool ChildFormClose(vcl::TForm* AForm);
-    void ChildFormCloseB(vcl::TForm* AForm, const QStringList& ExceptClassNames);
+    Q_INVOKABLE bool FormShortCut(int Key, Qt::KeyboardModifiers Shift);
+    Q_INVOKABLE bool FormClose_DsKontrol(db::TDataSet* Ds);
+    Q_INVOKABLE bool FormClose_DsKontrolArray(const QList<db::TDataSet*>& Ds);
+    Q_INVOKABLE bool ChildFormClose(vcl::TForm* AForm);
+    Q_INVOKABLE void ChildFormCloseB(vcl::TForm* AForm, const QStringList& ExceptClassNames);
     // The "&" of tab-sheet captions: Used holds the letters taken so far on one form.
     static QString TabSheetAccelCaption(const QString& Caption, QString& Used);
 
-    void KisayolAktarAnamenu(vcl::TMainMenu* MainMenu);
-    void KisayolAktarForm(TActionList* Action);
-    void KisayolAktarNavigator(TActionList* ActList);
+    Q_INVOKABLE void KisayolAktarAnamenu(vcl::TMainMenu* MainMenu);
+    Q_INVOKABLE void KisayolAktarForm(TActionList* Action);
+    Q_INVOKABLE void KisayolAktarNavigator(TActionList* ActList);
     // FsAyar: a named-value store with the invokable StoredValue1(name), SetStoredValue(name, value) and
     // SaveValues() (the controls kit's TRyStorage).
-    void KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem, const QString& FieldName);
+    Q_INVOKABLE void KisayolMenuCaptionAyarla(QObject* FsAyar, vcl::TMenuItem* KisayolMenuItem,
+                                              const QString& FieldName);
     // RyPKF: any object whose invokable CloseForms() closes its forms (null: none).
-    void KisayolCubuguDegistir(QObject* FsAyar, QObject* RyPKF, vcl::TMenuItem* KisayolClickItem,
-                               vcl::TMenuItem* MenuDegistirItem, const QString& FieldName);
-    bool MenuItemParentKontrol(vcl::TMenuItem* MenuItem) const;
-    void MenuTreeViewAktar(vcl::TMainMenu* Menu, vcl::TTreeView* TreeView, int ImageIndex, int StateIndex);
-    int MenuItemChildVisibleCount(vcl::TMenuItem* AMenuItems, vcl::TMenuItem* AItem) const;
-    vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AMenuItem, const QString& ACaption, int AImageIndex);
+    Q_INVOKABLE void KisayolCubuguDegistir(QObject* FsAyar, QObject* RyPKF, vcl::TMenuItem* KisayolClickItem,
+                                           vcl::TMenuItem* MenuDegistirItem, const QString& FieldName);
+    Q_INVOKABLE bool MenuItemParentKontrol(vcl::TMenuItem* MenuItem) const;
+    Q_INVOKABLE void MenuTreeViewAktar(vcl::TMainMenu* Menu, vcl::TTreeView* TreeView, int ImageIndex, int StateIndex);
+    Q_INVOKABLE int MenuItemChildVisibleCount(vcl::TMenuItem* AMenuItems, vcl::TMenuItem* AItem) const;
+    Q_INVOKABLE vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AMenuItem, const QString& ACaption, int AImageIndex);
     Q_INVOKABLE QString AccellTemizle(const QString& MenuCaption) const;
-    void ActionListEnabled(TActionList* ActLst, bool Enabled);
-    void ActionVsbEnb(TAction* Act, bool Value);
+    Q_INVOKABLE void ActionListEnabled(TActionList* ActLst, bool Enabled);
+    Q_INVOKABLE void ActionVsbEnb(TAction* Act, bool Value);
 
     Q_INVOKABLE bool YetkilimiFunc() const { return Yetkili || YetkiliDuzeyi; }
     // Whether a named right is granted: an empty name is; with AllRightsIfYetkili an authorised user has every
     // right; otherwise only a name in YetkiListesi. A name that is not listed is denied.
     Q_INVOKABLE bool YetkiKontrol(const QString& YetkiAdi, bool AllRightsIfYetkili) const;
     // The granted rights of a derived component (one name per line); a plain component grants none by name.
-    virtual QStringList YetkiListesi() const { return {}; }
+    Q_INVOKABLE virtual QStringList YetkiListesi() const { return {}; }
 
-    int PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible, bool AInvaliDate);
-    void PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title, bool ShowTitle,
-                          bool ActivateForm);
-    void PanelBackground(const QList<vcl::TPanel*>& Panels);
-    void FFormFiltreBasla(vcl::TForm* Form, TActionList* ActList, const QString& Mesaj);
-    void FFormFiltreBitir(vcl::TForm* Form, TActionList* ActList);
+    Q_INVOKABLE int PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool OldWH, bool FormHeaderVisible,
+                                    bool AInvaliDate);
+    Q_INVOKABLE void PanelPopupGoster(vcl::TPanel* Panel, vcl::TControl* PositionComp, const QString& Title,
+                                      bool ShowTitle, bool ActivateForm);
+    Q_INVOKABLE void PanelBackground(const QList<vcl::TPanel*>& Panels);
+    Q_INVOKABLE void FFormFiltreBasla(vcl::TForm* Form, TActionList* ActList, const QString& Mesaj);
+    Q_INVOKABLE void FFormFiltreBitir(vcl::TForm* Form, TActionList* ActList);
 
-    void SetFocus(vcl::TControl* Comp);
-    void ControlsEnabled(vcl::TControl* ParentControl, bool Enabled);
-    void ThemeControlRefresh(vcl::TComponent* Control);
-    void TabSheetOnShow(QObject* Sender);
-    void PageControlChange(QObject* Sender, bool& AllowChange);
-    void PageControlHideAllTabs(vcl::TPageControl* PageCnt, vcl::TTabSheet* ActiveTab);
-    void ComboDropDown(QObject* Sender);
-    vcl::TComponent* FindComponent(vcl::TComponent* Control, const QString& ComponentName) const;
-    vcl::TComponent* ComponentParentBulClass(vcl::TComponent* ActiveComp, const QMetaObject* CompClass) const;
-    bool ComponentParentBulComp(vcl::TComponent* ActiveComp, vcl::TComponent* ParentComponent) const;
-    int GetTextWidth(vcl::TForm* Form, const QString& Str) const;
-    int ControlGetTopStart(vcl::TControl* Control) const;
-    void SetToolBarWidth(vcl::TToolBar* aToolBar);
-    void ShowPopupMenu(vcl::TPopupMenu* aPopup, vcl::TControl* aControl);
+    Q_INVOKABLE void SetFocus(vcl::TControl* Comp);
+    Q_INVOKABLE void ControlsEnabled(vcl::TControl* ParentControl, bool Enabled);
+    Q_INVOKABLE void ThemeControlRefresh(vcl::TComponent* Control);
+    Q_INVOKABLE void TabSheetOnShow(QObject* Sender);
+    Q_INVOKABLE void PageControlChange(QObject* Sender, bool& AllowChange);
+    Q_INVOKABLE void PageControlHideAllTabs(vcl::TPageControl* PageCnt, vcl::TTabSheet* ActiveTab);
+    Q_INVOKABLE void ComboDropDown(QObject* Sender);
+    Q_INVOKABLE vcl::TComponent* FindComponent(vcl::TComponent* Control, const QString& ComponentName) const;
+    Q_INVOKABLE vcl::TComponent* ComponentParentBulClass(vcl::TComponent* ActiveComp,
+                                                         const QMetaObject* CompClass) const;
+    Q_INVOKABLE bool ComponentParentBulComp(vcl::TComponent* ActiveComp, vcl::TComponent* ParentComponent) const;
+    Q_INVOKABLE int GetTextWidth(vcl::TForm* Form, const QString& Str) const;
+    Q_INVOKABLE int ControlGetTopStart(vcl::TControl* Control) const;
+    Q_INVOKABLE void SetToolBarWidth(vcl::TToolBar* aToolBar);
+    Q_INVOKABLE void ShowPopupMenu(vcl::TPopupMenu* aPopup, vcl::TControl* aControl);
 
-    void FotoGoster(vcl::TImage* Image);
+    Q_INVOKABLE void FotoGoster(vcl::TImage* Image);
     // Loads a picture file into JPG (any readable picture; the extension chooses which are accepted).
-    void ConvertToJPG(const QString& ResYolu, QImage& JPG);
-    void ConvertToJPG2(const QString& OrgFile, const QString& DestFile);
+    Q_INVOKABLE void ConvertToJPG(const QString& ResYolu, QImage& JPG);
+    Q_INVOKABLE void ConvertToJPG2(const QString& OrgFile, const QString& DestFile);
     // OutputGraphic: a vcl::TImage that takes the scaled picture, or null; OutputPicture, when given, takes it too.
-    bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
-                         QObject* OutputGraphic, bool ShowException, QImage* OutputPicture = nullptr);
+    Q_INVOKABLE bool SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
+                                     QObject* OutputGraphic, bool ShowException, QImage* OutputPicture = nullptr);
     // The picture in the stream whatever its format (from its bytes); the unit keeps one object per format
     // (reused by the next call); null when nothing reads it.
-    TRyGraphic* GraphicFromStream(QIODevice* Stream);
+    Q_INVOKABLE TRyGraphic* GraphicFromStream(QIODevice* Stream);
     // ---- Mail, SMS and telephony (RyGenelU_Mail.cpp) ----
     // One e-mail over SMTP (SSL: TLS from the first byte on port 465, else STARTTLS, required). Empty on
     // success, else "Hata : <time> <reason>".
-    QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
-                          const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
-                          const QString& Konu, const QString& Mesaj, int Port, bool SSL,
-                          const rtl::TStrings* AAttachments);
+    Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
+                                      const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
+                                      const QString& Konu, const QString& Mesaj, int Port, bool SSL,
+                                      const rtl::TStrings* AAttachments);
     Q_INVOKABLE QString OtmMailGonder(const QString& MailSunucu, const QString& GoruntuAdi, const QString& MailAdresi,
                                       const QString& KullaniciAdi, const QString& KullaniciPwd, const QString& Alici,
                                       const QString& Konu, const QString& Mesaj, int Port, bool SSL,
@@ -877,8 +926,8 @@ public:
     Q_INVOKABLE QString SmsMemoLabelCaption(const QString& SmsMesaji, bool IzinLinkiGonder);
     // Fills "<Start>TABLE.FIELD<End>" placeholders from the data set of that table name (the n-th name, the
     // n-th data set). ARaise: unknown tables and fields raise rtl::Exception instead of giving "".
-    QString MakeMailSMSSablon(const QString& ASablon, const QStringList& ATableNames,
-                              const QList<db::TDataSet*>& ADataSets, bool ARaise, QChar AStart, QChar AEnd);
+    Q_INVOKABLE QString MakeMailSMSSablon(const QString& ASablon, const QStringList& ATableNames,
+                                          const QList<db::TDataSet*>& ADataSets, bool ARaise, QChar AStart, QChar AEnd);
     // Starts a call through a virtual PBX web API; the call's identifier, or "".
     Q_INVOKABLE QString SanalSantralCagri(const QString& ApiUrl, const QString& Numara, QObject* HintCtrl);
     // The waits of the SMS poll, in milliseconds (tests put their own in place). Blocks the thread.
@@ -957,117 +1006,127 @@ public:
     Q_INVOKABLE bool WebdeSurumKontrol(const QString& aProgKodu, const QString& aProgAdi, const QString& aVersiyon);
     // ---- Grid and combo box operations (RyGenelU_GridOps.cpp) ----
     // Columns are matched by their field name, exactly.
-    db::TColumn* GriddeAlanBulCol(data::TRYRXDBGrid* Grid, const QString& FieldName) const;
+    Q_INVOKABLE db::TColumn* GriddeAlanBulCol(data::TRYRXDBGrid* Grid, const QString& FieldName) const;
     // -1 when none (with VisibleControl: no visible one).
-    int GriddeAlanBulIndex(data::TRYRXDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
-    void GriddeAlanSakla(data::TRYRXDBGrid* Grid, const QString& Alan, bool Vsb) const;
-    void GriddeAlanSaklaA(data::TRYRXDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
+    Q_INVOKABLE int GriddeAlanBulIndex(data::TRYRXDBGrid* Grid, const QString& FieldName, bool VisibleControl) const;
+    Q_INVOKABLE void GriddeAlanSakla(data::TRYRXDBGrid* Grid, const QString& Alan, bool Vsb) const;
+    Q_INVOKABLE void GriddeAlanSaklaA(data::TRYRXDBGrid* Grid, const QStringList& Alan, bool Vsb) const;
     // Frees every column of the fields, from the last column to the first.
-    void GriddeAlanSil(data::TRYRXDBGrid* Grid, const QStringList& Alan) const;
+    Q_INVOKABLE void GriddeAlanSil(data::TRYRXDBGrid* Grid, const QStringList& Alan) const;
     // Spreadsheet letters of a 1-based column number (1 "A", 27 "AA"); empty below 1.
     Q_INVOKABLE QString GridCollNameBul(int ACollIndex) const;
     // Sizes the grid, or its parent, to show every row (capped by MaxHeight when above 0).
-    void GridParentYukseklikAyarla(data::TRYRXDBGrid* Grid, bool ParentVar, int EkDeger, int MaxHeight) const;
+    Q_INVOKABLE void GridParentYukseklikAyarla(data::TRYRXDBGrid* Grid, bool ParentVar, int EkDeger,
+                                               int MaxHeight) const;
     // The point just below the current cell, on the screen or in the grid's parent.
     QPoint GridXY(db::TDBGrid* Grid, bool ScreenPosition) const;
     // Starts editing the focused grid cell of the form and opens its drop-down list.
-    void GridPickListAutoPopup(vcl::TForm* Form) const;
+    Q_INVOKABLE void GridPickListAutoPopup(vcl::TForm* Form) const;
     // Shows the grid in the full-screen view, modally.
-    void GridTamEkran(data::TRYRXDBGrid* Grid);
+    Q_INVOKABLE void GridTamEkran(data::TRYRXDBGrid* Grid);
     // Combo: a combo box with a "FieldList" property (the origins of its items); Filtrele: the search action.
-    void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field, vcl::TAction* Filtrele) const;
+    Q_INVOKABLE void GridTitleClick(db::TDataSet* DataSet, vcl::TComboBox* Combo, db::TField* Field,
+                                    vcl::TAction* Filtrele) const;
     // Fills the combo boxes from the rest of the data set (first field; the second into Values) and closes it.
-    void ComboVeriAktarBase(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combo, bool BosSatir,
-                            rtl::TStrings* Values) const;
-    void ComboVeriAktar(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                        bool BosSatir, rtl::TStrings* Values);
-    void ComboVeriAktarIB(db::TIBDatabase* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                          bool BosSatir, rtl::TStrings* Values);
+    Q_INVOKABLE void ComboVeriAktarBase(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combo, bool BosSatir,
+                                        rtl::TStrings* Values) const;
+    Q_INVOKABLE void ComboVeriAktar(db::TADConnection* Connection, const QString& SqlStr,
+                                    const QList<vcl::TComboBox*>& Combo, bool BosSatir, rtl::TStrings* Values);
+    Q_INVOKABLE void ComboVeriAktarIB(db::TIBDatabase* Connection, const QString& SqlStr,
+                                      const QList<vcl::TComboBox*>& Combo, bool BosSatir, rtl::TStrings* Values);
     // Value combo boxes: combo boxes with a "Values" property (the parallel values of the items).
-    void ComboVeriAktarB(db::TADConnection* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo);
-    void ComboVeriAktarC(vcl::TComponent* Connection, const QString& SqlStr, const QList<vcl::TComboBox*>& Combo,
-                         bool BosSatir);
-    void PickListVeriAktar(db::TADConnection* Connection, const QString& SQLStr, db::TColumn* Column);
-    void PickListVeriAktarIB(db::TIBDatabase* Connection, const QString& SQLStr, db::TColumn* Column);
+    Q_INVOKABLE void ComboVeriAktarB(db::TADConnection* Connection, const QString& SqlStr,
+                                     const QList<vcl::TComboBox*>& Combo);
+    Q_INVOKABLE void ComboVeriAktarC(vcl::TComponent* Connection, const QString& SqlStr,
+                                     const QList<vcl::TComboBox*>& Combo, bool BosSatir);
+    Q_INVOKABLE void PickListVeriAktar(db::TADConnection* Connection, const QString& SQLStr, db::TColumn* Column);
+    Q_INVOKABLE void PickListVeriAktarIB(db::TIBDatabase* Connection, const QString& SQLStr, db::TColumn* Column);
     // The user pickers get the server's user list (skinned ones a blank first) and the own user at position 1.
-    void PersonelComboYukle(const QList<vcl::TComboBox*>& Combo) const;
+    Q_INVOKABLE void PersonelComboYukle(const QList<vcl::TComboBox*>& Combo) const;
     // The drop-down list as wide as the widest item plus 40 (0: the combo box's own width).
-    void ComboBoxAutoDropDownWidht(QObject* Sender) const;
+    Q_INVOKABLE void ComboBoxAutoDropDownWidht(QObject* Sender) const;
     // The calculator edits among them get both.
-    void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat, int DecimalPlaces) const;
+    Q_INVOKABLE void JvCalcHassAyarla(const QList<QObject*>& JvCalc, const QString& DisplayFormat,
+                                      int DecimalPlaces) const;
 
     // ---- Navigators, status bars, tool-bar menus, form placement, chosen lists and image lists
     // (RyGenelU_ControlKit.cpp; the viewer in RyGenelU_Pictures.cpp) ----
     // DestNav takes the pictures, hints and captions of DBNavigator32 (higher than 32 pixels) or DBNavigator16,
     // and shows its buttons' captions while they are wider than 82 pixels.
-    void NavigatorResimAktar(TsDBNavigator* DestNav);
+    Q_INVOKABLE void NavigatorResimAktar(TsDBNavigator* DestNav);
     // The picture viewer for a picture that is scaled to fit the window, proportions kept, smoothly resampled.
-    void FotoGoster32(vcl::TImage* Image);
+    Q_INVOKABLE void FotoGoster32(vcl::TImage* Image);
     // Shows the first panel's text again (nothing more for a bar without panels).
-    void StatusBarRefresh(vcl::TStatusBar* StBar);
+    Q_INVOKABLE void StatusBarRefresh(vcl::TStatusBar* StBar);
     // Puts the gauge into the status bar from Left to its right edge, blue, empty, with the statement text.
-    void SBarProgressOlst(vcl::TGauge* RyPBar, vcl::TStatusBar* StBar, int Left, const QString& Statement);
+    Q_INVOKABLE void SBarProgressOlst(vcl::TGauge* RyPBar, vcl::TStatusBar* StBar, int Left, const QString& Statement);
     // Opens the drop-down menu of a visible, enabled tool button (queued, as a posted notification would).
-    void SendDropdownMsg(vcl::TToolButton* Button);
+    Q_INVOKABLE void SendDropdownMsg(vcl::TToolButton* Button);
     // The control the menu was opened on; on a tool bar the visible button at the popup point, else its last
     // button (null for a bar without buttons).
-    vcl::TComponent* PopupMenuToPopupComponent(vcl::TPopupMenu* APopupMenu) const;
+    Q_INVOKABLE vcl::TComponent* PopupMenuToPopupComponent(vcl::TPopupMenu* APopupMenu) const;
     // Gives the form placement store an INI file in FormAyarDizini named after the form's class and restores
     // the placement.
-    void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
+    Q_INVOKABLE void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
     // Lets the user choose items of SourceList for the field (or its block BlockName), kept "|"-separated.
-    void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
-                        const QString& Title, const QString& SourceCaption, const QString& DestCaption);
+    Q_INVOKABLE void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
+                                    const QString& Title, const QString& SourceCaption, const QString& DestCaption);
     // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
     // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).
-    int ImageListCopy(QObject* SourceImageList, QObject* DestImageList, int AImageIndex);
+    Q_INVOKABLE int ImageListCopy(QObject* SourceImageList, QObject* DestImageList, int AImageIndex);
     // ---- Field information (RyGenelU_FieldInfo.cpp) ----
     // The field name of the active data control of the owner form's active MDI child goes to the clipboard and
     // is shown on that control; the handler of the Ctrl+Alt+F9 action that SetComponent makes.
     Q_INVOKABLE void GetActiveDBField();
     // Makes that action on MainActionList (nothing without the list).
-    void CreateFieldInfoAction();
+    Q_INVOKABLE void CreateFieldInfoAction();
     // ---- Filter forms (RyGenelU_FilterForms.cpp; the controls come from the kit, RyGenelU_FilterForms.h) ----
     using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
     // The condition of one filter control (or a grid's marked rows) for a group; empty for anything else.
-    QString CompFiltreKodu(QObject* AComp, const QString& AFiltreGrubu) const;
+    Q_INVOKABLE QString CompFiltreKodu(QObject* AComp, const QString& AFiltreGrubu) const;
     // The conditions of the group's controls (frames included): added as lines to the SQL of Ds (answering
     // ""), or without Ds answered as lines joined by line breaks.
-    QString FFormSQLKodAktar(db::TDataSet* Ds, vcl::TComponent* Form, const QString& FiltreGrubu) const;
-    void FFormTemizle(vcl::TComponent* Form, const QString& FiltreGrubu) const;
+    Q_INVOKABLE QString FFormSQLKodAktar(db::TDataSet* Ds, vcl::TComponent* Form, const QString& FiltreGrubu) const;
+    Q_INVOKABLE void FFormTemizle(vcl::TComponent* Form, const QString& FiltreGrubu) const;
     // Frees the custom-field filter boxes (tag 1111) owned by the form.
-    void FFormFiltreFree(vcl::TComponent* Form) const;
-    bool RyFiltreCompCustomized(QObject* Control) const;
-    void FFormYetkiliDuzenle(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
-    void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
-    void FFormRasgeleVeriDoldur(vcl::TComponent* AForm) const;
+    Q_INVOKABLE void FFormFiltreFree(vcl::TComponent* Form) const;
+    Q_INVOKABLE bool RyFiltreCompCustomized(QObject* Control) const;
+    Q_INVOKABLE void FFormYetkiliDuzenle(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
+    Q_INVOKABLE void FFormYetkiliDuzenleA(vcl::TTabSheet* TabSheet, data::TRYRXDBGrid* Grid) const;
+    Q_INVOKABLE void FFormRasgeleVeriDoldur(vcl::TComponent* AForm) const;
     // The page "TabSIRA" with the sort frame "FR_FilterSort1".
-    vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex, const TKeyPressEvent& KeyPress);
+    Q_INVOKABLE vcl::TTabSheet* CreateFilterSortPage(vcl::TPageControl* Page, int PageIndex,
+                                                     const TKeyPressEvent& KeyPress);
     // Fills the sort combos with the columns of Ds (item 0 "Yok" with an empty value).
-    void FFormSiralamaComboAktar(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combos) const;
+    Q_INVOKABLE void FFormSiralamaComboAktar(db::TDataSet* Ds, const QList<vcl::TComboBox*>& Combos) const;
     // Sorts a combo's items together with their hidden values.
-    void FFormSiraComboSirala(vcl::TComboBox* Combo) const;
+    Q_INVOKABLE void FFormSiraComboSirala(vcl::TComboBox* Combo) const;
     // The record of the sort in "FilterSort.Ini" (fixed 541-byte records); file errors raise rtl::EInOutError.
-    void FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
-                             const QList<vcl::TCheckBox*>& Checks) const;
-    void FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos, const QString& Prefix,
-                            const QList<vcl::TCheckBox*>& Checks) const;
+    Q_INVOKABLE void FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos,
+                                         const QString& Prefix, const QList<vcl::TCheckBox*>& Checks) const;
+    Q_INVOKABLE void FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos,
+                                        const QString& Prefix, const QList<vcl::TCheckBox*>& Checks) const;
     // "ORDER BY " and the chosen fields of the sort controls, also added to the SQL of Ds; "" when none.
-    QString FFormSiralamaSQLAktar(vcl::TComponent* Form, db::TDataSet* Ds, const QString& Prefix) const;
+    Q_INVOKABLE QString FFormSiralamaSQLAktar(vcl::TComponent* Form, db::TDataSet* Ds, const QString& Prefix) const;
     // ParentC: the scroll box that takes the filter's group box.
-    void FFormOzelFiltreCreate(const QString& GoruntuAdi, const QString& FieldName, db::TFieldType FieldTyp,
-                               vcl::TControl* ParentC, const TKeyPressEvent& KeyPress, const QString& FiltreGrubu);
-    void FFormOzelKriterKaydet(vcl::TComponent* Form) const;
-    void FFormOzelKriterYukle(vcl::TComponent* Form, vcl::TComboBox* FirstSortCombo, const QStringList& Tables,
-                              const QStringList& Groups, const TKeyPressEvent& KeyPress, db::TDataSet* Ds);
-    void FFormOzellestirmeKaydet(vcl::TComponent* Form, const QString& FileEkParam) const;
-    void FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& FileEkParam) const;
+    Q_INVOKABLE void FFormOzelFiltreCreate(const QString& GoruntuAdi, const QString& FieldName, db::TFieldType FieldTyp,
+                                           vcl::TControl* ParentC, const TKeyPressEvent& KeyPress,
+                                           const QString& FiltreGrubu);
+    Q_INVOKABLE void FFormOzelKriterKaydet(vcl::TComponent* Form) const;
+    Q_INVOKABLE void FFormOzelKriterYukle(vcl::TComponent* Form, vcl::TComboBox* FirstSortCombo,
+                                          const QStringList& Tables, const QStringList& Groups,
+                                          const TKeyPressEvent& KeyPress, db::TDataSet* Ds);
+    Q_INVOKABLE void FFormOzellestirmeKaydet(vcl::TComponent* Form, const QString& FileEkParam) const;
+    Q_INVOKABLE void FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& FileEkParam) const;
     // Named criteria sets: the section "<class><FormPrefix>|<name>" of IniFileName.
-    void FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
-    void FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& IniFileName, const QString& SectionName);
-    void FFormAyarKaydet(vcl::TComponent* Form, const QString& Prefix);
-    void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds, const TKeyPressEvent& KeyPress,
-                        const QStringList& Tables, const QStringList& Groups);
+    Q_INVOKABLE void FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName,
+                                             const QString& SectionName);
+    Q_INVOKABLE void FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& IniFileName,
+                                            const QString& SectionName);
+    Q_INVOKABLE void FFormAyarKaydet(vcl::TComponent* Form, const QString& Prefix);
+    Q_INVOKABLE void FFormAyarYukle(vcl::TComponent* Form, const QString& Prefix, db::TDataSet* Ds,
+                                    const TKeyPressEvent& KeyPress, const QStringList& Tables,
+                                    const QStringList& Groups);
     // Ends a busy state (the form's overlay, the data set's disabled controls) and raises rtl::EAbort.
     [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, data::TRyAdQuery* Ds);
 
@@ -1130,7 +1189,7 @@ public:
     bool FilterForm_PSRC = false;
 
     // The hook as a property of the host's choice.
-    void SetOnMessageHook(TMesajHook hook) { FOnMessageHook = std::move(hook); }
+    Q_INVOKABLE void SetOnMessageHook(TMesajHook hook) { FOnMessageHook = std::move(hook); }
 
 protected:
     // Ctrl+Tab of the forms that FormGoster gave the page-control short cut.

@@ -7,6 +7,7 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QSet>
 #include <QWidget>
 
 namespace scripting {
@@ -52,6 +53,12 @@ TTypeDesc describeEnum(const QMetaEnum& e, bool isFlags) {
 
 TTypeDesc describe(QMetaType t, const QByteArray& typeName = QByteArray()) {
     TTypeDesc d;
+    if (const binding::TForeignType* f = binding::FindForeignType(typeName)) {
+        d.kind = tkClass;
+        d.cls = f->RecordClass;
+        d.name = f->ScriptName;
+        return d;
+    }
     if (!t.isValid()) return d;
     if (t.flags() & QMetaType::PointerToQObject) {
         d.kind = tkClass;
@@ -335,14 +342,17 @@ std::unique_ptr<TMethods> recordMethod(TClassInfo& d, const QMetaMethod& mm, boo
             dt->SetName(t.name);
             dt->Params = t.kind == tkUString ? QStringLiteral("String") : QStringLiteral("TObject");
             d.DataTypes.push_back(std::move(dt));
-        } else if (t.kind == tkClass && !params[i].isVar) {
+        } else if (t.kind == tkClass && !params[i].isVar && t.cls) {
             m->ParamsList.push_back(t.cls);
             RecordClassInfo(t.cls, global);
         } else if (t.kind == tkEnumeration || t.kind == tkSet) {
             recordEnumOrSet(t, d);
         }
     }
-    if (hasResult && result.kind == tkClass) {
+    // an enumeration or set result is declared like a parameter's
+    if (hasResult && !result.isBoolean && (result.kind == tkEnumeration || result.kind == tkSet))
+        recordEnumOrSet(result, d);
+    if (hasResult && result.kind == tkClass && result.cls) {
         m->ReturnClass = result.cls;
         RecordClassInfo(result.cls, global);
     }
@@ -357,6 +367,9 @@ bool isDefaultArgumentTwin(const QMetaMethod& mm) {
 
 void recordMethods(TClassInfo& d, bool global) {
     const TClass mo = d.FClass;
+    QSet<QString> handWritten;
+    for (const auto& m : d.Methods)
+        if (m->Default) handWritten.insert(m->MethodName.toUpper());
     for (int i = 0; i < mo->constructorCount(); ++i)
         if (!isDefaultArgumentTwin(mo->constructor(i)))
             if (auto m = recordMethod(d, mo->constructor(i), true, i, global)) d.Methods.push_back(std::move(m));
@@ -364,6 +377,8 @@ void recordMethods(TClassInfo& d, bool global) {
         const QMetaMethod mm = mo->method(i);
         if (mm.access() != QMetaMethod::Public || isDefaultArgumentTwin(mm)) continue;
         if (mm.methodType() != QMetaMethod::Method && mm.methodType() != QMetaMethod::Slot) continue;
+        // a hand-written member stands in for the method of its name
+        if (handWritten.contains(QString::fromLatin1(mm.name()).toUpper())) continue;
         if (auto m = recordMethod(d, mm, false, -1, global)) d.Methods.push_back(std::move(m));
     }
 }

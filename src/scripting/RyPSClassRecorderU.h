@@ -62,9 +62,9 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& Compiler);
 // Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants):
 // the open-array members, and the general component's other operations that reflection cannot describe.
 void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods);
-// Declares again the hand-written members the compiler refused for a type it did not know yet (the standard
-// imports declare TStringList, TDataSet and the connection class after the recorded classes); the host calls it
-// once the imports are in.
+// Declares again the members the compiler refused for a type it did not know yet (the standard imports declare
+// TStrings, TStringList, TControl and the connection class after the recorded classes); the host calls it once
+// the imports are in.
 void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler);
 
 // ---- compile-time registration ----
@@ -87,6 +87,19 @@ void ExecRegisterClass(pascal::TPSExec& Exec, TClass AClass, bool Global);
 // ---- bindings (used by the walk and the registration) ----
 
 namespace binding {
+// A pointer type of the library that is not a QObject (the component and control interfaces, string lists): the
+// class scripts know it as, the class the recorder declares for it (none when an import declares it), and how a
+// script value becomes such a pointer and back.
+struct TForeignType {
+    QByteArray CppName;
+    QString ScriptName;
+    TClass RecordClass = nullptr;
+    void* (*toNative)(pascal::NativeCall& c, const pascal::Value& v) = nullptr;
+    pascal::Value (*fromNative)(pascal::NativeCall& c, void* p) = nullptr;
+};
+// The type as moc writes it without "const " and a trailing "&".
+QByteArray BareTypeName(QByteArray TypeName);
+const TForeignType* FindForeignType(const QByteArray& TypeName);
 // Whether the hook lets the access go ahead (an exception of the hook is dropped; Allow keeps its value).
 bool PropertyAccessAllowed(bool IsRead, QObject* Obj, const QString& Name);
 pascal::NativeFn ReadMemberHelper(const QString& Name);

@@ -4,9 +4,12 @@
 #include "platform/pascal/PsEngine.h"
 #include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
+#include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtti/Rtti.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Control.h"
 #include "scripting/RyPSClassRecorderU.h"
 
 #include <QDateTime>
@@ -96,29 +99,132 @@ bool isFlagsType(QMetaType t) {
     return t.isValid() && QByteArray(t.name()).startsWith("QFlags<");
 }
 
-// Converts the arguments, calls `call` with them and writes var parameters back.
-template <class Call> QVariant callWith(NativeCall& c, const QMetaMethod& m, Call&& call) {
-    const int n = m.parameterCount();
-    if (n > 10 || c.count < n) throw rtti::EInvocationError(QStringLiteral("Parameter count mismatch"));
-    std::vector<QVariant> args(static_cast<size_t>(n));
-    QGenericArgument a[10];
-    for (int i = 0; i < n; ++i) {
-        QByteArray typeName = m.parameterTypes().value(i);
-        if (typeName.endsWith('&')) typeName.chop(1);
-        QMetaType t = m.parameterMetaType(i);
-        if (!t.isValid()) t = QMetaType::fromName(typeName);
-        args[size_t(i)] = rtti::Convert(toVariant(c[i], t), t);
-        a[i] = QGenericArgument(t.name(), t == QMetaType::fromType<QVariant>() ? static_cast<void*>(&args[size_t(i)])
-                                                                               : args[size_t(i)].data());
+// One argument or the result of a reflected call, kept where the call reads or writes it.
+struct TCallSlot {
+    enum TKind { kValue, kObject, kForeign };
+    TKind kind = kValue;
+    QMetaType type;
+    const TForeignType* foreign = nullptr;
+    bool isRef = false;
+    QVariant value;          // kValue
+    void* pointer = nullptr; // kObject, kForeign
+
+    void* address() {
+        if (kind != kValue) return &pointer;
+        return type == QMetaType::fromType<QVariant>() ? static_cast<void*>(&value) : value.data();
     }
-    QVariant result = call(a);
+};
+
+// The slot for a parameter or result type as moc writes it ("const rtl::TStrings*", "double&").
+TCallSlot slotFor(QMetaType type, QByteArray typeName) {
+    TCallSlot s;
+    s.isRef = typeName.endsWith('&');
+    typeName = BareTypeName(typeName);
+    if (!type.isValid()) type = QMetaType::fromName(typeName);
+    s.type = type;
+    if ((s.foreign = FindForeignType(typeName)))
+        s.kind = TCallSlot::kForeign;
+    else if (type.flags() & QMetaType::PointerToQObject)
+        s.kind = TCallSlot::kObject;
+    else if (!type.isValid())
+        throw rtti::EInvocationError(QStringLiteral("Unknown type %1").arg(QString::fromLatin1(typeName)));
+    else
+        s.value = QVariant(type);
+    return s;
+}
+
+void fillSlot(NativeCall& c, TCallSlot& s, const Value& v) {
+    switch (s.kind) {
+    case TCallSlot::kForeign:
+        s.pointer = s.foreign->toNative(c, v);
+        break;
+    case TCallSlot::kObject: {
+        QObject* o = pascal::QObjectOf(v);
+        if (o && !s.type.metaObject()->cast(o)) throw rtti::EInvalidCast();
+        s.pointer = o;
+        break;
+    }
+    case TCallSlot::kValue:
+        s.value = s.type == QMetaType::fromType<QVariant>() ? pascal::ToQVariant(v)
+                                                            : rtti::Convert(toVariant(v, s.type), s.type);
+        if (s.type != QMetaType::fromType<QVariant>() && s.value.metaType() != s.type) s.value = QVariant(s.type);
+        break;
+    }
+}
+
+Value slotValue(NativeCall& c, TCallSlot& s) {
+    switch (s.kind) {
+    case TCallSlot::kForeign:
+        return s.pointer ? s.foreign->fromNative(c, s.pointer) : Value();
+    case TCallSlot::kObject:
+        // moc classes have their QObject first
+        return pascal::WrapQObject(*c.exec, static_cast<QObject*>(s.pointer));
+    case TCallSlot::kValue:
+        break;
+    }
+    return fromVariant(c, s.value, isFlagsType(s.type));
+}
+
+// Converts the arguments, calls `call` with the argument vector (its first entry the result) and writes var
+// parameters back; answers the result slot.
+template <class Call> TCallSlot callWith(NativeCall& c, const QMetaMethod& m, bool hasResult, Call&& call) {
+    const int n = m.parameterCount();
+    if (c.count < n) throw rtti::EInvocationError(QStringLiteral("Parameter count mismatch"));
+    const QList<QByteArray> types = m.parameterTypes();
+    std::vector<TCallSlot> args;
+    args.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        args.push_back(slotFor(m.parameterMetaType(i), types.value(i)));
+        fillSlot(c, args.back(), c[i]);
+    }
+    TCallSlot result;
+    if (hasResult) result = slotFor(m.returnMetaType(), m.typeName());
+    std::vector<void*> argv(size_t(n) + 1, nullptr);
+    argv[0] = hasResult ? result.address() : nullptr;
     for (int i = 0; i < n; ++i)
-        if (m.parameterTypes().value(i).endsWith('&') && c.args[i].kind() == Value::Ref)
-            c.ref(i) = fromVariant(c, args[size_t(i)], isFlagsType(m.parameterMetaType(i)));
+        argv[size_t(i) + 1] = args[size_t(i)].address();
+    call(argv.data());
+    for (int i = 0; i < n; ++i)
+        if (args[size_t(i)].isRef && c.args[i].kind() == Value::Ref) c.ref(i) = slotValue(c, args[size_t(i)]);
     return result;
 }
 
+const TForeignType kForeignTypes[] = {
+    {"vcl::TComponent*", QStringLiteral("TComponent"), &vcl::TObjectComponent::staticMetaObject,
+     [](NativeCall&, const Value& v) -> void* { return vcl::ComponentOf(pascal::QObjectOf(v)); },
+     [](NativeCall& c, void* p) { return pascal::WrapQObject(*c.exec, static_cast<vcl::TComponent*>(p)->AsObject()); }},
+    {"vcl::TControl*", QStringLiteral("TControl"), nullptr,
+     [](NativeCall&, const Value& v) -> void* { return vcl::ControlOf(pascal::QObjectOf(v)); },
+     [](NativeCall& c, void* p) { return pascal::WrapQObject(*c.exec, static_cast<vcl::TControl*>(p)->AsObject()); }},
+    {"rtl::TStrings*", QStringLiteral("TStrings"), nullptr,
+     [](NativeCall& c, const Value& v) -> void* {
+         return v.kind() == Value::Obj ? &psimports::StringsOf(c, v) : nullptr;
+     },
+     [](NativeCall& c, void* p) { return psimports::WrapStrings(c, static_cast<rtl::TStrings*>(p), nullptr); }},
+    {"rtl::TStringList*", QStringLiteral("TStringList"), nullptr,
+     [](NativeCall& c, const Value& v) -> void* {
+         if (v.kind() != Value::Obj) return nullptr;
+         auto* list = dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, v));
+         if (!list) throw rtti::EInvalidCast();
+         return list;
+     },
+     [](NativeCall& c, void* p) { return psimports::WrapStrings(c, static_cast<rtl::TStringList*>(p), nullptr); }},
+};
+
 } // namespace
+
+QByteArray BareTypeName(QByteArray TypeName) {
+    if (TypeName.endsWith('&')) TypeName.chop(1);
+    if (TypeName.startsWith("const ")) TypeName = TypeName.mid(6);
+    return TypeName;
+}
+
+const TForeignType* FindForeignType(const QByteArray& TypeName) {
+    const QByteArray bare = BareTypeName(TypeName);
+    for (const TForeignType& t : kForeignTypes)
+        if (t.CppName == bare) return &t;
+    return nullptr;
+}
 
 bool PropertyAccessAllowed(bool IsRead, QObject* Obj, const QString& Name) {
     bool allow = true;
@@ -173,25 +279,11 @@ pascal::NativeFn MethodInvoker(const QMetaMethod& Method) {
     return [Method](NativeCall& c) -> Value {
         QObject* o = selfObject(c, QString::fromLatin1(Method.name()));
         const QMetaType rt = Method.returnMetaType();
-        const bool isVoid = !rt.isValid() || rt.id() == QMetaType::Void;
-        const QVariant r = callWith(c, Method, [&](QGenericArgument* a) {
-            QVariant result;
-            bool ok;
-            if (isVoid) {
-                ok = Method.invoke(o, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-            } else {
-                const bool isVariant = rt == QMetaType::fromType<QVariant>();
-                if (!isVariant) result = QVariant(rt);
-                void* data = isVariant ? static_cast<void*>(&result) : result.data();
-                ok = Method.invoke(o, Qt::DirectConnection, QGenericReturnArgument(rt.name(), data), a[0], a[1], a[2],
-                                   a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-            }
-            if (!ok)
-                throw rtti::EInvocationError(
-                    QStringLiteral("Could not call %1").arg(QString::fromLatin1(Method.name())));
-            return result;
+        const bool hasResult = rt.id() != QMetaType::Void;
+        TCallSlot r = callWith(c, Method, hasResult, [&](void** argv) {
+            QMetaObject::metacall(o, QMetaObject::InvokeMetaMethod, Method.methodIndex(), argv);
         });
-        return isVoid ? Value() : fromVariant(c, r, isFlagsType(rt));
+        return hasResult ? slotValue(c, r) : Value();
     };
 }
 
@@ -199,13 +291,13 @@ pascal::NativeFn ConstructorInvoker(TClass AClass, int ConstructorIndex) {
     return [AClass, ConstructorIndex](NativeCall& c) -> Value {
         const QMetaMethod ctor = AClass->constructor(ConstructorIndex);
         QObject* made = nullptr;
-        callWith(c, ctor, [&](QGenericArgument* a) {
-            made = AClass->newInstance(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-            if (!made)
-                throw rtti::EInvocationError(
-                    QStringLiteral("Cannot create an instance of %1").arg(ScriptClassName(AClass)));
-            return QVariant();
+        callWith(c, ctor, false, [&](void** argv) {
+            argv[0] = &made;
+            AClass->static_metacall(QMetaObject::CreateInstance, ConstructorIndex, argv);
         });
+        if (!made)
+            throw rtti::EInvocationError(
+                QStringLiteral("Cannot create an instance of %1").arg(ScriptClassName(AClass)));
         // without an owner (or a parent) the script owns it
         const vcl::TComponent* component = vcl::ComponentOf(made);
         const bool owned = !made->parent() && !(component && component->Owner());

@@ -259,54 +259,12 @@ const std::vector<TMemberRow>& rows() {
 
         // ---- the general component: its other operations that reflection cannot describe ----
         {"general::TRyGenelCmp",
-         "QueryCreate",
-         "function QueryCreate(Connection: TAdCustomConnection; Sql: String; UniDirectional: Boolean; AOwner: "
-         "TComponent): TRyAdQuery;",
-         {kQuery},
-         [](NativeCall& c) {
-             return Obj(c, genel(c).QueryCreate(Conn(c, 0), S(c, 1), B(c, 2), component<vcl::TComponent>(c, 3)));
-         }},
-        {"general::TRyGenelCmp",
-         "SQLCalistir1",
-         "function SQLCalistir1(Connection: TAdCustomConnection; SQLStr: String; DefaultValue: Variant; "
-         "ShowException, AExecSQL: Boolean): Variant;",
-         {},
-         [](NativeCall& c) {
-             return FromQV(c, genel(c).SQLCalistir1(Conn(c, 0), S(c, 1), pascal::ToQVariant(c[2]), B(c, 3), B(c, 4)));
-         }},
-        {"general::TRyGenelCmp",
          "StringsVeriAktar",
          "procedure StringsVeriAktar(Connection: TAdCustomConnection; SQL: String; BosSatir: Boolean; Lists: Array Of "
          "TStrings);",
          {},
          [](NativeCall& c) {
              genel(c).StringsVeriAktar(Conn(c, 0), S(c, 1), StringListItems<rtl::TStrings>(c, 3), B(c, 2));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "GetServerDate",
-         "function GetServerDate(Connection: TObject): TDateTime;",
-         {},
-         [](NativeCall& c) { return Flt(genel(c).GetServerDate(component<vcl::TComponent>(c, 0))); }},
-        {"general::TRyGenelCmp",
-         "ExecProc",
-         "procedure ExecProc(Query: TRyAdQuery);",
-         {kQuery},
-         [](NativeCall& c) {
-             genel(c).ExecProc(OA<data::TRyAdQuery>(c, 0));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "NewKodu",
-         "function NewKodu(Connection: TAdCustomConnection; GeneratorName: String; Step: Integer): Int64;",
-         {},
-         [](NativeCall& c) { return Int(genel(c).NewKodu(Conn(c, 0), S(c, 1), int(I(c, 2)))); }},
-        {"general::TRyGenelCmp",
-         "NewKoduField",
-         "procedure NewKoduField(Connection: TAdCustomConnection; Field: TField; GeneratorName: String);",
-         {kField},
-         [](NativeCall& c) {
-             genel(c).NewKoduField(Conn(c, 0), OA<db::TField>(c, 1), S(c, 2));
              return None();
          }},
         {"general::TRyGenelCmp",
@@ -323,68 +281,6 @@ const std::vector<TMemberRow>& rows() {
              return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 3), B(c, 4),
                                                  StrItems(c, 2)));
          }},
-        {"general::TRyGenelCmp",
-         "SetFocus",
-         "procedure SetFocus(Comp: TControl);",
-         {},
-         [](NativeCall& c) {
-             genel(c).SetFocus(vcl::ControlOf(O(c, 0)));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "AnalizGunBul",
-         "function AnalizGunBul(Analiz: Integer; Tarih: TDate; var YilSira: TDate): String;",
-         {},
-         [](NativeCall& c) {
-             double yilSira = X(c, 2);
-             const QString label = genel(c).AnalizGunBul(int(I(c, 0)), X(c, 1), yilSira);
-             c.ref(2) = Flt(yilSira);
-             return Str(label);
-         }},
-        {"general::TRyGenelCmp",
-         "PanelFormGoster",
-         "function PanelFormGoster(Panel: TPanel; Title: String; OldWH, FormHeaderVisible, AInvaliDate: Boolean): "
-         "Integer;",
-         {},
-         [](NativeCall& c) {
-             return Int(genel(c).PanelFormGoster(OA<vcl::TPanel>(c, 0), S(c, 1), B(c, 2), B(c, 3), B(c, 4)));
-         }},
-        {"general::TRyGenelCmp",
-         "FFormTemizle",
-         "procedure FFormTemizle(Form: TControl; FiltreGrubu: String);",
-         {},
-         [](NativeCall& c) {
-             genel(c).FFormTemizle(component<vcl::TComponent>(c, 0), S(c, 1));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "FFormSQLKodAktar",
-         "function FFormSQLKodAktar(Ds: TDataSet; Form: TForm; FiltreGrubu: String): String;",
-         {kDataSet},
-         [](NativeCall& c) {
-             return Str(genel(c).FFormSQLKodAktar(OA<db::TDataSet>(c, 0), component<vcl::TComponent>(c, 1), S(c, 2)));
-         }},
-        {"general::TRyGenelCmp",
-         "FFormFiltreBasla",
-         "procedure FFormFiltreBasla(Form: TForm; ActList: TActionList; Mesaj: String);",
-         {&vcl::TActionList::staticMetaObject},
-         [](NativeCall& c) {
-             genel(c).FFormFiltreBasla(OA<vcl::TForm>(c, 0), OA<vcl::TActionList>(c, 1), S(c, 2));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "FFormFiltreBitir",
-         "procedure FFormFiltreBitir(Form: TForm; ActList: TActionList);",
-         {&vcl::TActionList::staticMetaObject},
-         [](NativeCall& c) {
-             genel(c).FFormFiltreBitir(OA<vcl::TForm>(c, 0), OA<vcl::TActionList>(c, 1));
-             return None();
-         }},
-        {"general::TRyGenelCmp",
-         "GriddeAlanBulCol",
-         "function GriddeAlanBulCol(Grid: TRyRxDBGrid; FieldName: String): TColumn;",
-         {kGrid, &db::TColumn::staticMetaObject},
-         [](NativeCall& c) { return Obj(c, genel(c).GriddeAlanBulCol(OA<data::TRYRXDBGrid>(c, 0), S(c, 1))); }},
 
         // ---- the XML node ----
         {"core::TRyXMLNode",
@@ -425,8 +321,7 @@ void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler) {
         pascal::ClassInfo* cls = Compiler.FindClass(ScriptClassName(d->FClass));
         if (!cls) continue;
         for (const auto& m : d->Methods)
-            if (m->Default && !hasOwnMethod(cls, m->MethodName))
-                Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
+            if (!hasOwnMethod(cls, m->MethodName)) Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
     }
 }
 

@@ -1,7 +1,24 @@
 #include "LibraryHost.h"
 
+#include "controls/JvImageListBox.h"
+#include "controls/JvTabBar.h"
+#include "controls/RYFormHeader.h"
+#include "controls/RYProgress.h"
+#include "controls/RyAdminUserU.h"
+#include "controls/RyCheckListBox.h"
+#include "controls/RyChromeTabs.h"
 #include "controls/RyDBComboBox.h"
+#include "controls/RyDBTimeEdit.h"
+#include "controls/RyDualListDialog.h"
 #include "controls/RyEdit.h"
+#include "controls/RyFiltreEdit.h"
+#include "controls/RyJvTabMenu.h"
+#include "controls/RyLangComboBox.h"
+#include "controls/RyPopup.h"
+#include "controls/RySmartTabs.h"
+#include "controls/RySplitter.h"
+#include "controls/RyStorage.h"
+#include "controls/sBitBtnRY.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 #include "data/RYRXDBGrid.h"
@@ -22,6 +39,27 @@ void OfferLibraryClasses() {
                                       &vcl::TPopupMenu::staticMetaObject, &vcl::TMenuItem::staticMetaObject,
                                       &controls::TRyBtnEdit::staticMetaObject,
                                       &controls::TRyDBComboBox::staticMetaObject},
+                                     true);
+        return true;
+    }();
+    (void)once;
+}
+
+void OfferControlClasses() {
+    OfferLibraryClasses();
+    static const bool once = [] {
+        using namespace controls;
+        scripting::RegisterRyClasses({&TRYFormHeader::staticMetaObject,     &TRYProgress::staticMetaObject,
+                                      &TRyTimeEdit::staticMetaObject,       &TRyDBTimeEdit::staticMetaObject,
+                                      &TRyCheckListBox::staticMetaObject,   &TRyLangComboBox::staticMetaObject,
+                                      &TRyFiltreEdit::staticMetaObject,     &TRyFiltreCalcEdit::staticMetaObject,
+                                      &TRyFiltreComboBox::staticMetaObject, &TRyFiltreDateEdit::staticMetaObject,
+                                      &TRyFiltreTimeEdit::staticMetaObject, &TRySmartTabs::staticMetaObject,
+                                      &TRyChromeTabs::staticMetaObject,     &TRySplitter::staticMetaObject,
+                                      &TRyStorage::staticMetaObject,        &TRyPopup::staticMetaObject,
+                                      &TsBitBtnRY::staticMetaObject,        &TJvImageListBox::staticMetaObject,
+                                      &TJvTabBar::staticMetaObject,         &TRyDualListDialog::staticMetaObject,
+                                      &TRyJvTabMenu::staticMetaObject,      &TRyAdminUser::staticMetaObject},
                                      true);
         return true;
     }();

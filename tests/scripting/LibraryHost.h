@@ -13,6 +13,8 @@ namespace libtest {
 
 // Offers the library's classes to scripts (once per process; the recorder's stores only grow).
 void OfferLibraryClasses();
+// Offers the controls kit's classes as well.
+void OfferControlClasses();
 
 struct LibraryHost {
     TempProgramFolder folder;

@@ -28,19 +28,27 @@ struct Operation {
     QString statements;
 };
 
+std::vector<Operation> readOperations(const QString& file) {
+    std::vector<Operation> out;
+    QFile f(QStringLiteral(MIRLET_TEST_DATA "/") + file);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+        const qsizetype a = line.indexOf(QStringLiteral(" | ")), b = line.indexOf(QStringLiteral(" | "), a + 3);
+        out.push_back({line.left(a).trimmed(), line.mid(a + 3, b - a - 3).trimmed() == QLatin1String("="),
+                       line.mid(b + 3).trimmed()});
+    }
+    return out;
+}
+
 const std::vector<Operation>& Operations() {
-    static const std::vector<Operation> list = [] {
-        std::vector<Operation> out;
-        QFile f(QStringLiteral(MIRLET_TEST_DATA "/general_operations.txt"));
-        if (!f.open(QIODevice::ReadOnly)) return out;
-        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-            if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
-            const qsizetype a = line.indexOf(QStringLiteral(" | ")), b = line.indexOf(QStringLiteral(" | "), a + 3);
-            out.push_back({line.left(a).trimmed(), line.mid(a + 3, b - a - 3).trimmed() == QLatin1String("="),
-                           line.mid(b + 3).trimmed()});
-        }
-        return out;
-    }();
+    static const std::vector<Operation> list = readOperations(QStringLiteral("general_operations.txt"));
+    return list;
+}
+
+// The operations scripts reach through the reflection walk.
+const std::vector<Operation>& ReflectedOperations() {
+    static const std::vector<Operation> list = readOperations(QStringLiteral("reflected_operations.txt"));
     return list;
 }
 
@@ -350,6 +358,122 @@ const QHash<QString, OpCheck>& OpChecks() {
     return map;
 }
 
+const QHash<QString, OpCheck>& ReflectedChecks() {
+    static const QHash<QString, OpCheck> map = {
+        {"TrsCommit",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 2")),
+                        QVariant(QStringLiteral("Halka")));
+          }}},
+        {"TrsRollBack", {{}, [](Env& e) { EXPECT_TRUE(e.out.isEmpty()); }}},
+        {"GetTableSuffix", {[](Env& e) { return opText(e.genel.GetTableSuffix(12)); }}},
+        {"QueryCreateT", {[](Env&) { return opText(QStringLiteral("Pul")); }}},
+        {"SQLCalistir2",
+         {[](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+              return QVariant(e.genel.SQLCalistir2(q.get(), QStringLiteral("SELECT ADI FROM STOK WHERE BLKODU = 2")));
+          },
+          [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Somun")}); }}},
+        {"GetQuerySelectSQL", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(
+                 e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"), false, nullptr));
+             return opText(e.genel.GetQuerySelectSQL(q.get()));
+         }}},
+        {"SqlSartEkle",
+         {{},
+          [](Env& e) {
+              rtl::TStringList l;
+              l.Add(QStringLiteral("SELECT * FROM STOK"));
+              l.Add(QStringLiteral("ORDER BY ADI"));
+              e.genel.SqlSartEkle(&l, QStringLiteral("WHERE FIYAT > 2"));
+              EXPECT_EQ(e.out, QStringList{l.CommaText()});
+              EXPECT_EQ(l.Count(), 3);
+          }}},
+        {"RySQLListFunc", {[](Env& e) {
+             opEnv(e).q->Open();
+             return opText(e.genel.RySQLListFunc(opEnv(e).q, QStringLiteral("ADI"), true));
+         }}},
+        {"SQLTarihCevir", {[](Env& e) {
+             return opText(e.genel.SQLTarihCevir(rtl::EncodeDate(2024, 1, 5), QStringLiteral("NULL"),
+                                                 general::TRyGenelCmp::adtDefault));
+         }}},
+        {"SQLFiltreKodOlustur", {[](Env& e) {
+             return opText(e.genel.SQLFiltreKodOlustur(QStringLiteral("Vi"), general::TRyGenelCmp::sftLike1A));
+         }}},
+        {"GeneratorGetValue",
+         {[](Env& e) { return QVariant(e.genel.GeneratorGetValue(&e.conn, QStringLiteral("GEN_SAYAC"))); }}},
+        {"GeneratorSetValue",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("77")});
+              EXPECT_EQ(e.genel.GeneratorGetValue(&e.conn, QStringLiteral("GEN_SAYAC")), 77);
+          }}},
+        {"KayitSayisiAl1", {[](Env& e) {
+             opEnv(e).q->Open();
+             return QVariant(e.genel.KayitSayisiAl1(opEnv(e).q, QStringLiteral("STOK"), QStringLiteral("BLKODU")));
+         }}},
+        {"KayitSayisiAl2", {[](Env& e) {
+             return QVariant(e.genel.KayitSayisiAl2(&e.conn, QStringLiteral("STOK"), QStringLiteral("*"),
+                                                    QStringLiteral("FIYAT > 2"), -1));
+         }}},
+        {"DsKontrol", {[](Env& e) {
+             data::TRyAdQuery* q = opEnv(e).q;
+             q->Open();
+             q->Edit();
+             const bool r = e.genel.DsKontrol(q, general::TRyGenelCmp::dksEdit);
+             q->Cancel();
+             return QVariant(r);
+         }}},
+        {"DsPost",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("Perno False")});
+              EXPECT_EQ(opEnv(e).q->State(), db::dsBrowse);
+          }}},
+        {"DsCancel", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Vida")}); }}},
+        {"FieldOldValueInt", {[](Env&) { return QVariant(2); }}},
+        {"DataSetDeleteEditKontrol",
+         {[](Env&) { return QVariant(false); },
+          [](Env& e) {
+              ASSERT_EQ(e.boxes.boxes.size(), 1u);
+              EXPECT_EQ(e.boxes.boxes[0].text, QStringLiteral("Öncelikle kaydı tamamlayınız."));
+          }}},
+        {"FindComponent",
+         {[](Env& e) { return opText(e.genel.FindComponent(&e.form, QStringLiteral("Panel1"))->Name()); }}},
+        {"ComponentParentBulComp", {[](Env& e) {
+             auto* edit = vcl::ComponentOf(e.form.FindComponent(QStringLiteral("Edit2"))->AsObject());
+             return QVariant(e.genel.ComponentParentBulComp(edit, &e.form));
+         }}},
+        {"ControlsEnabled",
+         {{},
+          [](Env& e) {
+              auto* ok = dynamic_cast<vcl::TButton*>(e.form.FindComponent(QStringLiteral("Tamam")));
+              ASSERT_TRUE(ok);
+              EXPECT_FALSE(ok->Enabled());
+          }}},
+        {"GriddeAlanBulIndex", {[](Env& e) {
+             return QVariant(e.genel.GriddeAlanBulIndex(opEnv(e).rxGrid(), QStringLiteral("KODU"), false));
+         }}},
+        {"GriddeAlanSakla",
+         {{},
+          [](Env& e) {
+              data::TRYRXDBGrid* grid = opEnv(e).rxGrid();
+              EXPECT_FALSE(grid->Columns()[0]->Visible());
+              EXPECT_TRUE(grid->Columns()[1]->Visible());
+          }}},
+        {"PickListVeriAktar",
+         {{},
+          [](Env& e) {
+              db::TColumn* c = e.genel.GriddeAlanBulCol(opEnv(e).rxGrid(), QStringLiteral("ADI"));
+              ASSERT_TRUE(c);
+              EXPECT_EQ(c->PickList,
+                        (QStringList{QStringLiteral("Vida"), QStringLiteral("Somun"), QStringLiteral("Pul")}));
+          }}},
+    };
+    return map;
+}
+
 // The dialog with custom buttons answers its default button.
 general::TOzelDiyalogFunc opDefaultAnswer() {
     return [](vcl::TMsgDlgType, const QString&, const QString&, const QStringList&, const QList<int>&, int def) {
@@ -401,9 +525,8 @@ TEST(GeneralOperationList, EveryListedOperationHasItsCheckAndIsCalledByItsLine) 
     EXPECT_EQ(size_t(OpChecks().size()), Operations().size());
 }
 
-TEST_P(GeneralOperations, IsCalledFromAScriptWithItsDeclaredParameters) {
-    const Operation& op = Operations()[GetParam()];
-    const OpCheck& x = OpChecks()[op.name];
+// Runs the operation's line in a script and checks it against C++.
+void runOperation(const Operation& op, const OpCheck& x) {
     OpEnv e;
     ScopedSeam<general::TOzelDiyalogFunc> dialog(general::SetOzelDiyalogFunc, opDefaultAnswer());
     if (x.setup) x.setup(e);
@@ -418,6 +541,42 @@ TEST_P(GeneralOperations, IsCalledFromAScriptWithItsDeclaredParameters) {
     if (op.function) expectSameOpValue(e.kept, x.cpp(e), op.name);
     if (x.check) x.check(e);
 }
+
+TEST_P(GeneralOperations, IsCalledFromAScriptWithItsDeclaredParameters) {
+    const Operation& op = Operations()[GetParam()];
+    runOperation(op, OpChecks()[op.name]);
+}
+
+TEST(ReflectedOperationList, EveryListedOperationHasItsCheckAndIsCalledByItsLine) {
+    ASSERT_EQ(ReflectedOperations().size(), size_t(ReflectedChecks().size()));
+    for (const Operation& op : ReflectedOperations()) {
+        EXPECT_TRUE(op.statements.contains(QStringLiteral("G.") + op.name)) << op.name.toStdString();
+        ASSERT_TRUE(ReflectedChecks().contains(op.name)) << "no check for " << op.name.toStdString();
+        const OpCheck& x = ReflectedChecks()[op.name];
+        EXPECT_EQ(op.function, bool(x.cpp)) << op.name.toStdString();
+        EXPECT_TRUE(op.function || x.check) << op.name.toStdString();
+    }
+}
+
+class ReflectedGeneralOperations : public GeneralOperations {
+protected:
+    static void SetUpTestSuite() {
+        GeneralOperations::SetUpTestSuite();
+        database().exec(
+            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41")});
+    }
+};
+
+TEST_P(ReflectedGeneralOperations, IsCalledFromAScriptThroughTheReflectionWalk) {
+    const Operation& op = ReflectedOperations()[GetParam()];
+    runOperation(op, ReflectedChecks()[op.name]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reflected, ReflectedGeneralOperations,
+                         ::testing::Range<size_t>(0, ReflectedOperations().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return ReflectedOperations()[info.param].name.toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Listed, GeneralOperations, ::testing::Range<size_t>(0, Operations().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {

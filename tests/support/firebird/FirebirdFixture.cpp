@@ -32,7 +32,7 @@ FirebirdDatabase::FirebirdDatabase() {
     m_path = m_dir + QStringLiteral("/test.fdb");
     db::fbCreateDatabase(m_path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"));
     exec({QStringLiteral("CREATE SEQUENCE GEN_TEST"),
-          QStringLiteral("CREATE PROCEDURE SP_GEN_ID (GEN_NAME VARCHAR(63), INCREMENT BIGINT) "
+          QStringLiteral("CREATE PROCEDURE SP_GEN_ID (GEN_NAME VARCHAR(63), INCREMENT BIGINT = 0) "
                          "RETURNS (GEN_VALUE BIGINT) AS BEGIN "
                          "EXECUTE STATEMENT 'SELECT GEN_ID(' || GEN_NAME || ', ' || INCREMENT || ') FROM RDB$DATABASE' "
                          "INTO :GEN_VALUE; SUSPEND; END")});

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh embedded Firebird database in a temporary folder: no server process, no password. It holds the
 // stand-ins of the family's server objects that tests need: the generator GEN_TEST and the selectable
-// procedure SP_GEN_ID(GEN_NAME, INCREMENT) returning GEN_VALUE.
+// procedure SP_GEN_ID(GEN_NAME, INCREMENT = 0) returning GEN_VALUE (a counter is read with the name alone).
 
 #include "platform/db/Driver.h"
 
