@@ -202,9 +202,6 @@ public:
     void SetAbout(const QString&) {}
     double Date() const { return FDate; }
     void SetDate(double value);
-    // The typed text becomes the date when it is one (or blank); otherwise it is refused with a message and the edit
-    // shows its date again (false). Leaving the edit and Enter do this; a date taken from the calendar is the date.
-    bool AcceptTyped();
 
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const;
     std::unique_ptr<TRyFilterServiceCriteria> GetFilterCodeEx(const QString& FieldName,
@@ -224,6 +221,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void DateChosen() override;
+    // The typed text becomes the date when it is one (or blank); otherwise it is refused with a message and the edit
+    // shows its date again (false). Leaving the edit and Enter do this; a date taken from the calendar is the date.
+    bool AcceptTyped();
 
 private:
     int FilterTypeInt() const { return F_FilterType; }

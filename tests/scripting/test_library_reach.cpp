@@ -110,6 +110,7 @@ const char* const kRefs = "a reference to an object the class owns (scripts reac
 const char* const kQtClasses =
     "Qt's own widgets, events and value types: no class scripts know (QWidget, QImage, QPoint)";
 const char* const kNative = "pointers to C++ variables, or to lists that are not objects";
+const char* const kEngine = "the script engine's compiler and executer, which scripts have no class for";
 const char* const kProperties = "reached as the property of the same name";
 // Methods published as both, left as they were: the grid's and the general component's.
 const QSet<QString> kPropertyTwinsLeft = {QStringLiteral("StatusBar"), QStringLiteral("Ry_Sorter"),
@@ -145,7 +146,8 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
                                    "GetWIN32_WBEM GetWIN32_WBEM_DiskDrive GetWIN32_WBEM_Windows GridXY SaveScaledImage "
                                    "SetComponent SetStringArrayYuz SplitString YetkiListesi")
                         .split(u' ')},
-          {kRefs, QStringLiteral("ParamByName RyAbort").split(u' ')}}},
+          {kRefs, QStringLiteral("ParamByName RyAbort").split(u' ')},
+          {kEngine, QStringLiteral("PSScriptCompImport PSScriptExecImport").split(u' ')}}},
         {"data/RYRXDBGrid.h",
          "TRYRXDBGrid",
          &data::TRYRXDBGrid::staticMetaObject,
