@@ -265,9 +265,34 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
 
 // ---- folders ----
 
+namespace {
+
+// The path with its links resolved as far as it exists, the rest (not made yet) appended as written.
+QString ResolvedPath(const QString& path) {
+    const QString whole = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString existing = whole, rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash <= 0) return whole;
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+    return QFileInfo(existing).canonicalFilePath() + rest;
+}
+
+// A folder copied or moved into one of its own subfolders would take in what it makes, without end.
+bool IsInsideFolder(const QString& target, const QString& folder) {
+    QString f = QFileInfo(folder).canonicalFilePath();
+    if (f.isEmpty()) return false;
+    if (!f.endsWith(u'/')) f += u'/';
+    return ResolvedPath(target).startsWith(f);
+}
+
+} // namespace
+
 bool CopyDirectoryTree(const QString& from, const QString& to) {
     const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
-    if (!QFileInfo(src).isDir() || !QDir().mkpath(dst)) return false;
+    if (!QFileInfo(src).isDir() || IsInsideFolder(dst, src) || !QDir().mkpath(dst)) return false;
     bool ok = true;
     QDirIterator it(src, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -311,7 +336,7 @@ bool MoveFolderInto(const QString& src, const QString& dst) {
 
 bool MoveDirectoryTree(const QString& from, const QString& to) {
     const QString src = psimports::LocalFileName(from), dst = psimports::LocalFileName(to);
-    if (!QFileInfo(src).isDir()) return false;
+    if (!QFileInfo(src).isDir() || IsInsideFolder(dst, src)) return false;
     if (QDir().rename(src, dst)) return true;
     return MoveFolderInto(src, dst);
 }

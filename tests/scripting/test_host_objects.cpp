@@ -468,6 +468,47 @@ TEST(MoveDirectoryOntoAnExistingFolder, NothingIsDeletedThatDidNotArrive) {
     EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("x")));
 }
 
+TEST(MoveDirectoryOntoAnExistingFolder, AFolderIsNotMovedOrCopiedIntoItsOwnSubfolder) {
+    LibraryHost h;
+    QTemporaryDir dir;
+    const QString src = dir.path() + QStringLiteral("/kaynak");
+    WriteFile(src + QStringLiteral("/belge.txt"), "belge");
+    WriteFile(src + QStringLiteral("/alt/derin.txt"), "derin");
+    h.host.AddVariable(QStringLiteral("Src"), VtString, src);
+    const struct {
+        const char* call;
+        const char* target; // under the source
+    } rows[] = {
+        {"MoveDirectory", "/yeni"},        {"CopyDirectory", "/yeni"},        {"MoveDirectory", "/alt"},
+        {"CopyDirectory", "/alt"},         {"MoveDirectory", "/alt/../yeni"}, {"CopyDirectory", "/./yeni/iki"},
+        {"MoveDirectory", "/yeni/iki/uc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.call) + row.target);
+        const QString body = QStringLiteral("Print(BoolToStr(%1(Src, Src + '%2'), True));")
+                                 .arg(QLatin1String(row.call), QLatin1String(row.target));
+        EXPECT_EQ(h.run(QString(), body), QStringList{QStringLiteral("False")});
+        // the source is as it was: nothing taken, nothing made inside it
+        EXPECT_EQ(ReadFile(src + QStringLiteral("/belge.txt")), QByteArray("belge"));
+        EXPECT_EQ(ReadFile(src + QStringLiteral("/alt/derin.txt")), QByteArray("derin"));
+        EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("/yeni")));
+        EXPECT_FALSE(QFileInfo::exists(src + QStringLiteral("/alt/alt")));
+        EXPECT_EQ(QDir(src).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    }
+    // nor through a link to the source
+    const QString link = dir.path() + QStringLiteral("/kisayol");
+    ASSERT_TRUE(QFile::link(src, link));
+    h.host.AddVariable(QStringLiteral("Link"), VtString, link);
+    EXPECT_EQ(h.run(QString(), QStringLiteral("Print(BoolToStr(MoveDirectory(Src, Link + '/yeni'), True));")),
+              QStringList{QStringLiteral("False")});
+    EXPECT_EQ(QDir(src).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    // a sibling whose name starts like the source's is no subfolder
+    const QString sibling = src + QStringLiteral("2");
+    EXPECT_EQ(h.run(QString(), QStringLiteral("Print(BoolToStr(CopyDirectory(Src, Src + '2'), True));")),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(ReadFile(sibling + QStringLiteral("/alt/derin.txt")), QByteArray("derin"));
+}
+
 // ---- the evaluator's import handlers ----
 
 TEST(MathScriptImports, TheComponentsHandlersDeclareAndBindWhatTheScriptCalls) {
