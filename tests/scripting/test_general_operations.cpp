@@ -11,6 +11,7 @@
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/BaseEdits.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QFile>
@@ -61,8 +62,11 @@ struct OpCheck {
 
 struct OpEnv : Env {
     data::TRyAdQuery* q = new data::TRyAdQuery(&form);
+    vcl::TJvCalcEdit* calc = new vcl::TJvCalcEdit(&form, &form);
     QVariant kept;
     OpEnv() {
+        calc->SetName(QStringLiteral("Calc1"));
+        host.AddVariableObject(QStringLiteral("Calc1"), QStringLiteral("TWinControl"), calc);
         q->SetConnection(&conn);
         q->SQL().SetText(QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"));
         host.AddVariableObject(QStringLiteral("G"), QStringLiteral("TRyGenelCmp"), &genel);
@@ -333,7 +337,13 @@ const QHash<QString, OpCheck>& OpChecks() {
         {"DuplicateDsRecord", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Pul True")}); }}},
         {"ActiveAssignDsRecord", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("Somun")}); }}},
         // the edit has no display format nor decimal places: it is left as it was
-        {"JvCalcHassAyarla", {{}, [](Env& e) { EXPECT_TRUE(e.out.isEmpty()); }}},
+        {"JvCalcHassAyarla",
+         {{},
+          [](Env& e) {
+              EXPECT_TRUE(e.out.isEmpty());
+              EXPECT_EQ(opEnv(e).calc->DecimalPlaces(), 3);
+              EXPECT_EQ(opEnv(e).calc->DisplayFormat(), QStringLiteral("#,##0.000"));
+          }}},
         {"SQLInsertEkle",
          {{},
           [](Env& e) {
