@@ -377,6 +377,19 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
                         QVariant(QStringLiteral("Halka")));
           }}},
         {"TrsRollBack", {{}, [](Env& e) { EXPECT_TRUE(e.out.isEmpty()); }}},
+        // texts and numbers for statements
+        {"SQLGetStr",
+         {[](Env& e) { return opText(e.genel.SQLGetStr(QStringLiteral("Ali'nin"), true, QStringLiteral("NULL"))); }}},
+        {"SQLInOlustur", {[](Env& e) { return opText(e.genel.SQLInOlustur(QStringLiteral("1;2;3"), u';')); }}},
+        {"SQLSubStr", {[](Env& e) { return opText(e.genel.SQLSubStr(QStringLiteral("ADI"), 2, 3, true)); }}},
+        {"SQLdenSayiCevir", {[](Env& e) { return QVariant(e.genel.SQLdenSayiCevir(QStringLiteral("12.5"), -1)); }}},
+        {"SQLSaatCevir1", {[](Env& e) { return opText(e.genel.SQLSaatCevir1(0.5)); }}},
+        {"UpdateSQLReplaceStr", {[](Env& e) {
+             return opText(
+                 e.genel.UpdateSQLReplaceStr(QStringLiteral("UPDATE STOK SET ADI = :ADI WHERE BLKODU = :OLD_BLKODU")));
+         }}},
+        {"IsSQLFirst",
+         {[](Env& e) { return QVariant(e.genel.IsSQLFirst(QStringLiteral("SELECT FIRST 1 * FROM STOK"))); }}},
         {"GetTableSuffix", {[](Env& e) { return opText(e.genel.GetTableSuffix(12)); }}},
         {"QueryCreateT", {[](Env&) { return opText(QStringLiteral("Pul")); }}},
         {"SQLCalistir2",
