@@ -388,6 +388,22 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
              return opText(
                  e.genel.UpdateSQLReplaceStr(QStringLiteral("UPDATE STOK SET ADI = :ADI WHERE BLKODU = :OLD_BLKODU")));
          }}},
+        {"GetDate", {[](Env& e) { return QVariant(e.genel.GetDate(45000.75)); }}},
+        {"GetTime", {[](Env& e) { return QVariant(e.genel.GetTime(45000.75)); }}},
+        {"SQLSaatCevirIns2", {[](Env& e) { return opText(e.genel.SQLSaatCevirIns2(0.75)); }}},
+        {"SQLSayiCevirIns", {[](Env& e) { return opText(e.genel.SQLSayiCevirIns(12.5, QStringLiteral("NULL"))); }}},
+        {"SQLDateStrToDate", {[](Env& e) { return QVariant(e.genel.SQLDateStrToDate(QStringLiteral("05.01.2024"))); }}},
+        {"DataSetYenile",
+         {{},
+          [](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(
+                  e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"), false, nullptr));
+              q->Open();
+              q->Next();
+              e.genel.DataSetYenile(q.get());
+              EXPECT_EQ(e.out,
+                        QStringList{QStringLiteral("True ") + q->FieldByName(QStringLiteral("BLKODU"))->AsString()});
+          }}},
         {"IsSQLFirst",
          {[](Env& e) { return QVariant(e.genel.IsSQLFirst(QStringLiteral("SELECT FIRST 1 * FROM STOK"))); }}},
         {"GetTableSuffix", {[](Env& e) { return opText(e.genel.GetTableSuffix(12)); }}},
