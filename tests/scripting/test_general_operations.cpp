@@ -64,6 +64,7 @@ struct OpEnv : Env {
     data::TRyAdQuery* q = new data::TRyAdQuery(&form);
     vcl::TJvCalcEdit* calc = new vcl::TJvCalcEdit(&form, &form);
     QVariant kept;
+    std::unique_ptr<data::TRyAdConnection> conn2;
     OpEnv() {
         calc->SetName(QStringLiteral("Calc1"));
         host.AddVariableObject(QStringLiteral("Calc1"), QStringLiteral("TWinControl"), calc);
@@ -93,6 +94,10 @@ OpEnv& opEnv(Env& e) {
 
 QVariant opText(const QString& s) {
     return s;
+}
+
+QString opTimeQuery() {
+    return QStringLiteral("SELECT CAST('10:30:15' AS TIME) AS SAAT FROM RDB$DATABASE");
 }
 
 // The general component's answer for a folder getter.
@@ -509,6 +514,150 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
               EXPECT_EQ(c->PickList,
                         (QStringList{QStringLiteral("Vida"), QStringLiteral("Somun"), QStringLiteral("Pul")}));
           }}},
+        // connections, the server's clock and temporary tables
+        {"ConnectDatabase",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("True")});
+              EXPECT_EQ(e.genel.KayitSayisiAl2(opEnv(e).conn2.get(), QStringLiteral("STOK"), QStringLiteral("*"),
+                                               QString(), -1),
+                        3);
+          },
+          [](Env& e) {
+              opEnv(e).conn2 = std::make_unique<data::TRyAdConnection>();
+              e.host.AddVariableObject(QStringLiteral("Conn2"), QStringLiteral("TRyAdConnection"),
+                                       opEnv(e).conn2.get());
+          }}},
+        {"GetDBEngineVersion", {[](Env& e) { return opText(e.genel.GetDBEngineVersion(&e.conn)); }}},
+        {"ServerTarihSet",
+         {{}, [](Env& e) { EXPECT_DOUBLE_EQ(e.genel.ServerDate, rtl::EncodeDate(2024, 1, 5) + 0.5); }}},
+        {"GetLastTime", {[](Env& e) { return QVariant(e.genel.GetLastTime()); }}},
+        {"GetOrigin", {[](Env& e) { return opText(e.genel.GetOrigin(QStringLiteral("STOK.ADI"))); }}},
+        {"EmptyTempTable",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM GECICI WHERE USERID = 5")).toInt(), 0);
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM GECICI WHERE USERID = 6")).toInt(), 1);
+          }}},
+        // summing statements
+        {"QueryMathAyarlaBase", {[](Env& e) {
+             rtl::TStringList l;
+             l.Add(QStringLiteral("SELECT *"));
+             l.Add(QStringLiteral("FROM STOK WHERE FIYAT > 2"));
+             l.Add(QStringLiteral("ORDER BY ADI"));
+             return opText(e.genel.QueryMathAyarlaBase(&l));
+         }}},
+        {"QueryMathAyarla",
+         {{},
+          [](Env& e) {
+              data::TRyAdQuery q;
+              q.SQL().Add(QStringLiteral("SELECT FIRST 2 *"));
+              q.SQL().Add(QStringLiteral("FROM STOK"));
+              e.genel.QueryMathAyarla(&q);
+              EXPECT_EQ(e.out, QStringList{q.SQL().CommaText()});
+              EXPECT_EQ(q.SQL().Count(), 5);
+          }}},
+        {"SQLSUM", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> f(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+             std::unique_ptr<data::TRyAdQuery> sum(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+             f->SQL().Add(QStringLiteral("SELECT *"));
+             f->SQL().Add(QStringLiteral("FROM STOK WHERE FIYAT > 2"));
+             f->SQL().Add(QStringLiteral("ORDER BY ADI"));
+             e.genel.SQLSUM(sum.get(), f.get(), QStringLiteral("SELECT SUM(FIYAT) AS TOPLAM"), QString());
+             return QVariant(sum->FieldByName(QStringLiteral("TOPLAM"))->AsFloat());
+         }}},
+        {"SQLTarihCevirQ", {[](Env& e) {
+             return opText(e.genel.SQLTarihCevirQ(rtl::EncodeDate(2024, 1, 5), general::TRyGenelCmp::adtDefault));
+         }}},
+        {"SQLSaatCevir2", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, opTimeQuery(), true, nullptr));
+             return opText(e.genel.SQLSaatCevir2(q->FieldByName(QStringLiteral("SAAT"))));
+         }}},
+        {"SQLSaatCevirIns1", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, opTimeQuery(), true, nullptr));
+             return opText(e.genel.SQLSaatCevirIns1(q->FieldByName(QStringLiteral("SAAT"))));
+         }}},
+        // codes and record counts; the C++ call draws the next key: the script's is one less
+        {"NewKoduFB",
+         {[](Env& e) { return QVariant(e.genel.NewKoduFB(&e.conn, 1, QStringLiteral("GEN_SAYAC")) - 1); }}},
+        {"GeneratorSetValueStr", {[](Env& e) {
+             return opText(e.genel.GeneratorSetValueStr(&e.conn, QStringLiteral("STOK"), QStringLiteral("BLKODU"),
+                                                        QStringLiteral("GEN_SAYAC")));
+         }}},
+        {"KayitSayisiAlBase", {[](Env& e) {
+             return opText(e.genel.KayitSayisiAlBase(
+                 QStringLiteral("SELECT ADI FROM STOK WHERE FIYAT > 2 ORDER BY ADI"), QStringLiteral("BLKODU")));
+         }}},
+        // data sets
+        {"DataSetFirstBasla",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("1")});
+              EXPECT_TRUE(opEnv(e).q->ControlsDisabled());
+          }}},
+        {"DsPriorNext",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("3")});
+              EXPECT_TRUE(e.boxes.boxes.empty());
+          }}},
+        {"DetayDsTemizle",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("0 True")});
+              EXPECT_TRUE(e.genel.SoruSor);
+          }}},
+        {"DsKayitSil",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("False")});
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt(), 2);
+          }}},
+        {"HassasiyetBul",
+         {{},
+          [](Env& e) {
+              QString disp, edit;
+              qint16 places = 0;
+              e.genel.HassasiyetBul(disp, edit, places, 2);
+              EXPECT_EQ(e.out, QStringList{disp + u' ' + edit + u' ' + QString::number(places)});
+              EXPECT_EQ(disp, QStringLiteral(",0.00;-,0.00"));
+          }}},
+        {"HassasiyetKopyala",
+         {{},
+          [](Env& e) {
+              data::TRyAdQuery* q = opEnv(e).q;
+              EXPECT_EQ(q->FieldByName(QStringLiteral("F"))->DisplayFormat(), QStringLiteral("#,##0.000"));
+              EXPECT_EQ(q->FieldByName(QStringLiteral("F"))->EditFormat(), QStringLiteral("0.000"));
+              EXPECT_EQ(q->FieldByName(QStringLiteral("FIYAT"))->DisplayFormat(), QString());
+          }}},
+        {"DBDateValueAktar", {[](Env& e) { return QVariant(e.genel.DBDateValueAktar(rtl::EncodeDate(2024, 1, 5))); }}},
+        {"DBDateValueAktar2", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("True")}); }}},
+        {"StringToDataSet",
+         {{},
+          [](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(
+                  e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"), true, nullptr));
+              std::unique_ptr<db::TDataSet> d(e.genel.DataSetClone(q.get(), nullptr, false, false, {}));
+              e.genel.StringToDataSet(d.get(), QStringLiteral("ADI"), QStringLiteral("Bir iki üç dört beş altı"),
+                                      QStringLiteral(" "), 10);
+              QStringList names;
+              for (d->First(); !d->Eof(); d->Next())
+                  names << d->FieldByName(QStringLiteral("ADI"))->AsString();
+              EXPECT_EQ(e.out, names);
+              EXPECT_GT(names.size(), 2);
+          }}},
+        {"StringToDataSetReplace", {[](Env& e) {
+             opEnv(e).q->Open();
+             return opText(e.genel.StringToDataSetReplace(QStringLiteral("Ürün [ADI], fiyat [FIYAT]"), opEnv(e).q));
+         }}},
+        // controls
+        {"GridCollNameBul", {[](Env& e) { return opText(e.genel.GridCollNameBul(703)); }}},
+        {"DBIsUnicode", {[](Env& e) { return QVariant(e.genel.DBIsUnicode()); }}},
+        {"ControlGetTopStart", {[](Env& e) {
+             auto* panel = dynamic_cast<vcl::TPanel*>(e.form.FindComponent(QStringLiteral("Panel1")));
+             return QVariant(e.genel.ControlGetTopStart(panel));
+         }}},
+        {"GetTextWidth", {[](Env& e) { return QVariant(e.genel.GetTextWidth(&e.form, QStringLiteral("Kaydet"))); }}},
     };
     return map;
 }
@@ -570,7 +719,7 @@ void runOperation(const Operation& op, const OpCheck& x) {
     ScopedSeam<general::TOzelDiyalogFunc> dialog(general::SetOzelDiyalogFunc, opDefaultAnswer());
     if (x.setup) x.setup(e);
     const scripting::TCompileResult r = e.host.Compile(
-        QStringLiteral("var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime;\n"
+        QStringLiteral("var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime; S1, S2: string; N: SmallInt;\n"
                        "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
         op.statements + QStringLiteral(";\n  Keep(R);\nend;\n"));
     ASSERT_TRUE(r.Compile) << op.name.toStdString() << ": " << r.HataMsg.toStdString();
@@ -601,8 +750,14 @@ class ReflectedGeneralOperations : public GeneralOperations {
 protected:
     static void SetUpTestSuite() {
         GeneralOperations::SetUpTestSuite();
-        database().exec(
-            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41")});
+        database().exec({QStringLiteral("CREATE SEQUENCE GEN_SAYAC"),
+                         QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41"),
+                         QStringLiteral("CREATE TABLE GECICI (USERID INTEGER, ADI VARCHAR(10))")});
+    }
+    void SetUp() override {
+        GeneralOperations::SetUp();
+        database().exec({QStringLiteral("DELETE FROM GECICI"), QStringLiteral("INSERT INTO GECICI VALUES (5, 'a')"),
+                         QStringLiteral("INSERT INTO GECICI VALUES (6, 'b')")});
     }
 };
 
