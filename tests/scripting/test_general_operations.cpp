@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTabBar>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -658,6 +659,43 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
              return QVariant(e.genel.ControlGetTopStart(panel));
          }}},
         {"GetTextWidth", {[](Env& e) { return QVariant(e.genel.GetTextWidth(&e.form, QStringLiteral("Kaydet"))); }}},
+        {"ServerTarihCreate",
+         {{},
+          [](Env& e) {
+              ASSERT_TRUE(e.genel.ServerTimer);
+              EXPECT_TRUE(e.genel.ServerTimer->Enabled());
+              EXPECT_NEAR(e.genel.ServerDate, e.genel.GetServerDate(&e.conn), 1.0 / 1440);
+          },
+          [](Env& e) { e.genel.Master_DB = &e.conn; }}},
+        {"BlobSetPart",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{e.genel.StringSetPart(QStringLiteral("NOT=eski"), QStringLiteral("ADRES"),
+                                                                 QStringLiteral("Bursa"))});
+          }}},
+        {"BlobGetPart", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(
+                 e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM NOTLAR"), true, nullptr));
+             auto* f = dynamic_cast<db::TBlobField*>(q->FieldByName(QStringLiteral("METIN")));
+             e.genel.BlobSetPart(f, QStringLiteral("ADRES"), QStringLiteral("Bursa"));
+             const QString part = e.genel.BlobGetPart(f, QStringLiteral("ADRES"));
+             q->Cancel();
+             return opText(part);
+         }}},
+        {"FieldToUnicode",
+         {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("TWideStringField Vida")}); }}},
+        {"FieldToUnicodeA",
+         {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("TWideStringField Vida")}); }}},
+        {"PageControlHideAllTabs",
+         {{},
+          [](Env& e) {
+              auto* pages = dynamic_cast<vcl::TPageControl*>(e.form.FindComponent(QStringLiteral("Pages")));
+              ASSERT_TRUE(pages);
+              EXPECT_EQ(pages->ActivePageIndex(), 1);
+              EXPECT_TRUE(pages->findChild<QTabBar*>()->isHidden());
+          }}},
+        {"PageControlChange", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("True")}); }}},
+        {"ThemeControlRefresh", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("yenilendi")}); }}},
     };
     return map;
 }
@@ -719,8 +757,9 @@ void runOperation(const Operation& op, const OpCheck& x) {
     ScopedSeam<general::TOzelDiyalogFunc> dialog(general::SetOzelDiyalogFunc, opDefaultAnswer());
     if (x.setup) x.setup(e);
     const scripting::TCompileResult r = e.host.Compile(
-        QStringLiteral("var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime; S1, S2: string; N: SmallInt;\n"
-                       "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
+        QStringLiteral(
+            "var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime; S1, S2: string; N: SmallInt; B: Boolean;\n"
+            "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
         op.statements + QStringLiteral(";\n  Keep(R);\nend;\n"));
     ASSERT_TRUE(r.Compile) << op.name.toStdString() << ": " << r.HataMsg.toStdString();
     bool ok = false;
@@ -750,14 +789,16 @@ class ReflectedGeneralOperations : public GeneralOperations {
 protected:
     static void SetUpTestSuite() {
         GeneralOperations::SetUpTestSuite();
-        database().exec({QStringLiteral("CREATE SEQUENCE GEN_SAYAC"),
-                         QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41"),
-                         QStringLiteral("CREATE TABLE GECICI (USERID INTEGER, ADI VARCHAR(10))")});
+        database().exec(
+            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41"),
+             QStringLiteral("CREATE TABLE GECICI (USERID INTEGER, ADI VARCHAR(10))"),
+             QStringLiteral("CREATE TABLE NOTLAR (BLKODU INTEGER NOT NULL PRIMARY KEY, METIN BLOB SUB_TYPE TEXT)")});
     }
     void SetUp() override {
         GeneralOperations::SetUp();
         database().exec({QStringLiteral("DELETE FROM GECICI"), QStringLiteral("INSERT INTO GECICI VALUES (5, 'a')"),
-                         QStringLiteral("INSERT INTO GECICI VALUES (6, 'b')")});
+                         QStringLiteral("INSERT INTO GECICI VALUES (6, 'b')"), QStringLiteral("DELETE FROM NOTLAR"),
+                         QStringLiteral("INSERT INTO NOTLAR VALUES (1, 'NOT=eski')")});
     }
 };
 
