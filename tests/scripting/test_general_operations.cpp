@@ -11,11 +11,17 @@
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/BaseEdits.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Gauges.h"
+#include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QTabBar>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -696,6 +702,62 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
           }}},
         {"PageControlChange", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("True")}); }}},
         {"ThemeControlRefresh", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("yenilendi")}); }}},
+        {"ComboBoxAutoDropDownWidht",
+         {{},
+          [](Env& e) {
+              auto* combo = e.form.findChild<vcl::TComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+              ASSERT_TRUE(combo);
+              const QFontMetrics fm(e.form.font());
+              EXPECT_EQ(combo->view()->minimumWidth(),
+                        fm.horizontalAdvance(QStringLiteral("Uzun bir seçenek adı")) + 40);
+          },
+          [](Env& e) {
+              auto* combo = new vcl::TComboBox(&e.form, &e.form);
+              combo->addItems({QStringLiteral("Kısa"), QStringLiteral("Uzun bir seçenek adı")});
+              e.host.AddVariableObject(QStringLiteral("Cmb"), QStringLiteral("TComboBox"), combo);
+          }}},
+        {"SBarProgressOlst",
+         {{},
+          [](Env& e) {
+              auto* gauge = e.form.findChild<vcl::TGauge*>();
+              ASSERT_TRUE(gauge);
+              EXPECT_EQ(gauge->parentWidget(), e.form.findChild<vcl::TStatusBar*>());
+              EXPECT_EQ(gauge->Statement(), QStringLiteral("Aktarılıyor"));
+              EXPECT_EQ(gauge->x(), 40);
+          },
+          [](Env& e) {
+              auto* bar = new vcl::TStatusBar(&e.form, &e.form);
+              bar->resize(300, 20);
+              e.host.AddVariableObject(QStringLiteral("SBar"), QStringLiteral("TStatusBar"), bar);
+              e.host.AddVariableObject(QStringLiteral("Gauge"), QStringLiteral("TGauge"),
+                                       new vcl::TGauge(&e.form, &e.form));
+          }}},
+        {"ConvertToJPG2",
+         {{},
+          [](Env& e) {
+              e.genel.ConvertToJPG2(e.tmp(QStringLiteral("resim.png")), e.tmp(QStringLiteral("cpp.jpg")));
+              const QImage script(e.tmp(QStringLiteral("resim.jpg"))), cpp(e.tmp(QStringLiteral("cpp.jpg")));
+              ASSERT_FALSE(script.isNull());
+              EXPECT_EQ(script, cpp);
+          },
+          [](Env& e) {
+              QImage image(24, 16, QImage::Format_RGB32);
+              image.fill(Qt::darkGreen);
+              ASSERT_TRUE(image.save(e.tmp(QStringLiteral("resim.png"))));
+          }}},
+        {"CreateJvStorage",
+         {{},
+          [](Env& e) {
+              auto* storage = dynamic_cast<vcl::TJvFormStorage*>(e.form.FindComponent(QStringLiteral("Storage1")));
+              ASSERT_TRUE(storage && storage->AppStorage());
+              EXPECT_EQ(storage->AppStorage()->FileName(), e.genel.FormAyarDizini() + QStringLiteral("TForm.ini"));
+              EXPECT_EQ(storage->AppStoragePath(), QStringLiteral("Form\\"));
+          },
+          [](Env& e) {
+              auto* storage = new vcl::TJvFormStorage(&e.form);
+              storage->SetName(QStringLiteral("Storage1"));
+              e.host.AddVariableObject(QStringLiteral("Storage"), QStringLiteral("TJvFormStorage"), storage);
+          }}},
     };
     return map;
 }
