@@ -7,6 +7,7 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
 #include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
@@ -744,6 +745,33 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
               QImage image(24, 16, QImage::Format_RGB32);
               image.fill(Qt::darkGreen);
               ASSERT_TRUE(image.save(e.tmp(QStringLiteral("resim.png"))));
+          }}},
+        {"StatusBarRefresh",
+         {{},
+          [](Env& e) {
+              auto* bar = e.form.findChild<vcl::TStatusBar*>();
+              ASSERT_TRUE(bar);
+              ASSERT_EQ(bar->PanelCount(), 2);
+              EXPECT_EQ(bar->Panels(0).Text, QStringLiteral("Hazır"));
+              EXPECT_EQ(bar->Panels(1).Text, QStringLiteral("Kayıt: 3"));
+          },
+          [](Env& e) {
+              auto* bar = new vcl::TStatusBar(&e.form, &e.form);
+              bar->AddPanel(QStringLiteral("Hazır"), 80);
+              bar->AddPanel(QStringLiteral("Kayıt: 3"), 80);
+              e.host.AddVariableObject(QStringLiteral("SBar"), QStringLiteral("TStatusBar"), bar);
+          }}},
+        // four rows drawn: the title and the three records
+        {"GridParentYukseklikAyarla",
+         {{},
+          [](Env& e) {
+              data::TRYRXDBGrid* grid = opEnv(e).rxGrid();
+              EXPECT_EQ(grid->height(), (grid->RowsHeight() + 1) * 4 + 5 + 15);
+          },
+          [](Env& e) {
+              auto* source = new db::TDataSource(&e.form);
+              source->SetDataSet(opEnv(e).q);
+              opEnv(e).rxGrid()->SetDataSource(source);
           }}},
         {"CreateJvStorage",
          {{},
