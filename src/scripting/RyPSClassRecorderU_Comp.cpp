@@ -4,6 +4,8 @@
 #include "platform/pascal/PsExec.h"
 #include "scripting/RyPSClassRecorderU.h"
 
+#include <QWidget>
+
 namespace scripting {
 
 using pascal::ClassInfo;
@@ -76,8 +78,14 @@ void CompRegisterClass(TPSPascalCompiler& Compiler, TClass AClass, bool Global) 
     const TClass parent = ScriptParentClass(AClass);
     if (parent && !Compiler.FindClass(ScriptClassName(parent))) CompRegisterClass(Compiler, parent, Global);
     TClassInfo* d = RecordClassInfo(AClass, Global);
-    ClassInfo* cls =
-        Compiler.AddClass(ScriptClassName(AClass), parent ? Compiler.FindClass(ScriptClassName(parent)) : nullptr);
+    ClassInfo* parentInfo = parent ? Compiler.FindClass(ScriptClassName(parent)) : nullptr;
+    // A control whose only bases are Qt's (a grid, a page control) is still a control: declared under TControl,
+    // which the controls' import, when it comes later, places under TComponent.
+    if (parent == &QObject::staticMetaObject && AClass->inherits(&QWidget::staticMetaObject)) {
+        const QString control = QStringLiteral("TControl");
+        parentInfo = Compiler.FindClass(control) ? Compiler.FindClass(control) : Compiler.AddClass(control, parentInfo);
+    }
+    ClassInfo* cls = Compiler.AddClass(ScriptClassName(AClass), parentInfo);
     if (!d) return;
     for (const auto& e : d->Enums)
         if (!Compiler.FindType(e->EnumName)) {

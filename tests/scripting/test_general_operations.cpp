@@ -7,15 +7,23 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
 #include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/AppStorage.h"
 #include "platform/vcl/BaseEdits.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Gauges.h"
+#include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QTabBar>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -64,6 +72,7 @@ struct OpEnv : Env {
     data::TRyAdQuery* q = new data::TRyAdQuery(&form);
     vcl::TJvCalcEdit* calc = new vcl::TJvCalcEdit(&form, &form);
     QVariant kept;
+    std::unique_ptr<data::TRyAdConnection> conn2;
     OpEnv() {
         calc->SetName(QStringLiteral("Calc1"));
         host.AddVariableObject(QStringLiteral("Calc1"), QStringLiteral("TWinControl"), calc);
@@ -93,6 +102,10 @@ OpEnv& opEnv(Env& e) {
 
 QVariant opText(const QString& s) {
     return s;
+}
+
+QString opTimeQuery() {
+    return QStringLiteral("SELECT CAST('10:30:15' AS TIME) AS SAAT FROM RDB$DATABASE");
 }
 
 // The general component's answer for a folder getter.
@@ -509,6 +522,270 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
               EXPECT_EQ(c->PickList,
                         (QStringList{QStringLiteral("Vida"), QStringLiteral("Somun"), QStringLiteral("Pul")}));
           }}},
+        // connections, the server's clock and temporary tables
+        {"ConnectDatabase",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("True")});
+              EXPECT_EQ(e.genel.KayitSayisiAl2(opEnv(e).conn2.get(), QStringLiteral("STOK"), QStringLiteral("*"),
+                                               QString(), -1),
+                        3);
+          },
+          [](Env& e) {
+              opEnv(e).conn2 = std::make_unique<data::TRyAdConnection>();
+              e.host.AddVariableObject(QStringLiteral("Conn2"), QStringLiteral("TRyAdConnection"),
+                                       opEnv(e).conn2.get());
+          }}},
+        {"GetDBEngineVersion", {[](Env& e) { return opText(e.genel.GetDBEngineVersion(&e.conn)); }}},
+        {"ServerTarihSet",
+         {{}, [](Env& e) { EXPECT_DOUBLE_EQ(e.genel.ServerDate, rtl::EncodeDate(2024, 1, 5) + 0.5); }}},
+        {"GetLastTime", {[](Env& e) { return QVariant(e.genel.GetLastTime()); }}},
+        {"GetOrigin", {[](Env& e) { return opText(e.genel.GetOrigin(QStringLiteral("STOK.ADI"))); }}},
+        {"EmptyTempTable",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM GECICI WHERE USERID = 5")).toInt(), 0);
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM GECICI WHERE USERID = 6")).toInt(), 1);
+          }}},
+        // summing statements
+        {"QueryMathAyarlaBase", {[](Env& e) {
+             rtl::TStringList l;
+             l.Add(QStringLiteral("SELECT *"));
+             l.Add(QStringLiteral("FROM STOK WHERE FIYAT > 2"));
+             l.Add(QStringLiteral("ORDER BY ADI"));
+             return opText(e.genel.QueryMathAyarlaBase(&l));
+         }}},
+        {"QueryMathAyarla",
+         {{},
+          [](Env& e) {
+              data::TRyAdQuery q;
+              q.SQL().Add(QStringLiteral("SELECT FIRST 2 *"));
+              q.SQL().Add(QStringLiteral("FROM STOK"));
+              e.genel.QueryMathAyarla(&q);
+              EXPECT_EQ(e.out, QStringList{q.SQL().CommaText()});
+              EXPECT_EQ(q.SQL().Count(), 5);
+          }}},
+        {"SQLSUM", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> f(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+             std::unique_ptr<data::TRyAdQuery> sum(e.genel.QueryCreate(&e.conn, QString(), false, nullptr));
+             f->SQL().Add(QStringLiteral("SELECT *"));
+             f->SQL().Add(QStringLiteral("FROM STOK WHERE FIYAT > 2"));
+             f->SQL().Add(QStringLiteral("ORDER BY ADI"));
+             e.genel.SQLSUM(sum.get(), f.get(), QStringLiteral("SELECT SUM(FIYAT) AS TOPLAM"), QString());
+             return QVariant(sum->FieldByName(QStringLiteral("TOPLAM"))->AsFloat());
+         }}},
+        {"SQLTarihCevirQ", {[](Env& e) {
+             return opText(e.genel.SQLTarihCevirQ(rtl::EncodeDate(2024, 1, 5), general::TRyGenelCmp::adtDefault));
+         }}},
+        {"SQLSaatCevir2", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, opTimeQuery(), true, nullptr));
+             return opText(e.genel.SQLSaatCevir2(q->FieldByName(QStringLiteral("SAAT"))));
+         }}},
+        {"SQLSaatCevirIns1", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(e.genel.QueryCreate(&e.conn, opTimeQuery(), true, nullptr));
+             return opText(e.genel.SQLSaatCevirIns1(q->FieldByName(QStringLiteral("SAAT"))));
+         }}},
+        // codes and record counts; the C++ call draws the next key: the script's is one less
+        {"NewKoduFB",
+         {[](Env& e) { return QVariant(e.genel.NewKoduFB(&e.conn, 1, QStringLiteral("GEN_SAYAC")) - 1); }}},
+        {"GeneratorSetValueStr", {[](Env& e) {
+             return opText(e.genel.GeneratorSetValueStr(&e.conn, QStringLiteral("STOK"), QStringLiteral("BLKODU"),
+                                                        QStringLiteral("GEN_SAYAC")));
+         }}},
+        {"KayitSayisiAlBase", {[](Env& e) {
+             return opText(e.genel.KayitSayisiAlBase(
+                 QStringLiteral("SELECT ADI FROM STOK WHERE FIYAT > 2 ORDER BY ADI"), QStringLiteral("BLKODU")));
+         }}},
+        // data sets
+        {"DataSetFirstBasla",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("1")});
+              EXPECT_TRUE(opEnv(e).q->ControlsDisabled());
+          }}},
+        {"DsPriorNext",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("3")});
+              EXPECT_TRUE(e.boxes.boxes.empty());
+          }}},
+        {"DetayDsTemizle",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("0 True")});
+              EXPECT_TRUE(e.genel.SoruSor);
+          }}},
+        {"DsKayitSil",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("False")});
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt(), 2);
+          }}},
+        {"HassasiyetBul",
+         {{},
+          [](Env& e) {
+              QString disp, edit;
+              qint16 places = 0;
+              e.genel.HassasiyetBul(disp, edit, places, 2);
+              EXPECT_EQ(e.out, QStringList{disp + u' ' + edit + u' ' + QString::number(places)});
+              EXPECT_EQ(disp, QStringLiteral(",0.00;-,0.00"));
+          }}},
+        {"HassasiyetKopyala",
+         {{},
+          [](Env& e) {
+              data::TRyAdQuery* q = opEnv(e).q;
+              EXPECT_EQ(q->FieldByName(QStringLiteral("F"))->DisplayFormat(), QStringLiteral("#,##0.000"));
+              EXPECT_EQ(q->FieldByName(QStringLiteral("F"))->EditFormat(), QStringLiteral("0.000"));
+              EXPECT_EQ(q->FieldByName(QStringLiteral("FIYAT"))->DisplayFormat(), QString());
+          }}},
+        {"DBDateValueAktar", {[](Env& e) { return QVariant(e.genel.DBDateValueAktar(rtl::EncodeDate(2024, 1, 5))); }}},
+        {"DBDateValueAktar2", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("True")}); }}},
+        {"StringToDataSet",
+         {{},
+          [](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(
+                  e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"), true, nullptr));
+              std::unique_ptr<db::TDataSet> d(e.genel.DataSetClone(q.get(), nullptr, false, false, {}));
+              e.genel.StringToDataSet(d.get(), QStringLiteral("ADI"), QStringLiteral("Bir iki üç dört beş altı"),
+                                      QStringLiteral(" "), 10);
+              QStringList names;
+              for (d->First(); !d->Eof(); d->Next())
+                  names << d->FieldByName(QStringLiteral("ADI"))->AsString();
+              EXPECT_EQ(e.out, names);
+              EXPECT_GT(names.size(), 2);
+          }}},
+        {"StringToDataSetReplace", {[](Env& e) {
+             opEnv(e).q->Open();
+             return opText(e.genel.StringToDataSetReplace(QStringLiteral("Ürün [ADI], fiyat [FIYAT]"), opEnv(e).q));
+         }}},
+        // controls
+        {"GridCollNameBul", {[](Env& e) { return opText(e.genel.GridCollNameBul(703)); }}},
+        {"DBIsUnicode", {[](Env& e) { return QVariant(e.genel.DBIsUnicode()); }}},
+        {"ControlGetTopStart", {[](Env& e) {
+             auto* panel = dynamic_cast<vcl::TPanel*>(e.form.FindComponent(QStringLiteral("Panel1")));
+             return QVariant(e.genel.ControlGetTopStart(panel));
+         }}},
+        {"GetTextWidth", {[](Env& e) { return QVariant(e.genel.GetTextWidth(&e.form, QStringLiteral("Kaydet"))); }}},
+        {"ServerTarihCreate",
+         {{},
+          [](Env& e) {
+              ASSERT_TRUE(e.genel.ServerTimer);
+              EXPECT_TRUE(e.genel.ServerTimer->Enabled());
+              EXPECT_NEAR(e.genel.ServerDate, e.genel.GetServerDate(&e.conn), 1.0 / 1440);
+          },
+          [](Env& e) { e.genel.Master_DB = &e.conn; }}},
+        {"BlobSetPart",
+         {{},
+          [](Env& e) {
+              EXPECT_EQ(e.out, QStringList{e.genel.StringSetPart(QStringLiteral("NOT=eski"), QStringLiteral("ADRES"),
+                                                                 QStringLiteral("Bursa"))});
+          }}},
+        {"BlobGetPart", {[](Env& e) {
+             std::unique_ptr<data::TRyAdQuery> q(
+                 e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM NOTLAR"), true, nullptr));
+             auto* f = dynamic_cast<db::TBlobField*>(q->FieldByName(QStringLiteral("METIN")));
+             e.genel.BlobSetPart(f, QStringLiteral("ADRES"), QStringLiteral("Bursa"));
+             const QString part = e.genel.BlobGetPart(f, QStringLiteral("ADRES"));
+             q->Cancel();
+             return opText(part);
+         }}},
+        {"FieldToUnicode",
+         {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("TWideStringField Vida")}); }}},
+        {"FieldToUnicodeA",
+         {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("TWideStringField Vida")}); }}},
+        {"PageControlHideAllTabs",
+         {{},
+          [](Env& e) {
+              auto* pages = dynamic_cast<vcl::TPageControl*>(e.form.FindComponent(QStringLiteral("Pages")));
+              ASSERT_TRUE(pages);
+              EXPECT_EQ(pages->ActivePageIndex(), 1);
+              EXPECT_TRUE(pages->findChild<QTabBar*>()->isHidden());
+          }}},
+        {"PageControlChange", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("True")}); }}},
+        {"ThemeControlRefresh", {{}, [](Env& e) { EXPECT_EQ(e.out, QStringList{QStringLiteral("yenilendi")}); }}},
+        {"ComboBoxAutoDropDownWidht",
+         {{},
+          [](Env& e) {
+              auto* combo = e.form.findChild<vcl::TComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+              ASSERT_TRUE(combo);
+              const QFontMetrics fm(e.form.font());
+              EXPECT_EQ(combo->view()->minimumWidth(),
+                        fm.horizontalAdvance(QStringLiteral("Uzun bir seçenek adı")) + 40);
+          },
+          [](Env& e) {
+              auto* combo = new vcl::TComboBox(&e.form, &e.form);
+              combo->addItems({QStringLiteral("Kısa"), QStringLiteral("Uzun bir seçenek adı")});
+              e.host.AddVariableObject(QStringLiteral("Cmb"), QStringLiteral("TComboBox"), combo);
+          }}},
+        {"SBarProgressOlst",
+         {{},
+          [](Env& e) {
+              auto* gauge = e.form.findChild<vcl::TGauge*>();
+              ASSERT_TRUE(gauge);
+              EXPECT_EQ(gauge->parentWidget(), e.form.findChild<vcl::TStatusBar*>());
+              EXPECT_EQ(gauge->Statement(), QStringLiteral("Aktarılıyor"));
+              EXPECT_EQ(gauge->x(), 40);
+          },
+          [](Env& e) {
+              auto* bar = new vcl::TStatusBar(&e.form, &e.form);
+              bar->resize(300, 20);
+              e.host.AddVariableObject(QStringLiteral("SBar"), QStringLiteral("TStatusBar"), bar);
+              e.host.AddVariableObject(QStringLiteral("Gauge"), QStringLiteral("TGauge"),
+                                       new vcl::TGauge(&e.form, &e.form));
+          }}},
+        {"ConvertToJPG2",
+         {{},
+          [](Env& e) {
+              e.genel.ConvertToJPG2(e.tmp(QStringLiteral("resim.png")), e.tmp(QStringLiteral("cpp.jpg")));
+              const QImage script(e.tmp(QStringLiteral("resim.jpg"))), cpp(e.tmp(QStringLiteral("cpp.jpg")));
+              ASSERT_FALSE(script.isNull());
+              EXPECT_EQ(script, cpp);
+          },
+          [](Env& e) {
+              QImage image(24, 16, QImage::Format_RGB32);
+              image.fill(Qt::darkGreen);
+              ASSERT_TRUE(image.save(e.tmp(QStringLiteral("resim.png"))));
+          }}},
+        {"StatusBarRefresh",
+         {{},
+          [](Env& e) {
+              auto* bar = e.form.findChild<vcl::TStatusBar*>();
+              ASSERT_TRUE(bar);
+              ASSERT_EQ(bar->PanelCount(), 2);
+              EXPECT_EQ(bar->Panels(0).Text, QStringLiteral("Hazır"));
+              EXPECT_EQ(bar->Panels(1).Text, QStringLiteral("Kayıt: 3"));
+          },
+          [](Env& e) {
+              auto* bar = new vcl::TStatusBar(&e.form, &e.form);
+              bar->AddPanel(QStringLiteral("Hazır"), 80);
+              bar->AddPanel(QStringLiteral("Kayıt: 3"), 80);
+              e.host.AddVariableObject(QStringLiteral("SBar"), QStringLiteral("TStatusBar"), bar);
+          }}},
+        // four rows drawn: the title and the three records
+        {"GridParentYukseklikAyarla",
+         {{},
+          [](Env& e) {
+              data::TRYRXDBGrid* grid = opEnv(e).rxGrid();
+              EXPECT_EQ(grid->height(), (grid->RowsHeight() + 1) * 4 + 5 + 15);
+          },
+          [](Env& e) {
+              auto* source = new db::TDataSource(&e.form);
+              source->SetDataSet(opEnv(e).q);
+              opEnv(e).rxGrid()->SetDataSource(source);
+          }}},
+        {"CreateJvStorage",
+         {{},
+          [](Env& e) {
+              auto* storage = dynamic_cast<vcl::TJvFormStorage*>(e.form.FindComponent(QStringLiteral("Storage1")));
+              ASSERT_TRUE(storage && storage->AppStorage());
+              EXPECT_EQ(storage->AppStorage()->FileName(), e.genel.FormAyarDizini() + QStringLiteral("TForm.ini"));
+              EXPECT_EQ(storage->AppStoragePath(), QStringLiteral("Form\\"));
+          },
+          [](Env& e) {
+              auto* storage = new vcl::TJvFormStorage(&e.form);
+              storage->SetName(QStringLiteral("Storage1"));
+              e.host.AddVariableObject(QStringLiteral("Storage"), QStringLiteral("TJvFormStorage"), storage);
+          }}},
     };
     return map;
 }
@@ -570,8 +847,9 @@ void runOperation(const Operation& op, const OpCheck& x) {
     ScopedSeam<general::TOzelDiyalogFunc> dialog(general::SetOzelDiyalogFunc, opDefaultAnswer());
     if (x.setup) x.setup(e);
     const scripting::TCompileResult r = e.host.Compile(
-        QStringLiteral("var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime;\n"
-                       "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
+        QStringLiteral(
+            "var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime; S1, S2: string; N: SmallInt; B: Boolean;\n"
+            "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
         op.statements + QStringLiteral(";\n  Keep(R);\nend;\n"));
     ASSERT_TRUE(r.Compile) << op.name.toStdString() << ": " << r.HataMsg.toStdString();
     bool ok = false;
@@ -602,7 +880,15 @@ protected:
     static void SetUpTestSuite() {
         GeneralOperations::SetUpTestSuite();
         database().exec(
-            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41")});
+            {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41"),
+             QStringLiteral("CREATE TABLE GECICI (USERID INTEGER, ADI VARCHAR(10))"),
+             QStringLiteral("CREATE TABLE NOTLAR (BLKODU INTEGER NOT NULL PRIMARY KEY, METIN BLOB SUB_TYPE TEXT)")});
+    }
+    void SetUp() override {
+        GeneralOperations::SetUp();
+        database().exec({QStringLiteral("DELETE FROM GECICI"), QStringLiteral("INSERT INTO GECICI VALUES (5, 'a')"),
+                         QStringLiteral("INSERT INTO GECICI VALUES (6, 'b')"), QStringLiteral("DELETE FROM NOTLAR"),
+                         QStringLiteral("INSERT INTO NOTLAR VALUES (1, 'NOT=eski')")});
     }
 };
 
