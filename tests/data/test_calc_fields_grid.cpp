@@ -7,6 +7,7 @@
 #include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
 #include "platform/vcl/Forms.h"
+#include "support/DataSetFields.h"
 #include "support/ScopedSeam.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -18,14 +19,7 @@ using namespace data;
 
 namespace {
 
-template <class F> F* AddField(db::TDataSet& ds, const char* name, db::TFieldKind kind = db::fkData, int size = 0) {
-    auto* f = new F(&ds);
-    f->SetFieldName(name);
-    if (size) f->SetSize(size);
-    f->SetFieldKind(kind);
-    f->SetDataSet(&ds);
-    return f;
-}
+using testsupport::AddField;
 
 // ETIKET: "KOD / AD" computed for each record; the grid shows KOD and ETIKET.
 struct Shown {

@@ -6,6 +6,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
+#include "support/DataSetFields.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QSignalSpy>
@@ -15,14 +16,7 @@ using namespace db;
 
 namespace {
 
-template <class F> F* AddField(TDataSet& ds, const char* name, TFieldKind kind = fkData, int size = 0) {
-    auto* f = new F(&ds);
-    f->SetFieldName(name);
-    if (size) f->SetSize(size);
-    f->SetFieldKind(kind);
-    f->SetDataSet(&ds);
-    return f;
-}
+using testsupport::AddField;
 
 // The calculated fields of a stock record: ETIKET ("KOD - AD" with the current suffix) and CIFT (twice KOD).
 struct Calc {
