@@ -289,7 +289,7 @@ void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLNam
         QFile file(XMLName);
         if (!file.open(QIODevice::ReadOnly)) throw rtl::EFOpenError(file.errorString());
         const QByteArray bytes = file.readAll();
-        if (bytes.contains("<!DOCTYPE")) throw core::EXMLDocError(QStringLiteral("DTD is prohibited"));
+        core::RefuseDocumentType(bytes);
         if (!doc.setContent(bytes)) throw core::EXMLDocError(QStringLiteral("XML okunamadı"));
         DataSet->Close();
         while (DataSet->FieldCount() > 0)

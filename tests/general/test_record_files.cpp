@@ -14,6 +14,7 @@
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QDomDocument>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -377,5 +378,25 @@ TEST_F(XmlTable, WithoutTheParentOrTableNothingLoads) {
                                   "<CARI><A>&e;</A></CARI></CARILER></VERI>"),
                              &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
     EXPECT_EQ(table.FieldCount(), 0);
+    EXPECT_EQ(last, QStringLiteral("önceki"));
+}
+
+// Only a real document type declaration is refused: a page in a CDATA value loads, a declaration in a UTF-16
+// file does not.
+TEST_F(XmlTable, OnlyARealDocumentTypeDeclarationIsRefused) {
+    genel.CreateXMLToDataSet(&doc,
+                             File("<VERI><CARILER><CARI><SAYFA><![CDATA[<!DOCTYPE html><html/>]]></SAYFA></CARI>"
+                                  "</CARILER></VERI>"),
+                             &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(table.FieldByName("SAYFA")->AsString(), QStringLiteral("<!DOCTYPE html><html/>"));
+
+    last = QStringLiteral("önceki");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    genel.CreateXMLToDataSet(&doc,
+                             File(utf16.encode(QStringLiteral("<!DOCTYPE x [<!ENTITY e \"gizli\">]><VERI><CARILER>"
+                                                              "<CARI><A>&e;</A></CARI></CARILER></VERI>"))),
+                             &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    EXPECT_EQ(table.FieldNames(), QStringList{"SAYFA"}); // refused before the table is touched
     EXPECT_EQ(last, QStringLiteral("önceki"));
 }
