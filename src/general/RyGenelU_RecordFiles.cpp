@@ -120,7 +120,8 @@ QString DateLiteral(const TRyGenelCmp& genel, double value, QChar timeSeparator)
 QString XmlValue(const TRyGenelCmp& genel, const db::TField* field, QChar timeSeparator) {
     const TFieldType type = field->DataType();
     if (IsIntegerField(type)) return QString::number(field->AsLargeInt());
-    if (IsFloatField(type)) return genel.SQLSayiCevirIns(field->AsFloat(), QStringLiteral("NULL"));
+    if (IsFloatField(type) || type == TFieldType::ftExtended)
+        return genel.SQLSayiCevirIns(field->AsFloat(), QStringLiteral("NULL"));
     // A decimal column's exact text, not its nearest double.
     if (IsDecimalField(type))
         return field->AsFloat() == 0 ? QStringLiteral("NULL") : rtl::QuotedStr(DotDecimal(field->AsString()));

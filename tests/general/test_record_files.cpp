@@ -400,3 +400,35 @@ TEST_F(XmlTable, OnlyARealDocumentTypeDeclarationIsRefused) {
     EXPECT_EQ(table.FieldNames(), QStringList{"SAYFA"}); // refused before the table is touched
     EXPECT_EQ(last, QStringLiteral("önceki"));
 }
+
+// Extended fields are float fields: written through the SQL number literal as float and currency fields are.
+TEST(DataSetXmlNumbers, ExtendedFieldsAreWrittenAsFloatFields) {
+    TRyMemoryData table;
+    const auto add = [&](db::TField* f, const char* name) {
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDataSet(&table);
+    };
+    add(new db::TFloatField(&table), "FLOAT");
+    add(new db::TCurrencyField(&table), "PARA");
+    add(new db::TExtendedField(&table), "EXT");
+    table.Open();
+    for (const double value : {12.5, 0.0, -0.125}) {
+        table.Append();
+        for (int i = 0; i < table.FieldCount(); ++i)
+            table.Fields()[i]->SetAsFloat(value);
+        table.Post();
+    }
+    TRyGenelCmp genel;
+    rtl::TStringList xml;
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtFirebird));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(xml.Text()));
+    const QStringList expected = {"'12.5'", "NULL", "'-0.125'"};
+    int record = 0;
+    for (QDomElement item = doc.documentElement().firstChildElement(); !item.isNull();
+         item = item.nextSiblingElement(), ++record)
+        for (const char* field : {"FLOAT", "PARA", "EXT"})
+            EXPECT_EQ(item.firstChildElement(QString::fromLatin1(field)).text(), expected.value(record))
+                << field << " of record " << record;
+    EXPECT_EQ(record, 3);
+}
