@@ -79,14 +79,23 @@ protected:
 struct SecondDatabase {
     QString dir = QDir::tempPath() + "/mirlet-fb2-" + QUuid::createUuid().toString(QUuid::Id128);
     QString path = dir + "/second.fdb";
-    SecondDatabase() {
+    // `ddl`: statements run after the table is made.
+    explicit SecondDatabase(const QStringList& ddl = {}) {
         QDir().mkpath(dir);
         db::fbCreateDatabase(path, "SYSDBA", QString());
         db::TADConnection c;
         ConfigureFirebird(c, path);
         c.ExecSQL("CREATE TABLE MUHASEBE (BLKODU INTEGER NOT NULL PRIMARY KEY, ACIKLAMA VARCHAR(40) NOT NULL)");
+        for (const QString& statement : ddl)
+            c.ExecSQL(statement);
     }
     ~SecondDatabase() { QDir(dir).removeRecursively(); }
+    // The rows of its table, as another connection sees them.
+    int Rows() {
+        db::TADConnection reader;
+        ConfigureFirebird(reader, path);
+        return reader.ExecSQLScalar("SELECT COUNT(*) FROM MUHASEBE").toInt();
+    }
 };
 
 } // namespace
@@ -261,9 +270,7 @@ TEST_F(Transactions, CommitBCommitsBothDatabasesOrNeither) {
     db::TADConnection mh;
     ConfigureFirebird(mh, second.path);
     mh.Open();
-    db::TADConnection mhReader;
-    ConfigureFirebird(mhReader, second.path);
-    auto mhRows = [&] { return mhReader.ExecSQLScalar("SELECT COUNT(*) FROM MUHASEBE").toInt(); };
+    auto mhRows = [&] { return second.Rows(); };
 
     // The second database fails: neither file holds the change, the query waits in edit state.
     TRyAdQuery q;
@@ -309,18 +316,13 @@ TEST_F(Transactions, CommitBCommitsBothDatabasesOrNeither) {
 // The first database commits, the second's commit fails: what the first one holds is never written into it a
 // second time by the next save.
 TEST_F(Transactions, CommitBAfterAPartialCommitAppliesNothingTwice) {
-    SecondDatabase second;
+    // The second database refuses the commit of a transaction that wrote a row marked "kapalı".
+    SecondDatabase second({"CREATE EXCEPTION E_KAPALI 'Dönem kapalı'",
+                           "CREATE TRIGGER KAPALI ACTIVE ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT 1 FROM "
+                           "MUHASEBE WHERE ACIKLAMA = 'kapalı')) THEN EXCEPTION E_KAPALI; END"});
     db::TADConnection mh;
     ConfigureFirebird(mh, second.path);
-    // The second database refuses the commit of a transaction that wrote a row marked "kapalı".
-    mh.ExecSQL("CREATE EXCEPTION E_KAPALI 'Dönem kapalı'");
-    mh.ExecSQL("CREATE TRIGGER KAPALI ACTIVE ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT 1 FROM MUHASEBE "
-               "WHERE ACIKLAMA = 'kapalı')) THEN EXCEPTION E_KAPALI; END");
-    mh.Close();
     mh.Open();
-    db::TADConnection mhReader;
-    ConfigureFirebird(mhReader, second.path);
-    auto mhRows = [&] { return mhReader.ExecSQLScalar("SELECT COUNT(*) FROM MUHASEBE").toInt(); };
 
     TRyAdQuery q;
     EditStok(q, 6, 3);
@@ -338,7 +340,7 @@ TEST_F(Transactions, CommitBAfterAPartialCommitAppliesNothingTwice) {
     EXPECT_EQ(Rows("STOK"), 3);
     EXPECT_EQ(Read("SELECT FIYAT FROM STOK WHERE BLKODU = 1").toDouble(), 6.0);
     EXPECT_EQ(Rows("MUHASEBE"), 1);
-    EXPECT_EQ(mhRows(), 0);
+    EXPECT_EQ(second.Rows(), 0);
     EXPECT_FALSE(q.UpdatesPending());
 
     // The next save writes only what is new: the second database's list.
@@ -346,7 +348,7 @@ TEST_F(Transactions, CommitBAfterAPartialCommitAppliesNothingTwice) {
     g.TrsCommitB(&con, {&q}, {&list}, &mh, &mhList);
     EXPECT_EQ(Rows("STOK"), 3);
     EXPECT_EQ(Rows("MUHASEBE"), 1);
-    EXPECT_EQ(mhRows(), 1);
+    EXPECT_EQ(second.Rows(), 1);
     EXPECT_FALSE(q.UpdatesPending());
 
     // Edits made after the partial save are saved once, as always.
