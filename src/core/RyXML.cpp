@@ -36,17 +36,17 @@ bool IsXmlName(const QString& name) {
     return true;
 }
 
-namespace {
-
 // The reader takes "<?target?>" without looking at the target's characters, but checks them (more strictly than
 // the names of elements) once data or a blank follows it, as it does in what the writer makes.
-bool IsInstructionTarget(const QString& target) {
+bool IsXmlInstructionTarget(const QString& target) {
     if (!IsXmlName(target)) return false;
     QXmlStreamReader r(QStringLiteral("<?%1 ?><r/>").arg(target));
     while (!r.atEnd())
         r.readNext();
     return !r.hasError();
 }
+
+namespace {
 
 void RefuseName(const QString& name) {
     throw EXMLDocError(QStringLiteral("\"%1\" is not a valid XML name").arg(name));
@@ -63,7 +63,7 @@ void CheckNames(const QDomDocument& doc) {
             for (int i = 0; i < attributes.count(); ++i)
                 if (!IsXmlName(attributes.item(i).nodeName())) RefuseName(attributes.item(i).nodeName());
         } else if (n.isProcessingInstruction() && n.nodeName() != u"xml" /* the declaration */ &&
-                   !IsInstructionTarget(n.nodeName())) {
+                   !IsXmlInstructionTarget(n.nodeName())) {
             RefuseName(n.nodeName());
         }
         // depth first, without recursion: documents may nest deeply
@@ -87,9 +87,28 @@ template <class Source> void Parse(QDomDocument& doc, const Source& source) {
 
 } // namespace
 
+namespace {
+
+// The reader reports a declaration as one token, before it expands anything it declares. A text that breaks
+// off before one is refused by the parser anyway.
+template <class Source> void RefuseDocumentTypeIn(const Source& source) {
+    QXmlStreamReader r(source);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::DTD) throw EXMLDocError(QStringLiteral("DTD is prohibited"));
+}
+
+} // namespace
+
+void RefuseDocumentType(const QString& text) {
+    RefuseDocumentTypeIn(text);
+}
+
+void RefuseDocumentType(const QByteArray& bytes) {
+    RefuseDocumentTypeIn(bytes);
+}
+
 void ParseXmlText(QDomDocument& doc, const QString& text) {
-    if (text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
-        throw EXMLDocError(QStringLiteral("DTD is prohibited"));
+    RefuseDocumentType(text);
     Parse(doc, text);
 }
 
@@ -255,8 +274,9 @@ void TRyXML::LoadFromFile(const QString& AFileName) {
     if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(AFileName));
     m_active = false;
     auto doc = std::make_unique<QDomDocument>();
-    if (f.peek(4096).contains("<!DOCTYPE")) throw EXMLDocError(QStringLiteral("DTD is prohibited"));
-    Parse(*doc, f.readAll());
+    const QByteArray bytes = f.readAll();
+    RefuseDocumentType(bytes);
+    Parse(*doc, bytes);
     m_doc = std::move(doc);
     m_active = true;
 }

@@ -20,8 +20,15 @@ public:
 
 // Parses untrusted XML text into `doc`; a document type declaration is refused. Raises EXMLDocError.
 void ParseXmlText(QDomDocument& doc, const QString& text);
+// Raises EXMLDocError when the document holds a document type declaration, wherever it stands; "<!DOCTYPE"
+// inside a comment, a CDATA section or an instruction is no declaration. Bytes are decoded as the reader
+// decodes them (byte-order mark, declared encoding).
+void RefuseDocumentType(const QString& text);
+void RefuseDocumentType(const QByteArray& bytes);
 // True for a name that an element or attribute may have (the rule the loaders check names by).
 bool IsXmlName(const QString& name);
+// True for a name that a processing instruction may have as its target.
+bool IsXmlInstructionTarget(const QString& target);
 // A value ("version", "encoding") of the text's XML declaration; empty when there is none.
 QString XmlDeclarationValue(const QString& text, const QString& name);
 // The document text as the bytes of the encoding its declaration names (UTF-8 without one). A character that

@@ -31,15 +31,53 @@ TRyXMLNode::~TRyXMLNode() {
         delete *it;
 }
 
+namespace {
+
+// A new node at the end of `list`, which belongs to `parent`.
+TRyXMLNode* Adopt(TRyXMLNode* parent, std::vector<TRyXMLNode*>& list) {
+    auto* n = new TRyXMLNode(parent->RyXMLClass, parent);
+    n->Index = int(list.size());
+    list.push_back(n);
+    return n;
+}
+
+bool Blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
+
+// A node's name and prefix as the writer writes them; what is no name there would be markup of its own. Text
+// and comment nodes write no name; a CDATA section among other children is written without one.
+void CheckWritable(const QString& name, const QString& prefix, TNodeType type) {
+    const auto refuse = [](const QString& what) {
+        throw EXMLDocError(QStringLiteral("\"%1\" is not a valid XML name").arg(what));
+    };
+    switch (type) {
+    case ntText:
+    case ntComment:
+        return;
+    case ntProcessingInstr:
+        if (!IsXmlInstructionTarget(name)) refuse(name);
+        return;
+    case ntCData:
+        if (name == QLatin1String("#cdata-section")) return;
+        break;
+    default:
+        break;
+    }
+    if (!IsXmlName(name)) refuse(name);
+    if (!Blank(prefix) && !IsXmlName(prefix)) refuse(prefix);
+}
+
+} // namespace
+
 TRyXMLNode* TRyXMLNode::AddChild(const QString& ANodeName, const QString& ANodeValue, const QString& ANodePrefix,
                                  int ANodeType) {
-    auto* n = new TRyXMLNode(RyXMLClass, this);
+    CheckWritable(ANodeName, ANodePrefix, TNodeType(ANodeType));
+    TRyXMLNode* n = Adopt(this, ChildNodes);
     n->NodeName = ANodeName;
     n->NodeValue = ANodeValue;
     n->NodePrefix = ANodePrefix;
     n->NodeType = TNodeType(ANodeType);
-    n->Index = int(ChildNodes.size());
-    ChildNodes.push_back(n);
     return n;
 }
 
@@ -49,12 +87,11 @@ TRyXMLNode* TRyXMLNode::AddChild1(const QString& ANodeName, const QString& ANode
 }
 
 TRyXMLNode* TRyXMLNode::AddAttributes(const QString& ANodeName, const QString& ANodeValue) {
-    auto* n = new TRyXMLNode(RyXMLClass, this);
+    CheckWritable(ANodeName, QString(), ntAttribute);
+    TRyXMLNode* n = Adopt(this, Attributes);
     n->NodeName = ANodeName;
     n->NodeValue = ANodeValue;
     n->NodeType = ntAttribute;
-    n->Index = int(Attributes.size());
-    Attributes.push_back(n);
     return n;
 }
 
@@ -107,10 +144,6 @@ TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const {
 // --- reading ------------------------------------------------------------------------------------
 
 namespace {
-
-bool Blank(const QString& s) {
-    return s.trimmed().isEmpty();
-}
 
 // Element and attribute names "prefix:name" are split at the first colon, declared or not.
 void Fill(TRyXMLNode* t, const QDomNode& d) {
@@ -165,7 +198,7 @@ QList<QDomNode> AttributesInOrder(const QDomNode& d, const TAttributeOrder& orde
 
 void ReadChildren(TRyXMLNode* t, const QDomNode& d, const TAttributeOrder& order) {
     for (const QDomNode& a : AttributesInOrder(d, order)) {
-        TRyXMLNode* n = t->AddAttributes(QString(), QString());
+        TRyXMLNode* n = Adopt(t, t->Attributes);
         Fill(n, a);
         n->NodeType = ntAttribute;
     }
@@ -173,7 +206,7 @@ void ReadChildren(TRyXMLNode* t, const QDomNode& d, const TAttributeOrder& order
     if (kids.size() == 1 && (kids.at(0).isText() || kids.at(0).isCDATASection())) return;
     for (int i = 0; i < kids.size(); ++i) {
         const QDomNode k = kids.at(i);
-        TRyXMLNode* n = t->AddChild(QString(), QString(), QString(), ntElement);
+        TRyXMLNode* n = Adopt(t, t->ChildNodes);
         Fill(n, k);
         if (k.hasChildNodes() || k.hasAttributes()) ReadChildren(n, k, order);
     }
@@ -211,6 +244,19 @@ QString CData(QString s) {
     return s.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
 }
 
+// A comment may hold no "--" and may not end in "-": a blank goes between two hyphens and after a last one.
+QString CommentText(QString s) {
+    while (s.contains(QLatin1String("--")))
+        s.replace(QLatin1String("--"), QLatin1String("- -"));
+    if (s.endsWith(QLatin1Char('-'))) s += QLatin1Char(' ');
+    return s;
+}
+
+// An instruction ends at the first "?>": a blank goes between the two.
+QString InstructionText(QString s) {
+    return s.replace(QLatin1String("?>"), QLatin1String("? >"));
+}
+
 QString Tag(const TRyXMLNode* n) {
     return Blank(n->NodePrefix) ? n->NodeName : n->NodePrefix + QLatin1Char(':') + n->NodeName;
 }
@@ -222,10 +268,11 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
         lines << Esc(n->NodeValue, false);
         return;
     case ntComment:
-        lines << QStringLiteral("<!--%1-->").arg(n->NodeValue);
+        lines << QStringLiteral("<!--%1-->").arg(CommentText(n->NodeValue));
         return;
     case ntProcessingInstr:
-        lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, n->NodeValue);
+        CheckWritable(n->NodeName, QString(), ntProcessingInstr);
+        lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, InstructionText(n->NodeValue));
         return;
     case ntCData: // a section among other children; an element holding only one has the element's name
         if (n->NodeName == QLatin1String("#cdata-section")) {
@@ -236,10 +283,14 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
     default:
         break;
     }
+    CheckWritable(n->NodeName, n->NodePrefix, ntElement);
     const QString tag = Tag(n);
     QStringList attrs;
-    for (const TRyXMLNode* a : n->Attributes)
-        if (a->Visible()) attrs << QStringLiteral("%1=\"%2\"").arg(Tag(a), Esc(a->NodeValue, true));
+    for (const TRyXMLNode* a : n->Attributes) {
+        if (!a->Visible()) continue;
+        CheckWritable(a->NodeName, a->NodePrefix, ntAttribute);
+        attrs << QStringLiteral("%1=\"%2\"").arg(Tag(a), Esc(a->NodeValue, true));
+    }
     QString attrText = attrs.join(QLatin1Char(' '));
     if (!Blank(attrText)) attrText.prepend(QLatin1Char(' '));
     const bool kids = !n->ChildNodes.empty();
@@ -304,7 +355,7 @@ void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(AFileName));
     QDomDocument probe; // decodes by the declaration's encoding
     const QByteArray bytes = f.readAll();
-    if (bytes.contains("<!DOCTYPE")) throw EXMLDocError(QStringLiteral("DTD is prohibited"));
+    RefuseDocumentType(bytes);
     QString message;
     if (!probe.setContent(bytes, &message)) throw EXMLDocError(message);
     ReadDocument(probe.toString(-1));

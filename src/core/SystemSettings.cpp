@@ -84,6 +84,10 @@ int HttpTextTimeoutMs() {
     return MsFromEnv("MIRLET_HTTP_TIMEOUT_MS", 30000);
 }
 
+int HttpConnectTimeoutMs() {
+    return MsFromEnv("MIRLET_HTTP_CONNECT_TIMEOUT_MS", 10000);
+}
+
 QString WebSite() {
     return SiteFromEnv("MIRLET_WEB_SITE", QStringLiteral("https://www.mirlet.local"));
 }

@@ -39,6 +39,8 @@ int ApiTimeoutMs();
 QStringList SntpServers();
 // Time-out of TUtils::StrGetHttp: the transfer ends after this long without data.
 int HttpTextTimeoutMs();
+// Connect time-out of the general component's form posts and virtual PBX calls.
+int HttpConnectTimeoutMs();
 
 // The maker's web site, knowledge base and download-counter site, without a trailing "/".
 QString WebSite();

@@ -193,14 +193,14 @@ void TRyGenelCmp::TrsCommitB(db::TADConnection* Connection, const QList<TRyAdQue
                              rtl::TStringList* MhList) {
     vcl::SetScreenCursor(vcl::crFamilyWait);
     try {
-        // The edits stay pending until both databases have committed, so a failure in the second one
-        // leaves them to be saved again.
+        // The edits stay pending until the first database has committed them: a failure before that leaves
+        // them to be saved again, one after it (in the second database) must not.
         SaveInOneTransaction(*this, Connection, Query, SQLList, false, false, false);
         if (MhConnection && MhConnection->Connected()) TrsCommitA(MhConnection, {}, {MhList}, false, false);
         TrsCommit(Connection);
-        if (MhConnection) TrsCommit(MhConnection);
         for (TRyAdQuery* q : Query)
             if (q && q->Active()) q->CommitUpdates();
+        if (MhConnection) TrsCommit(MhConnection);
         vcl::SetScreenCursor(vcl::crDefault);
     } catch (...) {
         const QString message = vcl::ExceptionMessage(std::current_exception());

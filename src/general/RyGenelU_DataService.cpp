@@ -24,7 +24,6 @@ namespace {
 
 constexpr int SessionTimeoutSec = 10; // login and logout
 constexpr int PostingTimeoutSec = 20;
-constexpr int FormPostTimeoutMs = 10000;
 
 const QString kRefusedValue = QStringLiteral("Veri servisine gönderilecek \"%s\" değeri \"&\" içeremez.");
 
@@ -256,7 +255,8 @@ QString TRyGenelCmp::PostDataToServer(const QString& AUrl, const QStringList& AF
         }
         form->append(part);
     }
-    const http::Answer answer = http::SendMultipart(nullptr, QNetworkRequest{QUrl(AUrl)}, form, FormPostTimeoutMs);
+    const http::Answer answer =
+        http::SendMultipart(nullptr, QNetworkRequest{QUrl(AUrl)}, form, 0, core::settings::HttpConnectTimeoutMs());
     QString result = answer.ok ? QString::fromUtf8(answer.body) : QStringLiteral("CONNECTIONERROR") + answer.error;
     result.replace(QLatin1String("<br>"), QLatin1String("\r\n"));
     return result;

@@ -268,15 +268,37 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
         }
     }
     if (!Open) return;
+    const QString shownName = QFileInfo(handedOut).fileName();
+    const auto cannotOpen = [&] {
+        MesajBilgi(_(QStringLiteral("\"%1\" dosyasını açabilecek bir program başlatılamadı.")).arg(shownName), 1,
+                   nullptr);
+    };
     if (!SaveAfterLoad) {
-        win::ShellExecute(handedOut, QString());
+        if (!win::ShellExecute(handedOut, QString())) cannotOpen();
         return;
     }
     QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
     if (mainForm) mainForm->setEnabled(false);
-    win::ShellExecuteAndWait(handedOut);
+    const bool started = win::ShellExecuteAndWait(handedOut);
     if (mainForm) mainForm->setEnabled(true);
-    GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
+    if (!started) {
+        cannotOpen();
+        return;
+    }
+    // An opener that hands the file to a program already running (or to the desktop's handler) ends before the
+    // user has edited anything: the user says when the editing is done.
+    const auto changed = [&] {
+        QFile file(handedOut);
+        return file.open(QIODevice::ReadOnly) && file.readAll() != bytes;
+    };
+    if (!changed() &&
+        MesajYESNO(
+            _(QStringLiteral("\"%1\" dosyası düzenlemeniz için açıldı.^MDüzenlemeyi bitirip dosyayı "
+                             "kaydettikten sonra \"Evet\" düğmesine basınız.^MDeğişiklikler kayda aktarılsın mı?"))
+                .arg(shownName),
+            vcl::MB_DEFBUTTON1, vcl::MB_ICONQUESTION) != vcl::IDYES)
+        return;
+    if (changed()) GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
 }
 
 void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {

@@ -19,10 +19,12 @@ struct Answer {
 };
 
 // `manager` null: one for the request. `timeoutMs`: the request ends after so long without data moving (0 or
-// less: the HTTP time-out setting).
+// less: the HTTP time-out setting). `connectTimeoutMs` above 0: it ends when no connection to the server
+// stands after so long (the wait for the answer is `timeoutMs`'s only).
 Answer Send(QNetworkAccessManager* manager, QNetworkRequest request, const QByteArray& verb, const QByteArray& body,
-            int timeoutMs);
+            int timeoutMs, int connectTimeoutMs = 0);
 // POST of a multipart form (taken over and freed).
-Answer SendMultipart(QNetworkAccessManager* manager, QNetworkRequest request, QHttpMultiPart* form, int timeoutMs);
+Answer SendMultipart(QNetworkAccessManager* manager, QNetworkRequest request, QHttpMultiPart* form, int timeoutMs,
+                     int connectTimeoutMs = 0);
 
 } // namespace general::http

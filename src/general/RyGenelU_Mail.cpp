@@ -242,7 +242,7 @@ QString TRyGenelCmp::SanalSantralCagri(const QString& ApiUrl, const QString& Num
         QString address = ApiUrl;
         address.replace(QLatin1String("[PHONE]"), digits);
         QNetworkRequest request{QUrl(address.trimmed())};
-        answer = http::Send(nullptr, request, "GET", QByteArray(), 10000);
+        answer = http::Send(nullptr, request, "GET", QByteArray(), 0, core::settings::HttpConnectTimeoutMs());
     } else {
         const qsizetype brace = ApiUrl.indexOf(QLatin1Char('{'));
         const QString address = brace < 0 ? ApiUrl : ApiUrl.left(brace);
@@ -259,7 +259,7 @@ QString TRyGenelCmp::SanalSantralCagri(const QString& ApiUrl, const QString& Num
             fields << QUrl::toPercentEncoding(line.left(eq < 0 ? line.size() : eq)) + '=' +
                           QUrl::toPercentEncoding(eq < 0 ? QString() : line.mid(eq + 1));
         }
-        answer = http::Send(nullptr, request, "POST", fields.join('&'), 1000000);
+        answer = http::Send(nullptr, request, "POST", fields.join('&'), 1000000, 1000000);
     }
     if (!answer.ok) {
         MesajBilgi(_(prefix + QStringLiteral("Sanal santral bağlantısı yapılamadı. API linkinin doğruluğunu kontrol "

@@ -2,7 +2,6 @@
 
 #include "general/RyGenelU.h"
 
-#include "core/AppPaths.h"
 #include "core/Cache.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
@@ -380,7 +379,12 @@ void TRyGenelCmp::TabMesaj(vcl::TForm* Form, QChar& Key) {
 }
 
 void TRyGenelCmp::ApplicationRestart() {
-    win::StartNoWait(core::ExeFileName(), {});
+    // The running program's own file: the program folder may be set elsewhere.
+    const QString program = win::ExecutablePath();
+    if (program.isEmpty() || !win::StartNoWait(program, {}).Started) {
+        MesajBilgi(_(QStringLiteral("Program yeniden başlatılamadı:")) + CRLF + program, 1, nullptr);
+        rtl::Abort(); // the program goes on
+    }
     Terminate(0);
     rtl::Abort();
 }

@@ -120,7 +120,8 @@ QString DateLiteral(const TRyGenelCmp& genel, double value, QChar timeSeparator)
 QString XmlValue(const TRyGenelCmp& genel, const db::TField* field, QChar timeSeparator) {
     const TFieldType type = field->DataType();
     if (IsIntegerField(type)) return QString::number(field->AsLargeInt());
-    if (IsFloatField(type)) return genel.SQLSayiCevirIns(field->AsFloat(), QStringLiteral("NULL"));
+    if (IsFloatField(type) || type == TFieldType::ftExtended)
+        return genel.SQLSayiCevirIns(field->AsFloat(), QStringLiteral("NULL"));
     // A decimal column's exact text, not its nearest double.
     if (IsDecimalField(type))
         return field->AsFloat() == 0 ? QStringLiteral("NULL") : rtl::QuotedStr(DotDecimal(field->AsString()));
@@ -289,7 +290,7 @@ void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLNam
         QFile file(XMLName);
         if (!file.open(QIODevice::ReadOnly)) throw rtl::EFOpenError(file.errorString());
         const QByteArray bytes = file.readAll();
-        if (bytes.contains("<!DOCTYPE")) throw core::EXMLDocError(QStringLiteral("DTD is prohibited"));
+        core::RefuseDocumentType(bytes);
         if (!doc.setContent(bytes)) throw core::EXMLDocError(QStringLiteral("XML okunamadı"));
         DataSet->Close();
         while (DataSet->FieldCount() > 0)

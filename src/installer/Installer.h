@@ -136,6 +136,8 @@ public:
     TKurulumBaglami Baglam;
     quint16 FTotalDownload = 0;
     quint16 FTotalInstall = 0;
+    // Download-only mode: the setups that could not be copied, as "<file>: <why>".
+    QStringList FKopyalanamayan;
     QString DownloadFolder;
     bool Iptal = false;
 

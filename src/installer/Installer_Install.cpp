@@ -10,6 +10,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DriveMap.h"
+#include "platform/win/FileCopy.h"
 #include "platform/win/Process.h"
 #include "platform/win/Wine.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QUrl>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -45,6 +47,27 @@ QString Klasoru(const QString& APath) {
     if (APath.isEmpty()) return QString();
     if (APath.endsWith(u'/')) return APath;
     return QFileInfo(APath).absolutePath() + u'/';
+}
+
+// Why a copy into the download folder failed, by the system's error number.
+QString KopyalamaHatasi(int AHata) {
+    switch (AHata) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Diskte yeterli yer yok.");
+    case EFBIG:
+        return QStringLiteral("Dosya, diskin dosya boyutu sınırını aşıyor.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Klasöre yazma izni yok.");
+    case EROFS:
+        return QStringLiteral("Klasör salt okunur bir diskte.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Klasör bulunamadı.");
+    default:
+        return QStringLiteral("Sistem hata kodu: %1").arg(AHata);
+    }
 }
 
 // Downloaded and unpacked setups carry no execute bit of their own.
@@ -106,6 +129,7 @@ void TInstallerList::StartInstall() {
     DownloadFolder.clear();
     FTotalDownload = 0;
     FTotalInstall = 0;
+    FKopyalanamayan.clear();
     int index = 0;
 
     [&] {
@@ -135,9 +159,14 @@ void TInstallerList::StartInstall() {
             }
             ++index;
         }
-        if (FTotalInstall + FTotalDownload == 0)
+        if (FTotalInstall + FTotalDownload == 0 && FKopyalanamayan.isEmpty())
             Bilgi(Baglam.Ceviri(QStringLiteral("Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı.")));
-        if (FDownloadMode) Bilgi(Baglam.Ceviri(QStringLiteral("İndirme işlemi tamamlandı.")));
+        if (FDownloadMode && FKopyalanamayan.isEmpty())
+            Bilgi(Baglam.Ceviri(QStringLiteral("İndirme işlemi tamamlandı.")));
+        if (!FKopyalanamayan.isEmpty())
+            Bilgi(Baglam.Ceviri(QStringLiteral("Şu kurulum dosyaları indirme klasörüne kopyalanamadı:")) +
+                  QStringLiteral("\r\n") + FKopyalanamayan.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+                  Baglam.Ceviri(QStringLiteral("Klasör:")) + u' ' + DownloadFolder);
     }();
 
     FCalisiyor = false;
@@ -193,10 +222,13 @@ bool TAppPanel::Indir(TInstallerList& AList) {
         }
     }
     if (AList.IndirmeModu()) {
-        ++AList.FTotalDownload;
-        const QString copy = AList.DownloadFolder + QFileInfo(target).fileName();
-        const QString local = win::LocalPath(copy);
-        if (!QFileInfo::exists(local)) QFile::copy(target, local);
+        // A file of that name already there stays, and counts as copied.
+        const QString name = QFileInfo(target).fileName();
+        const int error = win::CopyFileNoReplace(target, win::LocalPath(AList.DownloadFolder + name));
+        if (error == 0 || error == EEXIST)
+            ++AList.FTotalDownload;
+        else
+            AList.FKopyalanamayan << name + QStringLiteral(": ") + Baglam().Ceviri(KopyalamaHatasi(error));
     }
     return true;
 }

@@ -3,7 +3,9 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -345,4 +347,162 @@ TEST(RyXML, AddNodeRefusesWhatIsNoXmlName) {
     TRyXML back;
     back.LoadFromText(x.XMLText());
     EXPECT_EQ(back.GetValue({}, QStringLiteral("Ürün")), QStringLiteral("v"));
+}
+
+// A document type declaration is refused wherever it stands, by every loader, and only a real one: the same
+// characters inside a CDATA section, a comment, an instruction or a value are content.
+TEST(XmlLoad, OnlyARealDocumentTypeDeclarationIsRefused) {
+    const QString padding = QStringLiteral("<!--") + QString(5000, u'x') + QStringLiteral("-->\n");
+    const struct {
+        const char* what;
+        QString text;
+        bool utf16; // the file is written as UTF-16
+        bool refused;
+    } cases[] = {
+        {"declaration first", QStringLiteral("<!DOCTYPE a><a/>"), false, true},
+        {"internal subset", QStringLiteral("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"), false, true},
+        {"after 4 KB",
+         QStringLiteral("<?xml version=\"1.0\"?>\n") + padding +
+             QStringLiteral("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>"),
+         false, true},
+        {"UTF-16 file",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"), true,
+         true},
+        {"in CDATA", QStringLiteral("<a><![CDATA[<!DOCTYPE html><html><body/></html>]]></a>"), false, false},
+        {"in a comment before the root", QStringLiteral("<!-- <!DOCTYPE a> --><a/>"), false, false},
+        {"in a comment inside", QStringLiteral("<a><!--<!DOCTYPE a>--><b>1</b></a>"), false, false},
+        {"in an instruction", QStringLiteral("<a><?pi <!DOCTYPE a>?></a>"), false, false},
+        {"in a value", QStringLiteral("<a x=\"&lt;!DOCTYPE a&gt;\">&lt;!DOCTYPE a&gt;</a>"), false, false},
+        {"UTF-16 file, in CDATA",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a><![CDATA[<!DOCTYPE a>]]></a>"), true, false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("d.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (c.utf16) {
+            QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+            f.write(encoder.encode(c.text));
+        } else {
+            f.write(c.text.toUtf8());
+        }
+        f.close();
+        TRyXML x;
+        TRyXMLClass k;
+        const std::function<void()> loads[] = {
+            [&] { x.LoadFromFile(path); },
+            [&] { k.LoadFromFile(path); },
+            [&] { x.LoadFromText(c.text); },
+            [&] { k.LoadFromText(c.text); },
+        };
+        for (const auto& load : loads) {
+            if (c.refused)
+                EXPECT_THROW(load(), EXMLDocError);
+            else
+                EXPECT_NO_THROW(load());
+        }
+        EXPECT_EQ(x.NodeExists({}), !c.refused);
+    }
+    // The CDATA section's page is the value.
+    TRyXMLClass k;
+    k.LoadFromText(cases[4].text);
+    EXPECT_EQ(k.RootNode()->NodeValue, QStringLiteral("<!DOCTYPE html><html><body/></html>"));
+}
+
+// Nodes added by hand take only names that loading would take, and keep their kind's rules: an element or an
+// attribute with any other name (or prefix) would be written as markup of its own.
+TEST(RyXMLClass, AddedNodesTakeOnlyXmlNames) {
+    const QString refused[] = {
+        QStringLiteral("x/><y"), QStringLiteral("a b"),  QStringLiteral(""),    QStringLiteral("1a"),
+        QStringLiteral("a>"),    QStringLiteral("a\"b"), QStringLiteral("a=b"), QString(QChar(0)),
+    };
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        TRyXMLClass c;
+        c.NewXML(QStringLiteral("r"));
+        TRyXMLNode* root = c.RootNode();
+        const QString before = c.XMLText();
+        EXPECT_THROW(root->AddChild(name, QStringLiteral("v"), QString(), ntElement), EXMLDocError);
+        EXPECT_THROW(root->AddChild1(name, QStringLiteral("v")), EXMLDocError);
+        c.SetCData(true);
+        EXPECT_THROW(root->AddChild1(name, QStringLiteral("v")), EXMLDocError);
+        c.SetCData(false);
+        EXPECT_THROW(root->AddAttributes(name, QStringLiteral("v")), EXMLDocError);
+        EXPECT_THROW(root->AddChild(name, QStringLiteral("v"), QString(), ntProcessingInstr), EXMLDocError);
+        EXPECT_TRUE(root->ChildNodes.empty());
+        EXPECT_TRUE(root->Attributes.empty());
+        EXPECT_EQ(c.XMLText(), before);
+    }
+    for (const QString& prefix : {QStringLiteral("x/><y"), QStringLiteral("p q"), QStringLiteral("a>")}) {
+        SCOPED_TRACE(prefix.toStdString());
+        TRyXMLClass c;
+        c.NewXML(QStringLiteral("r"));
+        EXPECT_THROW(c.RootNode()->AddChild(QStringLiteral("a"), QStringLiteral("v"), prefix, ntElement), EXMLDocError);
+        c.SetPrefix(prefix);
+        EXPECT_THROW(c.RootNode()->AddChild1(QStringLiteral("a"), QStringLiteral("v")), EXMLDocError);
+        EXPECT_TRUE(c.RootNode()->ChildNodes.empty());
+    }
+
+    // A name changed after adding is refused when written.
+    TRyXMLClass c;
+    c.NewXML(QStringLiteral("r"));
+    TRyXMLNode* a = c.RootNode()->AddChild1(QStringLiteral("a"), QStringLiteral("1"));
+    a->NodeName = QStringLiteral("a/><b");
+    EXPECT_THROW(c.XMLText(), EXMLDocError);
+    a->NodeName = QStringLiteral("a");
+    a->AddAttributes(QStringLiteral("k"), QStringLiteral("1"))->NodePrefix = QStringLiteral("p q");
+    EXPECT_THROW(c.XMLText(), EXMLDocError);
+
+    // What loading takes is taken; the nodes that carry no name keep theirs out of the text.
+    TRyXMLClass ok;
+    ok.NewXML(QStringLiteral("r"));
+    TRyXMLNode* root = ok.RootNode();
+    root->AddChild(QStringLiteral("Ürün"), QStringLiteral("1"), QStringLiteral("p"), ntElement)
+        ->AddAttributes(QStringLiteral("_a.b-1"), QStringLiteral("2"));
+    root->AddChild(QStringLiteral("#text"), QStringLiteral("t"), QString(), ntText);
+    root->AddChild(QStringLiteral("#comment"), QStringLiteral("c"), QString(), ntComment);
+    root->AddChild(QStringLiteral("işlem"), QStringLiteral("veri"), QString(), ntProcessingInstr);
+    root->AddChild(QStringLiteral("#cdata-section"), QStringLiteral("<x>"), QString(), ntCData);
+    EXPECT_EQ(ok.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n"
+                                           "<p:Ürün _a.b-1=\"2\">1</p:Ürün>\r\nt\r\n<!--c-->\r\n<?işlem veri?>\r\n"
+                                           "<![CDATA[<x>]]>\r\n</r>\r\n"));
+}
+
+// Comment and instruction texts stay whole: "--" in a comment is split by a blank ("- -", and a blank goes
+// after a last "-"), "?>" in an instruction likewise ("? >"); what is read back holds every other character.
+TEST(RyXMLClass, CommentsAndInstructionsStayWhole) {
+    const struct {
+        TNodeType type;
+        QString value, written, readBack;
+    } cases[] = {
+        {ntComment, QStringLiteral("a --> <b/> <!--"), QStringLiteral("<!--a - -> <b/> <!- - -->"),
+         QStringLiteral("a - -> <b/> <!- - ")},
+        {ntComment, QStringLiteral("---"), QStringLiteral("<!--- - - -->"), QStringLiteral("- - - ")},
+        {ntComment, QStringLiteral("son-"), QStringLiteral("<!--son- -->"), QStringLiteral("son- ")},
+        {ntComment, QStringLiteral("a-b"), QStringLiteral("<!--a-b-->"), QStringLiteral("a-b")},
+        {ntProcessingInstr, QStringLiteral("x ?><y/> <?p"), QStringLiteral("<?p x ? ><y/> <?p?>"),
+         QStringLiteral("x ? ><y/> <?p")},
+        {ntProcessingInstr, QStringLiteral("a?"),
+         QStringLiteral("<?p a?"
+                        "?>"),
+         QStringLiteral("a?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TRyXMLClass x;
+        x.NewXML(QStringLiteral("r"));
+        x.RootNode()->AddChild(QStringLiteral("p"), c.value, QString(), c.type);
+        x.RootNode()->AddChild1(QStringLiteral("after"), QStringLiteral("1"));
+        const QString text = x.XMLText();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + c.written + QStringLiteral("\r\n"))) << text.toStdString();
+        TRyXMLClass back;
+        ASSERT_NO_THROW(back.LoadFromText(text)) << text.toStdString();
+        ASSERT_EQ(back.RootNode()->ChildNodes.size(), 2u);
+        EXPECT_EQ(back.RootNode()->GetChildNode(0)->NodeType, c.type);
+        EXPECT_EQ(back.RootNode()->GetChildNode(0)->NodeValue, c.readBack);
+        EXPECT_EQ(back.RootNode()->GetChildNode(1)->NodeName, QStringLiteral("after"));
+    }
 }

@@ -12,9 +12,15 @@
 #include <QMap>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QThread>
 #include <QUrl>
+#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace general;
 using testhttp::Reply;
@@ -314,4 +320,82 @@ TEST(HttpRequests, GetPostAndMultipartForms) {
     EXPECT_FALSE(sent.body.contains("file_yok"));
     EXPECT_TRUE(cmp.PostDataToServer(QStringLiteral("http://127.0.0.1:%1/").arg(testhttp::ClosedPort()), {}, false)
                     .startsWith(QLatin1String("CONNECTIONERROR")));
+}
+
+namespace {
+
+// A port of 127.0.0.1 whose listener's queue is full and never taken: an attempt to connect gets no answer,
+// as from a host that is not there.
+class FullBacklog {
+public:
+    FullBacklog() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Connections that fill the queue, until one is not taken in: from then on the port answers no one.
+        const timeval wait{0, 200 * 1000};
+        for (int i = 0; i < 16; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            m_sockets.push_back(s);
+            ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                m_full = true;
+                break;
+            }
+        }
+    }
+    ~FullBacklog() {
+        for (const int s : m_sockets)
+            ::close(s);
+        ::close(m_listener);
+    }
+    FullBacklog(const FullBacklog&) = delete;
+    FullBacklog& operator=(const FullBacklog&) = delete;
+
+    bool Full() const { return m_full; }
+    QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    bool m_full = false;
+    std::vector<int> m_sockets;
+};
+
+} // namespace
+
+// The time-out of the form post and of the virtual PBX call is one for connecting: a server that takes longer
+// to answer is waited for (up to the HTTP time-out), one that cannot be reached is given up after it.
+TEST(HttpRequests, TheTimeOutIsForConnectingNotForTheAnswer) {
+    TempProgramFolder home;
+    BoxRecorder boxes;
+    const ScopedEnv connect("MIRLET_HTTP_CONNECT_TIMEOUT_MS", QStringLiteral("400"));
+    const ScopedEnv transfer("MIRLET_HTTP_TIMEOUT_MS", QStringLiteral("60000"));
+    testhttp::HttpTestServer slow;
+    slow.SetHandler([](const Request&) {
+        QThread::msleep(1200); // well past the connect time-out
+        return Reply::Ok("{\"uniqueId\":\"c-1\"}");
+    });
+    FullBacklog unreachable;
+    ASSERT_TRUE(unreachable.Full());
+    const QString timedOut = QStringLiteral("Sunucuya bağlanılamadı (bağlantı zaman aşımı).");
+    TRyGenelCmp cmp{nullptr};
+
+    EXPECT_EQ(cmp.PostDataToServer(slow.Url("/form"), {QStringLiteral("a=1")}, false),
+              QStringLiteral("{\"uniqueId\":\"c-1\"}"));
+    EXPECT_EQ(cmp.PostDataToServer(unreachable.Url("/form"), {QStringLiteral("a=1")}, false),
+              QStringLiteral("CONNECTIONERROR") + timedOut);
+
+    EXPECT_EQ(cmp.SanalSantralCagri(slow.Url("/ara?tel=[PHONE]"), QStringLiteral("0532"), nullptr),
+              QStringLiteral("c-1"));
+    boxes.boxes.clear();
+    EXPECT_EQ(cmp.SanalSantralCagri(unreachable.Url("/ara?tel=[PHONE]"), QStringLiteral("0532"), nullptr), QString());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("\r\n") + timedOut)) << boxes.boxes[0].text;
 }

@@ -15,14 +15,19 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "support/Metafiles.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedSeam.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <zlib.h>
 
 using general::TRyGenelCmp;
@@ -82,6 +87,32 @@ protected:
         query.Last();
     }
 
+    // The desktop's default program of text files: a desktop entry that starts `program` with the file. An
+    // empty `program`: text files have no default program.
+    void DefaultTextProgram(const QString& program) {
+        desktop.clear();
+        const QString root = tmp.path() + QStringLiteral("/desktop") + QString::number(++desktops);
+        desktop.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root + QStringLiteral("/config")));
+        desktop.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_DIRS", root + QStringLiteral("/none")));
+        desktop.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", root + QStringLiteral("/data")));
+        // The system's MIME types, without its programs.
+        desktop.push_back(std::make_unique<ScopedEnv>("XDG_DATA_DIRS", root + QStringLiteral("/share")));
+        QDir().mkpath(root + QStringLiteral("/share"));
+        QFile::link(QStringLiteral("/usr/share/mime"), root + QStringLiteral("/share/mime"));
+        if (program.isEmpty()) return;
+        WriteFile(root + QStringLiteral("/config/mimeapps.list"),
+                  "[Default Applications]\ntext/plain=mirlet-duzenle.desktop\n");
+        WriteFile(root + QStringLiteral("/data/applications/mirlet-duzenle.desktop"),
+                  ("[Desktop Entry]\nType=Application\nName=Duzenle\nExec=" + program + " %f\n").toUtf8());
+    }
+    // A shell script that runs `body` with the file's path as $1.
+    QString Script(const QString& name, const QByteArray& body) {
+        const QString path = tmp.path() + QStringLiteral("/bin/") + name;
+        WriteFile(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
     TempProgramFolder home;
     QTemporaryDir tmp;
     db::TADConnection con;
@@ -89,6 +120,8 @@ protected:
     int lastId = 0;
     TRyGenelCmp genel;
     BoxRecorder boxes;
+    std::vector<std::unique_ptr<ScopedEnv>> desktop;
+    int desktops = 0;
 };
 
 } // namespace
@@ -279,22 +312,111 @@ TEST_F(AttachmentsTable, AnEditedFileIsStoredBackWhenItsProgramEnds) {
     genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), Blob(), true, 0, false,
                          QString(), 0, true);
     // The desktop's editor of text files: a program that adds a line and ends.
-    const QString editor = tmp.path() + QStringLiteral("/bin/duzenle");
-    WriteFile(editor, "#!/bin/sh\nprintf '\\nSaygılarımızla' >> \"$1\"\n");
-    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteFile(tmp.path() + QStringLiteral("/config/mimeapps.list"),
-              "[Default Applications]\ntext/plain=mirlet-duzenle.desktop\n");
-    WriteFile(tmp.path() + QStringLiteral("/data/applications/mirlet-duzenle.desktop"),
-              ("[Desktop Entry]\nType=Application\nName=Duzenle\nExec=" + editor + " %f\n").toUtf8());
-    ScopedEnv config("XDG_CONFIG_HOME", tmp.path() + QStringLiteral("/config"));
-    ScopedEnv configDirs("XDG_CONFIG_DIRS", tmp.path() + QStringLiteral("/none"));
-    ScopedEnv data("XDG_DATA_HOME", tmp.path() + QStringLiteral("/data"));
+    DefaultTextProgram(Script(QStringLiteral("duzenle"), "printf '\\nSaygılarımızla' >> \"$1\"\n"));
 
     genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, Blob(), true, true, QStringLiteral("edit"));
     Reread();
     EXPECT_EQ(Inflate(Blob()->AsBytes()), QStringLiteral("Sayın müşterimiz,\nSaygılarımızla").toUtf8());
     EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
     EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("mektup.txt"));
+}
+
+// Only a changed file is stored back. Where the opener ends before the user could edit (it handed the file to a
+// program already running, or to the desktop's handler), the user is asked to say when the editing is done;
+// a program that cannot start is told.
+TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereTheOpenerDidNot) {
+    const QString question = QStringLiteral("\"mektup.txt\" dosyası düzenlemeniz için açıldı.\r\nDüzenlemeyi bitirip "
+                                            "dosyayı kaydettikten sonra \"Evet\" düğmesine basınız.\r\nDeğişiklikler "
+                                            "kayda aktarılsın mı?");
+    const QString cannotOpen = QStringLiteral("\"mektup.txt\" dosyasını açabilecek bir program başlatılamadı.");
+    const QString handOn = Script(QStringLiteral("devret"), "exit 0\n");
+    enum Opener { Program, Desktop, DesktopRefuses };
+    const struct {
+        const char* what;
+        Opener opener;
+        QString program; // the default program of text files (Program)
+        bool saveAfterLoad;
+        int answer;                   // to the question
+        QByteArray editInTheMeantime; // appended while the question is open
+        QStringList boxes;
+        QByteArray stored; // empty: the record keeps the file as it was
+    } cases[] = {
+        {"edited by its program",
+         Program,
+         Script(QStringLiteral("ekle"), "printf ' Saygılar' >> \"$1\"\n"),
+         true,
+         vcl::IDYES,
+         "",
+         {},
+         "Sayın müşterimiz, Saygılar"},
+        {"closed without a change",
+         Program,
+         Script(QStringLiteral("kapat"), "exit 0\n"),
+         true,
+         vcl::IDYES,
+         "",
+         {question},
+         ""},
+        {"handed on, edited, done",
+         Program,
+         handOn,
+         true,
+         vcl::IDYES,
+         " Saygılar",
+         {question},
+         "Sayın müşterimiz, Saygılar"},
+        {"handed on, edited, not wanted", Program, handOn, true, vcl::IDNO, " Saygılar", {question}, ""},
+        {"desktop's handler, edited, done",
+         Desktop,
+         QString(),
+         true,
+         vcl::IDYES,
+         " Saygılar",
+         {question},
+         "Sayın müşterimiz, Saygılar"},
+        {"no such program",
+         Program,
+         tmp.path() + QStringLiteral("/bin/yok"),
+         true,
+         vcl::IDYES,
+         " Saygılar",
+         {cannotOpen},
+         ""},
+        {"desktop's handler refuses", DesktopRefuses, QString(), true, vcl::IDYES, " Saygılar", {cannotOpen}, ""},
+        {"only opened, desktop's handler refuses", DesktopRefuses, QString(), false, vcl::IDYES, "", {cannotOpen}, ""},
+    };
+    const QString handedOut = genel.TempFileDizini() + QStringLiteral("mektup.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        query.Close();
+        con.ExecSQL(QStringLiteral("DELETE FROM DOSYA"));
+        query.Open();
+        genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), Blob(), true, 0, false,
+                             QString(), 0, true);
+        DefaultTextProgram(c.opener == Program ? c.program : QString());
+        ScopedSeam<win::ShellOpenHandler> shell(win::SetShellOpenHandler,
+                                                [&](const QUrl&) { return c.opener == Desktop; });
+        QStringList asked;
+        ScopedSeam<vcl::TMessageBoxFunc> box(vcl::SetMessageBoxFunc,
+                                             [&](const QString& text, const QString&, unsigned) {
+                                                 asked << text;
+                                                 QFile file(handedOut);
+                                                 if (!c.editInTheMeantime.isEmpty() && file.open(QIODevice::Append))
+                                                     file.write(c.editInTheMeantime);
+                                                 return c.answer;
+                                             });
+
+        genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, Blob(), c.saveAfterLoad, true, QStringLiteral("edit"));
+        EXPECT_EQ(asked, c.boxes);
+        Reread();
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 0); // not stored back
+            EXPECT_EQ(Blob()->AsBytes(), QByteArray("Sayın müşterimiz,"));
+        } else {
+            EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
+            EXPECT_EQ(Inflate(Blob()->AsBytes()), c.stored);
+        }
+    }
 }
 
 TEST_F(AttachmentsTable, SaveAsAsksForTheFileWhenNoneIsGiven) {

@@ -79,14 +79,23 @@ protected:
 struct SecondDatabase {
     QString dir = QDir::tempPath() + "/mirlet-fb2-" + QUuid::createUuid().toString(QUuid::Id128);
     QString path = dir + "/second.fdb";
-    SecondDatabase() {
+    // `ddl`: statements run after the table is made.
+    explicit SecondDatabase(const QStringList& ddl = {}) {
         QDir().mkpath(dir);
         db::fbCreateDatabase(path, "SYSDBA", QString());
         db::TADConnection c;
         ConfigureFirebird(c, path);
         c.ExecSQL("CREATE TABLE MUHASEBE (BLKODU INTEGER NOT NULL PRIMARY KEY, ACIKLAMA VARCHAR(40) NOT NULL)");
+        for (const QString& statement : ddl)
+            c.ExecSQL(statement);
     }
     ~SecondDatabase() { QDir(dir).removeRecursively(); }
+    // The rows of its table, as another connection sees them.
+    int Rows() {
+        db::TADConnection reader;
+        ConfigureFirebird(reader, path);
+        return reader.ExecSQLScalar("SELECT COUNT(*) FROM MUHASEBE").toInt();
+    }
 };
 
 } // namespace
@@ -261,9 +270,7 @@ TEST_F(Transactions, CommitBCommitsBothDatabasesOrNeither) {
     db::TADConnection mh;
     ConfigureFirebird(mh, second.path);
     mh.Open();
-    db::TADConnection mhReader;
-    ConfigureFirebird(mhReader, second.path);
-    auto mhRows = [&] { return mhReader.ExecSQLScalar("SELECT COUNT(*) FROM MUHASEBE").toInt(); };
+    auto mhRows = [&] { return second.Rows(); };
 
     // The second database fails: neither file holds the change, the query waits in edit state.
     TRyAdQuery q;
@@ -304,6 +311,54 @@ TEST_F(Transactions, CommitBCommitsBothDatabasesOrNeither) {
     EXPECT_EQ(Rows("MUHASEBE"), 2);
     EXPECT_EQ(mhRows(), 1);
     EXPECT_EQ(mhList.Count(), 1);
+}
+
+// The first database commits, the second's commit fails: what the first one holds is never written into it a
+// second time by the next save.
+TEST_F(Transactions, CommitBAfterAPartialCommitAppliesNothingTwice) {
+    // The second database refuses the commit of a transaction that wrote a row marked "kapalı".
+    SecondDatabase second({"CREATE EXCEPTION E_KAPALI 'Dönem kapalı'",
+                           "CREATE TRIGGER KAPALI ACTIVE ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT 1 FROM "
+                           "MUHASEBE WHERE ACIKLAMA = 'kapalı')) THEN EXCEPTION E_KAPALI; END"});
+    db::TADConnection mh;
+    ConfigureFirebird(mh, second.path);
+    mh.Open();
+
+    TRyAdQuery q;
+    EditStok(q, 6, 3);
+    rtl::TStringList list, mhList;
+    list.Add("INSERT INTO MUHASEBE VALUES (1, 'ana')");
+    mhList.Add("INSERT INTO MUHASEBE VALUES (1, 'kapalı')");
+    try {
+        g.TrsCommitB(&con, {&q}, {&list}, &mh, &mhList);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Dönem kapalı"))) << e.Message();
+    }
+    EXPECT_EQ(vcl::ScreenCursor(), vcl::crDefault);
+    // The first database holds the save, the second nothing.
+    EXPECT_EQ(Rows("STOK"), 3);
+    EXPECT_EQ(Read("SELECT FIYAT FROM STOK WHERE BLKODU = 1").toDouble(), 6.0);
+    EXPECT_EQ(Rows("MUHASEBE"), 1);
+    EXPECT_EQ(second.Rows(), 0);
+    EXPECT_FALSE(q.UpdatesPending());
+
+    // The next save writes only what is new: the second database's list.
+    mhList.Add("INSERT INTO MUHASEBE VALUES (1, 'mh')");
+    g.TrsCommitB(&con, {&q}, {&list}, &mh, &mhList);
+    EXPECT_EQ(Rows("STOK"), 3);
+    EXPECT_EQ(Rows("MUHASEBE"), 1);
+    EXPECT_EQ(second.Rows(), 1);
+    EXPECT_FALSE(q.UpdatesPending());
+
+    // Edits made after the partial save are saved once, as always.
+    q.Locate("BLKODU", 2);
+    q.Edit();
+    q.FieldByName("FIYAT")->SetAsFloat(7);
+    q.Post();
+    g.TrsCommitB(&con, {&q}, {}, &mh, &mhList);
+    EXPECT_EQ(Read("SELECT FIYAT FROM STOK WHERE BLKODU = 2").toDouble(), 7.0);
+    EXPECT_EQ(Rows("STOK"), 3);
 }
 
 TEST_F(Transactions, RollbackACancelsTheEditsOfOpenQueries) {

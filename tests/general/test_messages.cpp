@@ -8,10 +8,16 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Process.h"
+#include "support/HangGuard.h"
+#include "support/restartstub/RunLog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -253,4 +259,43 @@ TEST(GeneralMessages, LostConnectionWritesTheCacheAndExitsWithCodeZero) {
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
     EXPECT_TRUE(json.readAll().contains("kayit"));
     general::SetTerminateProc(old);
+}
+
+// The restart starts the running program's own file again, without arguments, wherever it lies (the program
+// folder names another place), and ends the old one; a program file that cannot be started is told, and the
+// program goes on after a silent abort.
+TEST(GeneralMessages, ApplicationRestartStartsTheRunningProgramOrTellsWhyNot) {
+    HangGuard guard("restart");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("runs.txt"));
+    const QString program = dir.filePath(QStringLiteral("bin/yeniden"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const ScopedEnv logEnv("RESTARTSTUB_LOG", log);
+    const ScopedEnv home("MIRLET_HOME", dir.filePath(QStringLiteral("program")));
+    const auto lines = [&] { return runlog::Lines(log); };
+    const struct {
+        const char* what;
+        bool removed;
+        QByteArrayList expected;
+    } cases[] = {
+        {"restarted", false, {"run 2", "run 0", "exit handler"}},
+        {"cannot start",
+         true,
+         {"run 2", "message Program yeniden başlatılamadı:|" + program.toUtf8(), "abort", "exit handler"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(GENELRESTARTSTUB_PATH), program));
+        const ScopedEnv remove("RESTARTSTUB_REMOVE", c.removed ? QStringLiteral("1") : QString());
+        const win::ProcessResult first = win::StartAndWait(program, {QStringLiteral("bir"), QStringLiteral("iki")});
+        ASSERT_TRUE(first.Started) << first.ErrorText.toStdString();
+        EXPECT_EQ(first.ExitCode, 0);
+        // The new copy runs on its own; a restart that never came is seen by the lines after a while.
+        const QDeadlineTimer enough(30000);
+        ProcessEventsUntil([&] { return lines().size() >= c.expected.size() || enough.hasExpired(); });
+        EXPECT_EQ(lines(), c.expected);
+    }
 }

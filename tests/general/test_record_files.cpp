@@ -14,6 +14,7 @@
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QDomDocument>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -378,4 +379,56 @@ TEST_F(XmlTable, WithoutTheParentOrTableNothingLoads) {
                              &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
     EXPECT_EQ(table.FieldCount(), 0);
     EXPECT_EQ(last, QStringLiteral("önceki"));
+}
+
+// Only a real document type declaration is refused: a page in a CDATA value loads, a declaration in a UTF-16
+// file does not.
+TEST_F(XmlTable, OnlyARealDocumentTypeDeclarationIsRefused) {
+    genel.CreateXMLToDataSet(&doc,
+                             File("<VERI><CARILER><CARI><SAYFA><![CDATA[<!DOCTYPE html><html/>]]></SAYFA></CARI>"
+                                  "</CARILER></VERI>"),
+                             &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    ASSERT_TRUE(table.Active());
+    EXPECT_EQ(table.FieldByName("SAYFA")->AsString(), QStringLiteral("<!DOCTYPE html><html/>"));
+
+    last = QStringLiteral("önceki");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    genel.CreateXMLToDataSet(&doc,
+                             File(utf16.encode(QStringLiteral("<!DOCTYPE x [<!ENTITY e \"gizli\">]><VERI><CARILER>"
+                                                              "<CARI><A>&e;</A></CARI></CARILER></VERI>"))),
+                             &table, QStringLiteral("VERI"), QStringLiteral("CARILER"), last);
+    EXPECT_EQ(table.FieldNames(), QStringList{"SAYFA"}); // refused before the table is touched
+    EXPECT_EQ(last, QStringLiteral("önceki"));
+}
+
+// Extended fields are float fields: written through the SQL number literal as float and currency fields are.
+TEST(DataSetXmlNumbers, ExtendedFieldsAreWrittenAsFloatFields) {
+    TRyMemoryData table;
+    const auto add = [&](db::TField* f, const char* name) {
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDataSet(&table);
+    };
+    add(new db::TFloatField(&table), "FLOAT");
+    add(new db::TCurrencyField(&table), "PARA");
+    add(new db::TExtendedField(&table), "EXT");
+    table.Open();
+    for (const double value : {12.5, 0.0, -0.125}) {
+        table.Append();
+        for (int i = 0; i < table.FieldCount(); ++i)
+            table.Fields()[i]->SetAsFloat(value);
+        table.Post();
+    }
+    TRyGenelCmp genel;
+    rtl::TStringList xml;
+    ASSERT_TRUE(genel.DataSetToXml(&table, &xml, general::dbtFirebird));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(xml.Text()));
+    const QStringList expected = {"'12.5'", "NULL", "'-0.125'"};
+    int record = 0;
+    for (QDomElement item = doc.documentElement().firstChildElement(); !item.isNull();
+         item = item.nextSiblingElement(), ++record)
+        for (const char* field : {"FLOAT", "PARA", "EXT"})
+            EXPECT_EQ(item.firstChildElement(QString::fromLatin1(field)).text(), expected.value(record))
+                << field << " of record " << record;
+    EXPECT_EQ(record, 3);
 }

@@ -369,6 +369,58 @@ TEST_F(E2E, DownloadOnlyCopiesWithoutReplacing) {
     EXPECT_TRUE(QFileInfo::exists(Temp() + QStringLiteral("/mar9setup.exe")));
 }
 
+// A copy that fails (a full disk, a file-size limit) is told with the setups not copied and why, and leaves no
+// part of a file behind; the others are copied.
+TEST_F(E2E, DownloadOnlyTellsWhichSetupsWereNotCopied) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    form->CheckBoxDownload->SetChecked(true);
+    // Both setups are at hand already: nothing is downloaded while the writes are limited.
+    const QByteArray big = testhttp::Pattern(0, 200 * 1024), small = testhttp::Pattern(0, 1024);
+    const auto atHand = [&] {
+        WriteBytes(Temp() + QStringLiteral("/mar9setup.exe"), big);
+        WriteBytes(Temp() + QStringLiteral("/mck9setup.zip"), small);
+    };
+    const auto run = [&] {
+        messages.clear();
+        Row("MAR9")->CheckProcess->SetChecked(true);
+        Row("MCK9")->CheckProcess->SetChecked(true);
+        form->ButtonIslem->Click();
+    };
+    const auto leftOver = [&] { return QDir(downloadTo).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+
+    // The file-size limit stops the big setup only.
+    atHand();
+    downloadTo = tmp.filePath(QStringLiteral("sinirli"));
+    ASSERT_TRUE(QDir().mkpath(downloadTo));
+    {
+        const ScopedWriteLimit limit(64 * 1024);
+        run();
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Şu kurulum dosyaları indirme klasörüne kopyalanamadı:\r\n"
+                                          "mar9setup.exe: Dosya, diskin dosya boyutu sınırını aşıyor.\r\n"
+                                          "Klasör: ") +
+                               downloadTo + u'/');
+    EXPECT_EQ(leftOver(), QStringList{"mck9setup.zip"});
+    EXPECT_EQ(FileBytes(downloadTo + QStringLiteral("/mck9setup.zip")), small);
+
+    // A full disk stops both: the run did not find "nothing to do".
+    FullTmpfs disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+    downloadTo = disk.Path(QStringLiteral("indir"));
+    ASSERT_TRUE(QDir().mkpath(downloadTo));
+    disk.Fill();
+    run();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Şu kurulum dosyaları indirme klasörüne kopyalanamadı:\r\n"
+                                          "mar9setup.exe: Diskte yeterli yer yok.\r\n"
+                                          "mck9setup.zip: Diskte yeterli yer yok.\r\n"
+                                          "Klasör: ") +
+                               downloadTo + u'/');
+    EXPECT_TRUE(leftOver().isEmpty()) << leftOver().join(u' ').toStdString();
+}
+
 // Cancel and close during a setup: the running setup ends, the next product is not started.
 TEST_F(E2E, CancelOrCloseStopsBeforeTheNextProduct) {
     for (const bool closing : {false, true}) {

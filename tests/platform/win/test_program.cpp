@@ -2,6 +2,7 @@
 #include "platform/win/Program.h"
 #include "support/HangGuard.h"
 #include "support/ScopedEnv.h"
+#include "support/restartstub/RunLog.h"
 
 #include <QFile>
 #include <QList>
@@ -53,13 +54,7 @@ TEST(Program, RestartStartsANewCopyAndEndsThisOneAtOnce) {
     ASSERT_TRUE(dir.isValid());
     const QString log = dir.filePath(QStringLiteral("runs.txt"));
     const ScopedEnv env("RESTARTSTUB_LOG", log);
-    const auto lines = [&] {
-        QFile f(log);
-        if (!f.open(QIODevice::ReadOnly)) return QByteArrayList();
-        QByteArrayList out = f.readAll().split('\n');
-        out.removeAll(QByteArray());
-        return out;
-    };
+    const auto lines = [&] { return runlog::Lines(log); };
     const ProcessResult first = StartAndWait(QStringLiteral(MIRLET_RESTARTSTUB), {QStringLiteral("once")});
     ASSERT_TRUE(first.Started) << first.ErrorText.toStdString();
     EXPECT_EQ(first.ExitCode, 0);
