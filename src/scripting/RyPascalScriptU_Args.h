@@ -182,6 +182,11 @@ inline rtl::TStringList* StringListArg(NativeCall& c, int i) {
     if (NoObject(c[i])) return nullptr;
     return dynamic_cast<rtl::TStringList*>(&psimports::StringsOf(c, c[i]));
 }
+// A list of strings the routine needs (a string list or the lines of a control).
+inline rtl::TStrings* NeedStrings(NativeCall& c, int i) {
+    if (NoObject(c[i])) throw EObjectArgument(i, QStringLiteral("TStrings"), QString());
+    return &psimports::StringsOf(c, c[i]);
+}
 // A string list the routine needs.
 inline rtl::TStringList* NeedStringList(NativeCall& c, int i) {
     if (rtl::TStringList* l = StringListArg(c, i)) return l;

@@ -415,7 +415,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"StringsVeriAktar",
          "procedure StringsVeriAktar(Connection:TObject; SqlStr:String; Strings:TStrings; BosSatir:Boolean);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), {&psimports::StringsOf(c, c[2])},
+             G(h).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), {NeedStrings(c, 2)},
                                    B(c, 3));
              return None();
          }},
