@@ -22,6 +22,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/Process.h"
@@ -80,47 +81,6 @@ QObject* ObjectOfHandleChecked(qint64 handle) {
     QObject* o = rtti::ObjectOfHandle(handle);
     if (!o) TRyPascalScript::RaiseStaleHandle(handle);
     return o;
-}
-
-int ShortCutKey(const QString& key) {
-    static const QHash<QString, int> named{
-        {QStringLiteral("BKSP"), 8},  {QStringLiteral("TAB"), 9},    {QStringLiteral("ENTER"), 13},
-        {QStringLiteral("ESC"), 27},  {QStringLiteral("SPACE"), 32}, {QStringLiteral("PGUP"), 33},
-        {QStringLiteral("PGDN"), 34}, {QStringLiteral("END"), 35},   {QStringLiteral("HOME"), 36},
-        {QStringLiteral("LEFT"), 37}, {QStringLiteral("UP"), 38},    {QStringLiteral("RIGHT"), 39},
-        {QStringLiteral("DOWN"), 40}, {QStringLiteral("INS"), 45},   {QStringLiteral("DEL"), 46},
-    };
-    const QString k = key.toUpper();
-    if (named.contains(k)) return named.value(k);
-    if (k.size() == 1 && (k[0].isDigit() || (k[0] >= u'A' && k[0] <= u'Z'))) return k[0].unicode();
-    if (k.size() >= 2 && k[0] == u'F') {
-        bool ok = false;
-        const int n = k.mid(1).toInt(&ok);
-        if (ok && n >= 1 && n <= 24) return 0x6F + n;
-    }
-    return 0;
-}
-
-// The framework's shortcut code of a menu text ("Ctrl+Shift+S"): modifiers 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
-int TextToShortCutCode(const QString& text) {
-    int mods = 0;
-    QString rest = text.trimmed();
-    for (;;) {
-        const qsizetype plus = rest.indexOf(u'+', 1);
-        if (plus < 0) break;
-        const QString m = rest.left(plus).trimmed().toUpper();
-        if (m == QLatin1String("SHIFT"))
-            mods |= 0x2000;
-        else if (m == QLatin1String("CTRL"))
-            mods |= 0x4000;
-        else if (m == QLatin1String("ALT"))
-            mods |= 0x8000;
-        else
-            return 0;
-        rest = rest.mid(plus + 1);
-    }
-    const int key = ShortCutKey(rest.trimmed());
-    return key ? key | mods : 0;
 }
 
 QWidget* ParentForm(QObject* control, bool topForm) {
@@ -569,7 +529,7 @@ const std::vector<TRoutineDef>& Defs() {
          "function ComponentToGlobalVariable(AComponent: TComponent; ACompName: String): TComponent;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.ComponentToGlobalVariable(O(c, 0), S(c, 1))); }},
         {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Int(TextToShortCutCode(S(c, 0))); }},
+         [](TRyPascalScript&, NativeCall& c) { return Int(vcl::ShortCutCode(vcl::TextToShortCut(S(c, 0)))); }},
         {"GridColumnAdd",
          "function GridColumnAdd(AGrid: TObject; AFieldName: String;  ACaption: String; AWidth: Integer): TColumn;",
          false,
