@@ -310,7 +310,7 @@ TEST(NilArguments, NoRoutineOrMethodEndsTheProgram) {
 
 // The paths that once ended the program, and objects of another class where a routine takes any object: each
 // ends in an error the script catches, naming the routine and the parameter, or in the failure value of an
-// operation that never raises.
+// operation that never raises. Where an operation gives nil a meaning, nil keeps working.
 struct PathCase {
     const char* body;   // statements; the call's result, if any, is printed
     const char* expect; // the output, or "<class>: <text>" of the error: its class and a piece of its message
@@ -349,6 +349,20 @@ const PathCase kPaths[] = {
     {"Print(IntToStr(G.NewKoduMSSQL(nil, 1, 'GEN_X')))", "-1"},
     {"Print(IntToStr(G.KayitSayisiAl2(nil, 'T', '*', '', 7)))", "7"},
     {"G.EmptyTempTable(nil, 'T', 5); G.TrsCommit(nil); G.TrsRollBack(nil); Print('sessiz')", "sessiz"},
+    {"Print(IntToStr(G.KayitSayisiAl1(nil, 'T', '*')))", "-1"},
+    // nil with a meaning
+    {"Print(BoolToStr(SQLCalistirScr(nil, nil, True, ';', False), True))", "False"},
+    {"Print(BoolToStr(G.SQLCalistirScr(nil, [], True, ';', False), True))", "False"},
+    {"Print(FloatToStr(GetServerDate(nil)) + ' ' + FloatToStr(G.GetServerDate(nil)))", "0 0"},
+    {"Print('[' + G.GetDBEngineVersion(nil) + ']')", "[]"},
+    {"Print(G.QueryCreate(Conn, '', False, nil).ClassName)", "TRyAdQuery"},
+    {"Print(G.DataSetClone(Mem, nil, [], False, False).FieldByName('KOD').FieldName)", "KOD"},
+    {"Print(DataSetClone(Mem, nil, False, False, []).FieldByName('ADI').FieldName)", "ADI"},
+    {"G.MesajBilgi('Bilgi', 0, nil); MesajBilgi('Bilgi', nil); Print('gösterildi')", "gösterildi"},
+    {"SetFocus(nil); G.SetFocus(nil); Print('yok')", "yok"},
+    {"Mem.Post; Mem.Edit; Print(BoolToStr(G.DataSetDeleteEditKontrol(Mem, nil), True))", "False"},
+    {"Print('[' + G.FFormSQLKodAktar(nil, Form, 'G') + '][' + G.CompFiltreKodu(nil, 'G') + ']')", "[][]"},
+    {"G.FFormFiltreBasla(nil, nil, 'Bekleyiniz'); G.FFormFiltreBitir(nil, nil); Print('bitti')", "bitti"},
 };
 
 TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
