@@ -189,6 +189,31 @@ TTerminateProc SetTerminateProc(TTerminateProc proc);
 
 class TRyGenelCmp : public vcl::TObjectComponent {
     Q_OBJECT
+    // The object parameters that scripts may pass nil to; nil anywhere else stops the call with an error the
+    // script can catch.
+    Q_CLASSINFO("ScriptNilArguments",
+                "SetComponent.* PostCallProcData.Sender SetFileSearch.value "
+                "MesajBilgi.Control MesajBilgiB.Control MesajBilgiExit.Control MesajBilgiExitB.Control "
+                "MesajBilgiExitDs.Control MesajBilgiExitF.Control CheckTCNoB.Control DataSetDeleteEditKontrol.Control "
+                "SanalSantralCagri.HintCtrl HataMesajBul.RyMZK IlkCalistirmaDilAyarla.StoredComp "
+                "GetDBEngineVersion.Connection GetMSSQLEngineVersionInt.aConnection "
+                "GetMSSQLEngineVersion.aConnection GetServerDate.Connection GeneratorSetValueStr.aConnection "
+                "TrsCommit.Connection TrsRollBack.Connection TrsCommitIB.Trs TrsRollbackIB.Trs "
+                "TrsCommitB.MhConnection TrsCommitB.MhList QueryCreate.AOwner SQLCalistirScr.Connection "
+                "SQLCalistirScrIB.Trs EmptyTempTable.Connection ReBuildIndexInFB.Connection "
+                "DBIndexSetEnabled.ConnectionOrIBSQL "
+                "NewKodu.Connection NewKoduFB.Connection NewKoduMSSQL.Connection NewKoduFBIB.DataBase "
+                "NewKoduFBIB.Transaction NewKoduField.Connection NewKoduFieldIB.Transaction "
+                "KayitSayisiAl1.Ds KayitSayisiAl2.Connection KayitSayisiAlIB1.Ds KayitSayisiAlIB2.IBSQL "
+                "KayitSayisiAlIB3.Ds "
+                "DsPriorNext.FilterDs DsPriorNext.Sender DsPriorNext.DsFirst DsPriorNext.DsLast DsPriorNext.DsPrior "
+                "DsPriorNext.DsNext DsPriorNext.BtnPrior DsPriorNext.BtnNext DsKayitSil.ConDB2 DsKayitSil.SQLListDB2 "
+                "DataSetClone.ATargetDS DataSetTimeStampToDate.FieldClass OzelAlanTanimCreate.Grid "
+                "GDBFileLoad.Image MakeFileImageIcon.RyDBDosya ActionListEnabled.ActLst SetFocus.Comp "
+                "FFormFiltreBasla.Form FFormFiltreBasla.ActList FFormFiltreBitir.Form FFormFiltreBitir.ActList "
+                "CompFiltreKodu.AComp FFormSQLKodAktar.Ds FFormYetkiliDuzenle.TabSheet FFormYetkiliDuzenleA.TabSheet "
+                "ComboVeriAktarBase.Values ComboVeriAktar.Values ComboVeriAktarIB.Values "
+                "RunCHMFile.ActiveForm RunCHMFile.ChmFormList OtmMailGonder.AAttachments *.IdHttp")
 public:
     enum TDatabaseType { dbtFirebird, dbtSQLServer };
     Q_ENUM(TDatabaseType)

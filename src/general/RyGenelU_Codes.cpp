@@ -186,6 +186,7 @@ namespace {
 // GEN_ID through a one-statement object on the transaction; a transaction that was not running is
 // committed at the end, also on failure.
 int DrawInterBaseKey(db::TADConnection* database, db::TADTransaction* transaction, int step, const QString& name) {
+    if (!database || !transaction) return -1;
     const bool wasActive = transaction->Active();
     try {
         if (!wasActive) transaction->StartTransaction();
@@ -216,7 +217,8 @@ void TRyGenelCmp::NewKoduField(db::TADConnection* Connection, db::TField* Field,
 
 void TRyGenelCmp::NewKoduFieldIB(db::TADTransaction* Transaction, db::TField* Field, const QString& GeneratorName) {
     if (Field->IsNull())
-        Field->SetAsLargeInt(DrawInterBaseKey(Transaction->DefaultDatabase(), Transaction, 1, GeneratorName));
+        Field->SetAsLargeInt(
+            DrawInterBaseKey(Transaction ? Transaction->DefaultDatabase() : nullptr, Transaction, 1, GeneratorName));
 }
 
 QString TRyGenelCmp::NumaraUret(double Numara, int BasSay) const {
@@ -295,6 +297,7 @@ int TRyGenelCmp::KayitSayisiAl2(db::TADConnection* Connection, const QString& Ta
 
 int TRyGenelCmp::KayitSayisiAlIB2(db::TIBSQL* IBSQL, const QString& TableName, const QString& BlKoduName,
                                   const QString& Sart, int ResultDefault) {
+    if (!IBSQL) return ResultDefault;
     try {
         return ToInt32(SQLCalistirIB1(IBSQL, ConditionCount(TableName, BlKoduName, Sart), ResultDefault, true, false));
     } catch (...) {
@@ -329,6 +332,7 @@ void CountStatement(rtl::TStrings& lines, const QString& TableName, const QStrin
 } // namespace
 
 int TRyGenelCmp::KayitSayisiAl1(TRyAdQuery* Ds, const QString& TableName, const QString& Kod) {
+    if (!Ds) return -1;
     try {
         TRyAdQuery q(nullptr);
         q.SetConnection(Ds->Connection());

@@ -114,6 +114,8 @@ QString TRyGenelCmp::GetTableSuffix(qint64 UserId) const {
 // ---- transactions ----
 
 void TRyGenelCmp::TrsCommit(db::TADConnection* Connection) {
+    // no connection: no transaction to end (callers rely on this inside their own error handling)
+    if (!Connection) return;
     db::TADTransaction* tr = Connection->DefaultTransaction();
     if (!tr->Active()) return;
     if (DatabaseType == dbtFirebird)
@@ -123,16 +125,17 @@ void TRyGenelCmp::TrsCommit(db::TADConnection* Connection) {
 }
 
 void TRyGenelCmp::TrsRollBack(db::TADConnection* Connection) {
+    if (!Connection) return;
     db::TADTransaction* tr = Connection->DefaultTransaction();
     if (tr->Active()) tr->RollbackRetaining();
 }
 
 void TRyGenelCmp::TrsCommitIB(db::TADTransaction* Trs) {
-    if (Trs->Active()) Trs->CommitRetaining();
+    if (Trs && Trs->Active()) Trs->CommitRetaining();
 }
 
 void TRyGenelCmp::TrsRollbackIB(db::TADTransaction* Trs) {
-    if (Trs->Active()) Trs->RollbackRetaining();
+    if (Trs && Trs->Active()) Trs->RollbackRetaining();
 }
 
 namespace {

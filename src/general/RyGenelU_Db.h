@@ -8,6 +8,7 @@ class TComponent;
 }
 
 namespace db {
+class TADConnection;
 class TADQuery;
 class TADTransaction;
 class TIBDatabase;
@@ -24,6 +25,9 @@ template <class F> void IgnoreErrors(F&& f) {
     } catch (...) {
     }
 }
+
+// The connection a statement runs on; none raises a database error.
+db::TADConnection* NeedConnection(db::TADConnection* connection);
 
 // The transaction given to the database, or its own one when none was given.
 db::TADTransaction* IBDefaultTransaction(db::TIBDatabase* database);

@@ -68,6 +68,11 @@ bool ReopenIB(db::TIBQuery* query, const QString& sql) {
 
 } // namespace
 
+db::TADConnection* NeedConnection(db::TADConnection* connection) {
+    if (!connection) throw rtl::EDatabaseError(QStringLiteral("Veritabanı bağlantısı verilmedi."));
+    return connection;
+}
+
 // ---- query creation ----
 
 TRyAdQuery* TRyGenelCmp::QueryCreate(db::TADConnection* Connection, const QString& Sql, bool UniDirectional,
@@ -78,7 +83,7 @@ TRyAdQuery* TRyGenelCmp::QueryCreate(db::TADConnection* Connection, const QStrin
     q->SQL().SetText(Sql);
     q->UniDirectional = UniDirectional;
     if (UniDirectional) q->FetchMode = db::fmAll;
-    q->SetConnection(Connection);
+    q->SetConnection(NeedConnection(Connection));
     q->SetTransaction(Connection->Transaction());
     if (!Sql.trimmed().isEmpty()) q->Open();
     return q.release();
@@ -110,7 +115,7 @@ db::TADQuery* OpenReadQuery(TRyGenelCmp& g, vcl::TComponent* connection, const Q
 QVariant TRyGenelCmp::SQLCalistir1(db::TADConnection* Connection, const QString& SQLStr, const QVariant& DefaultValue,
                                    bool ShowException, bool AExecSQL) {
     TRyAdQuery q(nullptr);
-    q.SetConnection(Connection);
+    q.SetConnection(NeedConnection(Connection));
     if (!Connection->Connected()) Connection->Open();
     if (db::TADTransaction* tr = Connection->DefaultTransaction(); !tr->Active()) tr->StartTransaction();
     q.SQL().SetText(SQLStr);
@@ -255,7 +260,7 @@ bool TRyGenelCmp::SQLCalistirScrIB(db::TADTransaction* Trs, const QList<rtl::TSt
 }
 
 void TRyGenelCmp::ExecProc(TRyAdQuery* Query) {
-    db::TADConnection* c = Query->Connection();
+    db::TADConnection* c = NeedConnection(Query->Connection());
     if (!c->Connected()) c->Open();
     if (db::TADTransaction* tr = c->DefaultTransaction(); !tr->Active()) tr->StartTransaction();
     Query->ExecSQL();

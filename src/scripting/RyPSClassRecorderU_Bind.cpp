@@ -11,9 +11,13 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Control.h"
 #include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU_Args.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMetaEnum>
+#include <QSet>
+#include <optional>
 
 namespace scripting::binding {
 
@@ -165,6 +169,41 @@ Value slotValue(NativeCall& c, TCallSlot& s) {
     return fromVariant(c, s.value, isFlagsType(s.type));
 }
 
+// The object parameters of a class's own methods that take nil, from the class information "ScriptNilArguments"
+// ("Method.Param" entries, "*" standing for any method or parameter); none for a class without it, whose methods
+// take nil everywhere.
+const std::optional<QSet<QString>>& nilArguments(const QMetaObject* mo) {
+    static QHash<const QMetaObject*, std::optional<QSet<QString>>> cache;
+    auto it = cache.find(mo);
+    if (it != cache.end()) return *it;
+    std::optional<QSet<QString>> allowed;
+    const int index = mo->indexOfClassInfo("ScriptNilArguments");
+    if (index >= mo->classInfoOffset()) {
+        allowed.emplace();
+        for (const QString& entry : QString::fromLatin1(mo->classInfo(index).value()).split(u' ', Qt::SkipEmptyParts))
+            allowed->insert(entry);
+    }
+    return *cache.insert(mo, std::move(allowed));
+}
+
+// For a class that names the parameters of its methods that take nil: raises, under the method's and the
+// parameter's names, for an object of another class, and for nil where the parameter is not named. `s` is the
+// argument's slot after its conversion.
+void checkObjectArgument(const QMetaMethod& m, int i, const TCallSlot& s, const Value& v) {
+    if (s.kind == TCallSlot::kValue || s.isRef || s.pointer) return;
+    const std::optional<QSet<QString>>& allowed = nilArguments(m.enclosingMetaObject());
+    if (!allowed) return;
+    const QString method = QString::fromLatin1(m.name()), param = QString::fromLatin1(m.parameterNames().value(i));
+    const QString given = args::NoObject(v) ? QString() : args::GivenClass(v);
+    if (given.isEmpty() &&
+        (allowed->contains(method + u'.' + param) || allowed->contains(method + QStringLiteral(".*")) ||
+         allowed->contains(QStringLiteral("*.") + param)))
+        return;
+    const QString expected =
+        s.kind == TCallSlot::kForeign ? s.foreign->ScriptName : ScriptClassName(s.type.metaObject());
+    throw args::EObjectArgument(i, expected, given, method, param);
+}
+
 // Converts the arguments, calls `call` with the argument vector (its first entry the result) and writes var
 // parameters back; answers the result slot.
 template <class Call> TCallSlot callWith(NativeCall& c, const QMetaMethod& m, bool hasResult, Call&& call) {
@@ -176,6 +215,7 @@ template <class Call> TCallSlot callWith(NativeCall& c, const QMetaMethod& m, bo
     for (int i = 0; i < n; ++i) {
         args.push_back(slotFor(m.parameterMetaType(i), types.value(i)));
         fillSlot(c, args.back(), c[i]);
+        checkObjectArgument(m, i, args.back(), c[i]);
     }
     TCallSlot result;
     if (hasResult) result = slotFor(m.returnMetaType(), m.typeName());

@@ -43,10 +43,6 @@ general::TRyGenelCmp& genel(NativeCall& c) {
     return self<general::TRyGenelCmp>(c);
 }
 
-template <class T> T* component(NativeCall& c, int i) {
-    return dynamic_cast<T*>(vcl::ComponentOf(O(c, i)));
-}
-
 // The modal results of the message dialog's buttons, by their ordinal in TMsgDlgBtn (help has none).
 constexpr int kButtonResults[] = {vcl::mrYes,      vcl::mrNo,         vcl::mrOk,     vcl::mrCancel,
                                   vcl::mrAbort,    vcl::mrRetry,      vcl::mrIgnore, 8 /*mrAll*/,
@@ -154,7 +150,7 @@ const std::vector<TMemberRow>& rows() {
          "String);",
          {kQuery},
          [](NativeCall& c) {
-             genel(c).ActiveAssignDsRecord(component<vcl::TComponent>(c, 0), OA<data::TRyAdQuery>(c, 1), S(c, 2),
+             genel(c).ActiveAssignDsRecord(OA<vcl::TComponent>(c, 0), OA<data::TRyAdQuery>(c, 1), S(c, 2),
                                            StrItems(c, 3));
              return None();
          }},
@@ -180,7 +176,7 @@ const std::vector<TMemberRow>& rows() {
          "Procedure SQLInsertEkle(SList: TStringList; Table: String; Field: Array Of String; Value: Array Of String);",
          {},
          [](NativeCall& c) {
-             genel(c).SQLInsertEkle(StringListArg(c, 0), S(c, 1), StrItems(c, 2), StrItems(c, 3));
+             genel(c).SQLInsertEkle(NeedStringList(c, 0), S(c, 1), StrItems(c, 2), StrItems(c, 3));
              return None();
          }},
         {"general::TRyGenelCmp",
@@ -217,7 +213,7 @@ const std::vector<TMemberRow>& rows() {
          "TStringList; MhConnection : TADCustomConnection; MhList : TStringList);",
          {kQuery},
          [](NativeCall& c) {
-             genel(c).TrsCommitB(Conn(c, 0), ObjItems<data::TRyAdQuery>(c, 1), StringListItems(c, 2), Conn(c, 3),
+             genel(c).TrsCommitB(Conn(c, 0), ObjItems<data::TRyAdQuery>(c, 1), StringListItems(c, 2), OptConn(c, 3),
                                  StringListArg(c, 4));
              return None();
          }},
@@ -235,7 +231,7 @@ const std::vector<TMemberRow>& rows() {
          "CommandEndChar : String; CursorChange : Boolean): Boolean;",
          {},
          [](NativeCall& c) {
-             return Bool(genel(c).SQLCalistirScr(Conn(c, 0), StringListItems(c, 1), B(c, 2), S(c, 3), B(c, 4)));
+             return Bool(genel(c).SQLCalistirScr(OptConn(c, 0), StringListItems(c, 1), B(c, 2), S(c, 3), B(c, 4)));
          }},
         {"general::TRyGenelCmp",
          "FormClose_DsKontrolArray",
@@ -278,7 +274,7 @@ const std::vector<TMemberRow>& rows() {
          "Boolean): TDataSet;",
          {kDataSet},
          [](NativeCall& c) {
-             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 3), B(c, 4),
+             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OptOA<db::TDataSet>(c, 1), B(c, 3), B(c, 4),
                                                  StrItems(c, 2)));
          }},
 
@@ -310,7 +306,9 @@ void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods) {
         m->MethodKind = mkFunction;
         m->MethodName = QString::fromLatin1(row.name);
         m->MethodFullName = QString::fromLatin1(row.declaration);
-        m->CodeAddress = row.call;
+        m->CodeAddress = [call = row.call, name = m->MethodName, declaration = m->MethodFullName](NativeCall& c) {
+            return CallNamed(name, declaration, [&] { return call(c); });
+        };
         m->ParamsList = row.classes;
         Methods.push_back(std::move(m));
     }

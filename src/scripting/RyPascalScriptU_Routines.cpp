@@ -17,10 +17,12 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtti/ObjectHandles.h"
+#include "platform/rtti/Rtti.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/Process.h"
@@ -79,47 +81,6 @@ QObject* ObjectOfHandleChecked(qint64 handle) {
     QObject* o = rtti::ObjectOfHandle(handle);
     if (!o) TRyPascalScript::RaiseStaleHandle(handle);
     return o;
-}
-
-int ShortCutKey(const QString& key) {
-    static const QHash<QString, int> named{
-        {QStringLiteral("BKSP"), 8},  {QStringLiteral("TAB"), 9},    {QStringLiteral("ENTER"), 13},
-        {QStringLiteral("ESC"), 27},  {QStringLiteral("SPACE"), 32}, {QStringLiteral("PGUP"), 33},
-        {QStringLiteral("PGDN"), 34}, {QStringLiteral("END"), 35},   {QStringLiteral("HOME"), 36},
-        {QStringLiteral("LEFT"), 37}, {QStringLiteral("UP"), 38},    {QStringLiteral("RIGHT"), 39},
-        {QStringLiteral("DOWN"), 40}, {QStringLiteral("INS"), 45},   {QStringLiteral("DEL"), 46},
-    };
-    const QString k = key.toUpper();
-    if (named.contains(k)) return named.value(k);
-    if (k.size() == 1 && (k[0].isDigit() || (k[0] >= u'A' && k[0] <= u'Z'))) return k[0].unicode();
-    if (k.size() >= 2 && k[0] == u'F') {
-        bool ok = false;
-        const int n = k.mid(1).toInt(&ok);
-        if (ok && n >= 1 && n <= 24) return 0x6F + n;
-    }
-    return 0;
-}
-
-// The framework's shortcut code of a menu text ("Ctrl+Shift+S"): modifiers 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
-int TextToShortCutCode(const QString& text) {
-    int mods = 0;
-    QString rest = text.trimmed();
-    for (;;) {
-        const qsizetype plus = rest.indexOf(u'+', 1);
-        if (plus < 0) break;
-        const QString m = rest.left(plus).trimmed().toUpper();
-        if (m == QLatin1String("SHIFT"))
-            mods |= 0x2000;
-        else if (m == QLatin1String("CTRL"))
-            mods |= 0x4000;
-        else if (m == QLatin1String("ALT"))
-            mods |= 0x8000;
-        else
-            return 0;
-        rest = rest.mid(plus + 1);
-    }
-    const int key = ShortCutKey(rest.trimmed());
-    return key ? key | mods : 0;
 }
 
 QWidget* ParentForm(QObject* control, bool topForm) {
@@ -414,12 +375,12 @@ const std::vector<TRoutineDef>& Defs() {
         {"StringsVeriAktar",
          "procedure StringsVeriAktar(Connection:TObject; SqlStr:String; Strings:TStrings; BosSatir:Boolean);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), {&psimports::StringsOf(c, c[2])},
+             G(h).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), {NeedStrings(c, 2)},
                                    B(c, 3));
              return None();
          }},
         {"GetServerDate", "Function GetServerDate(Connection:TObject):TDateTime;", false,
-         [](TRyPascalScript& h, NativeCall& c) { return Flt(G(h).GetServerDate(OA<vcl::TObjectComponent>(c, 0))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Flt(G(h).GetServerDate(AnyOA<vcl::TObjectComponent>(c, 0))); }},
         {"SQLCalistirScr",
          "function SQLCalistirScr(Connection:TObject; List:TStringList; Commit:Boolean; CommandEndChar:String; "
          "CursorChange:Boolean):Boolean;",
@@ -427,7 +388,7 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript& h, NativeCall& c) {
              QList<rtl::TStringList*> lists;
              if (rtl::TStringList* l = StringListArg(c, 1)) lists << l;
-             return Bool(G(h).SQLCalistirScr(Conn(c, 0), lists, B(c, 2), S(c, 3), B(c, 4)));
+             return Bool(G(h).SQLCalistirScr(OptConn(c, 0), lists, B(c, 2), S(c, 3), B(c, 4)));
          }},
         {"TrsCommitA",
          "procedure TrsCommitA(Connection:TObject; Query:TDataSet; SQLList:TStringList; CursorChange, "
@@ -436,7 +397,7 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript& h, NativeCall& c) {
              QList<rtl::TStringList*> lists;
              if (rtl::TStringList* l = StringListArg(c, 2)) lists << l;
-             G(h).TrsCommitA(Conn(c, 0), {OA<TRyAdQuery>(c, 1)}, lists, B(c, 3), B(c, 4));
+             G(h).TrsCommitA(Conn(c, 0), {OptOA<TRyAdQuery>(c, 1)}, lists, B(c, 3), B(c, 4));
              return None();
          }},
         {"ExecProc", "procedure ExecProc(Query:TDataSet);", false,
@@ -447,7 +408,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"SQLSayiCevir", "Function SQLSayiCevir(Value:Extended):String;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Str(G(h).SQLSayiCevir(X(c, 0))); }},
         {"NewKodu", "function NewKodu(Connection: TObject;  GeneratorName: String; Step: Integer): LargeInt;", false,
-         [](TRyPascalScript& h, NativeCall& c) { return Int(G(h).NewKodu(Conn(c, 0), S(c, 1), int(I(c, 2)))); }},
+         [](TRyPascalScript& h, NativeCall& c) { return Int(G(h).NewKodu(AnyOA<db::TADConnection>(c, 0), S(c, 1), int(I(c, 2)))); }},
         {"CreateField",
          "function CreateField(ADataSet: TDataSet; AFielTypeName, AFieldName: String; ASize: Integer; ACalcField: "
          "Boolean): TField;",
@@ -460,13 +421,14 @@ const std::vector<TRoutineDef>& Defs() {
          "MhConnection : TObject; MhList : TStringList);",
          true,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).TrsCommitB(Conn(c, 0), ObjItems<TRyAdQuery>(c, 1), StringListItems(c, 2), Conn(c, 3),
+             G(h).TrsCommitB(Conn(c, 0), ObjItems<TRyAdQuery>(c, 1), StringListItems(c, 2), OptConn(c, 3),
                              StringListArg(c, 4));
              return None();
          }},
         {"TrsCommitScr", "procedure TrsCommitScr(Query: array of TDataSet);", true,
          [](TRyPascalScript& h, NativeCall& c) {
-             h.TrsCommitScr(ObjItems<db::TDataSet>(c, 0));
+             const QList<TRyAdQuery*> queries = ObjItems<TRyAdQuery>(c, 0);
+             h.TrsCommitScr(QList<db::TDataSet*>(queries.begin(), queries.end()));
              return None();
          }},
         {"TrsRollbackA", "Procedure TrsRollbackA(Query: Array Of TDataSet);", true,
@@ -477,7 +439,7 @@ const std::vector<TRoutineDef>& Defs() {
         {"NewKoduField",
          "procedure NewKoduField(Connection: TAdCustomConnection; Field: TField; GeneratorName: String);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).NewKoduField(Conn(c, 0), OA<db::TField>(c, 1), S(c, 2));
+             G(h).NewKoduField(AnyOA<db::TADConnection>(c, 0), OA<db::TField>(c, 1), S(c, 2));
              return None();
          }},
         {"DataSetAcInt", "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;", true,
@@ -508,7 +470,7 @@ const std::vector<TRoutineDef>& Defs() {
          "String): TDataSet;",
          true,
          [](TRyPascalScript& h, NativeCall& c) {
-             return Obj(c, G(h).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 2), B(c, 3),
+             return Obj(c, G(h).DataSetClone(OA<db::TDataSet>(c, 0), OptOA<db::TDataSet>(c, 1), B(c, 2), B(c, 3),
                                              StrItems(c, 4)));
          }},
 
@@ -517,7 +479,7 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript&, NativeCall& c) { return Obj(c, ParentForm(O(c, 0), B(c, 1))); }},
         {"SetFocus", "Procedure SetFocus(Comp:TControl);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).SetFocus(OA<vcl::TControl>(c, 0));
+             G(h).SetFocus(OptOA<vcl::TControl>(c, 0));
              return None();
          }},
         {"PanelFormGoster",
@@ -535,25 +497,23 @@ const std::vector<TRoutineDef>& Defs() {
         {"FFormSQLKodAktar", "Function FFormSQLKodAktar(Ds: TDataSet; Form: TForm;  FiltreGrubu: String): String;",
          false,
          [](TRyPascalScript& h, NativeCall& c) {
-             return Str(G(h).FFormSQLKodAktar(OA<db::TDataSet>(c, 0), OA<vcl::TForm>(c, 1), S(c, 2)));
+             return Str(G(h).FFormSQLKodAktar(OptOA<db::TDataSet>(c, 0), OA<vcl::TForm>(c, 1), S(c, 2)));
          }},
         {"FFormFiltreBasla", "Procedure FFormFiltreBasla(Form: TForm; Mesaj: String);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).FFormFiltreBasla(OA<vcl::TForm>(c, 0), nullptr, S(c, 1));
+             G(h).FFormFiltreBasla(OptOA<vcl::TForm>(c, 0), nullptr, S(c, 1));
              return None();
          }},
         {"FFormFiltreBitir", "Procedure FFormFiltreBitir(Form: TForm);", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             G(h).FFormFiltreBitir(OA<vcl::TForm>(c, 0), nullptr);
+             G(h).FFormFiltreBitir(OptOA<vcl::TForm>(c, 0), nullptr);
              return None();
          }},
         {"YetkiKontrol", "function YetkiKontrol(YetkiAdi: String; YetkiliyiDahilEt : Boolean): Boolean;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Bool(h.YetkiKontrol(S(c, 0), B(c, 1))); }},
         {"GriddeAlanBulCol", "Function GriddeAlanBulCol(Grid: TDBGrid; FieldName: String): TColumn;", false,
          [](TRyPascalScript& h, NativeCall& c) {
-             auto* grid = OA<TRYRXDBGrid>(c, 0);
-             if (!grid) throw rtl::Exception(QStringLiteral("GriddeAlanBulCol: verilen nesne bir TRYRXDBGrid değil."));
-             return Obj(c, G(h).GriddeAlanBulCol(grid, S(c, 1)));
+             return Obj(c, G(h).GriddeAlanBulCol(OA<TRYRXDBGrid>(c, 0), S(c, 1)));
          }},
         {"GetActiveMonitorNumber", "function GetActiveMonitorNumber:Integer;", false,
          [](TRyPascalScript& h, NativeCall&) { return Int(h.GetActiveMonitorNumber()); }},
@@ -569,7 +529,7 @@ const std::vector<TRoutineDef>& Defs() {
          "function ComponentToGlobalVariable(AComponent: TComponent; ACompName: String): TComponent;", false,
          [](TRyPascalScript& h, NativeCall& c) { return Obj(c, h.ComponentToGlobalVariable(O(c, 0), S(c, 1))); }},
         {"TextToShortCut", "function TextToShortCut(Text: string): Integer;", false,
-         [](TRyPascalScript&, NativeCall& c) { return Int(TextToShortCutCode(S(c, 0))); }},
+         [](TRyPascalScript&, NativeCall& c) { return Int(vcl::ShortCutCode(vcl::TextToShortCut(S(c, 0)))); }},
         {"GridColumnAdd",
          "function GridColumnAdd(AGrid: TObject; AFieldName: String;  ACaption: String; AWidth: Integer): TColumn;",
          false,
@@ -863,9 +823,16 @@ void TRyPascalScript::TrsCommitScr(const QList<db::TDataSet*>& Query) const {
     db::TADConnection* conn = nullptr;
     for (db::TDataSet* ds : Query) {
         auto* q = dynamic_cast<TRyAdQuery*>(ds);
+        // only the family's queries keep edits to save
+        if (ds && !q)
+            throw rtti::EInvalidCast(
+                QStringLiteral("TrsCommitScr: %1 bir TRyAdQuery değil.").arg(rtti::ClassName(ds->metaObject())));
         queries << q;
         if (q && !conn) conn = q->Connection();
     }
+    if (!conn)
+        throw rtl::EDatabaseError(QStringLiteral("TrsCommitScr: verilen veri setlerinin hiçbiri bir veritabanı "
+                                                 "bağlantısına bağlı değil."));
     Genel().TrsCommitB(conn, queries, {}, nullptr, nullptr);
 }
 
@@ -964,7 +931,10 @@ void TRyPascalScript::DeclareHostRoutines(pascal::TPSPascalCompiler& x) {
 void TRyPascalScript::BindHostRoutines(pascal::TPSExec& x) {
     for (const TRoutineDef& d : Defs()) {
         const HostFn fn = d.fn;
-        x.RegisterDelphiFunction(QString::fromLatin1(d.name), [this, fn](NativeCall& c) { return fn(*this, c); });
+        const QString name = QString::fromLatin1(d.name), declaration = QString::fromUtf8(d.declaration);
+        x.RegisterDelphiFunction(name, [this, fn, name, declaration](NativeCall& c) {
+            return CallNamed(name, declaration, [&] { return fn(*this, c); });
+        });
     }
 }
 

@@ -86,9 +86,13 @@ QStringList LibraryHost::run(const QString& decls, const QString& body) {
 }
 
 QStringList LibraryHost::rerun() {
+    return call(QStringLiteral("Run"));
+}
+
+QStringList LibraryHost::call(const QString& proc) {
     out.clear();
     bool ok = false;
-    host.PSScript().ExecuteFunction({}, QStringLiteral("Run"), &ok);
+    host.PSScript().ExecuteFunction({}, proc, &ok);
     if (!ok) out << QStringLiteral("!run ") + host.PSScript().ExecErrorToString();
     return out;
 }

@@ -29,6 +29,8 @@ struct LibraryHost {
     QStringList run(const QString& decls, const QString& body);
     // Runs procedure Run of the script compiled last.
     QStringList rerun();
+    // Runs a procedure of the script compiled last.
+    QStringList call(const QString& proc);
 };
 
 } // namespace libtest

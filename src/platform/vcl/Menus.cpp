@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 
 namespace vcl {
 
@@ -233,6 +234,37 @@ QKeySequence TextToShortCut(const QString& text) {
     const int key = KeyOfName(rest);
     if (key == 0) return {};
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+int ShortCutCode(const QKeySequence& shortCut) {
+    if (shortCut.isEmpty()) return 0;
+    const QKeyCombination k = shortCut[0];
+    int key = k.key();
+    int code = 0;
+    if (k.keyboardModifiers() & Qt::ShiftModifier) code |= 0x2000;
+    if (k.keyboardModifiers() & Qt::ControlModifier) code |= 0x4000;
+    if (k.keyboardModifiers() & Qt::AltModifier) code |= 0x8000;
+    static const QHash<int, int> named{
+        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},   {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
+        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20}, {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
+        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},  {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
+        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},  {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+    };
+    if (const auto it = named.find(key); it != named.end()) return code | *it;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return code | (0x70 + key - Qt::Key_F1);
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return code | key;
+    // the punctuation keys of the US layout: the character without Shift, then with it
+    static const char* const plain = ";=,-./`[\\]'";
+    static const char* const shifted = ":+<_>?~{|}\"";
+    static const int oem[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE};
+    static const char* const shiftedDigits = ")!@#$%^&*(";
+    if (key == Qt::Key_Plus) return code | 0xBB; // the plus key, whatever the layout
+    if (key > 0x20 && key < 0x7f) {
+        if (const char* p = strchr(plain, key)) return code | oem[p - plain];
+        if (const char* p = strchr(shifted, key)) return code | 0x2000 | oem[p - shifted];
+        if (const char* p = strchr(shiftedDigits, key)) return code | 0x2000 | int('0' + (p - shiftedDigits));
+    }
+    return 0;
 }
 
 QKeySequence ShortCutOf(const QKeyEvent& event) {

@@ -145,6 +145,10 @@ private:
 // one) gives an empty short cut, which writes as "".
 QString ShortCutToText(const QKeySequence& shortCut);
 QKeySequence TextToShortCut(const QString& text);
+// The framework's code of a short cut: the key's virtual-key code, with 0x2000 for Shift, 0x4000 for Ctrl and 0x8000
+// for Alt; 0 for none. Punctuation keys take the codes of the US layout, where ",", "-", "." and "+" are the same
+// keys on every layout; a character typed with Shift there (":", "!") is its key with Shift.
+int ShortCutCode(const QKeySequence& shortCut);
 
 // The key of a key press as a short cut (key and modifiers); empty for a modifier key alone.
 QKeySequence ShortCutOf(const QKeyEvent& event);

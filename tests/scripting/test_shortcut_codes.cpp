@@ -1,0 +1,116 @@
+// TextToShortCut from a script: the framework's shortcut code (the key's virtual-key code with 0x2000 for Shift,
+// 0x4000 for Ctrl and 0x8000 for Alt) of every text a menu shortcut can have, punctuation keys included.
+
+#include "LibraryHost.h"
+#include "platform/vcl/Menus.h"
+
+#include <QKeySequence>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The codes of the texts, one line each, as a script gets them.
+QStringList CodesOf(const QStringList& texts) {
+    libtest::LibraryHost h;
+    QString body;
+    for (const QString& t : texts)
+        body += QStringLiteral("Print(IntToStr(TextToShortCut('%1')));\n").arg(QString(t).replace(u'\'', "''"));
+    return h.run({}, body);
+}
+
+TEST(TextToShortCut, FrameworkCodeOfMenuShortcutTexts) {
+    const std::pair<const char*, int> cases[] = {
+        {"Ctrl+S", 0x4053},
+        {"ctrl+s", 0x4053},
+        {"Shift+F5", 0x2074},
+        {"Ctrl+Alt+Del", 0xC02E},
+        {"Alt+Ctrl+Del", 0xC02E},
+        {"Shift+Ctrl+Alt+A", 0xE041},
+        {"F1", 0x70},
+        {"F24", 0x87},
+        {"Ctrl+0", 0x4030},
+        {"9", 0x39},
+        {"BkSp", 0x08},
+        {"Tab", 0x09},
+        {"Enter", 0x0D},
+        {"Esc", 0x1B},
+        {"Space", 0x20},
+        {"PgUp", 0x21},
+        {"PgDn", 0x22},
+        {"End", 0x23},
+        {"Home", 0x24},
+        {"Left", 0x25},
+        {"Up", 0x26},
+        {"Right", 0x27},
+        {"Down", 0x28},
+        {"Ins", 0x2D},
+        {"Del", 0x2E},
+        // punctuation keys: their own codes; the four below are the same key on every layout
+        {"Ctrl+,", 0x40BC},
+        {"Ctrl+-", 0x40BD},
+        {"Ctrl+.", 0x40BE},
+        {"Ctrl++", 0x40BB},
+        // the others as the US layout places them
+        {"Ctrl+;", 0x40BA},
+        {"Ctrl+=", 0x40BB},
+        {"Ctrl+/", 0x40BF},
+        {"Ctrl+`", 0x40C0},
+        {"Ctrl+[", 0x40DB},
+        {"Ctrl+\\", 0x40DC},
+        {"Ctrl+]", 0x40DD},
+        {"Ctrl+'", 0x40DE},
+        // a character typed with Shift: that key with Shift
+        {"Ctrl+:", 0x60BA},
+        {"Ctrl+?", 0x60BF},
+        {"Ctrl+!", 0x6031},
+        {"Ctrl+)", 0x6030},
+        {"Ctrl+_", 0x60BD},
+        {"Alt+<", 0xA0BC},
+        {"Ctrl+\"", 0x60DE},
+        {"Shift+|", 0x20DC},
+        // no shortcut
+        {"", 0},
+        {"Ctrl+", 0},
+        {"Ctrl+Foo", 0},
+        {"Ctrl+Ş", 0},
+        {"F25", 0},
+    };
+    QStringList texts, expected;
+    for (const auto& [text, code] : cases) {
+        texts << QString::fromUtf8(text);
+        expected << QString::number(code);
+    }
+    const QStringList got = CodesOf(texts);
+    ASSERT_EQ(got.size(), expected.size()) << got.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << texts[i].toStdString();
+}
+
+// Every text the platform writes for a menu shortcut has a code that carries the text's Ctrl and Alt.
+TEST(TextToShortCut, EveryWrittenShortcutHasACode) {
+    QList<int> keys{Qt::Key_Backspace, Qt::Key_Tab,      Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space,
+                    Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,    Qt::Key_Home,   Qt::Key_Left,
+                    Qt::Key_Up,        Qt::Key_Right,    Qt::Key_Down,   Qt::Key_Insert, Qt::Key_Delete};
+    for (int k = Qt::Key_F1; k <= Qt::Key_F24; ++k)
+        keys << k;
+    for (int k = 0x21; k < 0x7f; ++k)
+        if (k < 'a' || k > 'z') keys << k;
+    QStringList texts;
+    for (int key : keys)
+        for (const Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+              Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)})
+            texts << vcl::ShortCutToText(QKeySequence(QKeyCombination(mods, Qt::Key(key))));
+    const QStringList got = CodesOf(texts);
+    ASSERT_EQ(got.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int code = got[i].toInt();
+        EXPECT_NE(code, 0) << texts[i].toStdString();
+        const QString& t = texts[i];
+        EXPECT_EQ(bool(code & 0x4000), t.startsWith(QLatin1String("Ctrl+")) || t.contains(QLatin1String("+Ctrl+")))
+            << t.toStdString();
+        EXPECT_EQ(bool(code & 0x8000), t.contains(QLatin1String("Alt+"))) << t.toStdString();
+    }
+}
+
+} // namespace
