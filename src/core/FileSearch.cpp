@@ -631,39 +631,46 @@ void TFileSearch::TranslateOwned(vcl::TComponent* c, TFormTrsObject* rec, TVisit
 void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited& visited) {
     if (!root) return;
     // Children in tree order, the menus of the actions, and the actions; forms inside are translated on their own.
-    QList<QWidget*> widgets;
-    QList<QAction*> actions;
-    QSet<const QObject*> seen;
-    std::function<void(QWidget*)> addWidget;
-    const auto addAction = [&](QAction* a) {
-        if (seen.contains(a)) return;
-        seen.insert(a);
-        actions << a;
-        if (QMenu* menu = a->menu()) addWidget(menu);
-    };
-    addWidget = [&](QWidget* w) {
-        if (seen.contains(w)) return;
-        seen.insert(w);
-        widgets << w;
-        for (QAction* a : w->actions())
-            addAction(a);
-        for (QObject* child : w->children()) {
-            if (auto* cw = qobject_cast<QWidget*>(child)) {
-                if (!dynamic_cast<vcl::TForm*>(cw)) addWidget(cw);
-            } else if (auto* ca = qobject_cast<QAction*>(child)) {
-                addAction(ca);
+    QList<QPointer<QWidget>> widgets;
+    QList<QPointer<QAction>> actions;
+    const auto collect = [&] {
+        widgets.clear();
+        actions.clear();
+        QSet<const QObject*> seen;
+        std::function<void(QWidget*)> addWidget;
+        const auto addAction = [&](QAction* a) {
+            if (seen.contains(a)) return;
+            seen.insert(a);
+            actions << a;
+            if (QMenu* menu = a->menu()) addWidget(menu);
+        };
+        addWidget = [&](QWidget* w) {
+            if (seen.contains(w)) return;
+            seen.insert(w);
+            widgets << w;
+            for (QAction* a : w->actions())
+                addAction(a);
+            for (QObject* child : w->children()) {
+                if (auto* cw = qobject_cast<QWidget*>(child)) {
+                    if (!dynamic_cast<vcl::TForm*>(cw)) addWidget(cw);
+                } else if (auto* ca = qobject_cast<QAction*>(child)) {
+                    addAction(ca);
+                }
             }
-        }
+        };
+        addWidget(root);
     };
-    addWidget(root);
 
-    // Components placed here by another owner, as the form's own; then what only Qt holds.
-    for (QWidget* w : widgets)
-        if (vcl::TComponent* c = vcl::ComponentOf(w)) TranslateOwned(c, rec, visited);
-    for (QWidget* w : widgets)
-        IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
-    for (QAction* a : actions)
-        IgnoringErrors([&] { TranslateActionTexts(a, rec); });
+    // Components placed here by another owner, as the form's own (a control may make its children anew as its
+    // texts change); then what only Qt holds.
+    collect();
+    for (const QPointer<QWidget>& w : widgets)
+        if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    collect();
+    for (const QPointer<QWidget>& w : widgets)
+        if (w) IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
+    for (const QPointer<QAction>& a : actions)
+        if (a) IgnoringErrors([&] { TranslateActionTexts(a, rec); });
 }
 
 void TFileSearch::TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec) {
