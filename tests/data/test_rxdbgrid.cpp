@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QHeaderView>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
