@@ -707,21 +707,31 @@ void TFileSearch::TranslateActionTexts(QAction* a, TFormTrsObject* rec) {
         TranslateFound(a, name, rec);
 }
 
+// A text the file has a line for: its translation, with its escapes undone; false for any other text.
+bool TFileSearch::Translation(const QString& text, QString& answer) {
+    if (text.isEmpty()) return false;
+    const QString key = LangEscape(text);
+    answer = Find(key, true);
+    if (!LastFound() && answer == key) return false;
+    answer = LangUnescape(answer);
+    return answer != text;
+}
+
+// A tool button's caption longer than ActCapMaxLen is cut to fit it.
+QString TFileSearch::ToolButtonCaption(const QString& answer) const {
+    if (ActCapMaxLen() <= 0 || answer.size() <= ActCapMaxLen()) return answer;
+    return answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
+}
+
 bool TFileSearch::TranslateFound(QObject* o, const char* name, TFormTrsObject* rec) {
     const QMetaProperty p = PublishedProperty(o, name, QMetaType::QString);
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
-    if (text.isEmpty()) return false;
-    const QString key = LangEscape(text);
-    QString answer = Find(key, true);
-    if (!LastFound() && answer == key) return false;
-    if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "text") == 0 &&
-        qobject_cast<QToolButton*>(o))
-        answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
-    const QString written = LangUnescape(answer);
-    if (written == text) return false;
+    QString answer;
+    if (!Translation(text, answer)) return false;
+    if (qstrcmp(name, "text") == 0 && qobject_cast<QToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
-    p.write(o, written);
+    p.write(o, answer);
     return true;
 }
 
@@ -729,14 +739,9 @@ void TFileSearch::TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec)
     const int count = ItemCount(o, kind);
     for (int i = 0; i < count; ++i) {
         const QString text = ItemText(o, kind, i);
-        if (text.isEmpty()) continue;
-        const QString key = LangEscape(text);
-        const QString answer = Find(key, true);
-        if (!LastFound() && answer == key) continue;
-        const QString written = LangUnescape(answer);
-        if (written == text) continue;
-        if (!SetItemText(o, kind, i, written)) continue;
-        Record(rec, {o, {}, nullptr, i, text, written, false, kind});
+        QString answer;
+        if (!Translation(text, answer) || !SetItemText(o, kind, i, answer)) continue;
+        Record(rec, {o, {}, nullptr, i, text, answer, false, kind});
     }
 }
 
@@ -812,9 +817,7 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     QString answer = Find(LangEscape(text), true);
     if (answer == text) return false; // also an empty text
 
-    if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "Caption") == 0 &&
-        qobject_cast<vcl::TToolButton*>(o))
-        answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
+    if (qstrcmp(name, "Caption") == 0 && qobject_cast<vcl::TToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
     p.write(o, LangUnescape(answer));
     return true;
@@ -866,10 +869,10 @@ void TFileSearch::TranslateGrid(QObject* o, TFormTrsObject* rec) {
     for (db::TColumn* column : grid->Columns()) {
         IgnoringErrors([&] {
             const QString text = column->Title().Caption();
-            const QString written = LangUnescape(Find(LangEscape(text), true));
-            if (written == text) return;
-            Record(rec, {column, {}, nullptr, column->Index(), text, written, false, TTrsItem::GridTitle});
-            column->Title().SetCaption(written);
+            QString answer;
+            if (!Translation(text, answer)) return;
+            Record(rec, {column, {}, nullptr, column->Index(), text, answer, false, TTrsItem::GridTitle});
+            column->Title().SetCaption(answer);
             withFamily(column->Font(), [&](const db::TGridFont& f) { column->SetFont(f); });
             withFamily(column->Title().Font(), [&](const db::TGridFont& f) { column->Title().SetFont(f); });
         });

@@ -205,6 +205,8 @@ private:
     void TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited& visited);
     void TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec);
     void TranslateActionTexts(QAction* a, TFormTrsObject* rec);
+    bool Translation(const QString& text, QString& answer);
+    QString ToolButtonCaption(const QString& answer) const;
     // A Qt property or an item's text that is a line of the file.
     bool TranslateFound(QObject* o, const char* name, TFormTrsObject* rec);
     void TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec);
