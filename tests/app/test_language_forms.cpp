@@ -201,12 +201,10 @@ void WriteLanguageFile(const QString& path, const QStringList& texts) {
     out.write(file);
 }
 
-// Where a case opens its window: the program folder, the library's general component and, while the language is
-// not Turkish, the translator that the general component was handed.
+// Where a case opens its window: the library's general component, which has the translator while the language is
+// not Turkish (the installer reads "language.lng" of the program folder itself).
 struct Context {
-    TempProgramFolder& folder;
     general::TRyGenelCmp& genel;
-    bool translated;
 };
 
 // The window to look at, and the menus it shows besides its widgets (asked anew each time: a menu is made as it opens).
@@ -641,12 +639,12 @@ TEST(LanguageFile, EveryFormSpeaksItAndGoesBack) {
         QDir().mkpath(folder.home());
         const QString language = folder.home() + QStringLiteral("language.lng");
         general::TRyGenelCmp genel;
+        Context c{genel};
 
         // In Turkish: the texts the form shows; a translation with backup, then back.
         QList<Shown> turkish;
         bool seen = false;
-        Context tr{folder, genel, false};
-        fc.open(tr, [&, &c = tr](QWidget* window, const TMenus& menus) {
+        fc.open(c, [&](QWidget* window, const TMenus& menus) {
             seen = true;
             const auto texts = [&] { return TextsOf(window, menus ? menus() : QList<QMenu*>()); };
             turkish = texts();
@@ -660,11 +658,11 @@ TEST(LanguageFile, EveryFormSpeaksItAndGoesBack) {
             // The language changes while the form is open: the general component gets the translator too.
             core::TFileSearch fs;
             fs.SetFilename(language);
-            c.genel.SetFileSearch(&fs);
+            genel.SetFileSearch(&fs);
             fs.DilDosyasiYukle(form, true);
             EXPECT_EQ(Untranslated(texts(), fc.names), QStringList()) << "translated with backup";
             fs.ReLoadOrginal(form);
-            c.genel.SetFileSearch(nullptr);
+            genel.SetFileSearch(nullptr);
             EXPECT_EQ(texts(), turkish) << "back in Turkish";
         });
         ASSERT_TRUE(seen);
@@ -675,8 +673,7 @@ TEST(LanguageFile, EveryFormSpeaksItAndGoesBack) {
         fs.SetFilename(language);
         genel.SetFileSearch(&fs);
         seen = false;
-        Context en{folder, genel, true};
-        fc.open(en, [&](QWidget* window, const TMenus& menus) {
+        fc.open(c, [&](QWidget* window, const TMenus& menus) {
             seen = true;
             EXPECT_EQ(Untranslated(TextsOf(window, menus ? menus() : QList<QMenu*>()), fc.names), QStringList())
                 << "as the program shows it";
