@@ -6,6 +6,7 @@
 #include "controls/RyImageList.h"
 #include "controls/RyListDragScroll.h"
 #include "controls/RyPopup.h"
+#include "core/FileSearch.h"
 #include "data/RyExcel.h"
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
@@ -156,6 +157,14 @@ TK_RyRxDBGridGenelF::TK_RyRxDBGridGenelF(vcl::TComponent* AOwner) : vcl::TForm(A
     if (GridMenuServices().BuildChartPanels) GridMenuServices().BuildChartPanels(TabGrafik);
     FinishCreate();
     if (!SharedGenelForm()) SharedGenelForm() = this;
+    Cevir(RyGenel());
+}
+
+void TK_RyRxDBGridGenelF::Cevir(general::TRyGenelCmp* Genel) {
+    core::TFileSearch* fs = Genel ? Genel->FileSearch() : nullptr;
+    if (!fs || fs == FCevirmen) return;
+    FCevirmen = fs;
+    Genel->ControlDilYukle(this);
 }
 
 TK_RyRxDBGridGenelF::~TK_RyRxDBGridGenelF() {
@@ -947,9 +956,11 @@ vcl::TPopupMenu* TRyRxDBGridPopup::PopupMenu() const {
 void TRyRxDBGridPopup::SetComponent(QObject* ARyGenel) {
     RyGenel = ARyGenel;
     auto* genel = qobject_cast<general::TRyGenelCmp*>(ARyGenel);
-    if (SharedGenelForm() && genel)
+    if (SharedGenelForm() && genel) {
         SharedGenelForm()->AlanAl1->SetVisible(
             QFile::exists(genel->ProgramDizini() + QStringLiteral("../programci_dil_dosyasi.txt")));
+        SharedGenelForm()->Cevir(genel);
+    }
 }
 
 void RegisterGridMenu() {

@@ -21,6 +21,10 @@ class TCheckListBox;
 class TTimer;
 } // namespace vcl
 
+namespace core {
+class TFileSearch;
+}
+
 namespace general {
 class TRyGenelCmp;
 }
@@ -99,6 +103,8 @@ public:
     void ShowSummaryTypeList(data::TRYRXDBGrid* Grid, data::TRyFooterCalcEdit* Box);
     // The spreadsheet import into the grid's data set from an open sheet; throws naming row and column.
     void ImportSheet(data::TRYRXDBGrid* Grid, const IGridSheet& Sheet, bool Baslik);
+    // Translates the form, its menu and its panels with the component's translator, once per translator.
+    void Cevir(general::TRyGenelCmp* Genel);
 
     // Menu
     vcl::TPopupMenu* PopupGrid;
@@ -197,6 +203,7 @@ private:
     QString ProgramDizini() const;
     // The list is being filled: its item changes are no user's ticks.
     bool FFillingList = false;
+    QPointer<core::TFileSearch> FCevirmen;
 };
 
 // The host's component: makes the shared form, runs OnShowPopup when the menu opens and OnExceleAktar before a

@@ -3,6 +3,7 @@
 #include "controls/RyAdminUserU.h"
 #include "controls/RyPopup.h"
 #include "data/RYRXDBGrid.h"
+#include "general/RyGenelU.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
@@ -169,6 +170,7 @@ TK_AdminUserStoreListF::~TK_AdminUserStoreListF() {
 }
 
 void TK_AdminUserStoreListF::FormShow() {
+    if (general::TRyGenelCmp* g = general::DefaultGenelCmp()) g->ControlDilYukle(this);
     Ayar_M->Close();
     Ayar_M->Open();
     if (!RyStore) return;

@@ -4,6 +4,7 @@
 
 #include "core/CryptoUtils.h"
 #include "core/SystemSettings.h"
+#include "general/RyGenelU.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -286,7 +287,9 @@ void TRyAdminUser::ShortCutPressed() {
     for (const QPointer<TRyAdminUser>& other : Instances())
         if (other && other != this) QCoreApplication::sendPostedEvents(other, 0);
     QString entered;
-    const bool ok = vcl::InputQuery(QStringLiteral("Admin Girişi"), QStringLiteral("Giriş Şifresi"), entered);
+    general::TRyGenelCmp* genel = general::DefaultGenelCmp();
+    const auto tr = [genel](const QString& text) { return genel ? genel->_(text) : text; };
+    const bool ok = vcl::InputQuery(tr(QStringLiteral("Admin Girişi")), tr(QStringLiteral("Giriş Şifresi")), entered);
     prompt.open = false;
     if (!ok) return; // cancelled: nothing opens
     const QString text = entered.trimmed();

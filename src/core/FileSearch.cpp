@@ -1,5 +1,7 @@
 #include "core/FileSearch.h"
 
+#include "platform/db/Column.h"
+#include "platform/db/DBGrid.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
@@ -8,12 +10,23 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace core {
 
@@ -131,7 +144,96 @@ void WriteLinesKeepingIndex(QObject* o, const QMetaProperty& items, const QStrin
 
 bool SameEntryTarget(const RTranslatedObject& a, const RTranslatedObject& b) {
     return !a.RefIsStrings && a.RefObject == b.RefObject && a.RefNode == b.RefNode && a.RefIndex == b.RefIndex &&
-           a.RefPropInfo.propertyIndex() == b.RefPropInfo.propertyIndex();
+           a.RefItem == b.RefItem && a.RefPropInfo.propertyIndex() == b.RefPropInfo.propertyIndex();
+}
+
+// The items whose texts the translation writes one by one: how many the holder has, one's text, writing it.
+int ItemCount(QObject* o, TTrsItem kind) {
+    switch (kind) {
+    case TTrsItem::TabText:
+    case TTrsItem::TabToolTip:
+        if (auto* tabs = qobject_cast<QTabWidget*>(o)) return tabs->count();
+        if (auto* bar = qobject_cast<QTabBar*>(o)) return bar->count();
+        return 0;
+    case TTrsItem::ComboItem:
+        if (auto* combo = qobject_cast<QComboBox*>(o)) return combo->count();
+        return 0;
+    case TTrsItem::HeaderH:
+    case TTrsItem::HeaderV:
+        if (auto* header = qobject_cast<QHeaderView*>(o); header && header->model()) return header->count();
+        return 0;
+    case TTrsItem::GridTitle:
+        return qobject_cast<db::TColumn*>(o) ? 1 : 0;
+    case TTrsItem::None:
+        break;
+    }
+    return 0;
+}
+
+Qt::Orientation HeaderOrientation(TTrsItem kind) {
+    return kind == TTrsItem::HeaderH ? Qt::Horizontal : Qt::Vertical;
+}
+
+QString ItemText(QObject* o, TTrsItem kind, int i) {
+    switch (kind) {
+    case TTrsItem::TabText:
+        if (auto* tabs = qobject_cast<QTabWidget*>(o)) return tabs->tabText(i);
+        return static_cast<QTabBar*>(o)->tabText(i);
+    case TTrsItem::TabToolTip:
+        if (auto* tabs = qobject_cast<QTabWidget*>(o)) return tabs->tabToolTip(i);
+        return static_cast<QTabBar*>(o)->tabToolTip(i);
+    case TTrsItem::ComboItem:
+        return static_cast<QComboBox*>(o)->itemText(i);
+    case TTrsItem::HeaderH:
+    case TTrsItem::HeaderV:
+        return static_cast<QHeaderView*>(o)->model()->headerData(i, HeaderOrientation(kind)).toString();
+    case TTrsItem::GridTitle:
+        return static_cast<db::TColumn*>(o)->Title().Caption();
+    case TTrsItem::None:
+        break;
+    }
+    return QString();
+}
+
+bool SetItemText(QObject* o, TTrsItem kind, int i, const QString& text) {
+    switch (kind) {
+    case TTrsItem::TabText:
+        if (auto* tabs = qobject_cast<QTabWidget*>(o))
+            tabs->setTabText(i, text);
+        else
+            static_cast<QTabBar*>(o)->setTabText(i, text);
+        return true;
+    case TTrsItem::TabToolTip:
+        if (auto* tabs = qobject_cast<QTabWidget*>(o))
+            tabs->setTabToolTip(i, text);
+        else
+            static_cast<QTabBar*>(o)->setTabToolTip(i, text);
+        return true;
+    case TTrsItem::ComboItem:
+        static_cast<QComboBox*>(o)->setItemText(i, text);
+        return true;
+    case TTrsItem::HeaderH:
+    case TTrsItem::HeaderV:
+        return static_cast<QHeaderView*>(o)->model()->setHeaderData(i, HeaderOrientation(kind), text);
+    case TTrsItem::GridTitle:
+        static_cast<db::TColumn*>(o)->Title().SetCaption(text);
+        return true;
+    case TTrsItem::None:
+        break;
+    }
+    return false;
+}
+
+// Puts back a recorded item: at its place when it still shows the text written, else the first item that does.
+void RestoreItem(QObject* o, const RTranslatedObject& entry) {
+    const int count = ItemCount(o, entry.RefItem);
+    int at = entry.RefItem == TTrsItem::GridTitle ? 0 : entry.RefIndex;
+    if (at < 0 || at >= count || ItemText(o, entry.RefItem, at) != entry.RefNewValue) {
+        at = -1;
+        for (int i = 0; i < count && at < 0; ++i)
+            if (ItemText(o, entry.RefItem, i) == entry.RefNewValue) at = i;
+    }
+    if (at >= 0) SetItemText(o, entry.RefItem, at, entry.RefPropValue);
 }
 
 // Records a change; a property changed again keeps its first original, so that a restore is exact.
@@ -390,7 +492,8 @@ QString TBaseSearch::Find(const QString& FindString, bool OrjMetniDondur) {
     SetPattern(FindString);
     FDonusDegeri.clear();
     fPos = 0;
-    if (FindFirst() < 0 && OrjMetniDondur) FDonusDegeri = FindString;
+    fLastFound = FindFirst() >= 0;
+    if (!fLastFound && OrjMetniDondur) FDonusDegeri = FindString;
     if (SList_LangCust_ && !FDonusDegeri.isEmpty()) {
         const int i = SList_LangCust_->IndexOfName(FDonusDegeri);
         if (i >= 0) FDonusDegeri = SList_LangCust_->ValueFromIndex(i);
@@ -503,17 +606,142 @@ void TFileSearch::DilDosyasiYukle(vcl::TControl* Control, bool BackupOriginal) {
     TFormTrsObject* rec = nullptr;
     if (BackupOriginal)
         if (auto* form = dynamic_cast<vcl::TForm*>(Control)) rec = CreateTranslatedObject(form);
-    TranslateComponents(Control, rec);
+    TVisited visited{Control};
+    TranslateComponents(Control, rec, visited);
+    TranslateWidgets(Control->Widget(), rec, visited);
 }
 
-void TFileSearch::TranslateComponents(vcl::TComponent* owner, TFormTrsObject* rec) {
+void TFileSearch::TranslateComponents(vcl::TComponent* owner, TFormTrsObject* rec, TVisited& visited) {
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         vcl::TComponent* c = owner->Components(i);
-        if (c == rec) continue;
-        QObject* o = c->AsObject();
-        SetFontsNameCharset(o);
-        if (auto* frame = dynamic_cast<vcl::TFrame*>(c)) TranslateComponents(frame, nullptr);
-        TranslateComponent(o, rec);
+        if (c != rec) TranslateOwned(c, rec, visited);
+    }
+}
+
+// A frame's own components are recorded with the form's, so that a restore puts them back too.
+void TFileSearch::TranslateOwned(vcl::TComponent* c, TFormTrsObject* rec, TVisited& visited) {
+    if (visited.contains(c)) return;
+    visited.insert(c);
+    QObject* o = c->AsObject();
+    SetFontsNameCharset(o);
+    if (auto* frame = dynamic_cast<vcl::TFrame*>(c)) TranslateComponents(frame, rec, visited);
+    TranslateComponent(o, rec);
+}
+
+void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited& visited) {
+    if (!root) return;
+    // Children in tree order, the menus of the actions, and the actions; forms inside are translated on their own.
+    QList<QPointer<QWidget>> widgets;
+    QList<QPointer<QAction>> actions;
+    const auto collect = [&] {
+        widgets.clear();
+        actions.clear();
+        QSet<const QObject*> seen;
+        std::function<void(QWidget*)> addWidget;
+        const auto addAction = [&](QAction* a) {
+            if (seen.contains(a)) return;
+            seen.insert(a);
+            actions << a;
+            if (QMenu* menu = a->menu()) addWidget(menu);
+        };
+        addWidget = [&](QWidget* w) {
+            if (seen.contains(w)) return;
+            seen.insert(w);
+            widgets << w;
+            for (QAction* a : w->actions())
+                addAction(a);
+            for (QObject* child : w->children()) {
+                if (auto* cw = qobject_cast<QWidget*>(child)) {
+                    if (!dynamic_cast<vcl::TForm*>(cw)) addWidget(cw);
+                } else if (auto* ca = qobject_cast<QAction*>(child)) {
+                    addAction(ca);
+                }
+            }
+        };
+        addWidget(root);
+    };
+
+    // Components placed here by another owner, as the form's own (a control may make its children anew as its
+    // texts change); then what only Qt holds.
+    collect();
+    for (const QPointer<QWidget>& w : widgets)
+        if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    collect();
+    for (const QPointer<QWidget>& w : widgets)
+        if (w) IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
+    for (const QPointer<QAction>& a : actions)
+        if (a) IgnoringErrors([&] { TranslateActionTexts(a, rec); });
+}
+
+void TFileSearch::TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec) {
+    // A text that a published property of a component shows went with that property.
+    const bool caption = PublishedProperty(w, "Caption", QMetaType::QString).isValid();
+    if (w->isWindow()) TranslateFound(w, caption ? "Caption" : "windowTitle", rec);
+    if (root) return;
+    auto* tool = qobject_cast<QToolButton*>(w);
+    const bool byAction = tool && tool->defaultAction(); // its texts are the action's
+    if (!caption) {
+        if (qobject_cast<QLabel*>(w) || (qobject_cast<QAbstractButton*>(w) && !byAction))
+            TranslateFound(w, "text", rec);
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QMenu*>(w)) TranslateFound(w, "title", rec);
+    }
+    if (qobject_cast<QLineEdit*>(w) && !PublishedProperty(w, "TextHint", QMetaType::QString).isValid())
+        TranslateFound(w, "placeholderText", rec);
+    const QMetaProperty hint = PublishedProperty(w, "Hint", QMetaType::QString);
+    if (!byAction && !(hint.isValid() && hint.read(w).toString() == w->toolTip())) TranslateFound(w, "toolTip", rec);
+    TranslateFound(w, "whatsThis", rec);
+    TranslateFound(w, "statusTip", rec);
+    if (qobject_cast<QTabWidget*>(w) || qobject_cast<QTabBar*>(w)) {
+        TranslateItems(w, TTrsItem::TabText, rec);
+        TranslateItems(w, TTrsItem::TabToolTip, rec);
+    }
+    // The items of a combo box that is a component follow the rule of its kind.
+    if (qobject_cast<QComboBox*>(w) && !vcl::ComponentOf(w)) TranslateItems(w, TTrsItem::ComboItem, rec);
+    if (auto* header = qobject_cast<QHeaderView*>(w))
+        TranslateItems(w, header->orientation() == Qt::Horizontal ? TTrsItem::HeaderH : TTrsItem::HeaderV, rec);
+}
+
+void TFileSearch::TranslateActionTexts(QAction* a, TFormTrsObject* rec) {
+    // Tips and icon texts that were never set follow the text and need nothing of their own.
+    for (const char* name : {"text", "iconText", "toolTip", "statusTip", "whatsThis"})
+        TranslateFound(a, name, rec);
+}
+
+// A text the file has a line for: its translation, with its escapes undone; false for any other text.
+bool TFileSearch::Translation(const QString& text, QString& answer) {
+    if (text.isEmpty()) return false;
+    const QString key = LangEscape(text);
+    answer = Find(key, true);
+    if (!LastFound() && answer == key) return false;
+    answer = LangUnescape(answer);
+    return answer != text;
+}
+
+// A tool button's caption longer than ActCapMaxLen is cut to fit it.
+QString TFileSearch::ToolButtonCaption(const QString& answer) const {
+    if (ActCapMaxLen() <= 0 || answer.size() <= ActCapMaxLen()) return answer;
+    return answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
+}
+
+bool TFileSearch::TranslateFound(QObject* o, const char* name, TFormTrsObject* rec) {
+    const QMetaProperty p = PublishedProperty(o, name, QMetaType::QString);
+    if (!p.isValid()) return false;
+    const QString text = p.read(o).toString();
+    QString answer;
+    if (!Translation(text, answer)) return false;
+    if (qstrcmp(name, "text") == 0 && qobject_cast<QToolButton*>(o)) answer = ToolButtonCaption(answer);
+    Record(rec, {o, p, nullptr, -1, text, {}, false});
+    p.write(o, answer);
+    return true;
+}
+
+void TFileSearch::TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec) {
+    const int count = ItemCount(o, kind);
+    for (int i = 0; i < count; ++i) {
+        const QString text = ItemText(o, kind, i);
+        QString answer;
+        if (!Translation(text, answer) || !SetItemText(o, kind, i, answer)) continue;
+        Record(rec, {o, {}, nullptr, i, text, answer, false, kind});
     }
 }
 
@@ -523,6 +751,8 @@ void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
         if (vcl::SameName(vcl::ComponentOf(o)->Name(), QStringLiteral("ComboLANG"))) TranslateList(o, "Items", rec);
     } else if (IsKind(o, QLatin1StringView("TRYFormHeader"))) {
         TranslateProp(o, "Title", rec);
+    } else if (dynamic_cast<db::TDBGrid*>(o)) {
+        TranslateGrid(o, rec);
     } else if (IsKind(o, QLatin1StringView("DBGrid"), true)) {
         TranslateColumns(o, true, rec);
     } else if (IsKind(o, QLatin1StringView("DBNavigator"), true)) {
@@ -587,9 +817,7 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     QString answer = Find(LangEscape(text), true);
     if (answer == text) return false; // also an empty text
 
-    if (ActCapMaxLen() > 0 && answer.size() > ActCapMaxLen() && qstrcmp(name, "Caption") == 0 &&
-        qobject_cast<vcl::TToolButton*>(o))
-        answer = answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
+    if (qstrcmp(name, "Caption") == 0 && qobject_cast<vcl::TToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
     p.write(o, LangUnescape(answer));
     return true;
@@ -625,6 +853,28 @@ void TFileSearch::TranslateColumns(QObject* o, bool gridColumns, TFormTrsObject*
                 SetFontsNameCharset(column);
                 SetFontsNameCharset(title);
             }
+        });
+    }
+}
+
+// Each column whose title has a translation: the title, and the fonts of the column and of its title.
+void TFileSearch::TranslateGrid(QObject* o, TFormTrsObject* rec) {
+    auto* grid = dynamic_cast<db::TDBGrid*>(o);
+    const QString family = IsBaseLanguage() ? QString() : rtl::Trim(FLngFontName);
+    const auto withFamily = [&](db::TGridFont f, const auto& set) {
+        if (family.isEmpty() || f.Font.family() == family) return;
+        f.Font.setFamily(family);
+        set(f);
+    };
+    for (db::TColumn* column : grid->Columns()) {
+        IgnoringErrors([&] {
+            const QString text = column->Title().Caption();
+            QString answer;
+            if (!Translation(text, answer)) return;
+            Record(rec, {column, {}, nullptr, column->Index(), text, answer, false, TTrsItem::GridTitle});
+            column->Title().SetCaption(answer);
+            withFamily(column->Font(), [&](const db::TGridFont& f) { column->SetFont(f); });
+            withFamily(column->Title().Font(), [&](const db::TGridFont& f) { column->Title().SetFont(f); });
         });
     }
 }
@@ -669,6 +919,8 @@ void TFileSearch::ReLoadOrginal(vcl::TForm* Form) {
                 if (at < 0) return;
                 lines[at] = entry->RefPropValue;
                 WriteLinesKeepingIndex(o, entry->RefPropInfo, lines);
+            } else if (entry->RefItem != TTrsItem::None) {
+                RestoreItem(o, *entry);
             } else if (entry->RefNode) {
                 auto* tree = qobject_cast<vcl::TTreeView*>(o);
                 if (tree && tree->Nodes().contains(entry->RefNode)) entry->RefNode->setText(0, entry->RefPropValue);

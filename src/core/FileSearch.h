@@ -11,18 +11,25 @@
 // "TRYFormHeader" (its `Title`), a class ending in "DBGrid" or "ListView" (its `Columns`), one ending in
 // "DBNavigator" (its `Hints`), "TQRPrintable" (font rule). `Columns` is published as QList<QObject*>; a
 // grid column publishes `Title` (a QObject with `Caption` and `Font`) and `Font`, a list-view column
-// publishes `Caption`.
+// publishes `Caption`. The data grid of the platform (db::TDBGrid) is known by its class: its columns' titles.
+//
+// After the components, the Qt widgets of the form (its children, menus and actions) that hold texts no component
+// property holds: labels, buttons, group boxes, menus and actions, tab texts and tips, items of plain combo boxes,
+// header sections, tool tips, "what's this" and status texts, place holders and window titles.
 
 #include "platform/vcl/Component.h"
 
 #include <QHash>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace rtl {
 class TStrings;
@@ -80,6 +87,8 @@ public:
 
 protected:
     bool HasCustomerOverrides() const { return SList_LangCust_ != nullptr; }
+    // The last Find matched a line of the data.
+    bool LastFound() const { return fLastFound; }
 
 private:
     int Search();
@@ -105,6 +114,7 @@ private:
     const char16_t* CaseBlindTable; // shared, read-only
     QChar FAyirac = QLatin1Char('=');
     QString FDonusDegeri;
+    bool fLastFound = false;
     QString FBulunanKelime;
     int FActCapMaxLen = 0;
     std::unique_ptr<rtl::TStringList> SList_LangCust_;
@@ -116,15 +126,19 @@ private:
     QString fFolded;
 };
 
+// The text of an item that a recorded change wrote (none: a property, a tree node or a status panel).
+enum class TTrsItem { None, TabText, TabToolTip, ComboItem, HeaderH, HeaderV, GridTitle };
+
 // One recorded change of a translation with backup.
 struct RTranslatedObject {
-    QPointer<QObject> RefObject;        // the object; for a tree node or a status panel the control
-    QMetaProperty RefPropInfo;          // invalid for a tree node or a status panel
+    QPointer<QObject> RefObject;        // the object; for a tree node, a status panel or an item its holder
+    QMetaProperty RefPropInfo;          // invalid for a tree node, a status panel or an item
     QTreeWidgetItem* RefNode = nullptr; // the tree node
-    int RefIndex = -1;                  // the line of a list, the status panel
+    int RefIndex = -1;                  // the line of a list, the status panel, the item
     QString RefPropValue;               // the text put back
-    QString RefNewValue;                // the text written (list lines)
+    QString RefNewValue;                // the text written (list lines, items)
     bool RefIsStrings = false;
+    TTrsItem RefItem = TTrsItem::None;
 };
 
 // Kept on a translated form under the name "TranslatedObject1".
@@ -177,13 +191,25 @@ public:
     void ReLoadOrginal(vcl::TForm* Form);
 
 private:
-    void TranslateComponents(vcl::TComponent* owner, TFormTrsObject* rec);
+    using TVisited = QSet<const vcl::TComponent*>;
+    void TranslateComponents(vcl::TComponent* owner, TFormTrsObject* rec, TVisited& visited);
+    void TranslateOwned(vcl::TComponent* c, TFormTrsObject* rec, TVisited& visited);
     void TranslateComponent(QObject* o, TFormTrsObject* rec);
     bool TranslateProp(QObject* o, const char* name, TFormTrsObject* rec);
     void TranslateList(QObject* o, const char* name, TFormTrsObject* rec);
     void TranslateColumns(QObject* o, bool gridColumns, TFormTrsObject* rec);
+    void TranslateGrid(QObject* o, TFormTrsObject* rec);
     void TranslateTree(QObject* o, TFormTrsObject* rec);
     void TranslateStatusBar(QObject* o, TFormTrsObject* rec);
+    // The Qt widgets and actions under `root` (other forms inside it left out).
+    void TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited& visited);
+    void TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec);
+    void TranslateActionTexts(QAction* a, TFormTrsObject* rec);
+    bool Translation(const QString& text, QString& answer);
+    QString ToolButtonCaption(const QString& answer) const;
+    // A Qt property or an item's text that is a line of the file.
+    bool TranslateFound(QObject* o, const char* name, TFormTrsObject* rec);
+    void TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec);
 
     QString fFilename;
     QString fText;

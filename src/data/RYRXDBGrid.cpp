@@ -260,6 +260,7 @@ void TRYRXDBGrid::SetRyGenel1(vcl::TComponent* value) {
         for (int i = 0; i < FSummaryFooter->CalcEditCount(); ++i) {
             TRyFooterCalcEdit* box = FSummaryFooter->CalcEdits(i);
             box->SetHint(GridGenelTranslate(value, box->Hint()));
+            box->SetMathType(box->MathType()); // its button's hint in the component's language
         }
     }
 }

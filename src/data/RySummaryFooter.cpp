@@ -2,6 +2,7 @@
 
 #include "data/K_RyRXDBGridTamEkranU.h"
 #include "data/RYRXDBGrid.h"
+#include "data/RyGridGenel.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
@@ -243,7 +244,7 @@ void TRyFooterCalcEdit::SetMathType(TMathType value) {
         FButton->setIcon(QIcon(image));
         FButton->setIconSize(image.size());
     }
-    FButton->setToolTip(names.value(int(value)));
+    FButton->setToolTip(GridGenelTranslate(FRYRXDBGrid ? FRYRXDBGrid->RyGenel1() : nullptr, names.value(int(value))));
     FButton->setProperty("ImageIndex", image.isNull() ? -1 : ImageIndex());
 }
 
@@ -487,7 +488,7 @@ void TRySummaryFooter::SummaryButtonClick(TRyFooterCalcEdit* box) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList names = SummaryTypeNames();
     for (int i = 0; i < names.size(); ++i) {
-        QAction* a = menu->addAction(names[i]);
+        QAction* a = menu->addAction(GridGenelTranslate(FRYRXDBGrid->RyGenel1(), names[i]));
         a->setCheckable(true);
         a->setChecked(i == int(box->MathType()));
         QObject::connect(a, &QAction::triggered, this, [this, box = QPointer<TRyFooterCalcEdit>(box), i] {

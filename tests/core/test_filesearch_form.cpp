@@ -7,8 +7,22 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QMetaProperty>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -142,7 +156,7 @@ QMap<QString, QString> Snapshot(vcl::TComponent* owner, const QString& path = QS
     QMap<QString, QString> out;
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         vcl::TComponent* c = owner->Components(i);
-        if (dynamic_cast<TFormTrsObject*>(c) || dynamic_cast<vcl::TFrame*>(c)) continue;
+        if (dynamic_cast<TFormTrsObject*>(c)) continue;
         QObject* o = c->AsObject();
         const QString name = path + c->Name();
         SnapshotObject(o, name, out);
@@ -286,7 +300,7 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
 
     fs.DilDosyasiYukle(&t.form, true);
 
-    EXPECT_EQ(t.form.Caption(), U("Kapat")); // the form's own caption is left to its owner
+    EXPECT_EQ(t.form.Caption(), U("Close")); // the window's title too
     EXPECT_EQ(t.button->Caption(), U("&Save"));
     EXPECT_EQ(t.button->Hint(), U("Tip"));
     EXPECT_EQ(t.fixedLabel->Caption(), U("Description\r\nsecond line"));
@@ -299,6 +313,8 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
     EXPECT_EQ(t.edit->Text(), U("Evet"));
     EXPECT_EQ(t.edit->TextHint(), U("Type your name"));
     EXPECT_EQ(t.check->Caption(), U("Ali's record"));
+    EXPECT_TRUE(t.check->ShowHint()); // a check box of fixed size shows its whole caption as a hint
+    EXPECT_EQ(t.check->Hint(), U("Ali's record"));
     EXPECT_EQ(t.radio->Caption(), U("Group"));
     EXPECT_EQ(t.radio->Items(), QStringList({U("Yes"), U("No"), U("Başka")}));
     EXPECT_EQ(t.radio->ItemIndex(), 1);
@@ -341,8 +357,8 @@ TEST(FileSearchForm, TranslatesEveryKindAndRestoresExactly) {
     EXPECT_EQ(Snapshot(&t.form), before);
     EXPECT_EQ(t.fixedLabel->EllipsisPosition(), vcl::epNone);
     EXPECT_EQ(t.emptyLabel->Caption(), U("Boş"));
-    // A frame's own components are translated without backup.
-    EXPECT_EQ(t.frameLabel->Caption(), U("Yes"));
+    // A frame's own components are recorded with the form's.
+    EXPECT_EQ(t.frameLabel->Caption(), U("Evet"));
 
     // A second translation with backup reuses the one record.
     fs.DilDosyasiYukle(&t.form, true);
@@ -424,6 +440,135 @@ TEST(FileSearchForm, BaseLanguageTranslatesOnlyComboItems) {
     fs.ReLoadOrginal(&t2.form);
     EXPECT_EQ(t2.panel->Caption(), U("Kapat"));
     EXPECT_EQ(t2.button->Caption(), U("&Kaydet"));
+}
+
+namespace {
+
+// Every text a Qt widget, action, tab, combo item or header section of `root` holds, keyed by where it is.
+QMap<QString, QString> QtTexts(QWidget* root) {
+    QMap<QString, QString> out;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (int n = 0; n < widgets.size(); ++n) {
+        QWidget* w = widgets[n];
+        const QString at = QString::number(n) + QLatin1Char(' ') + w->objectName();
+        for (const char* name :
+             {"text", "title", "windowTitle", "toolTip", "whatsThis", "statusTip", "placeholderText"})
+            if (w->metaObject()->indexOfProperty(name) >= 0)
+                out[at + QLatin1Char('.') + QLatin1String(name)] = w->property(name).toString();
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                out[at + QStringLiteral(".tab") + QString::number(i)] = tabs->tabText(i) + u'|' + tabs->tabToolTip(i);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                out[at + QStringLiteral(".item") + QString::number(i)] = combo->itemText(i);
+            out[at + QStringLiteral(".current")] = QString::number(combo->currentIndex());
+        }
+        if (auto* header = qobject_cast<QHeaderView*>(w))
+            for (int i = 0; i < header->count(); ++i)
+                out[at + QStringLiteral(".section") + QString::number(i)] =
+                    header->model()->headerData(i, header->orientation()).toString();
+        if (auto* table = qobject_cast<QTableWidget*>(w)) out[at + QStringLiteral(".cell")] = table->item(0, 0)->text();
+        for (int i = 0; i < w->actions().size(); ++i) {
+            QAction* a = w->actions()[i];
+            out[at + QStringLiteral(".action") + QString::number(i)] = a->text() + u'|' + a->toolTip();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Texts that only Qt widgets and actions hold are translated and restored as the components' are; data stays.
+TEST(FileSearchForm, TranslatesWhatOnlyQtHoldsAndRestoresIt) {
+    TFileSearch fs;
+    fs.SetFilename(FormDataFile("form.lng"));
+    fs.SetActCapMaxLen(8);
+    vcl::TForm form;
+    form.SetCaption(U("Kapat"));
+    auto* layout = new QVBoxLayout(&form);
+    auto* label = new QLabel(U("Müşteri"));
+    auto* save = new QPushButton(U("&Kaydet"));
+    auto* unknown = new QPushButton(U("&Bilinmeyen"));
+    auto* check = new QCheckBox(U("Evet"));
+    check->setToolTip(U("İpucu"));
+    auto* group = new QGroupBox(U("Durum"));
+    auto* tabs = new QTabWidget;
+    tabs->addTab(new QWidget, U("Sayfa"));
+    tabs->setTabToolTip(0, U("İpucu"));
+    auto* combo = new QComboBox;
+    combo->addItems({U("Evet"), U("Hayır"), U("Xyz")});
+    combo->setCurrentIndex(1);
+    auto* table = new QTableWidget(1, 2);
+    table->setHorizontalHeaderLabels({U("Müşteri"), U("Tutar")});
+    table->setItem(0, 0, new QTableWidgetItem(U("Evet"))); // data, not a text of the form
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText(U("Adınızı yazınız"));
+    edit->setWhatsThis(U("Hazır"));
+    auto* bar = new QToolBar;
+    QAction* heading = bar->addAction(U("Başlık")); // its tip follows its text
+    auto* tool = new QToolButton;
+    tool->setText(U("Uzun düğme metni"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{label, save, unknown, check, group, tabs, combo, table, edit, bar, tool})
+        layout->addWidget(w);
+    auto* menu = new QMenu(U("Grup"), &form);
+    QAction* close = menu->addAction(U("Kapat"));
+    close->setToolTip(U("İpucu"));
+    menu->addSeparator();
+    QMenu* sub = menu->addMenu(U("İleri"));
+    QAction* yes = sub->addAction(U("Evet"));
+    form.addAction(menu->menuAction());
+    // A component of another owner placed on the form, and one whose tip was set past its Hint.
+    vcl::TForm other;
+    auto* guest = new vcl::TLabel(&other, &form);
+    guest->SetCaption(U("İleri"));
+    auto* tipped = new vcl::TButton(&form, &form);
+    tipped->SetCaption(U("Evet"));
+    tipped->setToolTip(U("İpucu"));
+    // Another form inside this one is translated on its own.
+    auto* inner = new vcl::TForm(nullptr, &form);
+    inner->setWindowFlags(Qt::Widget);
+    auto* innerLabel = new QLabel(U("Evet"), inner);
+    const QMap<QString, QString> before = QtTexts(&form);
+
+    fs.DilDosyasiYukle(&form, true);
+
+    EXPECT_EQ(form.Caption(), U("Close"));
+    EXPECT_EQ(label->text(), U("Customer"));
+    EXPECT_EQ(save->text(), U("&Save"));
+    EXPECT_EQ(unknown->text(), U("&Bilinmeyen")); // not in the file: left as it is
+    EXPECT_EQ(check->text(), U("Yes"));
+    EXPECT_EQ(check->toolTip(), U("Tip"));
+    EXPECT_EQ(group->title(), U("Status"));
+    EXPECT_EQ(tabs->tabText(0), U("Page"));
+    EXPECT_EQ(tabs->tabToolTip(0), U("Tip"));
+    EXPECT_EQ(combo->itemText(0), U("Yes"));
+    EXPECT_EQ(combo->itemText(1), U("No"));
+    EXPECT_EQ(combo->itemText(2), U("Xyz"));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), U("Customer"));
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), U("Amount"));
+    EXPECT_EQ(table->item(0, 0)->text(), U("Evet"));
+    EXPECT_EQ(edit->placeholderText(), U("Type your name"));
+    EXPECT_EQ(edit->whatsThis(), U("Ready"));
+    EXPECT_EQ(heading->text(), U("Heading"));
+    EXPECT_EQ(heading->toolTip(), U("Heading"));
+    EXPECT_EQ(tool->text(), U("Long b..")); // a tool button's caption is cut to the length asked
+    EXPECT_EQ(menu->title(), U("Group"));
+    EXPECT_EQ(close->text(), U("Close"));
+    EXPECT_EQ(close->toolTip(), U("Tip"));
+    EXPECT_EQ(sub->title(), U("Next"));
+    EXPECT_EQ(yes->text(), U("Yes"));
+    EXPECT_EQ(guest->Caption(), U("Next"));
+    EXPECT_EQ(tipped->Caption(), U("Yes"));
+    EXPECT_EQ(tipped->toolTip(), U("Tip"));
+    EXPECT_EQ(innerLabel->text(), U("Evet"));
+
+    fs.ReLoadOrginal(&form);
+    EXPECT_EQ(QtTexts(&form), before);
+    EXPECT_EQ(guest->Caption(), U("İleri"));
+    EXPECT_EQ(tipped->Caption(), U("Evet"));
 }
 
 #include "test_filesearch_form.moc"

@@ -1,6 +1,7 @@
 // The family's data grid: its layout files (checked byte for byte against hand-written files), the summary
 // footer over a memory data set and an embedded Firebird query, the alternate row colour, the hooks it keeps,
 // and the full-screen view.
+#include "core/FileSearch.h"
 #include "data/K_RyRXDBGridTamEkranU.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdConnection.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -634,6 +636,70 @@ TEST(GridFooter, KindIsRememberedPerFormGridAndFieldAndDefinitionsWin) {
 }
 
 // ---- colours and hooks ----
+
+// The translator knows the grid: each column whose title has a translation takes it, with the language's font for
+// the column and its title; going back puts every title back.
+TEST(GridLanguage, ColumnTitlesGoIntoTheLanguageAndBack) {
+    ValueTable t({1, 2});
+    GridForm f(&t.src);
+    f.grid->Columns().Items(2)->Title().SetCaption("Tutarı");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("english.lng");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QString("English\r\nAD=Name\r\nTutarı=Amount\r\n").toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(file);
+    const auto titles = [&] {
+        QStringList out;
+        for (TColumn* c : f.grid->Columns())
+            out << c->Title().Caption();
+        return out;
+    };
+    const auto shown = [&] {
+        QStringList out;
+        const QAbstractItemModel* m = f.grid->horizontalHeader()->model();
+        for (int i = 0; i < m->columnCount(); ++i)
+            out << m->headerData(i, Qt::Horizontal).toString();
+        return out;
+    };
+
+    fs.DilDosyasiYukle(&f.form, true);
+    EXPECT_EQ(titles(), QStringList({"KODU", "Name", "Amount", "MIKTAR"}));
+    EXPECT_EQ(shown(), titles());
+    // (the grid's own font takes the language's as every control's does; a column's own font only with its title)
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool translated = i == 1 || i == 2;
+        const TColumn* c = f.grid->Columns().Items(i);
+        EXPECT_EQ(c->Font().Font.family(), translated ? "Tahoma" : "DejaVu Sans");
+        if (translated) {
+            EXPECT_EQ(c->Title().Font().Font.family(), "Tahoma");
+        }
+    }
+
+    fs.ReLoadOrginal(&f.form);
+    EXPECT_EQ(titles(), QStringList({"KODU", "AD", "Tutarı", "MIKTAR"}));
+    EXPECT_EQ(shown(), titles());
+}
+
+// The hint of a sum box's button names its kind in the language of the grid's general component, also after the
+// kind changes.
+TEST(GridLanguage, SumButtonHintsSpeakTheGeneralComponentsLanguage) {
+    Genel genel;
+    ValueTable t({1, 2});
+    GridForm f(&t.src);
+    f.grid->SetRy_SummaryFooter(true);
+    TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Button()->toolTip(), "Hiçbiri");
+    f.grid->SetRyGenel1(&genel.component);
+    EXPECT_EQ(box->Button()->toolTip(), "tr:Hiçbiri");
+    f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
+    EXPECT_EQ(box->Button()->toolTip(), "tr:Toplamı");
+}
 
 TEST(GridColours, OddRecordsTakeTheAlternateColourUnlessTheHostPaints) {
     ValueTable t({1, 2, 3, 4});

@@ -292,6 +292,20 @@ TCheckBox::~TCheckBox() {
     Destroying();
 }
 
+void TCheckBox::SetCaption(const QString& value) {
+    setText(value);
+    AdjustWidth();
+}
+
+void TCheckBox::SetAutoSize(bool value) {
+    m_autoSize = value;
+    AdjustWidth();
+}
+
+void TCheckBox::AdjustWidth() {
+    if (m_autoSize) SetWidth(sizeHint().width());
+}
+
 TCheckBoxState TCheckBox::State() const {
     switch (checkState()) {
     case Qt::Checked:

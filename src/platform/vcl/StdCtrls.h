@@ -204,11 +204,15 @@ class TCheckBox : public QCheckBox, public TControl {
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
     Q_PROPERTY(vcl::TCheckBoxState State READ State WRITE SetState)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
 public:
     explicit TCheckBox(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TCheckBox() override;
     QString Caption() const { return text(); }
-    void SetCaption(const QString& value) { setText(value); }
+    void SetCaption(const QString& value);
+    // Off, the box keeps the bounds it is given; on, its width follows its caption.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool value);
     bool Checked() const { return checkState() == Qt::Checked; }
     // Fires OnClick when the state changes, as Delphi does.
     void SetChecked(bool value) { setCheckState(value ? Qt::Checked : Qt::Unchecked); }
@@ -216,6 +220,10 @@ public:
     void SetState(TCheckBoxState value);
     bool AllowGrayed() const { return isTristate(); }
     void SetAllowGrayed(bool value) { setTristate(value); }
+
+private:
+    void AdjustWidth();
+    bool m_autoSize = false;
 };
 
 class TRadioButton : public QRadioButton, public TControl {

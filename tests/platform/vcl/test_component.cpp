@@ -287,6 +287,22 @@ TEST(Component, ParentIsTheControlNotItsInnerWidget) {
     EXPECT_EQ(ParentForm(edit), &form);
 }
 
+// A check box keeps the bounds it is given unless it sizes itself to its caption.
+TEST(Component, ACheckBoxKeepsItsWidthUnlessItSizesItself) {
+    TForm form(nullptr);
+    auto* box = new TCheckBox(&form, &form);
+    box->SetBounds(10, 10, 60, 20);
+    EXPECT_FALSE(box->AutoSize());
+    box->SetCaption("Sadece Dosyaları İndir");
+    EXPECT_EQ(box->Width(), 60);
+    box->SetAutoSize(true);
+    const int whole = box->Width();
+    EXPECT_GT(whole, 60);
+    EXPECT_EQ(whole, box->sizeHint().width());
+    box->SetCaption("Yes");
+    EXPECT_LT(box->Width(), whole);
+}
+
 TEST(Component, AnAutoSizedLabelFollowsItsFont) {
     TForm form(nullptr);
     auto* label = new TLabel(&form, &form);

@@ -9,9 +9,11 @@
 //                    ("liste" with the field list open under the current cell; "ad" the report's name, "tamam"
 //                    presses "Tamam" once the rows are in).
 //   mirlet_chartdemo gomulu SECONDS [tr]: the chart placed inside another form.
-// "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does.
+// "tr" sets the Turkish locale and Qt's Turkish translations as the program's start-up does; "lng=FILE" gives the
+// general component a translator with that language file.
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyCheckListBox.h"
+#include "core/FileSearch.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
             QApplication::installTranslator(&qtTr);
     }
     general::TRyGenelCmp g;
+    core::TFileSearch language;
+    if (opts.contains(QStringLiteral("lng"))) {
+        language.SetFilename(opts.value(QStringLiteral("lng")));
+        g.SetFileSearch(&language);
+    }
 
     data::TRyMemoryData ds;
     auto add = [&ds](db::TField* f, const char* name) {

@@ -5,7 +5,8 @@
 // With Wine on the machine the setups are the 32-bit Windows setup winsetup.exe, as the family's setups are (its
 // 64-bit twin where the machine runs no 32-bit programs), run through Wine in a 64-bit prefix of the scratch folder
 // (its registry and drive C are the installer's); without it they are fakesetup, with an empty registry store and a
-// drive C folder. MIRLET_DEMO_KEEP keeps the scratch folder.
+// drive C folder. MIRLET_DEMO_KEEP keeps the scratch folder. A language file given after the installer goes beside
+// it as "language.lng": the installer then speaks that language.
 
 #include "platform/win/Wine.h"
 #include "support/http/HttpTestServer.h"
@@ -41,8 +42,8 @@ bool RunWine(const QProcessEnvironment& env, const QString& program, const QStri
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (app.arguments().size() != 2) {
-        out << "usage: mirlet_demo PATH-OF-THE-INSTALLER" << Qt::endl;
+    if (app.arguments().size() != 2 && app.arguments().size() != 3) {
+        out << "usage: mirlet_demo PATH-OF-THE-INSTALLER [LANGUAGE-FILE]" << Qt::endl;
         return 2;
     }
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/mirlet-demo-XXXXXX"));
@@ -82,12 +83,14 @@ int main(int argc, char* argv[]) {
     env.insert(QStringLiteral("FAKESETUP_LOG"), log);
     env.insert(QStringLiteral("FAKESETUP_PRODUCTS"), products);
     QString drive;
-    bool ok = Write(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|ok\n"
-                              "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|ok\n"
-                              "mpr9setup.exe|Personel|mpersonel9.exe|KORVENTA Mirlet Personel 9_is1|9.02.05|ok\n") &&
-              Write(home + QStringLiteral("/settings.ini"),
-                    "[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" +
-                        QByteArray::number(panel.Port()) + "\r\n");
+    bool ok =
+        Write(products, "mar9setup.exe|Vuvuva|mticari9.exe|KORVENTA Mirlet Vuvuva 9_is1|9.02.05|ok\n"
+                        "mck9setup.exe|Mutfak|mmutfak9.exe|KORVENTA Mirlet Mutfak 9_is1|9.02.05|ok\n"
+                        "mpr9setup.exe|Personel|mpersonel9.exe|KORVENTA Mirlet Personel 9_is1|9.02.05|ok\n") &&
+        Write(home + QStringLiteral("/settings.ini"),
+              "[RyStored]\r\nINSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" +
+                  QByteArray::number(panel.Port()) + "\r\n") &&
+        (app.arguments().size() < 3 || QFile::copy(app.arguments().at(2), home + QStringLiteral("/language.lng")));
     if (throughWine) {
         const QString prefix = scratch.filePath(QStringLiteral("wineprefix"));
         drive = prefix + QStringLiteral("/drive_c");
