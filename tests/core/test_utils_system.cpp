@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
@@ -135,6 +136,26 @@ TEST(UtilsFiles, IsFileInUseAnswersTrueForAFreeFile) {
 
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
     EXPECT_FALSE(TUtils::IsFileInUse(file)); // read-only
+}
+
+// Another process that holds the file open, without any lock: through its own name or a hard link to it.
+TEST(UtilsFiles, IsFileInUseSeesAFileAnotherProcessHoldsOpen) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/kur.exe");
+    const QString link = dir.path() + QStringLiteral("/baska-ad.exe");
+    WriteFile(file, "x");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0); // a hard link
+    for (const QString& held : {file, link}) {
+        SCOPED_TRACE(held.toStdString());
+        QProcess holder; // reads nothing: the file stays open as its standard input until it is ended
+        holder.setStandardInputFile(held);
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(holder.waitForStarted());
+        EXPECT_FALSE(TUtils::IsFileInUse(file));
+        holder.kill();
+        holder.waitForFinished();
+        EXPECT_TRUE(TUtils::IsFileInUse(file));
+    }
 }
 
 TEST(UtilsFiles, ShellExecExOpensDocumentsAndStartsPrograms) {
