@@ -99,8 +99,7 @@ QString SafeFileName(const QString& name) {
 
 QByteArray ReadWhole(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EFOpenError(QStringLiteral("\"%1\" dosyası açılamadı: %2").arg(path, f.errorString()));
+    rtl::OpenForReading(f);
     return f.readAll();
 }
 
