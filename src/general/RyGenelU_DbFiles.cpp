@@ -4,6 +4,7 @@
 
 #include "general/RyGenelU_DbFiles.h"
 
+#include "core/SystemSettings.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbSeam.h"
 #include "general/RyGenelU_Forms.h"
@@ -246,7 +247,6 @@ void TRyGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
 
 void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad,
                               bool Open, const QString& ShellCommand) {
-    Q_UNUSED(ShellCommand); // every verb opens the file with its program
     const QString suffix = LowerSuffix(FileName);
     const bool picture = FileIsPicture(FileName);
     const bool document = suffix == QLatin1String(".pdf");
@@ -268,12 +268,12 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
     }
     if (!Open) return;
     if (!SaveAfterLoad) {
-        win::ShellExecute(handedOut, QString());
+        win::ShellExecuteVerb(handedOut, QString(), ShellCommand, core::settings::SpoolCommand());
         return;
     }
     QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
     if (mainForm) mainForm->setEnabled(false);
-    win::ShellExecuteAndWait(handedOut);
+    win::ShellExecuteVerbAndWait(handedOut, ShellCommand, core::settings::SpoolCommand());
     if (mainForm) mainForm->setEnabled(true);
     GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
 }

@@ -183,6 +183,30 @@ TEST(UtilsFiles, ShellExecExOpensDocumentsAndStartsPrograms) {
     EXPECT_FALSE(TUtils::ShellExecEx(QString()));
 }
 
+// The verb is the shell's: "print" hands the document to the print system (the spooler's client of the settings),
+// a verb no file type has is refused.
+TEST(UtilsFiles, ShellExecExPrintsWithThePrintVerb) {
+    QTemporaryDir dir;
+    const QString doc = dir.path() + QStringLiteral("/Fatura 1.pdf");
+    WriteFile(doc, "%PDF");
+    const QString spooler = dir.path() + QStringLiteral("/lp");
+    WriteFile(spooler, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    QFile::setPermissions(spooler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnv command("MIRLET_SPOOL_COMMAND", spooler);
+    QList<QUrl> opened;
+    auto old = win::SetShellOpenHandler([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_TRUE(TUtils::ShellExecEx(doc, QString(), QStringLiteral("print"), 0));
+    EXPECT_FALSE(TUtils::ShellExecEx(doc, QString(), QStringLiteral("properties"), 1));
+    win::SetShellOpenHandler(old);
+    EXPECT_EQ(opened, QList<QUrl>());
+    QFile args(spooler + QStringLiteral(".args"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), doc + QLatin1Char('\n'));
+}
+
 TEST(UtilsJson, SuperObjForWalksMembersInOrder) {
     JsonValue obj;
     ASSERT_TRUE(ParseJson(QStringLiteral(R"({"b":1,"a":{"c":"x"},"z":[1,2],"n":null})"), obj));
