@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/WindowStack.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -71,7 +72,8 @@ QString ButtonText(QMessageBox::StandardButton button) {
 }
 
 int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
-    QMessageBox box(QApplication::activeWindow());
+    WatchWindows();
+    QMessageBox box(BlockedWindow());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (flags & MB_ICONMASK) {
@@ -130,7 +132,8 @@ int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
 }
 
 bool qtInputQuery(const QString& caption, const QString& prompt, QString& value) {
-    QInputDialog dialog(QApplication::activeWindow());
+    WatchWindows();
+    QInputDialog dialog(BlockedWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
@@ -151,8 +154,9 @@ void TurkishLabels(QFileDialog& dialog, const QString& accept, const QString& na
 }
 
 bool qtSelectDirectory(const QString& caption, const QString& root, QString& directory) {
+    WatchWindows();
     const QString start = directory.isEmpty() ? root : directory;
-    QFileDialog dialog(QApplication::activeWindow(), caption, start);
+    QFileDialog dialog(BlockedWindow(), caption, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     TurkishLabels(dialog, QStringLiteral("&Seç"), QStringLiteral("Dizin:"));
@@ -163,8 +167,8 @@ bool qtSelectDirectory(const QString& caption, const QString& root, QString& dir
 }
 
 bool qtFileDialog(const TFileDialogRequest& request, QString& fileName) {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialDir,
-                       QtFilterFromDelphi(request.Filter));
+    WatchWindows();
+    QFileDialog dialog(BlockedWindow(), request.Title, request.InitialDir, QtFilterFromDelphi(request.Filter));
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(request.DefaultExt);
