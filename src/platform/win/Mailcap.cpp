@@ -1,5 +1,7 @@
 #include "platform/win/Mailcap.h"
 
+#include "platform/rtl/Environment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,10 +122,8 @@ QString ParameterAt(Quote quote, char n) {
 } // namespace
 
 QStringList MailcapFiles() {
-    if (qEnvironmentVariableIsSet("MAILCAPS")) {
-        const QString list = qEnvironmentVariable("MAILCAPS");
-        return list.isEmpty() ? QStringList() : list.split(u':', Qt::SkipEmptyParts);
-    }
+    if (QString list; rtl::FindEnvironmentVariable(QStringLiteral("MAILCAPS"), list))
+        return list.split(u':', Qt::SkipEmptyParts);
     return {QDir::homePath() + QStringLiteral("/.mailcap"), QStringLiteral("/etc/mailcap"),
             QStringLiteral("/usr/share/etc/mailcap"), QStringLiteral("/usr/local/etc/mailcap")};
 }
