@@ -2,8 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -11,6 +13,8 @@ namespace {
 
 // Each program is up well within this time; a slower start counts as a failure to start.
 constexpr int kStartMs = 20000;
+// A window the window manager has not listed within this time is mapped again.
+constexpr int kRetryMs = 500;
 
 // Whether a window manager answers on the root window: its check window names itself (EWMH).
 bool WindowManagerUp(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
@@ -98,27 +102,65 @@ QHash<QString, QString> XDisplay::Run(const QString& program, const QStringList&
     return values;
 }
 
-// Waits for the window manager's check window, woken by the root window's property changes.
+// Waits until the window manager manages windows: its check window is there (set as it starts), and a window
+// mapped now shows in its client list (once it handles events). Woken by the root window's property changes.
 bool XDisplay::WaitForWindowManager() {
     xcb_connection_t* c = xcb_connect(m_name.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return false;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t clients = atom("_NET_CLIENT_LIST");
     const QDeadlineTimer deadline(kStartMs);
-    bool up = false;
-    while (!(up = WindowManagerUp(c, root, check)) && !deadline.hasExpired() && m_wm.state() == QProcess::Running) {
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, int(std::min<qint64>(deadline.remainingTime(), 200)));
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c))
-            std::free(e);
+    const auto waitUntil = [&](const std::function<bool()>& done, const QDeadlineTimer& until) {
+        while (!done()) {
+            if (until.hasExpired() || m_wm.state() != QProcess::Running) return false;
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, int(std::min<qint64>(deadline.remainingTime(), 200)));
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+                std::free(e);
+        }
+        return true;
+    };
+    bool up = waitUntil([&] { return WindowManagerUp(c, root, check); }, deadline);
+    if (up) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        const auto listed = [&] {
+            xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 1 << 16), nullptr);
+            bool listed = false;
+            if (r && r->type == XCB_ATOM_WINDOW) {
+                const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+                listed = std::find(ids, ids + xcb_get_property_value_length(r) / 4, probe) !=
+                         ids + xcb_get_property_value_length(r) / 4;
+            }
+            std::free(r);
+            return listed;
+        };
+        // The check window is there a moment before the window manager takes the maps over: a window mapped in
+        // between stays unmanaged, so it is mapped again until the window manager lists it.
+        up = false;
+        while (!up && !deadline.hasExpired() && m_wm.state() == QProcess::Running) {
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            up = waitUntil(listed, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), kRetryMs)));
+            if (!up) xcb_unmap_window(c, probe);
+        }
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
     }
     xcb_disconnect(c);
     return up;

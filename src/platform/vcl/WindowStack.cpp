@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -133,6 +134,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && !m_unwritten.isEmpty()) WriteOnExposure(watched);
         if (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Hide) return false;
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
@@ -160,22 +162,33 @@ private:
         if (!owner) return;
         w->windowHandle()->setTransientParent(owner->windowHandle());
         w->setProperty(kTieProperty, true);
-        if (TransientByType(w)) return;
-        // Written once the window is shown: Qt clears it for such windows as it shows them.
-        QMetaObject::invokeMethod(
-            w,
-            [w, owner = QPointer<QWidget>(owner)] {
-                if (owner && w->property(kTieProperty).toBool()) WriteTransientFor(w, owner);
-            },
-            Qt::QueuedConnection);
+        // Written once the window system shows the window (its first exposure): Qt clears it for such windows as it
+        // maps them.
+        if (!TransientByType(w)) Instance()->m_unwritten.insert(w->windowHandle(), {w, owner});
     }
 
     static void Untie(QWidget* w) {
         if (!w->property(kTieProperty).toBool()) return;
         w->setProperty(kTieProperty, QVariant());
-        if (w->windowHandle()) w->windowHandle()->setTransientParent(nullptr);
+        if (!w->windowHandle()) return;
+        Instance()->m_unwritten.remove(w->windowHandle());
+        w->windowHandle()->setTransientParent(nullptr);
     }
 
+    // The X11 tie of a window that it shows for the first time.
+    void WriteOnExposure(QObject* window) {
+        const auto it = m_unwritten.find(static_cast<QWindow*>(window));
+        if (it == m_unwritten.end() || !it.key()->isVisible()) return;
+        const auto [w, owner] = it.value();
+        m_unwritten.erase(it);
+        if (w && owner) WriteTransientFor(w, owner);
+    }
+
+    struct Tie {
+        QPointer<QWidget> window;
+        QPointer<QWidget> owner;
+    };
+    QHash<QWindow*, Tie> m_unwritten;
     QList<QPointer<QWidget>> m_order;
 };
 

@@ -104,7 +104,13 @@ xcb_window_t Id(const QWidget* w) {
 // Activates the window through the window manager and waits until Qt sees it active.
 bool Activate(X& x, QWidget* w) {
     x.Ask(Id(w), "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
-    return QTest::qWaitForWindowActive(w, kWaitMs);
+    const bool ok = QTest::qWaitForWindowActive(w, kWaitMs);
+    if (!ok) {
+        const std::vector<uint32_t> active = x.Property(x.root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        std::fprintf(stderr, "not active: %s %x wm-active %x qt-active %p\n", qPrintable(w->windowTitle()), Id(w),
+                     active.empty() ? 0u : active[0], (void*)QApplication::activeWindow());
+    }
+    return ok;
 }
 
 qsizetype StackIndex(X& x, const QWidget* w) {
@@ -124,7 +130,14 @@ int Stacking(X& x) {
         f->SetCaption(QStringLiteral("Form ") + QString::fromLatin1(name));
         f->resize(300, 200);
         f->show();
-        if (!QTest::qWaitForWindowExposed(f, kWaitMs) || !Activate(x, f)) return 2;
+        if (!QTest::qWaitForWindowExposed(f, kWaitMs)) {
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, Id(f)), nullptr);
+            std::fprintf(stderr, "not exposed: %s %x map_state %d stacking %zu\n", name, Id(f), a ? a->map_state : -1,
+                         x.Stacking().size());
+            return 2;
+        }
+        if (!Activate(x, f)) return 2;
     }
     // The window manager puts C at the bottom; it stays the window last activated.
     vcl::TForm* c = forms[2].get();
