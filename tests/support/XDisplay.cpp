@@ -82,6 +82,9 @@ QProcessEnvironment XDisplay::Environment() const {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("XAUTHORITY"));
+    // Built with the leak checker, the program leaves the third-party leaks of the tests' list aside too.
+    if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MIRLET_LSAN_SUPPRESSIONS));
     return env;
 }
 
