@@ -3,6 +3,7 @@
 
 #include "core/AppPaths.h"
 #include "core/HelperRy.h"
+#include "core/SystemSettings.h"
 
 #include "platform/rtl/Environment.h"
 #include "platform/rtl/StrCase.h"
@@ -78,9 +79,9 @@ bool TUtils::FireBirdIsInstall() {
 }
 
 bool TUtils::ShellExecEx(const QString& FileName, const QString& Parameters, const QString& Verb, int CmdShow) {
-    Q_UNUSED(Verb); // every verb opens or starts; the show state has no meaning here
-    Q_UNUSED(CmdShow);
-    return win::ShellExecute(rtl::ExpandEnvironmentStrings(FileName), rtl::ExpandEnvironmentStrings(Parameters));
+    Q_UNUSED(CmdShow); // the show state has no meaning here
+    return win::ShellExecuteVerb(rtl::ExpandEnvironmentStrings(FileName), rtl::ExpandEnvironmentStrings(Parameters),
+                                 Verb, settings::SpoolCommand());
 }
 
 bool TUtils::IsFileInUse(const QString& aFileName) {

@@ -4,6 +4,7 @@
 
 #include "general/RyGenelU_DbFiles.h"
 
+#include "core/SystemSettings.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_DbSeam.h"
 #include "general/RyGenelU_Forms.h"
@@ -99,8 +100,7 @@ QString SafeFileName(const QString& name) {
 
 QByteArray ReadWhole(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EFOpenError(QStringLiteral("\"%1\" dosyası açılamadı: %2").arg(path, f.errorString()));
+    rtl::OpenForReading(f);
     return f.readAll();
 }
 
@@ -247,7 +247,6 @@ void TRyGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
 
 void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlobField* Field, bool SaveAfterLoad,
                               bool Open, const QString& ShellCommand) {
-    Q_UNUSED(ShellCommand); // every verb opens the file with its program
     const QString suffix = LowerSuffix(FileName);
     const bool picture = FileIsPicture(FileName);
     const bool document = suffix == QLatin1String(".pdf");
@@ -274,12 +273,12 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
                    nullptr);
     };
     if (!SaveAfterLoad) {
-        if (!win::ShellExecute(handedOut, QString())) cannotOpen();
+        if (!win::ShellExecuteVerb(handedOut, QString(), ShellCommand, core::settings::SpoolCommand())) cannotOpen();
         return;
     }
     QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
     if (mainForm) mainForm->setEnabled(false);
-    const bool started = win::ShellExecuteAndWait(handedOut);
+    const bool started = win::ShellExecuteVerbAndWait(handedOut, ShellCommand, core::settings::SpoolCommand());
     if (mainForm) mainForm->setEnabled(true);
     if (!started) {
         cannotOpen();

@@ -13,6 +13,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysError.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/rtti/Rtti.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
@@ -25,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <array>
+#include <cerrno>
 
 using namespace data;
 
@@ -156,8 +159,11 @@ QString SortKey(vcl::TComponent* container, const QString& prefix) {
 // Opens the file (created empty when missing) and finds the record of the key: its position, and the record
 // when found.
 qint64 FindSortRecord(QFile& file, const QString& key, QByteArray* found) {
-    if (!file.open(QIODevice::ReadWrite))
-        throw rtl::EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite)) {
+        const int error = errno;
+        throw rtl::EInOutError(rtl::OpenErrorText(file.fileName(), rtl::FileErrorMessage(file, error)));
+    }
     qint64 pos = 0;
     for (;;) {
         const QByteArray rec = file.read(kRecord);
@@ -427,8 +433,12 @@ void TRyGenelCmp::FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vc
         const vcl::TCheckBox* check = i < Checks.size() ? Checks[i] : nullptr;
         rec[kFlags + i] = char(check && check->Checked() ? 1 : 0);
     }
-    if (!file.seek(pos) || file.write(rec) != kRecord)
-        throw rtl::EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    errno = 0;
+    if (!file.seek(pos) || file.write(rec) != kRecord || !file.flush()) {
+        const int error = errno;
+        throw rtl::EInOutError(
+            QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(file.fileName(), rtl::FileErrorMessage(file, error)));
+    }
 }
 
 void TRyGenelCmp::FFormSiralamaYukle(vcl::TComponent* Container, const QList<vcl::TComboBox*>& Combos,

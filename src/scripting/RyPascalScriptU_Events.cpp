@@ -9,6 +9,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Types.h"
+#include "platform/vcl/WindowStack.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU_Host.h"
 #include "scripting/RyPsClassesU.h"
@@ -363,52 +364,11 @@ int PathGetDepth(const QString& path) {
 
 namespace {
 
-// The top-level windows in the order they were last activated (the front one first): the desktop's stacking
-// order as far as this program can see it.
-class TWindowOrder : public QObject {
-public:
-    static TWindowOrder& Instance() {
-        static TWindowOrder* order = [] {
-            auto* o = new TWindowOrder;
-            qApp->installEventFilter(o);
-            return o;
-        }();
-        return *order;
-    }
-    // Top-level windows front first: the active one, those activated before it, then the others as Qt lists them.
-    QList<QWidget*> Windows() {
-        QList<QWidget*> out;
-        if (QWidget* active = QApplication::activeWindow()) out << active;
-        for (const QPointer<QWidget>& w : std::as_const(m_order))
-            if (w && !out.contains(w.data())) out << w.data();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!out.contains(w)) out << w;
-        return out;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow()) {
-                m_order.removeAll(w);
-                m_order.removeAll(nullptr);
-                m_order.prepend(w);
-            }
-        }
-        return false;
-    }
-
-private:
-    TWindowOrder() : QObject(qApp) {}
-    QList<QPointer<QWidget>> m_order;
-};
-
 // The forms of the program in screen order: each window, then the forms of its MDI child windows, the front
 // one first.
 QList<vcl::TForm*> FormsInScreenOrder() {
     QList<vcl::TForm*> out;
-    for (QWidget* w : TWindowOrder::Instance().Windows()) {
+    for (QWidget* w : vcl::TopLevelWindowsFrontFirst()) {
         if (auto* form = qobject_cast<vcl::TForm*>(w)) out << form;
         for (QMdiArea* client : w->findChildren<QMdiArea*>()) {
             const QList<QMdiSubWindow*> stack = client->subWindowList(QMdiArea::StackingOrder);
@@ -422,7 +382,7 @@ QList<vcl::TForm*> FormsInScreenOrder() {
 } // namespace
 
 void StartWindowOrder() {
-    if (qApp) TWindowOrder::Instance();
+    vcl::WatchWindows();
 }
 
 QObject* FindOpenForm(const QString& className, int formDurumKodu) {

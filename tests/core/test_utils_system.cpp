@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
@@ -137,6 +138,26 @@ TEST(UtilsFiles, IsFileInUseAnswersTrueForAFreeFile) {
     EXPECT_FALSE(TUtils::IsFileInUse(file)); // read-only
 }
 
+// Another process that holds the file open, without any lock: through its own name or a hard link to it.
+TEST(UtilsFiles, IsFileInUseSeesAFileAnotherProcessHoldsOpen) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/kur.exe");
+    const QString link = dir.path() + QStringLiteral("/baska-ad.exe");
+    WriteFile(file, "x");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0); // a hard link
+    for (const QString& held : {file, link}) {
+        SCOPED_TRACE(held.toStdString());
+        QProcess holder; // reads nothing: the file stays open as its standard input until it is ended
+        holder.setStandardInputFile(held);
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(holder.waitForStarted());
+        EXPECT_FALSE(TUtils::IsFileInUse(file));
+        holder.kill();
+        holder.waitForFinished();
+        EXPECT_TRUE(TUtils::IsFileInUse(file));
+    }
+}
+
 TEST(UtilsFiles, ShellExecExOpensDocumentsAndStartsPrograms) {
     QTemporaryDir dir;
     const QString doc = dir.path() + QStringLiteral("/Kurulum Kılavuzu.pdf");
@@ -160,6 +181,30 @@ TEST(UtilsFiles, ShellExecExOpensDocumentsAndStartsPrograms) {
     EXPECT_TRUE(TUtils::ShellExecEx(QStringLiteral("/bin/true"), QStringLiteral("/SILENT %MIRLET_UTILS_TEST_DIR%")));
     EXPECT_FALSE(TUtils::ShellExecEx(dir.path() + QStringLiteral("/yok/setup")));
     EXPECT_FALSE(TUtils::ShellExecEx(QString()));
+}
+
+// The verb is the shell's: "print" hands the document to the print system (the spooler's client of the settings),
+// a verb no file type has is refused.
+TEST(UtilsFiles, ShellExecExPrintsWithThePrintVerb) {
+    QTemporaryDir dir;
+    const QString doc = dir.path() + QStringLiteral("/Fatura 1.pdf");
+    WriteFile(doc, "%PDF");
+    const QString spooler = dir.path() + QStringLiteral("/lp");
+    WriteFile(spooler, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    QFile::setPermissions(spooler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnv command("MIRLET_SPOOL_COMMAND", spooler);
+    QList<QUrl> opened;
+    auto old = win::SetShellOpenHandler([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_TRUE(TUtils::ShellExecEx(doc, QString(), QStringLiteral("print"), 0));
+    EXPECT_FALSE(TUtils::ShellExecEx(doc, QString(), QStringLiteral("properties"), 1));
+    win::SetShellOpenHandler(old);
+    EXPECT_EQ(opened, QList<QUrl>());
+    QFile args(spooler + QStringLiteral(".args"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), doc + QLatin1Char('\n'));
 }
 
 TEST(UtilsJson, SuperObjForWalksMembersInOrder) {

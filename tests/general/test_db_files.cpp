@@ -440,6 +440,22 @@ TEST_F(AttachmentsTable, SaveAsAsksForTheFileWhenNoneIsGiven) {
     EXPECT_EQ(ReadFile(answer), QByteArray("<Fatura/>"));
 }
 
+// The shell verb of the call decides: "print" hands the file out to the print system, not to its program.
+TEST_F(AttachmentsTable, TheShellVerbPrintsTheHandedOutFile) {
+    query.Open();
+    genel.GDBAddEditFile(File(QStringLiteral("fatura.pdf"), "%PDF-1.4"), QString(), Blob(), true, 0, true, QString(), 0,
+                         true);
+    const QString spooler = tmp.path() + QStringLiteral("/bin/lp");
+    WriteFile(spooler, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    QFile::setPermissions(spooler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScopedEnv command("MIRLET_SPOOL_COMMAND", spooler);
+    ShellRecorder shell;
+    genel.GDBFileLoad(QStringLiteral("fatura.pdf"), nullptr, Blob(), false, true, QStringLiteral("print"));
+    const QString handedOut = genel.TempFileDizini() + QStringLiteral("fatura.pdf");
+    EXPECT_EQ(ReadFile(spooler + QStringLiteral(".args")), (handedOut + QLatin1Char('\n')).toUtf8());
+    EXPECT_EQ(shell.opened, QList<QUrl>());
+}
+
 TEST_F(AttachmentsTable, TextBlocksLiveInATextBlob) {
     query.Open();
     query.Append();

@@ -716,6 +716,10 @@ TEST_F(E2E, AFullDiskKeepsTheSettingsFileAndTellsTheUser) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("settings.ini\" dosyası yazılamadı.\r\n")))
         << messages[0].toStdString();
+    // The system's reason, in Turkish too.
+    EXPECT_TRUE(messages[0].endsWith(
+        QStringLiteral("settings.ini\" dosyası oluşturulamadı. Dosya izin verilen boyutu aşıyor.")))
+        << messages[0].toStdString();
     form->SaveValues(); // with room again
     EXPECT_TRUE(FileBytes(file).contains("SURUCU=D"));
 }

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("MIRLET_DRIVES")) qputenv("MIRLET_DRIVES", "");
     // No Wine either (the registry and drives of ~/.wine): the Wine tests switch it on themselves.
     if (!qEnvironmentVariableIsSet("MIRLET_WINE")) qputenv("MIRLET_WINE", "");
+    // No mailcap files of the machine (the shell's print and edit commands): the tests name their own.
+    if (!qEnvironmentVariableIsSet("MAILCAPS")) qputenv("MAILCAPS", "");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

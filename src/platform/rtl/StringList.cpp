@@ -266,15 +266,13 @@ void TStrings::setDelimitedText(const QString& text, QChar delimiter, QChar quot
 
 void TStrings::LoadFromFile(const QString& fileName) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    OpenForReading(f);
     LoadFromStream(f, std::nullopt);
 }
 
 void TStrings::LoadFromFile(const QString& fileName, TextEncoding encoding) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    OpenForReading(f);
     LoadFromStream(f, encoding);
 }
 

@@ -1,38 +1,56 @@
 #include "platform/rtl/TextFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysError.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace rtl {
 
+QString OpenErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("\"%1\" dosyası açılamadı. %2").arg(fileName, reason);
+}
+
+QString CreateErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(fileName, reason);
+}
+
+void OpenForReading(QFile& file) {
+    errno = 0;
+    if (file.open(QIODevice::ReadOnly)) return;
+    const int error = errno;
+    throw EFOpenError(OpenErrorText(file.fileName(), FileErrorMessage(file, error)));
+}
+
 QByteArray LoadBytesFromFile(const QString& fileName) {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    OpenForReading(f);
     return f.readAll();
 }
 
 bool TrySaveFile(const QString& fileName, const TFileWriter& writer, QString* error) {
     QSaveFile f(fileName);
-    const auto fail = [&](const QString& reason) {
+    // errno is read right after the step that failed, for the reason in the user's words.
+    const auto fail = [&](int code) {
+        const QString reason = FileErrorMessage(f, code);
         f.cancelWriting(); // the temporary file goes, the old file stays
         if (error) *error = reason;
         return false;
     };
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) return fail(errno);
     // QSaveFile::commit() renames the temporary file even when its last buffered write fails on the flush (a full
     // disk), so the flush and the sync are checked here first.
-    if (!writer(f) || f.error() != QFileDevice::NoError || !f.flush()) return fail(f.errorString());
-    if (::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+    errno = 0;
+    if (!writer(f) || f.error() != QFileDevice::NoError || !f.flush()) return fail(errno);
+    if (::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
+    errno = 0;
     if (!f.commit()) {
-        if (error) *error = f.errorString();
+        if (error) *error = FileErrorMessage(f, errno);
         return false;
     }
     return true;
@@ -40,8 +58,7 @@ bool TrySaveFile(const QString& fileName, const TFileWriter& writer, QString* er
 
 void SaveFile(const QString& fileName, const TFileWriter& writer) {
     QString reason;
-    if (!TrySaveFile(fileName, writer, &reason))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+    if (!TrySaveFile(fileName, writer, &reason)) throw EFCreateError(CreateErrorText(fileName, reason));
 }
 
 namespace {

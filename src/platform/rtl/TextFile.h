@@ -7,19 +7,28 @@
 #include <QStringView>
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 namespace rtl {
 
-// Reads a whole file. Raises EFOpenError ("Cannot open file "<name>". <reason>") when it cannot be read.
+// The messages of EFOpenError and EFCreateError: '"<name>" dosyası açılamadı. <reason>' and '"<name>" dosyası
+// oluşturulamadı. <reason>'.
+QString OpenErrorText(const QString& fileName, const QString& reason);
+QString CreateErrorText(const QString& fileName, const QString& reason);
+
+// Opens `file` (its name set) for reading; raises EFOpenError (OpenErrorText) when it cannot.
+void OpenForReading(QFile& file);
+// Reads a whole file. Raises EFOpenError (OpenErrorText) when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& fileName);
 // Writes a whole file: `writer` fills a temporary file (answering false when a write of its own failed), which
 // then takes the file's name. Every write, the flush and the sync to disk are checked; when anything failed
 // (a full disk among others) the file keeps its old content and the temporary file is removed. False, with the
-// reason in `error`, on failure. An exception of `writer` passes through, the old file kept as well.
+// reason in `error` (Turkish, SysErrorMessage), on failure. An exception of `writer` passes through, the old file kept
+// as well.
 using TFileWriter = std::function<bool(QIODevice& file)>;
 bool TrySaveFile(const QString& fileName, const TFileWriter& writer, QString* error = nullptr);
-// The same; raises EFCreateError ("Cannot create file "<name>". <reason>") on failure.
+// The same; raises EFCreateError (CreateErrorText) on failure.
 void SaveFile(const QString& fileName, const TFileWriter& writer);
 bool TrySaveBytesToFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
 void SaveBytesToFile(const QString& fileName, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/WindowStack.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -48,8 +49,31 @@ template <class F> F seam(F Seams::*slot) {
     return seams().*slot;
 }
 
+// The buttons' texts of the system's Turkish message box: the same whether or not the program loaded Qt's texts.
+QString ButtonText(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return QStringLiteral("Tamam");
+    case QMessageBox::Cancel:
+        return QStringLiteral("İptal");
+    case QMessageBox::Yes:
+        return QStringLiteral("&Evet");
+    case QMessageBox::No:
+        return QStringLiteral("&Hayır");
+    case QMessageBox::Abort:
+        return QStringLiteral("&Durdur");
+    case QMessageBox::Retry:
+        return QStringLiteral("&Yeniden Dene");
+    case QMessageBox::Ignore:
+        return QStringLiteral("&Yoksay");
+    default:
+        return QString();
+    }
+}
+
 int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
-    QMessageBox box(QApplication::activeWindow());
+    WatchWindows();
+    QMessageBox box(BlockedWindow());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (flags & MB_ICONMASK) {
@@ -94,7 +118,7 @@ int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
         break;
     }
     for (const Btn& b : buttons)
-        box.addButton(b.button);
+        box.addButton(b.button)->setText(ButtonText(b.button));
     const size_t def = (flags & MB_DEFMASK) >> 8;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
     // The box is at least as wide as its caption, so that the title bar shows it whole.
@@ -108,18 +132,34 @@ int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
 }
 
 bool qtInputQuery(const QString& caption, const QString& prompt, QString& value) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok) value = answer;
-    return ok;
+    WatchWindows();
+    QInputDialog dialog(BlockedWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(ButtonText(QMessageBox::Ok));
+    dialog.setCancelButtonText(ButtonText(QMessageBox::Cancel));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
+}
+
+// The labels and buttons of a file dialog in Turkish, also where the program loaded no Qt texts.
+void TurkishLabels(QFileDialog& dialog, const QString& accept, const QString& nameLabel) {
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Arama konumu:"));
+    dialog.setLabelText(QFileDialog::FileName, nameLabel);
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dosyaların türü:"));
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    dialog.setLabelText(QFileDialog::Reject, ButtonText(QMessageBox::Cancel));
 }
 
 bool qtSelectDirectory(const QString& caption, const QString& root, QString& directory) {
+    WatchWindows();
     const QString start = directory.isEmpty() ? root : directory;
-    QFileDialog dialog(QApplication::activeWindow(), caption, start);
+    QFileDialog dialog(BlockedWindow(), caption, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    TurkishLabels(dialog, QStringLiteral("&Seç"), QStringLiteral("Dizin:"));
     DatesInProgramLocale(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     directory = dialog.selectedFiles().constFirst();
@@ -127,11 +167,13 @@ bool qtSelectDirectory(const QString& caption, const QString& root, QString& dir
 }
 
 bool qtFileDialog(const TFileDialogRequest& request, QString& fileName) {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialDir,
-                       QtFilterFromDelphi(request.Filter));
+    WatchWindows();
+    QFileDialog dialog(BlockedWindow(), request.Title, request.InitialDir, QtFilterFromDelphi(request.Filter));
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(request.DefaultExt);
+    TurkishLabels(dialog, request.Save ? QStringLiteral("&Kaydet") : QStringLiteral("&Aç"),
+                  QStringLiteral("Dosya a&dı:"));
     DatesInProgramLocale(&dialog);
     const QStringList filters = dialog.nameFilters();
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())

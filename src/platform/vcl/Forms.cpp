@@ -7,6 +7,7 @@
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
+#include "platform/vcl/WindowStack.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ TForm::TForm(TComponent* AOwner, QWidget* parent) : QWidget(nullptr), TControl(t
     SetVisibleFlag(false);
     if (parentWidget()) QWidget::hide();
     KeepWindowsInsideScreen();
+    WatchWindows();
 }
 
 TForm::~TForm() {

@@ -6,9 +6,10 @@
 
 namespace win {
 
-// True when `path` is a regular file the user may write, that opens for writing and that no other open
-// holds a lock on. False for a missing file, a folder, a read-only file (also for root), a file that does
-// not open for writing, and a locked one.
+// True when `path` is a regular file the user may write, that no other process holds open, that opens for
+// writing and that no other open holds a lock on. False for a missing file, a folder, a read-only file (also
+// for root), a file open in another process (of the same user; of any user for root), a file that does not
+// open for writing, and a locked one.
 bool IsFileFree(const QString& path);
 
 // Sets the file's modification time (seconds since 1970-01-01 UTC) and leaves its access time.

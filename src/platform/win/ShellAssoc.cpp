@@ -1,6 +1,7 @@
 #include "platform/win/ShellAssoc.h"
 
 #include "platform/win/DriveMap.h"
+#include "platform/win/Mailcap.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 
@@ -50,15 +51,17 @@ QString DesktopEntryFile(const QString& id) {
     return QString();
 }
 
-// The Exec line of the [Desktop Entry] group, with the string escapes of the format resolved.
-QString ExecLine(const QString& path) {
+// The Exec line of a group of a desktop entry, with the string escapes of the format resolved. The group is
+// "Desktop Entry", or "Desktop Action <id>" of an action (the id without regard to case).
+QString ExecLine(const QString& path, const QString& group = QStringLiteral("Desktop Entry")) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QString();
     bool inEntry = false;
+    const QString header = QLatin1Char('[') + group + QLatin1Char(']');
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line.compare(header, Qt::CaseInsensitive) == 0;
         } else if (inEntry && line.startsWith(QLatin1String("Exec"))) {
             const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
             if (key != QLatin1String("Exec")) continue;
@@ -100,6 +103,68 @@ bool IsAddress(const QString& file) {
     return file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
 }
 
+// A file the shell starts rather than opens: an executable file or one of Windows' program endings.
+bool IsProgramFile(const QFileInfo& fi) {
+    const QString suffix = fi.suffix().toLower();
+    return fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") || suffix == QLatin1String("bat") ||
+                           suffix == QLatin1String("cmd"));
+}
+
+// The desktop entry file of the default application of a MIME type; empty when none.
+QString DefaultEntryFile(const QString& mimeType) {
+    const QString id = DefaultDesktopEntry(mimeType);
+    return id.isEmpty() ? QString() : DesktopEntryFile(id);
+}
+
+enum class ShellVerb { Open, Print, Edit, Explore, Other };
+
+ShellVerb VerbOf(const QString& verb) {
+    const QString v = verb.trimmed().toLower();
+    // "runas" asks for the administrator on Windows; here the program starts as the user.
+    if (v.isEmpty() || v == QLatin1String("open") || v == QLatin1String("runas")) return ShellVerb::Open;
+    if (v == QLatin1String("print")) return ShellVerb::Print;
+    if (v == QLatin1String("edit")) return ShellVerb::Edit;
+    if (v == QLatin1String("explore")) return ShellVerb::Explore;
+    return ShellVerb::Other;
+}
+
+// The program and arguments that print or edit the document `path`; no arguments for an edit that nothing but the
+// document's default program offers.
+struct VerbCommand {
+    QStringList args;
+    bool spooler = false; // the print system's client
+};
+
+VerbCommand CommandFor(ShellVerb verb, const QString& path, const QString& printCommand) {
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    const bool print = verb == ShellVerb::Print;
+    const QString command = MailcapCommand(type, print ? QStringLiteral("print") : QStringLiteral("edit"), path);
+    if (!command.isEmpty()) return {MailcapArguments(command, path, type)};
+    if (print) return {{printCommand, path}, true};
+    const QString entry = DefaultEntryFile(type);
+    if (entry.isEmpty()) return {};
+    return {ExecArguments(ExecLine(entry, QStringLiteral("Desktop Action edit")), path)};
+}
+
+bool RunVerb(const QString& file, const QString& params, const QString& verb, const QString& printCommand, bool wait) {
+    const ShellVerb v = VerbOf(verb);
+    if (v == ShellVerb::Open) return wait ? ShellExecuteAndWait(file) : ShellExecute(file, params);
+    if (v == ShellVerb::Other || file.isEmpty() || IsAddress(file)) return false;
+    const QFileInfo fi(LocalPath(file));
+    if (v == ShellVerb::Explore) return fi.isDir() ? ShellOpen(file) : fi.exists() && ShowInFileManager(file);
+    if (!fi.isFile() || IsProgramFile(fi)) return false; // only documents print and edit
+    const QString path = fi.absoluteFilePath();
+    const VerbCommand command = CommandFor(v, path, printCommand);
+    const QStringList& args = command.args;
+    if (args.isEmpty()) return wait ? ShellExecuteAndWait(file) : ShellOpen(file); // edited where it opens
+    // The print system's client queues the job and ends: its answer tells whether the job was taken.
+    if (command.spooler) {
+        const ProcessResult r = StartAndWait(args.front(), args.mid(1));
+        return r.Started && r.ExitCode == 0;
+    }
+    return wait ? StartAndWait(args.front(), args.mid(1)).Started : StartNoWait(args.front(), args.mid(1)).Started;
+}
+
 } // namespace
 
 bool ShellExecute(const QString& file, const QString& params) {
@@ -115,9 +180,7 @@ bool ShellExecute(const QString& file, const QString& params) {
         return !target.isEmpty() && ShowInFileManager(target);
     }
     const QFileInfo fi(LocalPath(file));
-    const QString suffix = fi.suffix().toLower();
-    const bool program = fi.isFile() && (fi.isExecutable() || suffix == QLatin1String("exe") ||
-                                         suffix == QLatin1String("bat") || suffix == QLatin1String("cmd"));
+    const bool program = IsProgramFile(fi);
     // Documents, folders and addresses go to the desktop's handler, programs are started.
     if (IsAddress(file) || fi.isDir() || (fi.exists() && !program)) return ShellOpen(file);
     return StartNoWait(file, SplitParameters(params)).Started;
@@ -131,15 +194,21 @@ bool ShellExecuteAndWait(const QString& file) {
     return StartAndWait(args.front(), args.mid(1)).Started;
 }
 
+bool ShellExecuteVerb(const QString& file, const QString& params, const QString& verb, const QString& printCommand) {
+    return RunVerb(file, params, verb, printCommand, false);
+}
+
+bool ShellExecuteVerbAndWait(const QString& file, const QString& verb, const QString& printCommand) {
+    return RunVerb(file, QString(), verb, printCommand, true);
+}
+
 QString DefaultAppCommand(const QString& extension) {
     QString ext = extension.trimmed();
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     if (ext.isEmpty() || ext.contains(QLatin1Char('/'))) return QString();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
     if (!type.isValid()) return QString();
-    const QString id = DefaultDesktopEntry(type.name());
-    if (id.isEmpty()) return QString();
-    const QString entry = DesktopEntryFile(id);
+    const QString entry = DefaultEntryFile(type.name());
     return entry.isEmpty() ? QString() : ExecLine(entry);
 }
 

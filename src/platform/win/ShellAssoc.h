@@ -18,6 +18,20 @@ bool ShellExecute(const QString& file, const QString& params);
 // and the call returns at once. True when something started.
 bool ShellExecuteAndWait(const QString& file);
 
+// The shell's verbs on a file (the verb without regard to case):
+// - none, "open" (and "runas", which starts the program as the user): as ShellExecute and ShellExecuteAndWait;
+// - "print" prints a document: the print command that mailcap gives its type, else the print system's client
+//   `printCommand` ("lp") with the file, whose answer tells whether the job was taken;
+// - "edit" opens a document to be edited: the edit command that mailcap gives its type, else the "edit" action of
+//   its default application's desktop entry, else the document opens as with "open";
+// - "explore" shows a folder in the desktop's file manager, or a file selected in its folder (ShowInFileManager).
+// Programs, folders and addresses neither print nor edit, and other verbs are refused, as the shell refuses a verb
+// that the file's type lacks: false. Mailcap commands run as Mailcap.h says, the others with an argument list.
+// True when the program started (for the print system's client: when it took the job).
+bool ShellExecuteVerb(const QString& file, const QString& params, const QString& verb, const QString& printCommand);
+// The same for a document, waiting until the started program ends (the event loop runs meanwhile).
+bool ShellExecuteVerbAndWait(const QString& file, const QString& verb, const QString& printCommand);
+
 // The command line of the default application of a file type (".txt" or "txt"): the Exec line of the
 // desktop entry that xdg-mime names for the extension's MIME type, as written there. Empty when none.
 QString DefaultAppCommand(const QString& extension);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace rtl;
 
@@ -106,7 +107,7 @@ TEST(FullDisk, TheReasonIsGivenAndAWriterErrorKeepsTheFileToo) {
         SaveBytesToFile(file, QByteArray(100, 'x'));
         ADD_FAILURE() << "no exception";
     } catch (const EFCreateError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"") + file + QStringLiteral("\". ")));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"") + file + QStringLiteral("\" dosyası oluşturulamadı. ") + reason);
     }
     // A writer that reports its own failure, or raises, leaves the old file too.
     EXPECT_FALSE(TrySaveFile(file, [](QIODevice& d) {
@@ -135,4 +136,62 @@ TEST(FullDisk, OnAFullTmpfsEveryWriterKeepsTheOldFile) {
         EXPECT_THROW(w.write(file), Exception);
         EXPECT_EQ(Read(file), kOld);
     }
+}
+
+// What the user reads when a file cannot be written or read is Turkish throughout, with the system's reason.
+TEST(FileErrors, TheReasonIsTheSystemsErrorInTurkish) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("dosya.txt"));
+    WriteOld(plain);
+    struct Case {
+        const char* what;
+        QString file;
+        bool limited; // under a file-size limit, as on a full disk
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a missing folder", dir.filePath(QStringLiteral("yok/ayar.ini")), false,
+         QStringLiteral("Dosya ya da klasör bulunamadı.")},
+        {"a file taken for a folder", plain + QStringLiteral("/ayar.ini"), false,
+         QStringLiteral("Yoldaki bir ad klasör değil.")},
+        {"no room", dir.filePath(QStringLiteral("ayar.ini")), true,
+         QStringLiteral("Dosya izin verilen boyutu aşıyor.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        std::optional<ScopedWriteLimit> limit;
+        if (c.limited) limit.emplace();
+        EXPECT_FALSE(TrySaveBytesToFile(c.file, QByteArray(100, 'x'), &reason));
+        limit.reset();
+        EXPECT_EQ(reason, c.reason);
+        try {
+            if (c.limited) limit.emplace();
+            SaveTextToFile(c.file, QStringLiteral("yeni"), TextEncoding::UTF8);
+            ADD_FAILURE() << "no exception";
+        } catch (const EFCreateError& e) {
+            limit.reset();
+            EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(c.file, c.reason));
+        }
+        limit.reset();
+    }
+    try {
+        TStringList list;
+        list.LoadFromFile(dir.filePath(QStringLiteral("yok.txt")));
+        ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" dosyası açılamadı. Dosya ya da klasör bulunamadı.")
+                                   .arg(dir.filePath(QStringLiteral("yok.txt"))));
+    }
+}
+
+// On a real disk without room the reason says so.
+TEST(FileErrors, AFullDiskIsNamed) {
+    FullTmpfs disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "no right to mount a tmpfs here";
+    const QString file = disk.Path(QStringLiteral("settings.ini"));
+    disk.Fill();
+    QString reason;
+    EXPECT_FALSE(TrySaveBytesToFile(file, QByteArray(100000, 'x'), &reason));
+    EXPECT_EQ(reason, QStringLiteral("Diskte yer kalmadı."));
 }

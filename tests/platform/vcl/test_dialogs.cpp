@@ -10,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -133,4 +134,96 @@ TEST(Dialogs, FileDialogDatesFollowTheProgramsLocale) {
         EXPECT_TRUE(shown.startsWith(QStringLiteral("1.12.2026"))) << shown.toStdString();
     }
     QLocale::setDefault(before);
+}
+
+namespace {
+
+// The texts of a dialog's push buttons, sorted.
+QStringList ButtonTexts(const QWidget* dialog) {
+    QStringList texts;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisibleTo(dialog)) texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+// Presses the button with this text on the dialog that shows next, after recording its buttons.
+void PressOnNextDialog(const QString& press, QStringList& seen) {
+    QTimer::singleShot(0, [press, &seen] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        seen = ButtonTexts(dialog);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == press) return b->click();
+        ADD_FAILURE() << "no button " << press.toStdString();
+        dialog->close();
+    });
+}
+
+} // namespace
+
+// No Qt translations are loaded here, as in a host program that loads none: the buttons are Turkish all the same,
+// and each answers its own ID.
+TEST(Dialogs, MessageBoxButtonsAreTurkishWithoutQtTexts) {
+    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    struct Case {
+        unsigned flags;
+        QStringList buttons;
+        const char* press;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, {"Tamam"}, "Tamam", IDOK},
+        {MB_OKCANCEL, {"Tamam", "İptal"}, "İptal", IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, {"&Evet", "&Hayır"}, "&Hayır", IDNO},
+        {MB_YESNOCANCEL, {"&Evet", "&Hayır", "İptal"}, "&Evet", IDYES},
+        {MB_ABORTRETRYIGNORE, {"&Durdur", "&Yeniden Dene", "&Yoksay"}, "&Yoksay", IDIGNORE},
+        {MB_RETRYCANCEL, {"&Yeniden Dene", "İptal"}, "&Yeniden Dene", IDRETRY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QStringList seen;
+        PressOnNextDialog(QString::fromUtf8(c.press), seen);
+        EXPECT_EQ(MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), c.flags), c.answer);
+        QStringList expected = c.buttons;
+        expected.sort();
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(Dialogs, InputAndFileDialogsSpeakTurkishWithoutQtTexts) {
+    QStringList seen;
+    PressOnNextDialog(QStringLiteral("Tamam"), seen);
+    QString value = QStringLiteral("abc");
+    EXPECT_TRUE(InputQuery(QStringLiteral("Şifre"), QStringLiteral("Şifreyi giriniz"), value));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Tamam"), QStringLiteral("İptal")}));
+
+    QTemporaryDir dir;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->labelText(QFileDialog::Accept), save ? QStringLiteral("&Kaydet") : QStringLiteral("&Aç"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("İptal"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("Dosya a&dı:"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QStringLiteral("Dosyaların türü:"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Arama konumu:"));
+            dialog->reject();
+        });
+        TFileDialogRequest request;
+        request.Save = save;
+        request.InitialDir = dir.path();
+        QString name;
+        EXPECT_FALSE(PromptForFileName(request, name));
+    }
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("&Seç"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("İptal"));
+        dialog->reject();
+    });
+    QString folder = dir.path();
+    EXPECT_FALSE(SelectDirectory(QStringLiteral("Klasör Seçiniz"), QString(), folder));
 }
