@@ -7,6 +7,7 @@
 #include "installer/AnaFormArayuz.h"
 #include "installer/Installer.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/SysError.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DriveMap.h"
@@ -47,27 +48,6 @@ QString Klasoru(const QString& APath) {
     if (APath.isEmpty()) return QString();
     if (APath.endsWith(u'/')) return APath;
     return QFileInfo(APath).absolutePath() + u'/';
-}
-
-// Why a copy into the download folder failed, by the system's error number.
-QString KopyalamaHatasi(int AHata) {
-    switch (AHata) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Diskte yeterli yer yok.");
-    case EFBIG:
-        return QStringLiteral("Dosya, diskin dosya boyutu sınırını aşıyor.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Klasöre yazma izni yok.");
-    case EROFS:
-        return QStringLiteral("Klasör salt okunur bir diskte.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Klasör bulunamadı.");
-    default:
-        return QStringLiteral("Sistem hata kodu: %1").arg(AHata);
-    }
 }
 
 // Downloaded and unpacked setups carry no execute bit of their own.
@@ -228,7 +208,7 @@ bool TAppPanel::Indir(TInstallerList& AList) {
         if (error == 0 || error == EEXIST)
             ++AList.FTotalDownload;
         else
-            AList.FKopyalanamayan << name + QStringLiteral(": ") + Baglam().Ceviri(KopyalamaHatasi(error));
+            AList.FKopyalanamayan << name + QStringLiteral(": ") + Baglam().Ceviri(rtl::SysErrorMessage(error));
     }
     return true;
 }

@@ -399,7 +399,7 @@ TEST_F(E2E, DownloadOnlyTellsWhichSetupsWereNotCopied) {
     }
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     EXPECT_EQ(messages[0], QStringLiteral("Şu kurulum dosyaları indirme klasörüne kopyalanamadı:\r\n"
-                                          "mar9setup.exe: Dosya, diskin dosya boyutu sınırını aşıyor.\r\n"
+                                          "mar9setup.exe: Dosya izin verilen boyutu aşıyor.\r\n"
                                           "Klasör: ") +
                                downloadTo + u'/');
     EXPECT_EQ(leftOver(), QStringList{"mck9setup.zip"});
@@ -414,8 +414,8 @@ TEST_F(E2E, DownloadOnlyTellsWhichSetupsWereNotCopied) {
     run();
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     EXPECT_EQ(messages[0], QStringLiteral("Şu kurulum dosyaları indirme klasörüne kopyalanamadı:\r\n"
-                                          "mar9setup.exe: Diskte yeterli yer yok.\r\n"
-                                          "mck9setup.zip: Diskte yeterli yer yok.\r\n"
+                                          "mar9setup.exe: Diskte yer kalmadı.\r\n"
+                                          "mck9setup.zip: Diskte yer kalmadı.\r\n"
                                           "Klasör: ") +
                                downloadTo + u'/');
     EXPECT_TRUE(leftOver().isEmpty()) << leftOver().join(u' ').toStdString();
