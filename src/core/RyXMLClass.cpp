@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -257,6 +258,17 @@ QString InstructionText(QString s) {
     return s.replace(QLatin1String("?>"), QLatin1String("? >"));
 }
 
+// The declaration's values as the writer writes them; any other text would be markup of its own.
+void CheckDeclaration(const QString& version, const QString& encoding) {
+    static const QRegularExpression versionNumber(QRegularExpression::anchoredPattern(QStringLiteral("1\\.[0-9]+")));
+    static const QRegularExpression encodingName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9._-]*")));
+    if (!versionNumber.match(version).hasMatch())
+        throw EXMLDocError(QStringLiteral("\"%1\" is not a valid XML version").arg(version));
+    if (!encodingName.match(encoding).hasMatch())
+        throw EXMLDocError(QStringLiteral("\"%1\" is not a valid encoding name").arg(encoding));
+}
+
 QString Tag(const TRyXMLNode* n) {
     return Blank(n->NodePrefix) ? n->NodeName : n->NodePrefix + QLatin1Char(':') + n->NodeName;
 }
@@ -362,6 +374,7 @@ void TRyXMLClass::LoadFromFile(const QString& AFileName) {
 }
 
 QString TRyXMLClass::XMLText() const {
+    CheckDeclaration(m_version, m_encoding);
     QStringList lines;
     lines << QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>").arg(m_version, m_encoding);
     Write(m_root, m_cdata, lines);

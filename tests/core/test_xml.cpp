@@ -506,3 +506,45 @@ TEST(RyXMLClass, CommentsAndInstructionsStayWhole) {
         EXPECT_EQ(back.RootNode()->GetChildNode(1)->NodeName, QStringLiteral("after"));
     }
 }
+
+// The declaration's version and encoding are written only when they are what the declaration may hold: any other
+// text would add markup of its own.
+TEST(RyXMLClass, DeclarationTakesOnlyAVersionAndAnEncodingName) {
+    const struct {
+        QString version, encoding;
+        bool written;
+    } cases[] = {
+        {QStringLiteral("1.0"), QStringLiteral("UTF-8"), true},
+        {QStringLiteral("1.0"), QStringLiteral("windows-1254"), true},
+        {QStringLiteral("1.0"), QStringLiteral("ISO-8859-9"), true},
+        {QStringLiteral("1.0\"?><x/><?y z=\""), QStringLiteral("UTF-8"), false},
+        {QStringLiteral("1.0"), QStringLiteral("UTF-8\"?><!DOCTYPE r [<!ENTITY e \"x\">]><?y z=\""), false},
+        {QStringLiteral("1.0\" standalone=\"yes"), QStringLiteral("UTF-8"), false},
+        {QStringLiteral("1.0"), QStringLiteral("UTF 8"), false},
+        {QStringLiteral("1.0\n"), QStringLiteral("UTF-8"), false},
+        {QStringLiteral("1.0"), QStringLiteral("UTF-8\n"), false},
+        {QStringLiteral(""), QStringLiteral("UTF-8"), false},
+        {QStringLiteral("1.0"), QStringLiteral(""), false},
+        {QStringLiteral("2.0"), QStringLiteral("UTF-8"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.version + u'|' + c.encoding).toStdString());
+        TRyXMLClass x;
+        x.NewXML(QStringLiteral("r"));
+        x.RootNode()->AddChild1(QStringLiteral("a"), QStringLiteral("1"));
+        x.SetVersion(c.version);
+        x.SetEncoding(c.encoding);
+        if (!c.written) {
+            EXPECT_THROW(x.XMLText(), EXMLDocError);
+            continue;
+        }
+        const QString text = x.XMLText();
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>\r\n<r>\r\n").arg(c.version, c.encoding)))
+            << text.toStdString();
+        TRyXMLClass back;
+        ASSERT_NO_THROW(back.LoadFromText(text));
+        EXPECT_EQ(back.Encoding(), c.encoding);
+        EXPECT_EQ(back.RootNode()->GetChildNode(0)->NodeValue, QStringLiteral("1"));
+    }
+}

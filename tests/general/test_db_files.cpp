@@ -27,6 +27,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <zlib.h>
 
@@ -323,18 +324,20 @@ TEST_F(AttachmentsTable, AnEditedFileIsStoredBackWhenItsProgramEnds) {
 
 // Only a changed file is stored back. Where the opener ends before the user could edit (it handed the file to a
 // program already running, or to the desktop's handler), the user is asked to say when the editing is done;
-// a program that cannot start is told.
+// a program that cannot start, or a desktop's opener that finds none, is told.
 TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereTheOpenerDidNot) {
     const QString question = QStringLiteral("\"mektup.txt\" dosyası düzenlemeniz için açıldı.\r\nDüzenlemeyi bitirip "
                                             "dosyayı kaydettikten sonra \"Evet\" düğmesine basınız.\r\nDeğişiklikler "
                                             "kayda aktarılsın mı?");
     const QString cannotOpen = QStringLiteral("\"mektup.txt\" dosyasını açabilecek bir program başlatılamadı.");
     const QString handOn = Script(QStringLiteral("devret"), "exit 0\n");
-    enum Opener { Program, Desktop, DesktopRefuses };
+    // DesktopsOpener: xdg-open itself, in a session without a desktop, where it opens the file's address with
+    // the program in BROWSER and ends when that ends, or with an error when that fails.
+    enum Opener { Program, Desktop, DesktopRefuses, DesktopsOpener };
     const struct {
         const char* what;
         Opener opener;
-        QString program; // the default program of text files (Program)
+        QString program; // the default program of text files (Program), the one in BROWSER (DesktopsOpener)
         bool saveAfterLoad;
         int answer;                   // to the question
         QByteArray editInTheMeantime; // appended while the question is open
@@ -384,7 +387,36 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          ""},
         {"desktop's handler refuses", DesktopRefuses, QString(), true, vcl::IDYES, " Saygılar", {cannotOpen}, ""},
         {"only opened, desktop's handler refuses", DesktopRefuses, QString(), false, vcl::IDYES, "", {cannotOpen}, ""},
+        {"desktop's opener, edited by its program",
+         DesktopsOpener,
+         Script(QStringLiteral("tarayici-ekle"), "printf ' Saygılar' >> \"${1#file://}\"\n"),
+         true,
+         vcl::IDYES,
+         "",
+         {},
+         "Sayın müşterimiz, Saygılar"},
+        {"desktop's opener hands on, edited, done",
+         DesktopsOpener,
+         handOn,
+         true,
+         vcl::IDYES,
+         " Saygılar",
+         {question},
+         "Sayın müşterimiz, Saygılar"},
+        {"desktop's opener finds no program",
+         DesktopsOpener,
+         Script(QStringLiteral("tarayici-yok"), "exit 1\n"),
+         true,
+         vcl::IDYES,
+         " Saygılar",
+         {cannotOpen},
+         ""},
     };
+    std::vector<std::unique_ptr<ScopedEnv>> noDesktop;
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
+          "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG"})
+        noDesktop.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
     const QString handedOut = genel.TempFileDizini() + QStringLiteral("mektup.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,8 +426,12 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
         genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), Blob(), true, 0, false,
                              QString(), 0, true);
         DefaultTextProgram(c.opener == Program ? c.program : QString());
-        ScopedSeam<win::ShellOpenHandler> shell(win::SetShellOpenHandler,
-                                                [&](const QUrl&) { return c.opener == Desktop; });
+        std::optional<ScopedSeam<win::ShellOpenHandler>> shell;
+        std::optional<ScopedEnv> browser;
+        if (c.opener == DesktopsOpener)
+            browser.emplace("BROWSER", c.program);
+        else
+            shell.emplace(win::SetShellOpenHandler, [&](const QUrl&) { return c.opener == Desktop; });
         QStringList asked;
         ScopedSeam<vcl::TMessageBoxFunc> box(vcl::SetMessageBoxFunc,
                                              [&](const QString& text, const QString&, unsigned) {

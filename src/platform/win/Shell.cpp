@@ -69,6 +69,14 @@ bool ShellOpen(const QString& target) {
     return StartNoWait(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}).Started;
 }
 
+bool ShellOpenAndWait(const QString& target) {
+    const QUrl url = TargetUrl(target);
+    if (const ShellOpenHandler handler = Current(g_shellOpen)) return handler(url);
+    // xdg-open ends with a code other than 0 when no program could open the target.
+    const ProcessResult opened = StartAndWait(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    return opened.Started && opened.ExitCode == 0;
+}
+
 bool ShowInFileManager(const QString& file) {
     const QUrl url = TargetUrl(file);
     if (AskFileManager(url)) return true;

@@ -14,7 +14,10 @@ using ShellOpenHandler = std::function<bool(const QUrl&)>;
 // Opens a URL ("https://...", "mailto:...") or a file or folder (a drive path is mapped through the
 // drive map) with the desktop's handler; true when the request was accepted.
 bool ShellOpen(const QString& target);
-// Replaces the handler (the default starts xdg-open); an empty one restores the default.
+// ShellOpen that waits until the desktop's handler is done: xdg-open runs a program of its own choice until that
+// ends, or hands the target on and ends at once. True when something opened it.
+bool ShellOpenAndWait(const QString& target);
+// Replaces the handler of both (the default starts xdg-open); an empty one restores the default.
 // Returns the handler that was in place.
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 

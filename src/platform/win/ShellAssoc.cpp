@@ -190,7 +190,7 @@ bool ShellExecuteAndWait(const QString& file) {
     const QString path = LocalPath(file);
     const QString exec = DefaultAppCommand(QFileInfo(path).suffix());
     const QStringList args = ExecArguments(exec, path);
-    if (args.isEmpty()) return ShellOpen(file);
+    if (args.isEmpty()) return ShellOpenAndWait(file);
     return StartAndWait(args.front(), args.mid(1)).Started;
 }
 

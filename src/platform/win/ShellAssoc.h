@@ -14,8 +14,8 @@ namespace win {
 bool ShellExecute(const QString& file, const QString& params);
 
 // Opens the document with the default application of its type and waits until that program ends (the
-// event loop runs meanwhile). Without a default application the document goes to the desktop's handler
-// and the call returns at once. True when something started.
+// event loop runs meanwhile). Without a default application the document goes to the desktop's handler,
+// which is waited for (ShellOpenAndWait). True when something started, or the handler opened it.
 bool ShellExecuteAndWait(const QString& file);
 
 // The shell's verbs on a file (the verb without regard to case):
