@@ -297,7 +297,14 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
                 .arg(shownName),
             vcl::MB_DEFBUTTON1, vcl::MB_ICONQUESTION) != vcl::IDYES)
         return;
-    if (changed()) GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
+    // "Evet" before the editor saved: asked again, so a save made after it is not lost.
+    while (!changed())
+        if (MesajYESNO(_(QStringLiteral("\"%1\" dosyasında bir değişiklik bulunamadı.^MDosyayı kaydettikten sonra "
+                                        "\"Evet\", değişiklik yapmayacaksanız \"Hayır\" düğmesine basınız."))
+                           .arg(shownName),
+                       vcl::MB_DEFBUTTON1, vcl::MB_ICONQUESTION) != vcl::IDYES)
+            return;
+    GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
 }
 
 void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {

@@ -329,6 +329,9 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
     const QString question = QStringLiteral("\"mektup.txt\" dosyası düzenlemeniz için açıldı.\r\nDüzenlemeyi bitirip "
                                             "dosyayı kaydettikten sonra \"Evet\" düğmesine basınız.\r\nDeğişiklikler "
                                             "kayda aktarılsın mı?");
+    const QString unchanged = QStringLiteral("\"mektup.txt\" dosyasında bir değişiklik bulunamadı.\r\nDosyayı "
+                                             "kaydettikten sonra \"Evet\", değişiklik yapmayacaksanız \"Hayır\" "
+                                             "düğmesine basınız.");
     const QString cannotOpen = QStringLiteral("\"mektup.txt\" dosyasını açabilecek bir program başlatılamadı.");
     const QString handOn = Script(QStringLiteral("devret"), "exit 0\n");
     // DesktopsOpener: xdg-open itself, in a session without a desktop, where it opens the file's address with
@@ -339,8 +342,8 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
         Opener opener;
         QString program; // the default program of text files (Program), the one in BROWSER (DesktopsOpener)
         bool saveAfterLoad;
-        int answer;                   // to the question
-        QByteArray editInTheMeantime; // appended while the question is open
+        QList<int> answers;           // to the questions, one after the other
+        QByteArray editInTheMeantime; // appended while the last question is open
         QStringList boxes;
         QByteArray stored; // empty: the record keeps the file as it was
     } cases[] = {
@@ -348,7 +351,7 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          Program,
          Script(QStringLiteral("ekle"), "printf ' Saygılar' >> \"$1\"\n"),
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          "",
          {},
          "Sayın müşterimiz, Saygılar"},
@@ -356,24 +359,32 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          Program,
          Script(QStringLiteral("kapat"), "exit 0\n"),
          true,
-         vcl::IDYES,
+         {vcl::IDYES, vcl::IDNO},
          "",
-         {question},
+         {question, unchanged},
          ""},
+        {"handed on, saved only after the first answer",
+         Program,
+         handOn,
+         true,
+         {vcl::IDYES, vcl::IDYES},
+         " Saygılar",
+         {question, unchanged},
+         "Sayın müşterimiz, Saygılar"},
         {"handed on, edited, done",
          Program,
          handOn,
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          " Saygılar",
          {question},
          "Sayın müşterimiz, Saygılar"},
-        {"handed on, edited, not wanted", Program, handOn, true, vcl::IDNO, " Saygılar", {question}, ""},
+        {"handed on, edited, not wanted", Program, handOn, true, {vcl::IDNO}, " Saygılar", {question}, ""},
         {"desktop's handler, edited, done",
          Desktop,
          QString(),
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          " Saygılar",
          {question},
          "Sayın müşterimiz, Saygılar"},
@@ -381,17 +392,24 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          Program,
          tmp.path() + QStringLiteral("/bin/yok"),
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          " Saygılar",
          {cannotOpen},
          ""},
-        {"desktop's handler refuses", DesktopRefuses, QString(), true, vcl::IDYES, " Saygılar", {cannotOpen}, ""},
-        {"only opened, desktop's handler refuses", DesktopRefuses, QString(), false, vcl::IDYES, "", {cannotOpen}, ""},
+        {"desktop's handler refuses", DesktopRefuses, QString(), true, {vcl::IDYES}, " Saygılar", {cannotOpen}, ""},
+        {"only opened, desktop's handler refuses",
+         DesktopRefuses,
+         QString(),
+         false,
+         {vcl::IDYES},
+         "",
+         {cannotOpen},
+         ""},
         {"desktop's opener, edited by its program",
          DesktopsOpener,
          Script(QStringLiteral("tarayici-ekle"), "printf ' Saygılar' >> \"${1#file://}\"\n"),
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          "",
          {},
          "Sayın müşterimiz, Saygılar"},
@@ -399,7 +417,7 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          DesktopsOpener,
          handOn,
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          " Saygılar",
          {question},
          "Sayın müşterimiz, Saygılar"},
@@ -407,7 +425,7 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
          DesktopsOpener,
          Script(QStringLiteral("tarayici-yok"), "exit 1\n"),
          true,
-         vcl::IDYES,
+         {vcl::IDYES},
          " Saygılar",
          {cannotOpen},
          ""},
@@ -433,14 +451,15 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
         else
             shell.emplace(win::SetShellOpenHandler, [&](const QUrl&) { return c.opener == Desktop; });
         QStringList asked;
-        ScopedSeam<vcl::TMessageBoxFunc> box(vcl::SetMessageBoxFunc,
-                                             [&](const QString& text, const QString&, unsigned) {
-                                                 asked << text;
-                                                 QFile file(handedOut);
-                                                 if (!c.editInTheMeantime.isEmpty() && file.open(QIODevice::Append))
-                                                     file.write(c.editInTheMeantime);
-                                                 return c.answer;
-                                             });
+        ScopedSeam<vcl::TMessageBoxFunc> box(
+            vcl::SetMessageBoxFunc, [&](const QString& text, const QString&, unsigned) {
+                asked << text;
+                const int n = int(asked.size());
+                QFile file(handedOut);
+                if (n == c.answers.size() && !c.editInTheMeantime.isEmpty() && file.open(QIODevice::Append))
+                    file.write(c.editInTheMeantime);
+                return n <= c.answers.size() ? c.answers[n - 1] : vcl::IDNO;
+            });
 
         genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, Blob(), c.saveAfterLoad, true, QStringLiteral("edit"));
         EXPECT_EQ(asked, c.boxes);
