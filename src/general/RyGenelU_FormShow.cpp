@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 
 using namespace data;
 
@@ -355,8 +356,12 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         vcl::PostMessage(form, WM_OZELISLEMLER, 0, 0);
         FormCreateTimeStep(className, false);
         if (pageControl && !form->property("ryFormShortCut").toBool()) {
+            // The key is taken before the focused control sees it, as the form's own short-cut handler would.
             form->setProperty("ryFormShortCut", true);
-            form->installEventFilter(this);
+            if (!property("ryFormShortCutFilter").toBool()) {
+                setProperty("ryFormShortCutFilter", true);
+                qApp->installEventFilter(this);
+            }
         }
         if (AfterFormCreateTrigger) vcl::CallEvent(AfterFormCreateTrigger, static_cast<QObject*>(form));
     } else {
@@ -369,37 +374,60 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
     core::DebugTrace(QStringLiteral("FormGoster-After"), className);
 }
 
+namespace {
+
+bool IsCtrlTab(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier);
+}
+
+// The form of a widget that FormGoster gave the page short cut.
+bool InShortCutForm(const QObject* watched) {
+    if (!watched->isWidgetType()) return false;
+    for (auto* w = static_cast<const QWidget*>(watched); w; w = w->parentWidget())
+        if (w->property("ryFormShortCut").toBool()) return true;
+    return false;
+}
+
+} // namespace
+
 bool TRyGenelCmp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched->property("ryFormShortCut").toBool() && key->key() == Qt::Key_Tab &&
-            (key->modifiers() & Qt::ControlModifier)) {
+        if (IsCtrlTab(key) && InShortCutForm(watched)) {
             if (event->type() == QEvent::ShortcutOverride) {
-                event->accept();
+                event->accept(); // no other short cut takes it
                 return false;
             }
-            if (FormShortCut(key->key(), key->modifiers())) return true;
+            auto* w = static_cast<QWidget*>(watched);
+            QMdiArea* client = MainClient(this);
+            QMdiSubWindow* sub = client ? client->activeSubWindow() : nullptr;
+            if (sub && sub->widget() && sub->widget()->isAncestorOf(w) && FormShortCut(key->key(), key->modifiers()))
+                return true;
         }
     }
     return vcl::TObjectComponent::eventFilter(watched, event);
 }
 
 bool TRyGenelCmp::FormShortCut(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key != Qt::Key_Tab || !(Shift & Qt::ControlModifier)) return false;
+    // Shift+Tab comes as Backtab.
+    if ((Key != Qt::Key_Tab && Key != Qt::Key_Backtab) || !(Shift & Qt::ControlModifier)) return false;
     QMdiArea* client = MainClient(this);
     QMdiSubWindow* sub = client ? client->activeSubWindow() : nullptr;
     QWidget* child = sub ? sub->widget() : nullptr;
     if (!child) return false;
     QWidget* focus = child->focusWidget();
-    vcl::TPageControl* pc = nullptr;
-    if (auto* own = dynamic_cast<vcl::TPageControl*>(focus)) pc = own;
+    vcl::TPageControl* pc = dynamic_cast<vcl::TPageControl*>(focus);
+    // The tab row of a page control is the page control itself.
+    if (!pc && qobject_cast<QTabBar*>(focus)) pc = dynamic_cast<vcl::TPageControl*>(focus->parentWidget());
     for (QWidget* w = focus; w && !pc && w != child; w = w->parentWidget())
         if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(w)) pc = sheet->PageControl();
     if (!pc || pc->PageCount() == 0) return false;
-    // The next page whose tab shows, wrapping round.
+    // As a page control takes a dialog Tab: the next page whose tab shows, with Shift the previous one, wrapping
+    // round.
     const int n = pc->PageCount();
+    const int direction = (Key == Qt::Key_Backtab || (Shift & Qt::ShiftModifier)) ? -1 : 1;
     for (int step = 1; step <= n; ++step) {
-        const int i = (pc->ActivePageIndex() + step) % n;
+        const int i = ((pc->ActivePageIndex() + direction * step) % n + n) % n;
         if (pc->isTabVisible(i)) {
             pc->setCurrentIndex(i);
             break;

@@ -18,9 +18,11 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
 #include "support/Metafiles.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -32,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -355,6 +358,42 @@ TEST(GeneralForms, ToolBarCaptionsAreShortenedToFitOutsideTurkish) {
     EXPECT_EQ(captions(bar), before);
     delete english;
     delete turkish;
+}
+
+// Ctrl+Tab in a child form turns the pages of the page control that holds the focus, Ctrl+Shift+Tab (which an X11
+// keyboard gives as Backtab) the other way round; both wrap round and skip pages whose tab is hidden.
+TEST(GeneralForms, CtrlTabTurnsThePagesForwardAndCtrlShiftTabBack) {
+    TempProgramFolder home;
+    MainWindow main;
+    main.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main.form));
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TCariF>(), form, true, false);
+    auto* cari = static_cast<TCariF*>(form);
+    auto* sheet = new vcl::TTabSheet(cari, cari->pages);
+    sheet->SetCaption(QStringLiteral("Gizli"));
+    sheet->SetTabVisible(false);
+    auto* edit = new vcl::TEdit(cari, cari->sheets[0]);
+    cari->pages->SetActivePageIndex(0);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, back = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {Qt::Key_Tab, ctrl, 1}, {Qt::Key_Tab, ctrl, 2},     {Qt::Key_Tab, ctrl, 0},     {Qt::Key_Tab, back, 2},
+        {Qt::Key_Tab, back, 1}, {Qt::Key_Backtab, back, 0}, {Qt::Key_Backtab, back, 2}, {Qt::Key_Backtab, ctrl, 1},
+    };
+    for (const auto& s : steps) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, s.key, s.modifiers);
+        EXPECT_EQ(cari->pages->ActivePageIndex(), s.page) << s.key << " " << int(s.modifiers) << " -> " << s.page;
+    }
+    delete form;
 }
 
 TEST(GeneralForms, TabSheetAcceleratorLetters) {
