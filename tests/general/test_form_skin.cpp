@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -164,6 +165,45 @@ TEST(GeneralFormSkin, TheSkinReachesEveryShownForm) {
     }
     delete alone;
     delete child;
+}
+
+// ControlsEnabled switches the windowed controls placed directly on the parent. Without a skin it also colours
+// those with a colour of their own (not check boxes, not push buttons); under a skin the skin paints them.
+TEST(GeneralFormSkin, ControlsEnabledColoursOnlyWithoutASkin) {
+    TempProgramFolder home;
+    Skinned skin;
+    TRyGenelCmp g;
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "skinned" : "plain");
+        skin.manager.SetActive(active);
+        vcl::TForm form;
+        auto* panel = new vcl::TPanel(&form, &form);
+        auto* inner = new vcl::TPanel(&form, panel);
+        const struct {
+            vcl::TControl* control;
+            bool switched, coloured;
+        } cases[] = {
+            {new vcl::TEdit(&form, panel), true, !active},   {inner, true, !active},
+            {new vcl::TCheckBox(&form, panel), true, false}, {new vcl::TButton(&form, panel), true, false},
+            {new vcl::TLabel(&form, panel), false, false},  // drawn on its parent, no window of its own
+            {new vcl::TEdit(&form, inner), false, false},   // not directly on the parent
+            {new vcl::TEdit(nullptr, panel), false, false}, // owned by another
+        };
+        for (const auto& c : cases)
+            c.control->SetColor(Qt::magenta);
+        g.ControlsEnabled(panel, false);
+        for (const auto& c : cases) {
+            QWidget* w = c.control->Widget();
+            SCOPED_TRACE(w->metaObject()->className());
+            EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !c.switched);
+            EXPECT_EQ(c.control->Color(),
+                      c.coloured ? QApplication::palette().color(QPalette::Button) : QColor(Qt::magenta));
+        }
+        g.ControlsEnabled(panel, true);
+        EXPECT_TRUE(cases[0].control->Widget()->isEnabled());
+        EXPECT_EQ(cases[0].control->Color(),
+                  active ? QColor(Qt::magenta) : QApplication::palette().color(QPalette::Base));
+    }
 }
 
 // A shown form's calculator edits show all their decimal places, also while editing.
