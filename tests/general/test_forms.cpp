@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 #include "GeneralTestSupport.h"
 
+#include "controls/RyImageList.h"
 #include "core/FileSearch.h"
 #include "core/MirletSabitler.h"
 #include "general/RyFormBaseU.h"
@@ -552,6 +553,65 @@ TEST(GeneralForms, MainMenuShortCutsFollowTheFileAndVisibility) {
     EXPECT_TRUE(noClick->ShortCut().isEmpty());
     EXPECT_TRUE(unnamed->ShortCut().isEmpty());
     EXPECT_TRUE(top->ShortCut().isEmpty());
+}
+
+// The desktop menu's tree lists the shown top-level items of Tag 2 and shows the pictures it was given: the image
+// index on every node, the selected index on the selected one, from the menu's image list when the tree has none.
+TEST(GeneralForms, MenuTreeNodesShowTheirPictures) {
+    TRyGenelCmp g;
+    vcl::TForm owner;
+    controls::TImageList pictures(&owner);
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green};
+    for (const QColor& c : colours) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        pictures.Add(p);
+    }
+    vcl::TMainMenu menu(&owner);
+    menu.SetImages(&pictures);
+    const struct {
+        const char* caption;
+        int tag;
+        bool visible;
+    } items[] = {{"&Cari", 2, true}, {"Stok", 2, true}, {"Rapor", 1, true}, {"Gizli", 2, false}};
+    for (const auto& i : items) {
+        auto* m = new vcl::TMenuItem(&owner);
+        m->SetCaption(QString::fromUtf8(i.caption));
+        m->SetTag(i.tag);
+        m->SetVisible(i.visible);
+        menu.Items()->Add(m);
+    }
+    auto* tree = new vcl::TTreeView(&owner, &owner);
+    tree->SetBounds(0, 0, 200, 120);
+    owner.resize(200, 120);
+    owner.show();
+    g.MenuTreeViewAktar(&menu, tree, 2, 1);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Cari");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Stok");
+    EXPECT_EQ(tree->Images(), &pictures);
+    EXPECT_EQ(tree->Selected(), tree->topLevelItem(0));
+    // What the tree paints beside each node's text.
+    const auto shown = [tree](int row) {
+        const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+        return tree->viewport()->grab().toImage().pixelColor(r.left() + tree->iconSize().width() / 2 + 4,
+                                                             r.center().y());
+    };
+    EXPECT_EQ(shown(0), QColor(Qt::blue)); // selected
+    EXPECT_EQ(shown(1), QColor(Qt::green));
+    // A list of the tree's own is kept, and a change of its pictures shows at once.
+    controls::TImageList own(&owner);
+    for (const QColor& c : {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::magenta)}) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        own.Add(p);
+    }
+    tree->SetImages(&own);
+    g.MenuTreeViewAktar(&menu, tree, 2, 1);
+    EXPECT_EQ(tree->Images(), &own);
+    EXPECT_EQ(shown(1), QColor(Qt::magenta));
+    own.Clear();
+    EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
 }
 
 TEST(GeneralForms, MenuHelpers) {
