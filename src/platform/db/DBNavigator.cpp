@@ -125,10 +125,8 @@ void TDBNavigator::SetDataSource(TDataSource* value) {
 }
 
 void TDBNavigator::SetImages(QObject* value) {
-    if (m_imagesChange) disconnect(m_imagesChange);
     m_images = value;
-    if (value && value->metaObject()->indexOfSignal("Change()") >= 0)
-        m_imagesChange = connect(value, SIGNAL(Change()), this, SLOT(update()));
+    vcl::FollowImageList(m_imagesChange, value, this, SLOT(update()));
     UpdatePictures();
 }
 

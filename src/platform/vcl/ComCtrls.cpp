@@ -40,10 +40,8 @@ constexpr int kSelectedIndexRole = Qt::UserRole + 101;
 } // namespace
 
 void TTreeView::SetImages(QObject* value) {
-    if (m_imagesChange) disconnect(m_imagesChange);
     m_images = value;
-    if (value && value->metaObject()->indexOfSignal("Change()") >= 0)
-        m_imagesChange = connect(value, SIGNAL(Change()), this, SLOT(UpdateImages()));
+    vcl::FollowImageList(m_imagesChange, value, this, SLOT(UpdateImages()));
     UpdateImages();
 }
 

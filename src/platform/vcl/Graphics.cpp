@@ -42,6 +42,13 @@ QPixmap ImageListPicture(QObject* list, int index) {
     return picture;
 }
 
+void FollowImageList(QMetaObject::Connection& connection, QObject* list, QObject* receiver, const char* slot) {
+    if (connection) QObject::disconnect(connection);
+    connection = {};
+    if (list && list->metaObject()->indexOfSignal("Change()") >= 0)
+        connection = QObject::connect(list, SIGNAL(Change()), receiver, slot);
+}
+
 QColor ColorFromTColor(TColor color) {
     if (color == clNone || color == clDefault) return QColor();
     if (quint32(color) & 0xFF000000u) return systemColor(color & 0xFF);
