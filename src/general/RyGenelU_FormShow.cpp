@@ -121,6 +121,12 @@ bool IsTurkishExtra(QChar c) {
     return letters.contains(c);
 }
 
+// A window offers the maximise button unless its buttons were chosen without it.
+bool OffersMaximize(const QWidget* window) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
 } // namespace
 
 void SetWindowFlagsShown(QWidget* window, Qt::WindowFlags flags) {
@@ -236,6 +242,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                 a->SetEnabled(!Performans_KSY);
             } else if (auto* grid = dynamic_cast<TRYRXDBGrid*>(c)) {
                 grid->SetKeyVK_END(Performans_VKEND);
+                grid->SetTitleButtonAllowMove(true);
                 grid->SetRyGenel1(this);
                 if (FormOwner) grid->RaporGridSakla();
                 if (form->Name().toLower().startsWith(QStringLiteral("f_")))
@@ -344,9 +351,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         if (services.ApplyFormLayout) services.ApplyFormLayout(form);
 
         if (Showing && client) {
-            if (activeChild && activeChild->isMaximized() &&
-                !form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
-                activeChild->showNormal();
+            if (activeChild && activeChild->isMaximized() && !OffersMaximize(form)) activeChild->showNormal();
             if (auto* base = dynamic_cast<TRyFormBaseF*>(form)) base->SetRyGenelB(this);
             vcl::ShowMDIChild(client, form);
         } else if (Showing) {
@@ -489,7 +494,7 @@ void TRyGenelCmp::FormMinimizeMaximize(QObject* Sender) {
     QWidget* window = sub ? static_cast<QWidget*>(sub) : form;
     if (window->isMaximized())
         window->showNormal();
-    else if (window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) || sub)
+    else if (OffersMaximize(window) && OffersMaximize(form))
         window->showMaximized();
 }
 

@@ -333,10 +333,14 @@ TDBGrid::TDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     };
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::SectionMoved);
+    ApplyColumnMoving();
     ApplyRowHeight();
 }
 
 TDBGrid::~TDBGrid() {
+    // A shown grid hides while its parts still answer the view (a window that goes is closed first).
+    if (isVisible()) hide();
     m_link->SetDataSource(nullptr);
     Destroying();
 }
@@ -368,8 +372,27 @@ void TDBGrid::SetOptions(TDBGridOptions value) {
     setSelectionBehavior((m_options & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     horizontalHeader()->setSectionResizeMode((m_options & dgColumnResize) ? QHeaderView::Interactive
                                                                           : QHeaderView::Fixed);
+    ApplyColumnMoving();
     updateGeometries();
     Invalidate();
+}
+
+void TDBGrid::SetTitleButtons(bool value) {
+    m_titleButtons = value;
+    ApplyColumnMoving();
+}
+
+void TDBGrid::SetTitleButtonAllowMove(bool value) {
+    m_titleButtonAllowMove = value;
+    ApplyColumnMoving();
+}
+
+bool TDBGrid::ColumnsMovable() const {
+    return (m_options & dgColumnResize) && (!m_titleButtons || m_titleButtonAllowMove);
+}
+
+void TDBGrid::ApplyColumnMoving() {
+    horizontalHeader()->setSectionsMovable(ColumnsMovable());
 }
 
 void TDBGrid::SetReadOnly(bool value) {
@@ -734,6 +757,38 @@ bool TDBGrid::CanEditCell(TField* Field) {
 
 void TDBGrid::TitleClick(int ACol, TField* AField) {
     if (m_titleButtons && OnTitleBtnClick) OnTitleBtnClick(this, ACol, AField);
+}
+
+void TDBGrid::SectionMoved(int logical, int oldVisual, int newVisual) {
+    if (m_movingSection) return;
+    // The header keeps its sections in column order: the move is undone there and made in the columns, which
+    // lay the header out again.
+    m_movingSection = true;
+    horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_movingSection = false;
+    const int to = std::clamp(newVisual, std::min(m_fixedCols, m_columns->Count() - 1), m_columns->Count() - 1);
+    if (logical < m_fixedCols || logical >= m_columns->Count() || to == logical) return;
+    const TColumn* selected = SelectedColumn();
+    const QString selectedField = selected ? selected->FieldName() : QString();
+    vcl::Guarded([&] { ColumnMoved(logical, to); });
+    // The selected column stays selected where it went.
+    for (int i = 0; selected && i < m_columns->Count(); ++i) {
+        if (m_columns->Items(i)->FieldName() == selectedField) {
+            m_selectedIndex = i;
+            SyncCurrentIndex();
+            break;
+        }
+    }
+}
+
+void TDBGrid::ColumnMoved(int FromIndex, int ToIndex) {
+    TField* moved = m_columns->Items(FromIndex)->Field();
+    TField* at = m_columns->Items(ToIndex)->Field();
+    // Columns that follow the fields are made again from them: the field moves.
+    if (m_columns->State() == csDefault && moved && at)
+        moved->SetIndex(at->Index());
+    else
+        m_columns->Move(FromIndex, ToIndex);
 }
 
 void TDBGrid::ColEnter() {
