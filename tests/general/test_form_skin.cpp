@@ -10,6 +10,7 @@
 #include "controls/RyFiltreEdit.h"
 #include "controls/RyFormDisplayKit.h"
 #include "controls/sSkinManager.h"
+#include "controls/sSkinManagerRY.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
@@ -20,6 +21,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -204,6 +206,44 @@ TEST(GeneralFormSkin, ControlsEnabledColoursOnlyWithoutASkin) {
         EXPECT_EQ(cases[0].control->Color(),
                   active ? QColor(Qt::magenta) : QApplication::palette().color(QPalette::Base));
     }
+}
+
+// Closing a panel form under a skin with window animations, set as the program sets them (the skin manager's
+// settings file), plays no hide animation: the panel form is modal, and modal windows hide as dialogs. Both hide
+// animations are back afterwards.
+TEST(GeneralFormSkin, APanelFormClosesWithoutTheSkinsAnimation) {
+    TempProgramFolder home;
+    controls::InstallFormDisplayServices();
+    TRyGenelCmp g;
+    const auto oldMachine = controls::TsSkinManagerRY::SetMachineNameFunc([] { return QStringLiteral("KASA-PC"); });
+    WriteFile(home.home() + "Skin_KASA-PC.ini",
+              "[SKIN]\r\nACTIVE=1\r\nNAME=Office2013 (internal)\r\nWINDOWANIMATION=1\r\n");
+    controls::TsSkinManagerRY skin;
+    skin.SetIniDizini(home.home());
+    ASSERT_TRUE(skin.Active());
+    ASSERT_TRUE(vcl::WindowEffects().DialogHide);
+    vcl::SetWindowEffectsPossible(true);
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 100);
+    bool dialogHideWhileShown = true;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            EXPECT_TRUE(f->isModal());
+            dialogHideWhileShown = vcl::WindowEffects().DialogHide || vcl::WindowEffects().FormHide;
+            vcl::FinishWindowAnimations(); // the form's show animation
+            f->SetModalResult(vcl::mrCancel);
+        });
+        EXPECT_EQ(g.PanelFormGoster(panel, "Seçenekler", true, true, false), vcl::mrCancel);
+    }
+    EXPECT_FALSE(dialogHideWhileShown);
+    EXPECT_EQ(vcl::RunningAnimations(), 0); // nothing shrinks away
+    EXPECT_TRUE(vcl::WindowEffects().DialogHide);
+    EXPECT_TRUE(vcl::WindowEffects().FormHide);
+    vcl::FinishWindowAnimations();
+    vcl::SetWindowEffectsPossible(std::nullopt);
+    skin.SetActive(false);
+    controls::TsSkinManagerRY::SetMachineNameFunc(oldMachine);
 }
 
 // A shown form's calculator edits show all their decimal places, also while editing.
