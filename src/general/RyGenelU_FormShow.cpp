@@ -121,6 +121,16 @@ bool IsTurkishExtra(QChar c) {
     return letters.contains(c);
 }
 
+// A window's title bar with its parts named, so that a button can be taken away and the others kept: a window
+// with the default title bar has them all.
+Qt::WindowFlags ExplicitButtons(const QWidget* window) {
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
 // A window offers the maximise button unless its buttons were chosen without it.
 bool OffersMaximize(const QWidget* window) {
     const Qt::WindowFlags flags = window->windowFlags();
@@ -460,19 +470,19 @@ void TRyGenelCmp::FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDuru
     };
     switch (FormDurum) {
     case rfgtSigdirBaslikGizle:
-        SetWindowFlagsShown(window,
-                            (window->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
-                                Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint |
+                                                                Qt::WindowCloseButtonHint));
         fit(5, reserved);
         break;
     case rfgtSigdir:
-        SetWindowFlagsShown(window, window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                        Qt::WindowCloseButtonHint);
         fit(5, reserved);
         if (Maximized) window->showMaximized();
         break;
     case rfgtOrjBoyut: {
         window->setMinimumSize(window->size());
-        SetWindowFlagsShown(window, (window->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) & ~Qt::WindowMaximizeButtonHint);
         const int sbw = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         fit(sbw + 5, sbw + 20);
         break;

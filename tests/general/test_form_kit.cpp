@@ -395,6 +395,33 @@ TEST(GeneralFormKit, TheHeaderMaximisesOnlyFormsThatOfferIt) {
     }
 }
 
+// Fitting a child window takes away only the buttons its kind names: the title stays, with the close and minimise
+// buttons where the kind keeps them.
+TEST(GeneralFormKit, FittingKeepsTheTitleAndTheButtonsItDoesNotTakeAway) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    const struct {
+        general::TRyFormGosterimTipi kind;
+        bool buttons, maximise;
+    } cases[] = {{general::rfgtOrjBoyut, true, false},
+                 {general::rfgtSigdirBaslikGizle, false, false},
+                 {general::rfgtSigdir, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        vcl::TForm* form = nullptr;
+        main.genel->FormGoster(general::TFormClass::Of<TKartGridF>(), form, true, false);
+        QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+        ASSERT_NE(sub, nullptr);
+        main.genel->FormBoyutlandir(form, c.kind, false);
+        const Qt::WindowFlags flags = sub->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.buttons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.buttons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+        delete form;
+    }
+}
+
 // The grids of a shown form let the user move a column by its title, title buttons or not.
 TEST(GeneralFormKit, GridTitlesOfShownFormsMoveTheirColumns) {
     TempProgramFolder home;
