@@ -84,7 +84,7 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return QVariant();
+        if (!index.isValid() || !m_grid) return QVariant();
         switch (role) {
         case Qt::DisplayRole:
             return CellText(index.row(), index.column());
@@ -114,7 +114,8 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_grid->m_columns->Count()) return QVariant();
+        if (!m_grid || orientation != Qt::Horizontal || section < 0 || section >= m_grid->m_columns->Count())
+            return QVariant();
         const TColumnTitle& t = m_grid->m_columns->Items(section)->Title();
         switch (role) {
         case Qt::DisplayRole:
@@ -137,14 +138,17 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags fl = QAbstractTableModel::flags(index);
-        if (index.isValid() && m_grid->CellEditable(index.column())) fl |= Qt::ItemIsEditable;
+        if (index.isValid() && m_grid && m_grid->CellEditable(index.column())) fl |= Qt::ItemIsEditable;
         return fl;
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !index.isValid()) return false;
+        if (role != Qt::EditRole || !index.isValid() || !m_grid) return false;
         return m_grid->SetCellText(index.row(), index.column(), value.toString());
     }
+
+    // The grid is going: its views, which outlive it a little, ask nothing more of it.
+    void Detach() { m_grid = nullptr; }
 
     // The columns changed: the view learns the new column count.
     void ResetColumns() {
@@ -339,9 +343,8 @@ TDBGrid::TDBGrid(vcl::TComponent* AOwner, QWidget* parent)
 }
 
 TDBGrid::~TDBGrid() {
-    // A shown grid hides while its parts still answer the view (a window that goes is closed first).
-    if (isVisible()) hide();
     m_link->SetDataSource(nullptr);
+    m_model->Detach();
     Destroying();
 }
 
