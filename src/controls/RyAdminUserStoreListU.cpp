@@ -10,6 +10,7 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -141,9 +142,12 @@ TK_AdminUserStoreListF::TK_AdminUserStoreListF(TRyAdminUser* AOwner)
     PanelNumber = new vcl::TPanel(this, this);
     PanelNumber->SetName(QStringLiteral("PanelNumber"));
     PanelNumber->SetBounds(0, 0, 160, 32);
-    JvCalcEditNumber = new vcl::TEdit(this, PanelNumber);
+    JvCalcEditNumber = new vcl::TJvCalcEdit(this, PanelNumber);
     JvCalcEditNumber->SetName(QStringLiteral("JvCalcEditNumber"));
     JvCalcEditNumber->SetBounds(4, 4, 152, 24);
+    // The editor shows what it will store, thousands separators left out.
+    JvCalcEditNumber->SetDisplayFormat(QString());
+    JvCalcEditNumber->SetDecimalPlacesAlwaysShown(true);
     JvCalcEditNumber->installEventFilter(this);
     PanelNumber->SetVisible(false);
 
@@ -184,15 +188,7 @@ void TK_AdminUserStoreListF::FormShow() {
         Ayar_M->Append();
         Ayar_M->FieldByName(QStringLiteral("NAME"))->SetAsString(item->Name());
         Ayar_M->FieldByName(QStringLiteral("ACIKLAMA"))->SetAsString(item->FAciklama);
-        const QVariant v = item->GetValue();
-        QString text;
-        if (item->FVarType == auVtBoolean)
-            text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else if (item->FVarType == auVtExtended)
-            text = rtl::FloatToStr(v.toDouble());
-        else
-            text = v.toString();
-        Ayar_M->FieldByName(QStringLiteral("VALUE"))->SetAsString(text);
+        Ayar_M->FieldByName(QStringLiteral("VALUE"))->SetAsString(item->ValueText());
         Ayar_M->FieldByName(QStringLiteral("VARTYPE"))->SetAsInteger(int(item->FVarType));
         Ayar_M->FieldByName(QStringLiteral("VARTYPE_STR"))->SetAsString(VarTypeText(int(item->FVarType)));
         Ayar_M->Post();
@@ -221,7 +217,18 @@ void TK_AdminUserStoreListF::EditValue(QChar Key) {
         break;
     default: {
         QString text = NumberEditText(TauVarType(type), value);
+        // As many decimals as the value shows (whole numbers none), so that the calculator shows it unchanged.
+        const qsizetype separator = text.indexOf(rtl::DefaultFormatSettings().DecimalSeparator);
+        const bool exponent = text.contains(QLatin1Char('E'), Qt::CaseInsensitive);
+        int decimals = 0;
+        if (exponent)
+            decimals = 18;
+        else if (type == auVtExtended && separator >= 0)
+            decimals = int(text.size() - separator - 1);
+        JvCalcEditNumber->SetDecimalPlacesAlwaysShown(!exponent);
+        JvCalcEditNumber->SetDecimalPlaces(decimals);
         m_numberStart = text; // closed unchanged, the editor leaves the row's exact value
+        m_numberLeft.reset();
         if (!LastKey.isNull() && LastKey.isDigit()) text = QString(LastKey);
         JvCalcEditNumber->SetText(text);
         m_editing = JvCalcEditNumber;
@@ -246,9 +253,9 @@ QString TK_AdminUserStoreListF::NumberEditText(TauVarType type, const QString& v
     if (type != auVtExtended) return value.trimmed(); // the integer as it is, however large
     // Two decimals, unless the value has more: then all of them.
     const long double d = v.value<long double>();
-    const QString two = rtl::FormatFloat(QStringLiteral("0.00"), double(d));
+    const QString two = rtl::ExtendedToStrF(d, rtl::ffFixed, 18, 2);
     long double back = 0;
-    return rtl::TryStrToFloat(two, back) && double(back) == double(d) ? two : value.trimmed();
+    return rtl::TryStrToFloat(two, back) && back == d ? two : StoreExtendedText(d);
 }
 
 bool TK_AdminUserStoreListF::AcceptNumber(const QString& text) {
@@ -278,7 +285,7 @@ void TK_AdminUserStoreListF::PopupClosed() {
     if (editing == MemoString) {
         WriteRowValue(MemoString->toPlainText());
     } else if (editing == JvCalcEditNumber) {
-        const QString text = JvCalcEditNumber->Text().trimmed();
+        const QString text = m_numberLeft.value_or(JvCalcEditNumber->Text()).trimmed();
         // Unchanged: the row keeps its exact value; not a number of the kind: the user is told, the row kept.
         if (text != m_numberStart && AcceptNumber(text)) WriteRowValue(text);
     }
@@ -353,6 +360,10 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
             EditValue(c == QChar(13) ? QChar() : c);
             return true;
         }
+    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusOut) {
+        if (m_editing == JvCalcEditNumber) m_numberLeft = JvCalcEditNumber->Text();
+    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusIn) {
+        m_numberLeft.reset();
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <QPointer>
+#include <optional>
 
 class QAction;
 
@@ -17,7 +18,7 @@ class TMemoryData;
 } // namespace db
 namespace vcl {
 class TButton;
-class TEdit;
+class TJvCalcEdit;
 class TGroupBox;
 class TMemo;
 class TPanel;
@@ -51,7 +52,7 @@ public:
     vcl::TMemo* MemoString;
     vcl::TButton* BtnStringTamam;
     vcl::TPanel* PanelNumber;
-    vcl::TEdit* JvCalcEditNumber;
+    vcl::TJvCalcEdit* JvCalcEditNumber;
     vcl::TPanel* PanelBottom;
     vcl::TButton* BtnVarsayilan;
     vcl::TButton* BtnTamam;
@@ -80,7 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The number editor's text for a row's value: an integer as it is, an Extended with two decimals unless it has
-    // more; "0" for a value that is not a number of the kind.
+    // more, then all of them; "0" for a value that is not a number of the kind.
     static QString NumberEditText(TauVarType type, const QString& value);
 
 private:
@@ -92,6 +93,8 @@ private:
     static QString DialogTitle();
     QWidget* m_editing = nullptr;
     QString m_numberStart; // the number editor's text when it opened
+    // The number editor's text as the user left it: leaving, the calculator shows the text as a number.
+    std::optional<QString> m_numberLeft;
 };
 
 } // namespace controls

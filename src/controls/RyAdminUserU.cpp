@@ -37,18 +37,6 @@ PromptState& Prompt() {
     return state;
 }
 
-QString VarText(const QVariant& v, TauVarType type) {
-    if (!v.isValid()) return {};
-    switch (type) {
-    case auVtBoolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case auVtExtended:
-        return v.typeId() == QMetaType::QString ? v.toString() : rtl::FloatToStr(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
 QString Escape(const QString& value) {
     QString s = value;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("^M"));
@@ -105,6 +93,30 @@ QVariant TRyStoreCollectionItem::GetValue() const {
         return double(*static_cast<long double*>(PVar));
     }
     return {};
+}
+
+QString TRyStoreCollectionItem::ValueText() const {
+    if (!PVar) return {};
+    switch (FVarType) {
+    case auVtBoolean:
+        return *static_cast<bool*>(PVar) ? QStringLiteral("True") : QStringLiteral("False");
+    case auVtExtended:
+        return StoreExtendedText(*static_cast<long double*>(PVar));
+    default:
+        return GetValue().toString();
+    }
+}
+
+QString StoreExtendedText(long double value) {
+    // A value that a Double holds (a program's own constant) reads back as that Double.
+    const bool isDouble = (long double)(double(value)) == value;
+    QString text;
+    for (int precision = 15; precision <= 18; ++precision) {
+        text = rtl::ExtendedToStrF(value, rtl::ffGeneral, precision, 0);
+        long double back = 0;
+        if (rtl::TryStrToFloat(text, back) && (back == value || (isDouble && double(back) == double(value)))) break;
+    }
+    return text;
 }
 
 bool ReadStoreValue(TauVarType type, const QString& text, QVariant& value) {
@@ -302,9 +314,10 @@ void TRyAdminUser::ShortCutPressed() {
         if (!c->LoginState) vcl::CallEvent(c->FLogin, static_cast<QObject*>(c.data()));
         if (!c) continue;
         c->LoginState = true;
-        auto* form = new TK_AdminUserStoreListF(c);
+        // The owner may be freed while the list is open, and the list with it.
+        QPointer<TK_AdminUserStoreListF> form = new TK_AdminUserStoreListF(c);
         form->ShowModal();
-        delete form;
+        delete form.data();
     }
 }
 
@@ -366,7 +379,7 @@ void TRyAdminUser::SaveStore() {
     for (int i = 0; i < FRyStore->Count(); ++i) {
         TRyStoreCollectionItem* item = FRyStore->Items(i);
         if (!item->FIniSave) continue;
-        lines << item->Name() + QLatin1Char('=') + Escape(VarText(item->GetValue(), item->FVarType));
+        lines << item->Name() + QLatin1Char('=') + Escape(item->ValueText());
     }
     const QString key = core::settings::AdminStoreKey();
     const QString content = AdminStoreEncode(lines, key);

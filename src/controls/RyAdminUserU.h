@@ -34,6 +34,9 @@ public:
     QVariant GetValue() const;
     // Writes the bound variable; a value that does not convert to the kind leaves it as it was.
     void SetValue(const QVariant& value);
+    // The bound variable's value as the store file and the list write it: True or False for a Boolean, an Extended
+    // with all its digits; empty when nothing is bound.
+    QString ValueText() const;
 
     QString FAciklama;
     bool FIniSave = true;
@@ -70,6 +73,8 @@ using TStoreChangeValue =
 // integer in the kind's range; a number in the default format settings (decimal comma) for Extended. False, and
 // `value` unchanged, when the text is not such a value.
 bool ReadStoreValue(TauVarType type, const QString& text, QVariant& value);
+// An Extended value as text with the fewest digits (15 to 18) that read back as the same value.
+QString StoreExtendedText(long double value);
 // What the list tells the user of a text that is not a value of the kind.
 QString StoreValueError(TauVarType type, const QString& text);
 

@@ -437,7 +437,7 @@ void TRyGridEditors::DataSetClosing() {
 void TRyGridEditors::EditingField(db::TField* Field) {
     auto* genel = dynamic_cast<general::TRyGenelCmp*>(FGrid->RyGenel1());
     if (!genel || !Field || FOldFloatField) return;
-    if (Field->DataType() != db::TFieldType::ftFloat) return;
+    if (Field->DataType() != db::TFieldType::ftFloat && Field->DataType() != db::TFieldType::ftExtended) return;
     FOldFloatSetText = Field->OnSetText;
     Field->OnSetText = [this](db::TField* Sender, const QString& Text) { FloatFieldSetText(Sender, Text); };
     FOldFloatField = Field;

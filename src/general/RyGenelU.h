@@ -866,7 +866,8 @@ public:
     Q_INVOKABLE void FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDurum, bool Maximized);
     Q_INVOKABLE void FormBoyutlandirA(vcl::TForm* Form);
     Q_INVOKABLE void FormMinimizeMaximize(QObject* Sender);
-    // Ctrl+Tab in a child form moves the page control of its active control to the next page; true when taken.
+    // Ctrl+Tab in a child form moves the page control of its active control to the next page, Ctrl+Shift+Tab to the
+    // previous one; true when taken.
     Q_INVOKABLE bool FormShortCut(int Key, Qt::KeyboardModifiers Shift);
     Q_INVOKABLE bool FormClose_DsKontrol(db::TDataSet* Ds);
     Q_INVOKABLE bool FormClose_DsKontrolArray(const QList<db::TDataSet*>& Ds);

@@ -2,9 +2,13 @@
 // bars and popup menus.
 
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Gauges.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -28,6 +32,18 @@ vcl::TComponent* ParentComponent(vcl::TComponent* c) {
     return c ? c->Owner() : nullptr;
 }
 
+// The framework's controls that are drawn on their parent's window and have no window of their own.
+bool IsGraphicControl(const QObject* o) {
+    return qobject_cast<const vcl::TLabel*>(o) || qobject_cast<const vcl::TImage*>(o) ||
+           qobject_cast<const vcl::TSpeedButton*>(o) || qobject_cast<const vcl::TToolButton*>(o) ||
+           qobject_cast<const vcl::TGauge*>(o) || qobject_cast<const vcl::TSplitter*>(o);
+}
+
+// A control with a colour property of its own; the framework's push buttons have none.
+bool HasColour(const QObject* o) {
+    return o->metaObject()->indexOfProperty("Color") >= 0 && !qobject_cast<const vcl::TButton*>(o);
+}
+
 } // namespace
 
 void TRyGenelCmp::SetFocus(vcl::TControl* Comp) {
@@ -47,11 +63,14 @@ void TRyGenelCmp::SetFocus(vcl::TControl* Comp) {
 void TRyGenelCmp::ControlsEnabled(vcl::TControl* ParentControl, bool Enabled) {
     if (!ParentControl || !ParentControl->Owner()) return;
     vcl::TComponent* owner = ParentControl->Owner();
+    const auto& skinActive = FormDisplayServices().SkinActive;
+    // Under a skin the skin paints enabled and disabled controls itself.
+    const bool colour = !(skinActive && skinActive());
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         auto* c = dynamic_cast<vcl::TControl*>(owner->Components(i));
-        if (!c || c->Parent() != ParentControl->Widget()) continue;
+        if (!c || c->Parent() != ParentControl->Widget() || IsGraphicControl(c->AsObject())) continue;
         c->SetEnabled(Enabled);
-        if (!dynamic_cast<vcl::TCheckBox*>(c))
+        if (colour && HasColour(c->AsObject()) && !dynamic_cast<vcl::TCheckBox*>(c))
             c->SetColor(QApplication::palette().color(Enabled ? QPalette::Base : QPalette::Button));
     }
 }

@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 
 using namespace data;
 
@@ -118,6 +119,22 @@ vcl::TPopupMenu* PopupMenuOfComponent(vcl::TComponent* component) {
 bool IsTurkishExtra(QChar c) {
     static const QString letters = QStringLiteral("ÇĞİÖŞÜçğıöşü");
     return letters.contains(c);
+}
+
+// A window's title bar with its parts named, so that a button can be taken away and the others kept: a window
+// with the default title bar has them all.
+Qt::WindowFlags ExplicitButtons(const QWidget* window) {
+    Qt::WindowFlags flags = window->windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+// A window offers the maximise button unless its buttons were chosen without it.
+bool OffersMaximize(const QWidget* window) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
 }
 
 } // namespace
@@ -235,6 +252,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                 a->SetEnabled(!Performans_KSY);
             } else if (auto* grid = dynamic_cast<TRYRXDBGrid*>(c)) {
                 grid->SetKeyVK_END(Performans_VKEND);
+                grid->SetTitleButtonAllowMove(true);
                 grid->SetRyGenel1(this);
                 if (FormOwner) grid->RaporGridSakla();
                 if (form->Name().toLower().startsWith(QStringLiteral("f_")))
@@ -343,9 +361,7 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         if (services.ApplyFormLayout) services.ApplyFormLayout(form);
 
         if (Showing && client) {
-            if (activeChild && activeChild->isMaximized() &&
-                !form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
-                activeChild->showNormal();
+            if (activeChild && activeChild->isMaximized() && !OffersMaximize(form)) activeChild->showNormal();
             if (auto* base = dynamic_cast<TRyFormBaseF*>(form)) base->SetRyGenelB(this);
             vcl::ShowMDIChild(client, form);
         } else if (Showing) {
@@ -355,8 +371,12 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         vcl::PostMessage(form, WM_OZELISLEMLER, 0, 0);
         FormCreateTimeStep(className, false);
         if (pageControl && !form->property("ryFormShortCut").toBool()) {
+            // The key is taken before the focused control sees it, as the form's own short-cut handler would.
             form->setProperty("ryFormShortCut", true);
-            form->installEventFilter(this);
+            if (!property("ryFormShortCutFilter").toBool()) {
+                setProperty("ryFormShortCutFilter", true);
+                qApp->installEventFilter(this);
+            }
         }
         if (AfterFormCreateTrigger) vcl::CallEvent(AfterFormCreateTrigger, static_cast<QObject*>(form));
     } else {
@@ -369,37 +389,60 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
     core::DebugTrace(QStringLiteral("FormGoster-After"), className);
 }
 
+namespace {
+
+bool IsCtrlTab(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier);
+}
+
+// The form of a widget that FormGoster gave the page short cut.
+bool InShortCutForm(const QObject* watched) {
+    if (!watched->isWidgetType()) return false;
+    for (auto* w = static_cast<const QWidget*>(watched); w; w = w->parentWidget())
+        if (w->property("ryFormShortCut").toBool()) return true;
+    return false;
+}
+
+} // namespace
+
 bool TRyGenelCmp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched->property("ryFormShortCut").toBool() && key->key() == Qt::Key_Tab &&
-            (key->modifiers() & Qt::ControlModifier)) {
+        if (IsCtrlTab(key) && InShortCutForm(watched)) {
             if (event->type() == QEvent::ShortcutOverride) {
-                event->accept();
+                event->accept(); // no other short cut takes it
                 return false;
             }
-            if (FormShortCut(key->key(), key->modifiers())) return true;
+            auto* w = static_cast<QWidget*>(watched);
+            QMdiArea* client = MainClient(this);
+            QMdiSubWindow* sub = client ? client->activeSubWindow() : nullptr;
+            if (sub && sub->widget() && sub->widget()->isAncestorOf(w) && FormShortCut(key->key(), key->modifiers()))
+                return true;
         }
     }
     return vcl::TObjectComponent::eventFilter(watched, event);
 }
 
 bool TRyGenelCmp::FormShortCut(int Key, Qt::KeyboardModifiers Shift) {
-    if (Key != Qt::Key_Tab || !(Shift & Qt::ControlModifier)) return false;
+    // Shift+Tab comes as Backtab.
+    if ((Key != Qt::Key_Tab && Key != Qt::Key_Backtab) || !(Shift & Qt::ControlModifier)) return false;
     QMdiArea* client = MainClient(this);
     QMdiSubWindow* sub = client ? client->activeSubWindow() : nullptr;
     QWidget* child = sub ? sub->widget() : nullptr;
     if (!child) return false;
     QWidget* focus = child->focusWidget();
-    vcl::TPageControl* pc = nullptr;
-    if (auto* own = dynamic_cast<vcl::TPageControl*>(focus)) pc = own;
+    vcl::TPageControl* pc = dynamic_cast<vcl::TPageControl*>(focus);
+    // The tab row of a page control is the page control itself.
+    if (!pc && qobject_cast<QTabBar*>(focus)) pc = dynamic_cast<vcl::TPageControl*>(focus->parentWidget());
     for (QWidget* w = focus; w && !pc && w != child; w = w->parentWidget())
         if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(w)) pc = sheet->PageControl();
     if (!pc || pc->PageCount() == 0) return false;
-    // The next page whose tab shows, wrapping round.
+    // As a page control takes a dialog Tab: the next page whose tab shows, with Shift the previous one, wrapping
+    // round.
     const int n = pc->PageCount();
+    const int direction = (Key == Qt::Key_Backtab || (Shift & Qt::ShiftModifier)) ? -1 : 1;
     for (int step = 1; step <= n; ++step) {
-        const int i = (pc->ActivePageIndex() + step) % n;
+        const int i = ((pc->ActivePageIndex() + direction * step) % n + n) % n;
         if (pc->isTabVisible(i)) {
             pc->setCurrentIndex(i);
             break;
@@ -427,19 +470,19 @@ void TRyGenelCmp::FormBoyutlandir(vcl::TForm* Form, TRyFormGosterimTipi FormDuru
     };
     switch (FormDurum) {
     case rfgtSigdirBaslikGizle:
-        SetWindowFlagsShown(window,
-                            (window->windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)) |
-                                Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint |
+                                                                Qt::WindowCloseButtonHint));
         fit(5, reserved);
         break;
     case rfgtSigdir:
-        SetWindowFlagsShown(window, window->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                        Qt::WindowCloseButtonHint);
         fit(5, reserved);
         if (Maximized) window->showMaximized();
         break;
     case rfgtOrjBoyut: {
         window->setMinimumSize(window->size());
-        SetWindowFlagsShown(window, (window->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint);
+        SetWindowFlagsShown(window, ExplicitButtons(window) & ~Qt::WindowMaximizeButtonHint);
         const int sbw = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         fit(sbw + 5, sbw + 20);
         break;
@@ -461,7 +504,7 @@ void TRyGenelCmp::FormMinimizeMaximize(QObject* Sender) {
     QWidget* window = sub ? static_cast<QWidget*>(sub) : form;
     if (window->isMaximized())
         window->showNormal();
-    else if (window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) || sub)
+    else if (OffersMaximize(window) && OffersMaximize(form))
         window->showMaximized();
 }
 

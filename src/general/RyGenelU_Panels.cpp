@@ -44,17 +44,20 @@ TPanelFiltreA::~TPanelFiltreA() {
 
 namespace {
 
-// The skin's form-hide animation is off while it lives and as before afterwards.
+// The skin's hide animations are off while it lives and as before afterwards: of forms, and of dialogs, which
+// modal forms such as the panel form are.
 class TNoFormHideAnimation {
 public:
     TNoFormHideAnimation() : m_before(vcl::WindowEffects()) {
         vcl::TWindowEffects effects = m_before;
         effects.FormHide = false;
+        effects.DialogHide = false;
         vcl::SetWindowEffects(effects);
     }
     ~TNoFormHideAnimation() {
         vcl::TWindowEffects effects = vcl::WindowEffects();
         effects.FormHide = m_before.FormHide;
+        effects.DialogHide = m_before.DialogHide;
         vcl::SetWindowEffects(effects);
     }
     TNoFormHideAnimation(const TNoFormHideAnimation&) = delete;

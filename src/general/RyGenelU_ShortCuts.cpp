@@ -145,13 +145,13 @@ void TRyGenelCmp::KisayolCubuguDegistir(QObject* FsAyar, QObject* RyPKF, vcl::TM
 void TRyGenelCmp::MenuTreeViewAktar(vcl::TMainMenu* Menu, vcl::TTreeView* TreeView, int ImageIndex, int StateIndex) {
     if (!Menu || !TreeView) return;
     TreeView->clear();
+    // A tree view without pictures of its own shows the menu's.
+    if (!TreeView->Images()) TreeView->SetImages(Menu->Images());
     vcl::TMenuItem* root = Menu->Items();
     for (int i = 0; i < root->Count(); ++i) {
         vcl::TMenuItem* item = root->Items(i);
         if (!item->Visible() || item->Tag() != 2) continue;
-        QTreeWidgetItem* node = TreeView->AddChild(nullptr, AccellTemizle(item->Caption()));
-        node->setData(0, Qt::UserRole, ImageIndex);
-        node->setData(0, Qt::UserRole + 1, StateIndex);
+        TreeView->SetNodeImages(TreeView->AddChild(nullptr, AccellTemizle(item->Caption())), ImageIndex, StateIndex);
     }
     if (TreeView->topLevelItemCount() > 0) TreeView->SetSelected(TreeView->topLevelItem(0));
 }

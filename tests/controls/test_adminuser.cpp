@@ -13,7 +13,9 @@
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
@@ -77,6 +79,19 @@ struct OneSetting {
         admin.SetFileName(file);
         admin.Add("SAYI", "", &sayi, controls::auVtInteger, true);
         admin.SaveStore();
+    }
+};
+
+// A store file in a temporary folder with the settings of the fixture registered.
+struct StoreInFolder {
+    QTemporaryDir dir;
+    QString file = dir.path() + "/AdminUser.ryf";
+    TRyAdminUser admin;
+    Settings settings;
+    StoreInFolder() {
+        controls::RegisterGridParts();
+        admin.SetFileName(file);
+        settings.Register(admin);
     }
 };
 
@@ -498,6 +513,107 @@ TEST(AdminUserList, NumbersKeepTheirExactValueAndOnlyNumbersOfTheKindAreTaken) {
     EXPECT_TRUE(rec.boxes[0].text.startsWith("SAYI: \"on iki\" geçerli bir tam sayı değil."));
     EXPECT_EQ(s.buyuk, 9007199254740993LL);
     EXPECT_EQ(s.sayi, 5);
+}
+
+// The value editor of a number setting is the calculator edit. An Extended setting keeps every digit (18 at most)
+// in the list, through the editor, in its variable and in the store file; a whole number keeps all of its 19.
+TEST(AdminUserList, ExtendedSettingsKeepAllTheirDigits) {
+    StoreInFolder store;
+    TRyAdminUser& admin = store.admin;
+    Settings& s = store.settings;
+    s.oran = 12.3456789012345678L;
+    s.buyuk = 9223372036854775807LL;
+    BoxRecorder rec;
+    controls::TK_AdminUserStoreListF form(&admin);
+    EXPECT_NE(qobject_cast<vcl::TJvCalcEdit*>(form.JvCalcEditNumber), nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.FormShow();
+    db::TMemoryData* rows = form.Ayar_M;
+    const auto row = [&](const char* name) {
+        EXPECT_TRUE(rows->Locate("NAME", name, 0));
+        return rows->FieldByName("VALUE")->AsString();
+    };
+    const auto exact = [](const char* text) {
+        long double v = 0;
+        EXPECT_TRUE(rtl::TryStrToFloat(QString::fromUtf8(text), v));
+        return v;
+    };
+    EXPECT_EQ(row("ORAN"), "12,3456789012345678");
+    EXPECT_EQ(row("BUYUK"), "9223372036854775807");
+
+    // Opened, the calculator shows every digit, also once it has the focus.
+    for (const char* name : {"ORAN", "BUYUK"}) {
+        const QString value = row(name);
+        form.EditValue(QChar());
+        RunEvents();
+        EXPECT_EQ(form.JvCalcEditNumber->Text(), value) << name;
+        form.JvCalcEditNumber->setFocus();
+        RunEvents();
+        EXPECT_EQ(form.JvCalcEditNumber->Text(), value) << name;
+        QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+        EXPECT_EQ(row(name), value) << name;
+    }
+
+    // Typed, with Enter or by leaving the editor (which shows the value rounded to its places as it goes).
+    const struct {
+        const char* typed;
+        bool enter;
+    } typed[] = {{"0,123456789012345678", true}, {"7,00000000000000001", false}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        row("ORAN");
+        form.EditValue(QChar());
+        form.JvCalcEditNumber->setFocus();
+        RunEvents();
+        form.JvCalcEditNumber->SetText(QString::fromUtf8(t.typed));
+        if (t.enter) {
+            QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+        } else {
+            form.JvCalcEditNumber->clearFocus();
+            form.ClosePopup();
+        }
+        EXPECT_EQ(row("ORAN"), QString::fromUtf8(t.typed));
+        EXPECT_TRUE(rec.boxes.empty()) << (rec.boxes.empty() ? "" : rec.boxes[0].text.toStdString());
+    }
+    form.TamamClick();
+    EXPECT_EQ(form.ModalResult(), vcl::mrOk);
+    EXPECT_TRUE(s.oran == exact("7,00000000000000001"));
+    EXPECT_TRUE(admin.StoreLines().contains("ORAN=7,00000000000000001"));
+    EXPECT_TRUE(admin.StoreLines().contains("BUYUK=9223372036854775807"));
+    TRyAdminUser again;
+    again.SetFileName(store.file);
+    Settings t;
+    t.Register(again);
+    EXPECT_TRUE(t.oran == exact("7,00000000000000001"));
+    EXPECT_EQ(t.buyuk, 9223372036854775807LL);
+}
+
+// A program's own Double constant in an Extended variable is written as the Double it is.
+TEST(AdminUserStore, AnExtendedHoldingADoubleIsWrittenAsThatDouble) {
+    const struct {
+        long double value;
+        const char* text;
+    } cases[] = {{0.1, "0,1"}, {2.5L, "2,5"}, {1.0L / 3, "0,333333333333333333"}, {-1e-5, "-1E-5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(controls::StoreExtendedText(c.value), QString::fromUtf8(c.text)) << double(c.value);
+}
+
+// The list shown by the short cut belongs to its store: freed with it while it is open, nothing is freed twice and
+// the next store's list still opens.
+TEST(AdminUserShortCut, AListWhoseStoreIsFreedWhileItIsOpenIsGoneWithIt) {
+    ShortCutRig rig;
+    rig.answer = "gizli";
+    QList<QPointer<QObject>> lists;
+    ScopedModal modal([&](vcl::TForm* f) {
+        lists << QPointer<QObject>(f);
+        if (f->Owner()->AsObject() == rig.first.get()) rig.first.reset();
+    });
+    PressAdminKey(&rig.window);
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_TRUE(lists[0].isNull());
+    EXPECT_TRUE(lists[1].isNull()); // freed after it closed
+    EXPECT_EQ(rig.first, nullptr);
 }
 
 // A full disk: the store file keeps its old content and "Tamam" tells why, leaving the list open.

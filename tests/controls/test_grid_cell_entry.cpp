@@ -4,10 +4,12 @@
 
 #include "GridMenuTestSupport.h"
 
+#include "controls/RyDGEditors.h"
 #include "controls/RyImageList.h"
 #include "data/RySummaryFooter.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/DateTime.h"
+#include "support/BoxRecorder.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -81,6 +83,45 @@ TEST(GridCellEntry, FloatCellsKeepNullAndZeroApart) {
         // The host's handler always runs, with the field's text.
         EXPECT_EQ(e.handed, QStringList{e.tutar->AsString()});
         EXPECT_EQ(e.messages.size(), c.refused ? 1 : 0);
+    }
+}
+
+// Arithmetic is taken in extended cells as in float cells; other number fields keep their own text handling.
+TEST(GridCellEntry, ArithmeticIsTakenInFloatAndExtendedCellsOnly) {
+    struct Case {
+        const char* kind;
+        std::function<TField*(MenuGridBase&)> add;
+        bool arithmetic;
+    };
+    const Case cases[] = {
+        {"float", [](MenuGridBase& b) { return b.AddField<TFloatField>("DEGER"); }, true},
+        {"extended", [](MenuGridBase& b) { return b.AddField<TExtendedField>("DEGER"); }, true},
+        {"integer", [](MenuGridBase& b) { return b.AddField<TIntegerField>("DEGER"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BoxRecorder errors; // a refused text is told in a box
+        MenuGridBase b;
+        TField* f = c.add(b);
+        b.ds.Open();
+        b.ds.Append();
+        f->SetAsInteger(4);
+        b.ds.Post();
+        b.ShowGrid();
+        b.grid->setFocus();
+        b.grid->SetSelectedIndex(0);
+        QApplication::processEvents();
+        QTest::keyClick(b.grid.get(), Qt::Key_F2);
+        auto* editors = static_cast<TRyGridEditors*>(b.grid->Editors());
+        EXPECT_EQ(editors->OldFloatField(), c.arithmetic ? f : nullptr);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr);
+        cell->setText(c.arithmetic ? "12,5*2" : "7");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(f->AsFloat(), c.arithmetic ? 25 : 7);
+        EXPECT_TRUE(b.messages.isEmpty());
+        EXPECT_TRUE(errors.boxes.empty());
     }
 }
 

@@ -3,6 +3,8 @@
 #include "FormsTestSupport.h"
 #include "GeneralTestSupport.h"
 
+#include "controls/RYFormHeader.h"
+#include "data/RYRXDBGrid.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
@@ -25,10 +27,12 @@
 #include "platform/vcl/Messages.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -335,6 +339,102 @@ TEST(GeneralFormKit, FormBoyutlandirFitsTheFormByDisplayKind) {
     main.genel->FormBoyutlandir(form, general::rfgtSigdir, false);
     EXPECT_EQ(sub->height(), area.height() - 45);
     main.genel->TabMenu = nullptr;
+    delete form;
+}
+
+namespace {
+
+// A card form with its header and a grid whose titles are buttons.
+class TKartGridF : public general::TRyFormBaseF {
+    Q_OBJECT
+public:
+    explicit TKartGridF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) {
+        resize(500, 300);
+        header = new controls::TRYFormHeader(this, this);
+        header->SetName("RyFormHeader1");
+        header->SetTitle("Stok Kartı");
+        header->SetAlign(vcl::alTop);
+        grid = new data::TRYRXDBGrid(this, this);
+        grid->SetAlign(vcl::alClient);
+        grid->SetTitleButtons(true);
+        FinishCreate();
+    }
+    controls::TRYFormHeader* header;
+    data::TRYRXDBGrid* grid;
+};
+
+} // namespace
+
+// A double click on the header maximises a child form that offers the maximise button and brings a maximised one
+// back; a form whose maximise button FormBoyutlandir took away stays as it is.
+TEST(GeneralFormKit, TheHeaderMaximisesOnlyFormsThatOfferIt) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    const struct {
+        general::TRyFormGosterimTipi kind;
+        bool maximises;
+    } cases[] = {{general::rfgtNull, true},
+                 {general::rfgtSigdir, true},
+                 {general::rfgtOrjBoyut, false},
+                 {general::rfgtSigdirBaslikGizle, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        vcl::TForm* form = nullptr;
+        main.genel->FormGoster(general::TFormClass::Of<TKartGridF>(), form, true, false);
+        ASSERT_NE(form, nullptr);
+        QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+        ASSERT_NE(sub, nullptr);
+        main.genel->FormBoyutlandir(form, c.kind, false);
+        auto* header = static_cast<TKartGridF*>(form)->header;
+        QTest::mouseDClick(header, Qt::LeftButton);
+        EXPECT_EQ(sub->isMaximized(), c.maximises);
+        sub->showMaximized(); // maximised by other means, it comes back all the same
+        QTest::mouseDClick(header, Qt::LeftButton);
+        EXPECT_FALSE(sub->isMaximized());
+        delete form;
+    }
+}
+
+// Fitting a child window takes away only the buttons its kind names: the title stays, with the close and minimise
+// buttons where the kind keeps them.
+TEST(GeneralFormKit, FittingKeepsTheTitleAndTheButtonsItDoesNotTakeAway) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    const struct {
+        general::TRyFormGosterimTipi kind;
+        bool buttons, maximise;
+    } cases[] = {{general::rfgtOrjBoyut, true, false},
+                 {general::rfgtSigdirBaslikGizle, false, false},
+                 {general::rfgtSigdir, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        vcl::TForm* form = nullptr;
+        main.genel->FormGoster(general::TFormClass::Of<TKartGridF>(), form, true, false);
+        QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+        ASSERT_NE(sub, nullptr);
+        main.genel->FormBoyutlandir(form, c.kind, false);
+        const Qt::WindowFlags flags = sub->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.buttons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.buttons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+        delete form;
+    }
+}
+
+// The grids of a shown form let the user move a column by its title, title buttons or not.
+TEST(GeneralFormKit, GridTitlesOfShownFormsMoveTheirColumns) {
+    TempProgramFolder home;
+    MainWindow main;
+    TKartGridF plain(nullptr);
+    EXPECT_FALSE(plain.grid->horizontalHeader()->sectionsMovable());
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TKartGridF>(), form, true, false);
+    ASSERT_NE(form, nullptr);
+    data::TRYRXDBGrid* grid = static_cast<TKartGridF*>(form)->grid;
+    EXPECT_TRUE(grid->TitleButtons());
+    EXPECT_TRUE(grid->TitleButtonAllowMove());
+    EXPECT_TRUE(grid->horizontalHeader()->sectionsMovable());
     delete form;
 }
 

@@ -10,6 +10,7 @@
 #include "controls/RyFiltreEdit.h"
 #include "controls/RyFormDisplayKit.h"
 #include "controls/sSkinManager.h"
+#include "controls/sSkinManagerRY.h"
 #include "general/RyFormBaseU.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
@@ -19,6 +20,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WindowEffects.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -164,6 +167,83 @@ TEST(GeneralFormSkin, TheSkinReachesEveryShownForm) {
     }
     delete alone;
     delete child;
+}
+
+// ControlsEnabled switches the windowed controls placed directly on the parent. Without a skin it also colours
+// those with a colour of their own (not check boxes, not push buttons); under a skin the skin paints them.
+TEST(GeneralFormSkin, ControlsEnabledColoursOnlyWithoutASkin) {
+    TempProgramFolder home;
+    Skinned skin;
+    TRyGenelCmp g;
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "skinned" : "plain");
+        skin.manager.SetActive(active);
+        vcl::TForm form;
+        auto* panel = new vcl::TPanel(&form, &form);
+        auto* inner = new vcl::TPanel(&form, panel);
+        const struct {
+            vcl::TControl* control;
+            bool switched, coloured;
+        } cases[] = {
+            {new vcl::TEdit(&form, panel), true, !active},   {inner, true, !active},
+            {new vcl::TCheckBox(&form, panel), true, false}, {new vcl::TButton(&form, panel), true, false},
+            {new vcl::TLabel(&form, panel), false, false},  // drawn on its parent, no window of its own
+            {new vcl::TEdit(&form, inner), false, false},   // not directly on the parent
+            {new vcl::TEdit(nullptr, panel), false, false}, // owned by another
+        };
+        for (const auto& c : cases)
+            c.control->SetColor(Qt::magenta);
+        g.ControlsEnabled(panel, false);
+        for (const auto& c : cases) {
+            QWidget* w = c.control->Widget();
+            SCOPED_TRACE(w->metaObject()->className());
+            EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !c.switched);
+            EXPECT_EQ(c.control->Color(),
+                      c.coloured ? QApplication::palette().color(QPalette::Button) : QColor(Qt::magenta));
+        }
+        g.ControlsEnabled(panel, true);
+        EXPECT_TRUE(cases[0].control->Widget()->isEnabled());
+        EXPECT_EQ(cases[0].control->Color(),
+                  active ? QColor(Qt::magenta) : QApplication::palette().color(QPalette::Base));
+    }
+}
+
+// Closing a panel form under a skin with window animations, set as the program sets them (the skin manager's
+// settings file), plays no hide animation: the panel form is modal, and modal windows hide as dialogs. Both hide
+// animations are back afterwards.
+TEST(GeneralFormSkin, APanelFormClosesWithoutTheSkinsAnimation) {
+    TempProgramFolder home;
+    controls::InstallFormDisplayServices();
+    TRyGenelCmp g;
+    const auto oldMachine = controls::TsSkinManagerRY::SetMachineNameFunc([] { return QStringLiteral("KASA-PC"); });
+    WriteFile(home.home() + "Skin_KASA-PC.ini",
+              "[SKIN]\r\nACTIVE=1\r\nNAME=Office2013 (internal)\r\nWINDOWANIMATION=1\r\n");
+    controls::TsSkinManagerRY skin;
+    skin.SetIniDizini(home.home());
+    ASSERT_TRUE(skin.Active());
+    ASSERT_TRUE(vcl::WindowEffects().DialogHide);
+    vcl::SetWindowEffectsPossible(true);
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 100);
+    bool dialogHideWhileShown = true;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            EXPECT_TRUE(f->isModal());
+            dialogHideWhileShown = vcl::WindowEffects().DialogHide || vcl::WindowEffects().FormHide;
+            vcl::FinishWindowAnimations(); // the form's show animation
+            f->SetModalResult(vcl::mrCancel);
+        });
+        EXPECT_EQ(g.PanelFormGoster(panel, "Seçenekler", true, true, false), vcl::mrCancel);
+    }
+    EXPECT_FALSE(dialogHideWhileShown);
+    EXPECT_EQ(vcl::RunningAnimations(), 0); // nothing shrinks away
+    EXPECT_TRUE(vcl::WindowEffects().DialogHide);
+    EXPECT_TRUE(vcl::WindowEffects().FormHide);
+    vcl::FinishWindowAnimations();
+    vcl::SetWindowEffectsPossible(std::nullopt);
+    skin.SetActive(false);
+    controls::TsSkinManagerRY::SetMachineNameFunc(oldMachine);
 }
 
 // A shown form's calculator edits show all their decimal places, also while editing.

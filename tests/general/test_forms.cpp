@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 #include "GeneralTestSupport.h"
 
+#include "controls/RyImageList.h"
 #include "core/FileSearch.h"
 #include "core/MirletSabitler.h"
 #include "general/RyFormBaseU.h"
@@ -18,9 +19,11 @@
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
 #include "support/Metafiles.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -32,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -357,6 +361,42 @@ TEST(GeneralForms, ToolBarCaptionsAreShortenedToFitOutsideTurkish) {
     delete turkish;
 }
 
+// Ctrl+Tab in a child form turns the pages of the page control that holds the focus, Ctrl+Shift+Tab (which an X11
+// keyboard gives as Backtab) the other way round; both wrap round and skip pages whose tab is hidden.
+TEST(GeneralForms, CtrlTabTurnsThePagesForwardAndCtrlShiftTabBack) {
+    TempProgramFolder home;
+    MainWindow main;
+    main.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main.form));
+    vcl::TForm* form = nullptr;
+    main.genel->FormGoster(general::TFormClass::Of<TCariF>(), form, true, false);
+    auto* cari = static_cast<TCariF*>(form);
+    auto* sheet = new vcl::TTabSheet(cari, cari->pages);
+    sheet->SetCaption(QStringLiteral("Gizli"));
+    sheet->SetTabVisible(false);
+    auto* edit = new vcl::TEdit(cari, cari->sheets[0]);
+    cari->pages->SetActivePageIndex(0);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, back = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {Qt::Key_Tab, ctrl, 1}, {Qt::Key_Tab, ctrl, 2},     {Qt::Key_Tab, ctrl, 0},     {Qt::Key_Tab, back, 2},
+        {Qt::Key_Tab, back, 1}, {Qt::Key_Backtab, back, 0}, {Qt::Key_Backtab, back, 2}, {Qt::Key_Backtab, ctrl, 1},
+    };
+    for (const auto& s : steps) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, s.key, s.modifiers);
+        EXPECT_EQ(cari->pages->ActivePageIndex(), s.page) << s.key << " " << int(s.modifiers) << " -> " << s.page;
+    }
+    delete form;
+}
+
 TEST(GeneralForms, TabSheetAcceleratorLetters) {
     struct Case {
         QStringList captions, expected;
@@ -513,6 +553,65 @@ TEST(GeneralForms, MainMenuShortCutsFollowTheFileAndVisibility) {
     EXPECT_TRUE(noClick->ShortCut().isEmpty());
     EXPECT_TRUE(unnamed->ShortCut().isEmpty());
     EXPECT_TRUE(top->ShortCut().isEmpty());
+}
+
+// The desktop menu's tree lists the shown top-level items of Tag 2 and shows the pictures it was given: the image
+// index on every node, the selected index on the selected one, from the menu's image list when the tree has none.
+TEST(GeneralForms, MenuTreeNodesShowTheirPictures) {
+    TRyGenelCmp g;
+    vcl::TForm owner;
+    controls::TImageList pictures(&owner);
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green};
+    for (const QColor& c : colours) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        pictures.Add(p);
+    }
+    vcl::TMainMenu menu(&owner);
+    menu.SetImages(&pictures);
+    const struct {
+        const char* caption;
+        int tag;
+        bool visible;
+    } items[] = {{"&Cari", 2, true}, {"Stok", 2, true}, {"Rapor", 1, true}, {"Gizli", 2, false}};
+    for (const auto& i : items) {
+        auto* m = new vcl::TMenuItem(&owner);
+        m->SetCaption(QString::fromUtf8(i.caption));
+        m->SetTag(i.tag);
+        m->SetVisible(i.visible);
+        menu.Items()->Add(m);
+    }
+    auto* tree = new vcl::TTreeView(&owner, &owner);
+    tree->SetBounds(0, 0, 200, 120);
+    owner.resize(200, 120);
+    owner.show();
+    g.MenuTreeViewAktar(&menu, tree, 2, 1);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Cari");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Stok");
+    EXPECT_EQ(tree->Images(), &pictures);
+    EXPECT_EQ(tree->Selected(), tree->topLevelItem(0));
+    // What the tree paints beside each node's text.
+    const auto shown = [tree](int row) {
+        const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+        return tree->viewport()->grab().toImage().pixelColor(r.left() + tree->iconSize().width() / 2 + 4,
+                                                             r.center().y());
+    };
+    EXPECT_EQ(shown(0), QColor(Qt::blue)); // selected
+    EXPECT_EQ(shown(1), QColor(Qt::green));
+    // A list of the tree's own is kept, and a change of its pictures shows at once.
+    controls::TImageList own(&owner);
+    for (const QColor& c : {QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::magenta)}) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        own.Add(p);
+    }
+    tree->SetImages(&own);
+    g.MenuTreeViewAktar(&menu, tree, 2, 1);
+    EXPECT_EQ(tree->Images(), &own);
+    EXPECT_EQ(shown(1), QColor(Qt::magenta));
+    own.Clear();
+    EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
 }
 
 TEST(GeneralForms, MenuHelpers) {

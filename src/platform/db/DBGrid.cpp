@@ -84,7 +84,7 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return QVariant();
+        if (!index.isValid() || !m_grid) return QVariant();
         switch (role) {
         case Qt::DisplayRole:
             return CellText(index.row(), index.column());
@@ -114,7 +114,8 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_grid->m_columns->Count()) return QVariant();
+        if (!m_grid || orientation != Qt::Horizontal || section < 0 || section >= m_grid->m_columns->Count())
+            return QVariant();
         const TColumnTitle& t = m_grid->m_columns->Items(section)->Title();
         switch (role) {
         case Qt::DisplayRole:
@@ -137,14 +138,17 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags fl = QAbstractTableModel::flags(index);
-        if (index.isValid() && m_grid->CellEditable(index.column())) fl |= Qt::ItemIsEditable;
+        if (index.isValid() && m_grid && m_grid->CellEditable(index.column())) fl |= Qt::ItemIsEditable;
         return fl;
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !index.isValid()) return false;
+        if (role != Qt::EditRole || !index.isValid() || !m_grid) return false;
         return m_grid->SetCellText(index.row(), index.column(), value.toString());
     }
+
+    // The grid is going: its views, which outlive it a little, ask nothing more of it.
+    void Detach() { m_grid = nullptr; }
 
     // The columns changed: the view learns the new column count.
     void ResetColumns() {
@@ -333,11 +337,14 @@ TDBGrid::TDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     };
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::SectionMoved);
+    ApplyColumnMoving();
     ApplyRowHeight();
 }
 
 TDBGrid::~TDBGrid() {
     m_link->SetDataSource(nullptr);
+    m_model->Detach();
     Destroying();
 }
 
@@ -368,8 +375,27 @@ void TDBGrid::SetOptions(TDBGridOptions value) {
     setSelectionBehavior((m_options & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     horizontalHeader()->setSectionResizeMode((m_options & dgColumnResize) ? QHeaderView::Interactive
                                                                           : QHeaderView::Fixed);
+    ApplyColumnMoving();
     updateGeometries();
     Invalidate();
+}
+
+void TDBGrid::SetTitleButtons(bool value) {
+    m_titleButtons = value;
+    ApplyColumnMoving();
+}
+
+void TDBGrid::SetTitleButtonAllowMove(bool value) {
+    m_titleButtonAllowMove = value;
+    ApplyColumnMoving();
+}
+
+bool TDBGrid::ColumnsMovable() const {
+    return (m_options & dgColumnResize) && (!m_titleButtons || m_titleButtonAllowMove);
+}
+
+void TDBGrid::ApplyColumnMoving() {
+    horizontalHeader()->setSectionsMovable(ColumnsMovable());
 }
 
 void TDBGrid::SetReadOnly(bool value) {
@@ -734,6 +760,38 @@ bool TDBGrid::CanEditCell(TField* Field) {
 
 void TDBGrid::TitleClick(int ACol, TField* AField) {
     if (m_titleButtons && OnTitleBtnClick) OnTitleBtnClick(this, ACol, AField);
+}
+
+void TDBGrid::SectionMoved(int logical, int oldVisual, int newVisual) {
+    if (m_movingSection) return;
+    // The header keeps its sections in column order: the move is undone there and made in the columns, which
+    // lay the header out again.
+    m_movingSection = true;
+    horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_movingSection = false;
+    const int to = std::clamp(newVisual, std::min(m_fixedCols, m_columns->Count() - 1), m_columns->Count() - 1);
+    if (logical < m_fixedCols || logical >= m_columns->Count() || to == logical) return;
+    const TColumn* selected = SelectedColumn();
+    const QString selectedField = selected ? selected->FieldName() : QString();
+    vcl::Guarded([&] { ColumnMoved(logical, to); });
+    // The selected column stays selected where it went.
+    for (int i = 0; selected && i < m_columns->Count(); ++i) {
+        if (m_columns->Items(i)->FieldName() == selectedField) {
+            m_selectedIndex = i;
+            SyncCurrentIndex();
+            break;
+        }
+    }
+}
+
+void TDBGrid::ColumnMoved(int FromIndex, int ToIndex) {
+    TField* moved = m_columns->Items(FromIndex)->Field();
+    TField* at = m_columns->Items(ToIndex)->Field();
+    // Columns that follow the fields are made again from them: the field moves.
+    if (m_columns->State() == csDefault && moved && at)
+        moved->SetIndex(at->Index());
+    else
+        m_columns->Move(FromIndex, ToIndex);
 }
 
 void TDBGrid::ColEnter() {

@@ -40,6 +40,7 @@ class TDBGrid : public QTableView, public vcl::TControl {
     Q_PROPERTY(bool AutoSizeRows READ AutoSizeRows WRITE SetAutoSizeRows)
     Q_PROPERTY(int TitleRowHeight READ TitleRowHeight WRITE SetTitleRowHeight)
     Q_PROPERTY(bool TitleButtons READ TitleButtons WRITE SetTitleButtons)
+    Q_PROPERTY(bool TitleButtonAllowMove READ TitleButtonAllowMove WRITE SetTitleButtonAllowMove)
     Q_PROPERTY(int SelectedIndex READ SelectedIndex WRITE SetSelectedIndex)
 public:
     explicit TDBGrid(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
@@ -69,7 +70,13 @@ public:
     int TitleRowHeight() const;
     void SetTitleRowHeight(int value);
     bool TitleButtons() const { return m_titleButtons; }
-    void SetTitleButtons(bool value) { m_titleButtons = value; }
+    void SetTitleButtons(bool value);
+    // With title buttons a title is dragged to move its column only while this is on.
+    bool TitleButtonAllowMove() const { return m_titleButtonAllowMove; }
+    void SetTitleButtonAllowMove(bool value);
+    // The user may move a column by dragging its title: the column sizing option is on, and title buttons (when
+    // on) allow it. Fixed columns never move, nor does a column move among them.
+    bool ColumnsMovable() const;
     TSortMarker SortMarker() const { return m_sortMarker; }
     void SetSortMarker(TSortMarker value);
     // FieldName of the column that shows the sort marker.
@@ -126,6 +133,9 @@ protected:
     virtual bool CanEditCell(TField* Field);
     // A click on a column title; the default runs OnTitleBtnClick when TitleButtons is on.
     virtual void TitleClick(int ACol, TField* AField);
+    // The user dragged the title of column FromIndex to the place of column ToIndex: the column (while the
+    // columns follow the fields, its field) takes that place.
+    virtual void ColumnMoved(int FromIndex, int ToIndex);
     virtual void ColEnter();
     virtual void ColExit();
     // Fills the cell parameters; the default gives highlighted cells the highlight colours, then runs
@@ -163,6 +173,8 @@ private:
 
     void ColumnsChanged(bool layout);
     void ApplyColumns();
+    void ApplyColumnMoving();
+    void SectionMoved(int logical, int oldVisual, int newVisual);
     void ApplyRowHeight();
     bool CellEditable(int column) const;
     void RefreshWindow(bool followCurrent);
@@ -193,6 +205,8 @@ private:
     int m_titleRowHeight = 0;
     bool m_autoSizeRows = true;
     bool m_titleButtons = false;
+    bool m_titleButtonAllowMove = false;
+    bool m_movingSection = false;
     TSortMarker m_sortMarker = smNone;
     QString m_sortedField;
     int m_selectedIndex = -1;

@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 
 #include <QEvent>
@@ -124,10 +125,8 @@ void TDBNavigator::SetDataSource(TDataSource* value) {
 }
 
 void TDBNavigator::SetImages(QObject* value) {
-    if (m_imagesChange) disconnect(m_imagesChange);
     m_images = value;
-    if (value && value->metaObject()->indexOfSignal("Change()") >= 0)
-        m_imagesChange = connect(value, SIGNAL(Change()), this, SLOT(update()));
+    vcl::FollowImageList(m_imagesChange, value, this, SLOT(update()));
     UpdatePictures();
 }
 
@@ -149,11 +148,8 @@ QString TDBNavigator::Hint(int index) const {
 }
 
 QPixmap TDBNavigator::ButtonPicture(int index) const {
-    QPixmap picture;
-    if (!m_images || index < 0 || index >= NavigateButtonCount) return picture;
-    QMetaObject::invokeMethod(m_images.data(), "Image", Qt::DirectConnection, Q_RETURN_ARG(QPixmap, picture),
-                              Q_ARG(int, m_firstImageIndex + index));
-    return picture;
+    if (index < 0 || index >= NavigateButtonCount) return QPixmap();
+    return vcl::ImageListPicture(m_images, m_firstImageIndex + index);
 }
 
 void TDBNavigator::UpdatePictures() {

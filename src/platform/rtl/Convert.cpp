@@ -646,6 +646,10 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     return floatToText(Number{false, value, 0}, format, precision, digits, fs);
 }
 
+QString ExtendedToStrF(long double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
+    return floatToText(Number{false, value, 0, true}, format, precision, digits, fs);
+}
+
 QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
     return formatNumber(format, Number{false, value, 0}, fs);
 }

@@ -63,6 +63,9 @@ TFloatRec FloatToDecimal(long double value, int precision, int decimals);
 QString FloatToStr(double value, const TFormatSettings& fs = DefaultFormatSettings());
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& fs = DefaultFormatSettings());
+// FloatToStrF for an Extended (80-bit) value: up to 18 significant digits, where a Double stops at 15.
+QString ExtendedToStrF(long double value, TFloatFormat format, int precision, int digits,
+                       const TFormatSettings& fs = DefaultFormatSettings());
 // Delphi format strings: up to three sections "positive;negative;zero", "0" and "#" digit placeholders,
 // "." decimal point, "," thousands separators, "E+"/"E-"/"e+"/"e-" exponent, text in quotes copied.
 // An empty format gives FloatToStr.

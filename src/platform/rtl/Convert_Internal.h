@@ -9,6 +9,7 @@ namespace rtl::detail {
 
 // Significant digits of the text conversions.
 constexpr int kFloatPrecision = 15;
+constexpr int kExtendedPrecision = 18;
 constexpr int kCurrPrecision = 19;
 
 [[noreturn]] void convertError(const char* pattern, const QString& text);
@@ -21,10 +22,12 @@ struct Number {
     bool isCurrency = false;
     long double f = 0;
     qint64 raw = 0;
+    // An Extended value written with all its digits (18 at most), where a Double gives 15.
+    bool extended = false;
 
     bool isNaN() const { return !isCurrency && std::isnan(f); }
     bool negative() const { return isCurrency ? raw < 0 : std::signbit(f); }
-    int maxPrecision() const { return isCurrency ? kCurrPrecision : kFloatPrecision; }
+    int maxPrecision() const { return isCurrency ? kCurrPrecision : extended ? kExtendedPrecision : kFloatPrecision; }
     TFloatRec decimal(int precision, int decimals) const {
         return isCurrency ? currencyToDecimal(raw, precision, decimals) : FloatToDecimal(f, precision, decimals);
     }

@@ -16,9 +16,9 @@ TJvCustomCalcEdit::TJvCustomCalcEdit(TComponent* AOwner, QWidget* parent) : TEdi
 
 TJvCustomCalcEdit::~TJvCustomCalcEdit() = default;
 
-double TJvCustomCalcEdit::Rounded(double value) const {
+long double TJvCustomCalcEdit::Rounded(long double value) const {
     const long double scale = std::pow(10.0L, m_decimals);
-    return double(std::round(value * scale) / scale);
+    return std::round(value * scale) / scale;
 }
 
 void TJvCustomCalcEdit::SetValue(double value) {
@@ -27,7 +27,7 @@ void TJvCustomCalcEdit::SetValue(double value) {
 }
 
 void TJvCustomCalcEdit::SetDecimalPlaces(int value) {
-    m_decimals = std::clamp(value, 0, 15);
+    m_decimals = std::clamp(value, 0, 18);
     m_value = Rounded(m_value);
     UpdateText();
 }
@@ -59,13 +59,16 @@ QString TJvCustomCalcEdit::DisplayText() const {
         const QString decimals = m_decimals > 0 ? u'.' + QString(m_decimals, u'0') : QString();
         format.replace(point < 0 ? format.size() : point, end - (point < 0 ? format.size() : point), decimals);
     }
-    return rtl::FormatFloat(format, m_value);
+    return rtl::FormatFloat(format, double(m_value));
 }
 
 QString TJvCustomCalcEdit::EditText() const {
     if (m_formatOnEditing && !m_displayFormat.isEmpty() && m_editing) return DisplayText();
-    if (m_alwaysShown) return rtl::FloatToStrF(m_value, rtl::ffFixed, 18, m_decimals);
-    return rtl::FloatToStr(m_value);
+    // Whole numbers with every digit.
+    if (m_decimals == 0 && m_value >= -0x1p63L && m_value < 0x1p63L && m_value == std::round(m_value))
+        return QString::number(qint64(m_value));
+    if (m_alwaysShown) return rtl::ExtendedToStrF(m_value, rtl::ffFixed, 18, m_decimals);
+    return rtl::FloatToStr(double(m_value));
 }
 
 void TJvCustomCalcEdit::UpdateText() {
@@ -79,7 +82,8 @@ void TJvCustomCalcEdit::TextChanged(const QString& text) {
     // Typed or set text: its number, thousands separators left out; what does not read is 0.
     QString plain = text.trimmed();
     plain.remove(rtl::DefaultFormatSettings().ThousandSeparator);
-    m_value = rtl::StrToFloatDef(plain, 0);
+    long double value = 0;
+    m_value = rtl::TryStrToFloat(plain, value) ? value : 0;
 }
 
 void TJvCustomCalcEdit::focusInEvent(QFocusEvent* event) {
@@ -91,7 +95,8 @@ void TJvCustomCalcEdit::focusInEvent(QFocusEvent* event) {
 void TJvCustomCalcEdit::focusOutEvent(QFocusEvent* event) {
     TEdit::focusOutEvent(event);
     m_editing = false;
-    SetValue(m_value);
+    m_value = Rounded(m_value);
+    UpdateText();
 }
 
 } // namespace vcl

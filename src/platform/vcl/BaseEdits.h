@@ -18,8 +18,9 @@ public:
     explicit TJvCustomCalcEdit(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TJvCustomCalcEdit() override;
 
-    // The value typed or set, rounded to the decimal places.
-    double Value() const { return m_value; }
+    // The value typed or set, rounded to the decimal places. It is kept as an Extended: whole numbers up to
+    // 19 digits and decimals up to 18 significant digits stay exact.
+    double Value() const { return double(m_value); }
     void SetValue(double value);
     int DecimalPlaces() const { return m_decimals; }
     void SetDecimalPlaces(int value);
@@ -41,11 +42,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    double Rounded(double value) const;
+    long double Rounded(long double value) const;
     // The text follows the value (edit text while the edit has the focus).
     void UpdateText();
     void TextChanged(const QString& text);
-    double m_value = 0;
+    long double m_value = 0;
     int m_decimals = 2;
     QString m_displayFormat = QStringLiteral(",0.##");
     bool m_alwaysShown = false;

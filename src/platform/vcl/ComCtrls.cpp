@@ -1,6 +1,7 @@
 #include "platform/vcl/ComCtrls.h"
 
 #include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
 
 #include <QPainter>
@@ -31,6 +32,52 @@ QTreeWidgetItem* TTreeView::AddChild(QTreeWidgetItem* parent, const QString& tex
     item->setText(0, text);
     if (!m_readOnly) item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
+}
+
+namespace {
+constexpr int kImageIndexRole = Qt::UserRole + 100;
+constexpr int kSelectedIndexRole = Qt::UserRole + 101;
+} // namespace
+
+void TTreeView::SetImages(QObject* value) {
+    m_images = value;
+    vcl::FollowImageList(m_imagesChange, value, this, SLOT(UpdateImages()));
+    UpdateImages();
+}
+
+void TTreeView::SetNodeImages(QTreeWidgetItem* node, int ImageIndex, int SelectedIndex) {
+    if (!node) return;
+    node->setData(0, kImageIndexRole, ImageIndex);
+    node->setData(0, kSelectedIndexRole, SelectedIndex);
+    ShowNodeImages(node);
+}
+
+int TTreeView::NodeImageIndex(const QTreeWidgetItem* node) {
+    const QVariant v = node ? node->data(0, kImageIndexRole) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+int TTreeView::NodeSelectedIndex(const QTreeWidgetItem* node) {
+    const QVariant v = node ? node->data(0, kSelectedIndexRole) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void TTreeView::ShowNodeImages(QTreeWidgetItem* node) const {
+    // The selected picture is the icon's selected mode, which the view paints for a selected node.
+    const QPixmap normal = ImageListPicture(m_images, NodeImageIndex(node));
+    const QPixmap selected = ImageListPicture(m_images, NodeSelectedIndex(node));
+    QIcon icon;
+    if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
+    if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected);
+    node->setIcon(0, icon);
+    if (!normal.isNull() || !selected.isNull())
+        const_cast<TTreeView*>(this)->setIconSize(
+            (normal.isNull() ? selected : normal).deviceIndependentSize().toSize());
+}
+
+void TTreeView::UpdateImages() {
+    for (QTreeWidgetItem* node : Nodes())
+        ShowNodeImages(node);
 }
 
 QList<QTreeWidgetItem*> TTreeView::Nodes() const {

@@ -18,9 +18,17 @@ class TTreeView : public QTreeWidget, public TControl {
     Q_OBJECT
     VCL_CONTROL_PROPERTIES
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QObject* Images READ Images WRITE SetImages)
 public:
     explicit TTreeView(TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TTreeView() override;
+    // The image list whose pictures the nodes show (an object with Image(int) and, optionally, a Change() signal).
+    QObject* Images() const { return m_images; }
+    void SetImages(QObject* value);
+    // A node's picture in the list, and the one it shows while selected; -1 shows none.
+    void SetNodeImages(QTreeWidgetItem* node, int ImageIndex, int SelectedIndex);
+    static int NodeImageIndex(const QTreeWidgetItem* node);
+    static int NodeSelectedIndex(const QTreeWidgetItem* node);
     // Adds a node under `parent` (nullptr: at the top level) after its last child.
     QTreeWidgetItem* AddChild(QTreeWidgetItem* parent, const QString& text);
     QList<QTreeWidgetItem*> Nodes() const;
@@ -32,8 +40,14 @@ public:
     // The selected node changed.
     TNotifyEvent OnChange;
 
+private Q_SLOTS:
+    void UpdateImages();
+
 private:
+    void ShowNodeImages(QTreeWidgetItem* node) const;
     bool m_readOnly = true;
+    QPointer<QObject> m_images;
+    QMetaObject::Connection m_imagesChange;
 };
 
 struct TStatusPanel {

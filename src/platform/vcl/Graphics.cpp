@@ -34,6 +34,21 @@ QColor systemColor(int index) {
 
 } // namespace
 
+QPixmap ImageListPicture(QObject* list, int index) {
+    QPixmap picture;
+    if (list && index >= 0)
+        QMetaObject::invokeMethod(list, "Image", Qt::DirectConnection, Q_RETURN_ARG(QPixmap, picture),
+                                  Q_ARG(int, index));
+    return picture;
+}
+
+void FollowImageList(QMetaObject::Connection& connection, QObject* list, QObject* receiver, const char* slot) {
+    if (connection) QObject::disconnect(connection);
+    connection = {};
+    if (list && list->metaObject()->indexOfSignal("Change()") >= 0)
+        connection = QObject::connect(list, SIGNAL(Change()), receiver, slot);
+}
+
 QColor ColorFromTColor(TColor color) {
     if (color == clNone || color == clDefault) return QColor();
     if (quint32(color) & 0xFF000000u) return systemColor(color & 0xFF);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 
 namespace vcl {
 
@@ -17,6 +18,13 @@ inline constexpr TColor clDefault = 0x20000000;
 // clDefault to an invalid colour.
 QColor ColorFromTColor(TColor color);
 TColor TColorFromColor(const QColor& color);
+
+// Picture `index` of an image list (an object with an invokable Image(int) that answers a QPixmap); a null
+// pixmap without a list or for an index it does not hold.
+QPixmap ImageListPicture(QObject* list, int index);
+// Ties `connection` to the list's Change() signal, when it has one, calling `slot` of `receiver`; the previous
+// connection is dropped.
+void FollowImageList(QMetaObject::Connection& connection, QObject* list, QObject* receiver, const char* slot);
 
 // Delphi's font styles as bits: fsBold 1, fsItalic 2, fsUnderline 4, fsStrikeOut 8.
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -1,6 +1,7 @@
 // The general component's forms under a skin: a card form fitted into the main form without its caption bar, its
 // bare panel painted as the skin's title bar, custom-field number filters formatted; a form of its own fitted and
-// still on screen; with the argument "panel" a panel form over them, sized larger by the demo.
+// still on screen; with the argument "panel" a panel form over them, sized larger by the demo; with "kapat" a panel
+// form that closes under slowed-down window animations, without one, and another window that closes with one.
 #include "controls/RYFormHeader.h"
 #include "controls/RyFilterFormKit.h"
 #include "controls/RyFiltreEdit.h"
@@ -120,6 +121,38 @@ int main(int argc, char** argv) {
                     if (w->isVisible() && w->isModal()) w->resize(w->width() + 120, w->height() + 60);
             });
             genel->PanelFormGoster(secenek, QStringLiteral("Seçenekler"), false, true, false);
+        });
+    }
+    if (mode == QLatin1String("kapat")) {
+        // Window animations on, slowed down so that a hide animation would still show a second later: the panel
+        // form closes at once; another modal window closes with the animation.
+        skin.AnimEffects().Time = 2500;
+        skin.SetWindowAnimations(true);
+        auto* secenek = new vcl::TPanel(&main, &main);
+        secenek->SetVisible(false);
+        secenek->SetBounds(0, 0, 300, 120);
+        auto* label = new vcl::TLabel(&main, secenek);
+        label->SetCaption(QStringLiteral("Panel formu: kapanınca hemen kaybolur."));
+        label->SetBounds(10, 10, 280, 20);
+        const auto closeModalAt = [](int ms) {
+            QTimer::singleShot(ms, [] {
+                if (auto* f = dynamic_cast<vcl::TForm*>(QApplication::activeModalWidget()))
+                    f->SetModalResult(vcl::mrCancel);
+            });
+        };
+        QTimer::singleShot(700, &main, [genel, secenek, closeModalAt] {
+            closeModalAt(1000);
+            genel->PanelFormGoster(secenek, QStringLiteral("Seçenekler"), true, true, false);
+        });
+        QTimer::singleShot(2500, &main, [&main, closeModalAt] {
+            vcl::TForm other;
+            other.SetCaption(QStringLiteral("Başka bir pencere"));
+            auto* note = new vcl::TLabel(&other, &other);
+            note->SetCaption(QStringLiteral("Bu pencere animasyonla kapanır."));
+            note->SetBounds(10, 10, 280, 20);
+            other.SetBounds(main.x() + 230, main.y() + 200, 320, 140);
+            closeModalAt(1000);
+            other.ShowModal();
         });
     }
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);

@@ -290,3 +290,121 @@ TEST(DBGrid, ABrowsedRecordIsEditedOnlyWhereTheDataSourceStartsEditing) {
     t.src.setProperty("AutoEdit", true);
     EXPECT_TRUE(g.model()->flags(idx) & Qt::ItemIsEditable);
 }
+
+namespace {
+
+// Drags the title of column `from` with the mouse and drops it on column `onto`'s title, past its middle.
+void dragTitle(TDBGrid& g, int from, int onto) {
+    QHeaderView* h = g.horizontalHeader();
+    QWidget* vp = h->viewport();
+    const auto middle = [h](int column) {
+        return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    };
+    const QPoint start = middle(from), end = middle(onto) + QPoint(onto > from ? 4 : -4, 0);
+    const auto send = [vp](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, vp->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i)
+        send(QEvent::MouseMove, start + (end - start) * i / 8, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+QStringList columnNames(const TDBGrid& g) {
+    QStringList names;
+    for (const TColumn* c : g.Columns())
+        names << c->FieldName();
+    return names;
+}
+
+QStringList fieldNames(const TDataSet& ds) {
+    QStringList names;
+    for (const TField* f : ds.Fields())
+        names << f->FieldName();
+    return names;
+}
+
+} // namespace
+
+// A column is moved by dragging its title while the sizing option is on and title buttons, when on, allow it.
+TEST(DBGrid, TitlesMoveTheirColumnsWhereTheOptionsAllowIt) {
+    struct Case {
+        bool resize, titleButtons, allowMove, movable;
+    };
+    const Case cases[] = {
+        {true, false, false, true},  {true, true, false, false}, {true, true, true, true},
+        {false, false, true, false}, {false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.resize << c.titleButtons << c.allowMove);
+        Table t(3);
+        TDBGrid g;
+        g.SetDataSource(&t.src);
+        g.SetOptions(c.resize ? g.Options() | dgColumnResize : g.Options() & ~dgColumnResize);
+        g.SetTitleButtons(c.titleButtons);
+        g.SetTitleButtonAllowMove(c.allowMove);
+        QList<int> clicked;
+        g.OnTitleBtnClick = [&](QObject*, int col, TField*) { clicked << col; };
+        showGrid(g, 400, 200);
+        EXPECT_EQ(g.ColumnsMovable(), c.movable);
+        EXPECT_EQ(g.horizontalHeader()->sectionsMovable(), c.movable);
+        dragTitle(g, 0, 2);
+        EXPECT_EQ(columnNames(g), c.movable ? QStringList({"AD", "TUTAR", "ID"}) : QStringList({"ID", "AD", "TUTAR"}));
+        EXPECT_TRUE(clicked.isEmpty() || !c.movable); // a drag is no click
+    }
+}
+
+// The moved column keeps its new place: columns that follow the fields move the field, customised columns move
+// themselves. The header shows the columns in their order, the selected column stays selected, and nothing moves
+// into or out of the fixed columns.
+TEST(DBGrid, AMovedColumnKeepsItsPlaceAndTheHeaderFollowsTheColumns) {
+    for (const bool customised : {false, true}) {
+        SCOPED_TRACE(customised ? "customised" : "following the fields");
+        TMemoryData ds;
+        for (const char* name : {"ID", "AD", "TUTAR", "NOT"}) {
+            auto* f = new TStringField(&ds);
+            f->SetFieldName(name);
+            f->SetDataSet(&ds);
+        }
+        ds.Open();
+        ds.Append();
+        for (TField* f : ds.Fields())
+            f->SetAsString(f->FieldName().toLower());
+        ds.Post();
+        TDataSource src;
+        src.SetDataSet(&ds);
+        TDBGrid g;
+        if (customised)
+            for (const char* name : {"ID", "AD", "TUTAR", "NOT"})
+                g.Columns().Add()->SetFieldName(name);
+        g.SetDataSource(&src);
+        showGrid(g, 700, 200);
+        g.SetSelectedIndex(2); // TUTAR
+        dragTitle(g, 3, 1);
+        EXPECT_EQ(columnNames(g), QStringList({"ID", "NOT", "AD", "TUTAR"}));
+        EXPECT_EQ(fieldNames(ds),
+                  customised ? QStringList({"ID", "AD", "TUTAR", "NOT"}) : QStringList({"ID", "NOT", "AD", "TUTAR"}));
+        EXPECT_EQ(g.Columns().State(), customised ? csCustomized : csDefault);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(g.horizontalHeader()->visualIndex(i), i);
+            EXPECT_EQ(g.model()->headerData(i, Qt::Horizontal).toString(), columnNames(g)[i]);
+        }
+        EXPECT_EQ(g.SelectedField()->FieldName(), "TUTAR");
+        EXPECT_EQ(g.currentIndex().column(), 3);
+        // The data set's next change keeps the order.
+        ds.Refresh();
+        EXPECT_EQ(columnNames(g), QStringList({"ID", "NOT", "AD", "TUTAR"}));
+
+        g.SetFixedCols(1);
+        QCoreApplication::processEvents();
+        dragTitle(g, 3, 1); // as far left as the fixed column allows
+        EXPECT_EQ(columnNames(g), QStringList({"ID", "TUTAR", "NOT", "AD"}));
+        for (QHeaderView* h : g.findChildren<QHeaderView*>()) {
+            if (h != g.horizontalHeader()) {
+                EXPECT_FALSE(h->sectionsMovable()); // the fixed columns' titles
+            }
+        }
+    }
+}

@@ -153,6 +153,30 @@ TEST(Convert, FloatToStrFFormats) {
         EXPECT_EQ(FloatToStrF(c.x, c.f, c.precision, c.digits, tr()), QString::fromUtf8(c.tr)) << c.x;
 }
 
+// An Extended value keeps up to 18 significant digits where a Double stops at 15.
+TEST(Convert, ExtendedToStrFKeepsEighteenDigits) {
+    struct Case {
+        long double x;
+        TFloatFormat f;
+        int precision, digits;
+        const char* tr;
+    } cases[] = {
+        {12.3456789012345678L, ffGeneral, 18, 0, "12,3456789012345678"},
+        {12.3456789012345678L, ffGeneral, 25, 0, "12,3456789012345678"}, // 18 at most
+        {123456789012345678.0L, ffGeneral, 18, 0, "123456789012345678"},
+        {1234567890123456789.0L, ffGeneral, 18, 0, "1,23456789012345679E18"},
+        {0.1L, ffGeneral, 18, 0, "0,1"},
+        {2.125L, ffFixed, 18, 2, "2,13"},
+        {9007199254740993.0L, ffFixed, 18, 0, "9007199254740993"},
+        {1234.5678L, ffNumber, 18, 2, "1.234,57"},
+        {1234.5678L, ffGeneral, 6, 0, "1234,57"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtendedToStrF(c.x, c.f, c.precision, c.digits, tr()), QString::fromUtf8(c.tr)) << double(c.x);
+    // The same value as a Double: 15 digits.
+    EXPECT_EQ(FloatToStrF(double(12.3456789012345678L), ffGeneral, 18, 0, tr()), "12,3456789012346");
+}
+
 TEST(Convert, FormatFloatPatterns) {
     struct Case {
         const char* format;

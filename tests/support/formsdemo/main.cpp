@@ -3,7 +3,8 @@
 // FormGoster (the first lists an embedded Firebird table in the family's grid under a navigator that takes the
 // host's pictures and captions, with the filter-options button on its status bar; one shows barcodes), the busy
 // overlay over another. With the argument "admin" the administrator short cut is pressed after start-up and its
-// settings list opens (the password prompt answered by the demo); with "filtre" the filter-options menu opens.
+// settings list opens (the password prompt answered by the demo); with "filtre" the filter-options menu opens;
+// with "sutun" a column of the list is dragged by its title and the stock card's header is double-clicked.
 #include "controls/RYFormHeader.h"
 #include "controls/RyAdminUserStoreListU.h"
 #include "controls/RyAdminUserU.h"
@@ -23,6 +24,7 @@
 #include "platform/db/MemData.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -32,6 +34,7 @@
 #include "support/firebird/FirebirdFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPainter>
@@ -333,6 +336,44 @@ int main(int argc, char** argv) {
                     dynamic_cast<vcl::TSpeedButton*>(cari->FindComponent(QStringLiteral("Button_FiltreKaydet"))))
                 button->click();
         });
+    }
+
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("sutun")) {
+        // "sutun": the stock card loses its maximise button and its header is double-clicked (it stays as it is);
+        // the user drags the list's SEHIR title to the left of UNVANI with the mouse, held over it for a while.
+        genel->FormBoyutlandir(stok, general::rfgtOrjBoyut, false);
+        if (auto* sub = stok->parentWidget()) sub->setGeometry(QRect(QPoint(1000, 10), sub->minimumSize()));
+        QTimer::singleShot(800, &main, [stok] {
+            vcl::TComponent* header = stok->FindComponent(QStringLiteral("RyFormHeader1"));
+            auto* w = header ? qobject_cast<QWidget*>(header->AsObject()) : nullptr;
+            if (!w) return;
+            QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(60, 10), w->mapToGlobal(QPointF(60, 10)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        });
+        auto* grid = dynamic_cast<TRYRXDBGrid*>(cari->FindComponent(QStringLiteral("RYRXDBGrid1")));
+        auto drag = std::make_shared<std::function<void(int)>>();
+        *drag = [grid, drag](int step) {
+            QHeaderView* h = grid->horizontalHeader();
+            QWidget* vp = h->viewport();
+            const auto middle = [h](int column) {
+                return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+            };
+            static QPoint start, end;
+            if (step == 0) {
+                start = middle(2);
+                end = middle(1) - QPoint(h->sectionSize(1) / 4, 0);
+            }
+            const QPoint at = start + (end - start) * std::min(step, 10) / 10;
+            const QEvent::Type type = step == 0   ? QEvent::MouseButtonPress
+                                      : step < 30 ? QEvent::MouseMove
+                                                  : QEvent::MouseButtonRelease;
+            QMouseEvent e(type, at, vp->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &e);
+            if (step < 30) QTimer::singleShot(50, grid, [drag, step] { (*drag)(step + 1); });
+        };
+        if (grid) QTimer::singleShot(1500, grid, [drag] { (*drag)(0); });
     }
 
     const bool badNumber = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("adminsayi");
