@@ -42,9 +42,9 @@ struct TDefaultProperty {
 
 // The indexed default properties scripts may use as Columns[0] for Columns.Items[0].
 const TDefaultProperty kDefaultProperties[] = {
-    {"TDBGridColumns", "Items", "TColumn", true}, {"TFields", "Fields", "TField", true},
+    {"TDBGridColumns", "Items", "TColumn", true}, {"TFields", "Fields", "TField", false},
     {"TMenuItem", "Items", "TMenuItem", false},   {"TComponent", "Components", "TComponent", false},
-    {"TList", "Items", "TObject", true},
+    {"TList", "Items", "TObject", false},
 };
 
 // A member the compiler knows but the run time cannot reach.

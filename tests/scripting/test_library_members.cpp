@@ -171,6 +171,22 @@ TEST(DefaultProperties, AScriptWalksARealMainMenusItems) {
     EXPECT_EQ(menu->Items()->Items(1)->Items(0)->Caption(), QStringLiteral("Kesip Al"));
 }
 
+TEST(DefaultProperties, ListItemsAndDataSetFieldsAreReadOnly) {
+    LibraryHost h;
+    const QString decls = QStringLiteral("var L: TList; D: TDataSet; F: TField;");
+    // reading through the default property and by name compiles; no assignment does
+    EXPECT_EQ(h.run(decls, QStringLiteral("L := TList.Create; L.Add(G); if L[0] = L.Items[0] then Print('aynı'); "
+                                          "L.Free;")),
+              QStringList{QStringLiteral("aynı")});
+    const char* const writes[] = {"L[3] := G;", "L.Items[0] := G;", "D.Fields[0] := F;", "D.Fields.Fields[0] := F;"};
+    for (const char* w : writes) {
+        const QStringList out = h.run(decls, QString::fromLatin1(w));
+        ASSERT_EQ(out.size(), 1) << w;
+        EXPECT_TRUE(out[0].startsWith(QLatin1String("!compile"))) << w;
+        EXPECT_TRUE(out[0].contains(QLatin1String("is read only"))) << w << ": " << out[0].toStdString();
+    }
+}
+
 // ---- component classes by name ----
 
 TEST(ComponentClasses, AScriptMakesAndFindsTheLibrarysComponentsByClassName) {
