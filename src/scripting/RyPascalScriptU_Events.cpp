@@ -64,13 +64,17 @@ rtti::TMethod ScriptHandler(pascal::TPSScript& script, const pascal::TPSProcHand
     });
 }
 
-// Arguments from Variants; an integer that is the handle of a live carrier becomes its object (the carrier goes).
+// Arguments from Variants; an integer that is the handle of a live carrier becomes its object or its pointer (the
+// carrier goes).
 std::vector<Value> ConvertArgs(NativeCall& c, const std::vector<Value>& params) {
     std::vector<Value> out;
     for (const Value& v : params) {
         if (v.kind() == Value::Int && TToIntClass::Find(v.i())) {
             std::unique_ptr<TToIntClass> w = TToIntClass::Take(v.i());
-            out.push_back(w->DataType == rchDTObject ? pascal::WrapQObject(*c.exec, w->ObjectData.data()) : Value());
+            if (w->DataType == rchDTObject)
+                out.push_back(pascal::WrapQObject(*c.exec, w->ObjectData.data()));
+            else
+                out.push_back(w->PointerData ? Value::fromPtr(w->PointerData, pascal::btPointer) : Value());
             continue;
         }
         out.push_back(v);
@@ -123,7 +127,8 @@ void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName
         const rtti::TRttiEvent* e = rtti::FindEvent(AObject, AEventName.trimmed());
         if (!proc || !e) return;
         e->set(AObject, ScriptHandler(*FPSScript, proc));
-    } catch (const std::exception&) {
+    } catch (...) {
+        // never fails, whatever was raised
     }
 }
 
@@ -159,7 +164,8 @@ void TRyPascalScript::ExecTimerEvent(int AInterval, const QString& AEventName) {
         guard->deleteLater();
         try {
             if (const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(name)) proc();
-        } catch (const std::exception&) {
+        } catch (...) {
+            // a script's raise of any object ends here
         }
     };
     timer->SetEnabled(true);
@@ -181,15 +187,13 @@ Value ExecEventCall(TRyPascalScript& host, NativeCall& c, const Value& object, c
             result = pascal::FromQVariant(*c.exec, CallNamed(o, name, ToQVariants(args)));
         } else if (object.obj()) {
             // only a nil object names a script procedure
-            try {
-                result = CallScriptObjectMethod(c, object, name, args);
-            } catch (const pascal::ScriptError&) {
-            }
+            result = CallScriptObjectMethod(c, object, name, args);
         } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
             result = proc(args);
             if (returnKind == tkBooleanKind) result = Value::fromBool(result.kind() != Value::Empty && result.b());
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // everything is swallowed, also a raised object that is no Exception
     }
     return result;
 }

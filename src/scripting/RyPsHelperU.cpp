@@ -319,7 +319,7 @@ QVariant THelperValue::Exec(const QVariantList& params) {
         } else {
             result = CallNamed(rtti::AsObject(target), QString(), args);
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // errors while calling are dropped; the result holds what was stored before
     }
     return result;
