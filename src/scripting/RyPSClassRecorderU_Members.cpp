@@ -260,26 +260,27 @@ const std::vector<TMemberRow>& rows() {
         // ---- the general component: its other operations that reflection cannot describe ----
         {"general::TRyGenelCmp",
          "StringsVeriAktar",
-         "procedure StringsVeriAktar(Connection: TAdCustomConnection; SQL: String; BosSatir: Boolean; Lists: Array Of "
-         "TStrings);",
+         "procedure StringsVeriAktar(Connection: TObject; SqlStr: String; Strings: Array Of TStrings; BosSatir: "
+         "Boolean);",
          {},
          [](NativeCall& c) {
-             genel(c).StringsVeriAktar(Conn(c, 0), S(c, 1), StringListItems<rtl::TStrings>(c, 3), B(c, 2));
+             genel(c).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), StringListItems<rtl::TStrings>(c, 2),
+                                       B(c, 3));
              return None();
          }},
         {"general::TRyGenelCmp",
          "DataSetAcInt",
-         "function DataSetAcInt(Ds: TDataSet; Values: Array Of Variant): Boolean;",
+         "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;",
          {kDataSet},
          [](NativeCall& c) { return Bool(genel(c).DataSetAcInt(OA<db::TDataSet>(c, 0), VariantItems(c, 1))); }},
         {"general::TRyGenelCmp",
          "DataSetClone",
-         "function DataSetClone(ASourceDS, ATargetDS: TDataSet; ANotFields: Array Of String; AllRecord, AutoPost: "
-         "Boolean): TDataSet;",
+         "function DataSetClone(ASourceDS, ATargetDS: TDataSet; AllRecord, AutoPost: Boolean; ANotFields: Array Of "
+         "String): TDataSet;",
          {kDataSet},
          [](NativeCall& c) {
-             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 3), B(c, 4),
-                                                 StrItems(c, 2)));
+             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OA<db::TDataSet>(c, 1), B(c, 2), B(c, 3),
+                                                 StrItems(c, 4)));
          }},
 
         // ---- the XML node ----

@@ -77,6 +77,33 @@ TEST(HandWrittenMembers, EveryRowIsAMemberOfItsClassInACompiledScript) {
     EXPECT_GE(rows, 24); // the open-array rows, at least
 }
 
+TEST(HandWrittenMembers, AMemberNamedLikeAHostRoutineTakesItsArgumentsInTheRoutinesOrder) {
+    libtest::OfferLibraryClasses();
+    const TClassInfo* d = RecordClassInfo(&general::TRyGenelCmp::staticMetaObject, true);
+    ASSERT_TRUE(d);
+    // the parameter names of a declaration, in order
+    const QRegularExpression modifier(QStringLiteral("^(const|var|out)\\s+"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    auto parameters = [&modifier](const QString& declaration) {
+        const qsizetype open = declaration.indexOf(u'('), close = declaration.lastIndexOf(u')');
+        QStringList names;
+        for (const QString& group : declaration.mid(open + 1, close - open - 1).split(u';')) {
+            const QString left = group.section(u':', 0, 0).trimmed().remove(modifier);
+            for (const QString& n : left.split(u','))
+                names << n.trimmed().toUpper();
+        }
+        return names;
+    };
+    int compared = 0;
+    for (const THostRoutine& r : HostRoutineDeclarations()) {
+        const TMethods* m = d->FindMethod(QString::fromLatin1(r.name));
+        if (!m || !m->Default) continue;
+        ++compared;
+        EXPECT_EQ(parameters(m->MethodFullName), parameters(QString::fromLatin1(r.declaration))) << r.name;
+    }
+    EXPECT_GE(compared, 2); // StringsVeriAktar and DataSetClone among them
+}
+
 TEST(HandWrittenMembers, OzelDiyalogTakesItsArgumentsInTheDeclaredOrder) {
     LibraryHost h;
     struct Call {
