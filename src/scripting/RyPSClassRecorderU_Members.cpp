@@ -323,6 +323,7 @@ void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler) {
         if (!cls) continue;
         for (const auto& m : d->Methods)
             if (!hasOwnMethod(cls, m->MethodName)) Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
+        CompRegisterMembers(Compiler, cls, *d);
     }
 }
 
