@@ -1068,7 +1068,7 @@ public:
     // the placement.
     Q_INVOKABLE void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
     // Lets the user choose items of SourceList for the field (or its block BlockName), kept "|"-separated.
-    Q_INVOKABLE void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
+    Q_INVOKABLE void DualListAyarla(rtl::TStrings* SourceList, db::TBlobField* DBField, const QString& BlockName,
                                     const QString& Title, const QString& SourceCaption, const QString& DestCaption);
     // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
     // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).

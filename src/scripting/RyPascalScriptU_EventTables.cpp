@@ -209,6 +209,9 @@ bool registerGeneralState() {
         Field("DBDateType", &G::DBDateType),
         guardedField("MainActionList", &G::MainActionList),
         guardedField("RyAdminUser", &G::RyAdminUser),
+        rtti::ReadOnly(rtti::FieldBy<G, TCriticalSectionView*>(
+            "ThreadCriticalSec", [](G& g) { return TCriticalSectionView::Of(&g, g.ThreadCriticalSec); },
+            [](G&, TCriticalSectionView*) {})),
         rtti::ReadOnly(rtti::FieldBy<G, rtl::TStringList*>(
             "FileImageIconList", [](G& g) { return g.FileImageIconList.get(); }, [](G&, rtl::TStringList*) {})),
         guardedField("ActionDBFieldStr", &G::ActionDBFieldStr),

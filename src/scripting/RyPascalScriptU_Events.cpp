@@ -258,6 +258,9 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    // the InterBase transaction is the data-access transaction here
+    if (!x.FindType(QStringLiteral("TIBTransaction")) && x.FindType(QStringLiteral("TADTransaction")))
+        x.AddTypeS(QStringLiteral("TIBTransaction"), QStringLiteral("TADTransaction"));
     // the calculator edits of the general component's JvCalcHassAyarla: any control (it sets those that have a
     // display format and decimal places)
     if (!x.FindType(QStringLiteral("TJvCustomCalcEdit")) && x.FindType(QStringLiteral("TWinControl")))

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using general::TRyGenelCmp;
 using libtest::LibraryHost;
@@ -278,6 +279,24 @@ TEST(GeneralComponentState, AListTheScriptMadeIsNotLeftInAFieldThatKeepsIt) {
     const QStringList owned = h.run(QString(), QStringLiteral("G.FileImageIconList := nil;"));
     ASSERT_EQ(owned.size(), 1);
     EXPECT_TRUE(owned[0].contains(QLatin1String("read only"))) << owned[0].toStdString();
+}
+
+TEST(GeneralComponentState, AScriptHoldsTheLockOfTheThreadSafeTwinsFromEnterToLeave) {
+    LibraryHost h;
+    // whether another thread could take the lock now
+    h.host.PSScript().AddFunction(QStringLiteral("function Free: Boolean;"), [&h](pascal::NativeCall&) {
+        bool taken = false;
+        std::thread probe([&] {
+            taken = h.genel.ThreadCriticalSec.try_lock();
+            if (taken) h.genel.ThreadCriticalSec.unlock();
+        });
+        probe.join();
+        return pascal::Value::fromBool(taken);
+    });
+    EXPECT_EQ(h.run(QString(), QStringLiteral("G.ThreadCriticalSec.Enter; Print(BoolToStr(Free, True));\n"
+                                              "G.ThreadCriticalSec.Leave; Print(BoolToStr(Free, True));\n"
+                                              "try G.ThreadCriticalSec.Leave; except Print('girilmedi'); end;")),
+              (QStringList{QStringLiteral("False"), QStringLiteral("True"), QStringLiteral("girilmedi")}));
 }
 
 TEST(TemporaryTableState, ScriptsReadTheStatementListAndTheConnectionAndWriteTheStatement) {
