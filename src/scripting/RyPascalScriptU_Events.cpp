@@ -7,6 +7,7 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DesktopWindows.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Types.h"
 #include "scripting/RyPSClassRecorderU.h"
@@ -469,11 +470,28 @@ Value ComponentsOfClass(TRyPascalScript& host, NativeCall& c, QObject* owner, co
                             std::make_unique<pascal::OwnedHost<std::vector<Value>>>(list), list);
 }
 
-QObject* FindMessageWindow(const QString& title) {
-    if (title.trimmed().isEmpty()) return QApplication::activeWindow();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow() && w->windowTitle() == title && qobject_cast<QDialog*>(w)) return w;
-    return nullptr;
+bool PostWindowMessage(const QString& title, unsigned Msg) {
+    QWidget* own = nullptr;
+    quint32 other = 0;
+    if (title.trimmed().isEmpty()) {
+        own = QApplication::activeWindow();
+        if (!own) other = vcl::ActiveDesktopWindow();
+    } else {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isWindow() && w->windowTitle() == title &&
+                (qobject_cast<QDialog*>(w) || qobject_cast<vcl::TForm*>(w))) {
+                own = w;
+                break;
+            }
+        if (!own) other = vcl::FindDesktopWindow(title);
+    }
+    if (own) {
+        const bool acted = vcl::ActsOnMessage(own, Msg);
+        vcl::PostMessage(own, Msg, 0, 0);
+        return acted;
+    }
+    // another program takes nothing but the desktop's close request
+    return other && Msg == vcl::WM_CLOSE && vcl::RequestDesktopWindowClose(other);
 }
 
 } // namespace scripting
