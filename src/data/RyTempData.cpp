@@ -66,6 +66,13 @@ QString TRyTempData::NewTableName(const char* className) {
     return name + QLatin1Char('_') + QString::number(++g_tableCounter);
 }
 
+void TRyTempData::SetRY_SQLList(rtl::TStringList* Value) {
+    if (Value)
+        FRy_SQL->Assign(*Value);
+    else
+        FRy_SQL->Clear();
+}
+
 void TRyTempData::SetDatabaseName(const QString& Value) {
     if (Value == FDatabaseName) return;
     FDatabaseName = Value;

@@ -3,6 +3,8 @@
 // table: it is made (or re-made) to match when the data set opens.
 
 #include "data/RyAdQuery.h"
+#include "platform/db/ADConnection.h"
+#include "platform/rtl/StringList.h"
 
 #include <functional>
 
@@ -14,6 +16,8 @@ class TRyTempData : public TRyAdQuery {
     Q_PROPERTY(bool DatabaseDelete READ DatabaseDelete WRITE SetDatabaseDelete)
     Q_PROPERTY(QString TableName READ TableName WRITE SetTableName)
     Q_PROPERTY(bool TableDelete READ TableDelete WRITE SetTableDelete)
+    Q_PROPERTY(rtl::TStringList* RY_SQL READ RY_SQLList WRITE SetRY_SQLList)
+    Q_PROPERTY(db::TADConnection* AdConnection READ AdConnection)
 public:
     explicit TRyTempData(vcl::TComponent* AOwner = nullptr);
     ~TRyTempData() override;
@@ -35,6 +39,9 @@ public:
     // The statement that reads the table; blank: SELECT * FROM the table.
     rtl::TStringList& RY_SQL() { return *FRy_SQL; }
     void SetRY_SQL(const rtl::TStrings& Value) { FRy_SQL->Assign(Value); }
+    // The property as scripts see it: the list itself; a list given is copied in (none empties it).
+    rtl::TStringList* RY_SQLList() const { return FRy_SQL; }
+    void SetRY_SQLList(rtl::TStringList* Value);
 
     db::TADConnection* AdConnection() const { return FAdConnection; }
 

@@ -235,7 +235,6 @@ public:
 private:
     Q_PROPERTY(TDatabaseType DatabaseType MEMBER DatabaseType)
     Q_PROPERTY(QString DBUserName MEMBER DBUserName)
-    Q_PROPERTY(QString DBPassword MEMBER DBPassword)
     Q_PROPERTY(QString DBCharSet MEMBER DBCharSet)
     Q_PROPERTY(QString DBCollate MEMBER DBCollate)
     Q_PROPERTY(bool DBIsUnicode READ DBIsUnicode WRITE SetDBIsUnicode)
@@ -1095,7 +1094,7 @@ public:
     // the placement.
     Q_INVOKABLE void CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvFormStorage);
     // Lets the user choose items of SourceList for the field (or its block BlockName), kept "|"-separated.
-    Q_INVOKABLE void DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
+    Q_INVOKABLE void DualListAyarla(rtl::TStrings* SourceList, db::TBlobField* DBField, const QString& BlockName,
                                     const QString& Title, const QString& SourceCaption, const QString& DestCaption);
     // Image lists: objects with the invokable QPixmap Image(int), int Add(QPixmap) and the property Count.
     // Copies picture AImageIndex to the end of DestImageList and answers its index; -1 copies all (answer -1).
@@ -1156,9 +1155,10 @@ public:
     // Ends a busy state (the form's overlay, the data set's disabled controls) and raises rtl::EAbort.
     [[noreturn]] void RyAbort(vcl::TForm* Form, TActionList* ActionList, data::TRyAdQuery* Ds);
 
-    // ---- Published state (read and written directly by hosts) ----
+    // ---- Published state (read and written directly by hosts; scripts reach it through the field table of the
+    // script host, RyPascalScriptU_EventTables.cpp) ----
     TDatabaseType DatabaseType = dbtFirebird;
-    // DBPassword and LoginUserPass are never logged or shown.
+    // DBPassword and LoginUserPass are never logged or shown; scripts set them but cannot read them back.
     QString DBUserName, DBPassword, DBCharSet, DBCollate, DBServer;
     bool Yetkili = false, YetkiliDuzeyi = false;
     int Cevap = 0;
@@ -1182,7 +1182,7 @@ public:
     // Server clock
     double ServerDate = 0;
     quint32 BaslangicSure = 0;
-    vcl::TTimer* ServerTimer = nullptr; // owned; made by ServerTarihCreate
+    TGuarded<vcl::TTimer> ServerTimer; // owned; made by ServerTarihCreate
     // Rights
     bool Yetki_SQLLikeYY = true, Yetki_KaydDegs = false, Yetki_VT_Islem = false;
     // Display

@@ -7,6 +7,7 @@
 #include "platform/db/DBNavigator.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/AppStorage.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -116,7 +117,7 @@ void TRyGenelCmp::CreateJvStorage(vcl::TForm* Form, vcl::TJvFormStorage* AJvForm
     AJvFormStorage->RestoreFormPlacement();
 }
 
-void TRyGenelCmp::DualListAyarla(const QStringList& SourceList, db::TBlobField* DBField, const QString& BlockName,
+void TRyGenelCmp::DualListAyarla(rtl::TStrings* SourceList, db::TBlobField* DBField, const QString& BlockName,
                                  const QString& Title, const QString& SourceCaption, const QString& DestCaption) {
     const auto& dialog = FormDisplayServices().DualList;
     if (!DBField || !dialog) return;
@@ -125,8 +126,8 @@ void TRyGenelCmp::DualListAyarla(const QStringList& SourceList, db::TBlobField* 
     for (const QString& item : stored.split(QLatin1Char('|')))
         if (!item.isEmpty()) chosen << item;
     QStringList source;
-    for (const QString& item : SourceList)
-        if (!chosen.contains(item)) source << item;
+    for (int i = 0; SourceList && i < SourceList->Count(); ++i)
+        if (!chosen.contains(SourceList->Strings(i))) source << SourceList->Strings(i);
     if (!dialog(this, Title, SourceCaption, DestCaption, source, chosen)) return;
     db::TDataSet* ds = DBField->DataSet();
     if (ds && ds->State() != db::dsEdit && ds->State() != db::dsInsert) ds->Edit();

@@ -222,16 +222,20 @@ QString recordEnumOrSet(const TTypeDesc& t, TClassInfo& d) {
 void recordFields(TClassInfo& d, bool global) {
     for (const rtti::TRttiField* f : rtti::DeclaredFields(d.FClass)) {
         if (!f->type.isValid()) continue;
-        const TTypeDesc t = describe(f->type);
+        const TTypeDesc t = describe(f->type, f->type.name());
         auto field = std::make_unique<TClassField>();
         field->FieldName = f->name;
         field->Visibility = f->visibility;
         field->TypeStr = t.name;
         field->TypeKind = t.kind;
-        if (t.kind == tkClass) {
+        field->IsReadable = bool(f->get);
+        field->IsWritable = bool(f->set);
+        if (t.kind == tkClass && t.cls) {
             field->FieldClass = t.cls;
             RecordClassInfo(t.cls, global);
         }
+        // the field's enumeration or set type is declared with the class, as a property's is
+        if ((t.kind == tkEnumeration || t.kind == tkSet) && !t.isBoolean) recordEnumOrSet(t, d);
         d.Fields.push_back(std::move(field));
     }
 }

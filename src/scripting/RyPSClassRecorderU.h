@@ -24,6 +24,7 @@
 namespace pascal {
 class TPSPascalCompiler;
 class TPSExec;
+struct ClassInfo;
 } // namespace pascal
 
 namespace scripting {
@@ -62,9 +63,9 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& Compiler);
 // Appends the hand-written members of TRyXML, TRyGenelCmp and TRyXMLNode (that class exactly, not descendants):
 // the open-array members, and the general component's other operations that reflection cannot describe.
 void AddHandWrittenMethods(TClass AClass, TOwnedList<TMethods>& Methods);
-// Declares again the members the compiler refused for a type it did not know yet (the standard imports declare
-// TStrings, TStringList, TControl and the connection class after the recorded classes); the host calls it once
-// the imports are in.
+// Declares again the members, properties and fields the compiler refused for a type it did not know yet (the
+// standard imports declare TStrings, TStringList, TControl and the connection class after the recorded classes);
+// the host calls it once the imports are in.
 void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler);
 
 // ---- compile-time registration ----
@@ -74,6 +75,9 @@ void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler);
 void CompRegisterClasses(pascal::TPSPascalCompiler& Compiler, const QStringList& ClassHashes, bool RegisterEvery);
 // Declares one class and everything it needs, parent first.
 void CompRegisterClass(pascal::TPSPascalCompiler& Compiler, TClass AClass, bool Global);
+// Declares the recorded properties and fields the declared class lacks (a type the compiler does not know yet
+// leaves one out until the imports that declare it are in).
+void CompRegisterMembers(pascal::TPSPascalCompiler& Compiler, pascal::ClassInfo* Class, const TClassInfo& Info);
 // Declares every entry of DataTypeList.
 void CompRegisterDataTypes(pascal::TPSPascalCompiler& Compiler);
 
@@ -95,7 +99,9 @@ struct TForeignType {
     QString ScriptName;
     TClass RecordClass = nullptr;
     void* (*toNative)(pascal::NativeCall& c, const pascal::Value& v) = nullptr;
-    pascal::Value (*fromNative)(pascal::NativeCall& c, void* p) = nullptr;
+    // `anchor`: the object that holds the value (a member's object), whose end the script value follows; none
+    // for a value of unknown keeping
+    pascal::Value (*fromNative)(pascal::NativeCall& c, void* p, QObject* anchor) = nullptr;
 };
 // The type as moc writes it without "const " and a trailing "&".
 QByteArray BareTypeName(QByteArray TypeName);

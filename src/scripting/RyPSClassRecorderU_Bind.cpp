@@ -159,7 +159,7 @@ void fillSlot(NativeCall& c, TCallSlot& s, const Value& v) {
 Value slotValue(NativeCall& c, TCallSlot& s) {
     switch (s.kind) {
     case TCallSlot::kForeign:
-        return s.pointer ? s.foreign->fromNative(c, s.pointer) : Value();
+        return s.pointer ? s.foreign->fromNative(c, s.pointer, nullptr) : Value();
     case TCallSlot::kObject:
         // moc classes have their QObject first
         return pascal::WrapQObject(*c.exec, static_cast<QObject*>(s.pointer));
@@ -232,15 +232,21 @@ template <class Call> TCallSlot callWith(NativeCall& c, const QMetaMethod& m, bo
 const TForeignType kForeignTypes[] = {
     {"vcl::TComponent*", QStringLiteral("TComponent"), &vcl::TObjectComponent::staticMetaObject,
      [](NativeCall&, const Value& v) -> void* { return vcl::ComponentOf(pascal::QObjectOf(v)); },
-     [](NativeCall& c, void* p) { return pascal::WrapQObject(*c.exec, static_cast<vcl::TComponent*>(p)->AsObject()); }},
+     [](NativeCall& c, void* p, QObject*) {
+         return pascal::WrapQObject(*c.exec, static_cast<vcl::TComponent*>(p)->AsObject());
+     }},
     {"vcl::TControl*", QStringLiteral("TControl"), nullptr,
      [](NativeCall&, const Value& v) -> void* { return vcl::ControlOf(pascal::QObjectOf(v)); },
-     [](NativeCall& c, void* p) { return pascal::WrapQObject(*c.exec, static_cast<vcl::TControl*>(p)->AsObject()); }},
+     [](NativeCall& c, void* p, QObject*) {
+         return pascal::WrapQObject(*c.exec, static_cast<vcl::TControl*>(p)->AsObject());
+     }},
     {"rtl::TStrings*", QStringLiteral("TStrings"), nullptr,
      [](NativeCall& c, const Value& v) -> void* {
          return v.kind() == Value::Obj ? &psimports::StringsOf(c, v) : nullptr;
      },
-     [](NativeCall& c, void* p) { return psimports::WrapStrings(c, static_cast<rtl::TStrings*>(p), nullptr); }},
+     [](NativeCall& c, void* p, QObject* anchor) {
+         return psimports::WrapStrings(c, static_cast<rtl::TStrings*>(p), anchor);
+     }},
     {"rtl::TStringList*", QStringLiteral("TStringList"), nullptr,
      [](NativeCall& c, const Value& v) -> void* {
          if (v.kind() != Value::Obj) return nullptr;
@@ -248,8 +254,40 @@ const TForeignType kForeignTypes[] = {
          if (!list) throw rtti::EInvalidCast();
          return list;
      },
-     [](NativeCall& c, void* p) { return psimports::WrapStrings(c, static_cast<rtl::TStringList*>(p), nullptr); }},
+     [](NativeCall& c, void* p, QObject* anchor) {
+         return psimports::WrapStrings(c, static_cast<rtl::TStringList*>(p), anchor);
+     }},
 };
+
+// The pointer a value of a foreign type holds (the value's type is the pointer type).
+void* pointerIn(const QVariant& v) {
+    return v.isValid() ? *static_cast<void* const*>(v.constData()) : nullptr;
+}
+
+// A member value as scripts hold it: foreign pointers through their type, tied to the member's object.
+Value memberValue(NativeCall& c, QObject* o, const QVariant& v, const QByteArray& typeName, bool isSet) {
+    if (const TForeignType* f = FindForeignType(typeName)) {
+        void* p = pointerIn(v);
+        return p ? f->fromNative(c, p, o) : Value();
+    }
+    return fromVariant(c, v, isSet);
+}
+
+// A script value for a member of the type (foreign pointers through their type). A list the script made cannot
+// go into a field, which keeps it (a field whose object its class owns takes no value from scripts): the script
+// would free the list under the field.
+QVariant memberArgument(NativeCall& c, const Value& v, QMetaType type, bool isField, const QString& name) {
+    if (const TForeignType* f = FindForeignType(type.name())) {
+        if (isField)
+            if (auto* h = dynamic_cast<psimports::StringsHost*>(pascal::HostOf(v)); h && h->owns())
+                throw rtl::EInvalidOperation(
+                    QStringLiteral("%1: scriptin oluşturduğu liste bu alana verilemez; satırlarını aktarın.")
+                        .arg(name));
+        void* p = f->toNative(c, v);
+        return QVariant(type, &p);
+    }
+    return rtti::Convert(toVariant(v, type), type);
+}
 
 } // namespace
 
@@ -283,9 +321,9 @@ pascal::NativeFn ReadMemberHelper(const QString& Name) {
         QObject* o = selfObject(c, Name);
         if (!PropertyAccessAllowed(true, o, Name)) return Value();
         const QMetaProperty p = rtti::FindProperty(o->metaObject(), Name);
-        if (p.isValid()) return fromVariant(c, p.read(o), p.isFlagType());
-        if (const rtti::TRttiField* f = rtti::FindField(o, Name))
-            return fromVariant(c, f->get(o), isFlagsType(f->type));
+        if (p.isValid()) return memberValue(c, o, p.read(o), p.typeName(), p.isFlagType());
+        if (const rtti::TRttiField* f = rtti::FindField(o, Name); f && f->get)
+            return memberValue(c, o, f->get(o), f->type.name(), isFlagsType(f->type));
         return Value();
     };
 }
@@ -298,15 +336,18 @@ pascal::NativeFn WriteMemberHelper(const QString& Name) {
         try {
             const QMetaProperty p = rtti::FindProperty(o->metaObject(), Name);
             const rtti::TRttiField* f = p.isValid() ? nullptr : rtti::FindField(o, Name);
-            if (!p.isValid() && !f) return Value();
+            if (!p.isValid() && (!f || !f->set)) return Value();
             // an exception of the setter for a floating-point or 64-bit integer value is dropped, not raised in
             // the script
             if (v.kind() == Value::Float || is64BitInteger(p.isValid() ? p.metaType() : f->type))
                 pascal::ReRaiseException = false;
-            if (p.isValid())
+            if (p.isValid() && FindForeignType(p.typeName())) {
+                if (!p.write(o, memberArgument(c, v, p.metaType(), false, Name))) throw rtti::EInvalidCast();
+            } else if (p.isValid()) {
                 rtti::SetProperty(o, p, toVariant(v, p.metaType()));
-            else
-                f->set(o, rtti::Convert(toVariant(v, f->type), f->type));
+            } else {
+                f->set(o, memberArgument(c, v, f->type, true, Name));
+            }
         } catch (const rtl::Exception& e) {
             // a plain exception with the message (an abort too)
             throw rtl::Exception(e.Message());

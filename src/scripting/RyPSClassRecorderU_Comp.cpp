@@ -42,9 +42,9 @@ struct TDefaultProperty {
 
 // The indexed default properties scripts may use as Columns[0] for Columns.Items[0].
 const TDefaultProperty kDefaultProperties[] = {
-    {"TDBGridColumns", "Items", "TColumn", true}, {"TFields", "Fields", "TField", true},
+    {"TDBGridColumns", "Items", "TColumn", true}, {"TFields", "Fields", "TField", false},
     {"TMenuItem", "Items", "TMenuItem", false},   {"TComponent", "Components", "TComponent", false},
-    {"TList", "Items", "TObject", true},
+    {"TList", "Items", "TObject", false},
 };
 
 // A member the compiler knows but the run time cannot reach.
@@ -105,9 +105,23 @@ void CompRegisterClass(TPSPascalCompiler& Compiler, TClass AClass, bool Global) 
             CompRegisterClass(Compiler, p, Global);
         Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
     }
-    auto published = [](TMemberVisibility v) { return v == mvPublic || v == mvPublished; };
-    for (const auto& p : d->Propertys) {
+    for (const auto& p : d->Propertys)
         if (p->TypeKind == tkClass) CompRegisterClass(Compiler, p->PropertyClass, Global);
+    for (const auto& f : d->Fields)
+        if (f->TypeKind == tkClass) CompRegisterClass(Compiler, f->FieldClass, Global);
+    CompRegisterMembers(Compiler, cls, *d);
+}
+
+void CompRegisterMembers(TPSPascalCompiler& Compiler, ClassInfo* cls, const TClassInfo& d) {
+    auto published = [](TMemberVisibility v) { return v == mvPublic || v == mvPublished; };
+    // a member the class has already (declared before, or by an import) keeps its declaration
+    auto known = [cls](const QString& name) {
+        return std::any_of(cls->props.begin(), cls->props.end(), [&name](const pascal::PropInfo& p) {
+            return p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const auto& p : d.Propertys) {
+        if (known(p->PropertyName)) continue;
         QString type = p->PropertyTypeStr;
         if (type.isEmpty())
             type = Compiler.FindType(p->PropertyTypeOrj) ? p->PropertyTypeOrj : BasicTypeName(p->TypeKind);
@@ -118,13 +132,18 @@ void CompRegisterClass(TPSPascalCompiler& Compiler, TClass AClass, bool Global) 
             bound && p->IsReadable ? binding::ReadMemberHelper(p->PropertyName) : pascal::NativeFn(),
             bound && p->IsWritable ? binding::WriteMemberHelper(p->PropertyName) : pascal::NativeFn());
     }
-    for (const auto& f : d->Fields) {
-        if (f->TypeKind == tkClass) CompRegisterClass(Compiler, f->FieldClass, Global);
-        // private and protected fields compile but have no helper: using them is a run-time error
+    for (const auto& f : d.Fields) {
+        if (known(f->FieldName)) continue;
+        // private and protected fields compile but have no helper: using them is a run-time error; a secret has
+        // no reader, an object its class owns no writer
         const bool bound = published(f->Visibility);
         Compiler.RegisterProperty(cls, f->FieldName, f->TypeStr,
-                                  bound ? binding::ReadMemberHelper(f->FieldName) : unbound(f->FieldName),
-                                  bound ? binding::WriteMemberHelper(f->FieldName) : unbound(f->FieldName));
+                                  !bound          ? unbound(f->FieldName)
+                                  : f->IsReadable ? binding::ReadMemberHelper(f->FieldName)
+                                                  : pascal::NativeFn(),
+                                  !bound          ? unbound(f->FieldName)
+                                  : f->IsWritable ? binding::WriteMemberHelper(f->FieldName)
+                                                  : pascal::NativeFn());
     }
 }
 

@@ -1,16 +1,22 @@
 // The hand-written members: methods of the family's classes that reflection cannot describe (open arrays, var
-// parameters, objects of classes their headers only name), each with its declaration and a call of the C++
-// method that takes the arguments in the declared order.
+// parameters, objects of classes their headers only name, pictures, records, parameters that live in their
+// query, script procedures as events), each with its declaration and a call of the C++ method that takes the
+// arguments in the declared order.
 
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
+#include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
+#include "platform/db/ADStoredProc.h"
+#include "platform/db/ADTransaction.h"
 #include "platform/db/Column.h"
+#include "platform/db/DBGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/pascal/PsCompiler.h"
+#include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -256,26 +262,122 @@ const std::vector<TMemberRow>& rows() {
         // ---- the general component: its other operations that reflection cannot describe ----
         {"general::TRyGenelCmp",
          "StringsVeriAktar",
-         "procedure StringsVeriAktar(Connection: TAdCustomConnection; SQL: String; BosSatir: Boolean; Lists: Array Of "
-         "TStrings);",
+         "procedure StringsVeriAktar(Connection: TObject; SqlStr: String; Strings: Array Of TStrings; BosSatir: "
+         "Boolean);",
          {},
          [](NativeCall& c) {
-             genel(c).StringsVeriAktar(Conn(c, 0), S(c, 1), StringListItems<rtl::TStrings>(c, 3), B(c, 2));
+             genel(c).StringsVeriAktar(OA<vcl::TObjectComponent>(c, 0), S(c, 1), StringListItems<rtl::TStrings>(c, 2),
+                                       B(c, 3));
              return None();
          }},
         {"general::TRyGenelCmp",
          "DataSetAcInt",
-         "function DataSetAcInt(Ds: TDataSet; Values: Array Of Variant): Boolean;",
+         "function DataSetAcInt(Ds: TDataSet; ParamValue: Array Of Variant): Boolean;",
          {kDataSet},
          [](NativeCall& c) { return Bool(genel(c).DataSetAcInt(OA<db::TDataSet>(c, 0), VariantItems(c, 1))); }},
         {"general::TRyGenelCmp",
          "DataSetClone",
-         "function DataSetClone(ASourceDS, ATargetDS: TDataSet; ANotFields: Array Of String; AllRecord, AutoPost: "
-         "Boolean): TDataSet;",
+         "function DataSetClone(ASourceDS, ATargetDS: TDataSet; AllRecord, AutoPost: Boolean; ANotFields: Array Of "
+         "String): TDataSet;",
          {kDataSet},
          [](NativeCall& c) {
-             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OptOA<db::TDataSet>(c, 1), B(c, 3), B(c, 4),
-                                                 StrItems(c, 2)));
+             return Obj(c, genel(c).DataSetClone(OA<db::TDataSet>(c, 0), OptOA<db::TDataSet>(c, 1), B(c, 2), B(c, 3),
+                                                 StrItems(c, 4)));
+         }},
+
+        {"general::TRyGenelCmp",
+         "SQLCalistirScrIB",
+         "Function SQLCalistirScrIB(Trs: TIBTransaction; List: Array Of TStringList; Commit: Boolean; CommandEndChar "
+         ": String; CursorChange : Boolean): Boolean;",
+         {&db::TADTransaction::staticMetaObject},
+         [](NativeCall& c) {
+             return Bool(genel(c).SQLCalistirScrIB(OA<db::TADTransaction>(c, 0), StringListItems(c, 1), B(c, 2),
+                                                   S(c, 3), B(c, 4)));
+         }},
+        // a parameter lives in its procedure: the script's TParam follows it there by name
+        {"general::TRyGenelCmp",
+         "ParamByName",
+         "function ParamByName(Proc: TADStoredProc; ParamName: String): TParam;",
+         {&db::TADStoredProc::staticMetaObject},
+         [](NativeCall& c) {
+             auto* proc = OA<db::TADStoredProc>(c, 0);
+             return psimports::WrapParam(c, proc, &genel(c).ParamByName(proc, S(c, 1)));
+         }},
+        {"general::TRyGenelCmp",
+         "GridXY",
+         "function GridXY(Grid: TDBGrid; ScreenPosition: Boolean): TPoint;",
+         {&db::TDBGrid::staticMetaObject},
+         [](NativeCall& c) {
+             const QPoint p = genel(c).GridXY(OA<db::TDBGrid>(c, 0), B(c, 1));
+             auto* a = new pascal::ArrayData;
+             a->items = {Int(p.x()), Int(p.y())};
+             return Value::fromAgg(a);
+         }},
+        // the event takes the script procedure given (nil clears it)
+        {"general::TRyGenelCmp",
+         "DataSetFirstBitir",
+         "procedure DataSetFirstBitir(Ds: TDataSet; OnAfterScroll: TDataSetNotifyEvent; CallAfterScroll: Boolean);",
+         {kDataSet},
+         [](NativeCall& c) {
+             const psimports::ScriptProc proc = psimports::ScriptProc::From(c, c[1]);
+             std::function<void(db::TDataSet*)> handler;
+             if (proc) handler = psimports::ScriptObjectHandler<db::TDataSet>{proc};
+             genel(c).DataSetFirstBitir(OA<db::TDataSet>(c, 0), handler, B(c, 2));
+             return None();
+         }},
+        // scripts have the family's XML component for a document: one given takes the file as well
+        {"general::TRyGenelCmp",
+         "CreateXMLToDataSet",
+         "procedure CreateXMLToDataSet(XMLDoc: TObject; XMLName: String; DataSet: TRyMemoryData; ParentNodeName, "
+         "NodeName: String; var LastXMLFile: String);",
+         {&data::TRyMemoryData::staticMetaObject},
+         [](NativeCall& c) {
+             QString last = S(c, 5);
+             genel(c).CreateXMLToDataSet(nullptr, S(c, 1), OA<data::TRyMemoryData>(c, 2), S(c, 3), S(c, 4), last);
+             if (auto* xml = OptOA<core::TRyXML>(c, 0)) {
+                 try {
+                     xml->LoadFromFile(S(c, 1));
+                 } catch (const std::exception&) {
+                     // as the data set's load: a document that does not read is left out
+                 }
+             }
+             if (c.args[5].kind() == Value::Ref) c.ref(5) = Str(last);
+             return None();
+         }},
+        // pictures: a picture the script has (a JPEG picture, a bitmap, a TPicture) or an image control
+        {"general::TRyGenelCmp",
+         "ConvertToJPG",
+         "procedure ConvertToJPG(ResYolu: String; JPG: TJPEGImage);",
+         {},
+         [](NativeCall& c) {
+             const std::shared_ptr<psimports::TGraphicData> g = psimports::GraphicOf(c[1]);
+             if (!g) c.exec->raiseError(pascal::erNullPointer, QStringLiteral("TGraphic"));
+             QImage loaded;
+             genel(c).ConvertToJPG(S(c, 0), loaded);
+             if (!loaded.isNull()) {
+                 g->Image = loaded;
+                 g->Format = "JPEG";
+                 g->Changed();
+             }
+             return None();
+         }},
+        {"general::TRyGenelCmp",
+         "SaveScaledImage",
+         "function SaveScaledImage(aMaxWidth, aMaxHeight: Integer; InputFile, OutputFile: String; OutputGraphic: "
+         "TObject; ShowException: Boolean): Boolean;",
+         {},
+         [](NativeCall& c) {
+             QImage scaled;
+             QObject* control = O(c, 4);
+             const bool ok =
+                 genel(c).SaveScaledImage(int(I(c, 0)), int(I(c, 1)), S(c, 2), S(c, 3), control, B(c, 5), &scaled);
+             // an image control took it already; a picture of the script takes it here
+             if (ok && !control)
+                 if (const std::shared_ptr<psimports::TGraphicData> g = psimports::GraphicOf(c[4])) {
+                     g->Image = scaled;
+                     g->Changed();
+                 }
+             return Bool(ok);
          }},
 
         // ---- the XML node ----
@@ -320,6 +422,7 @@ void CompRegisterHandWrittenMembers(pascal::TPSPascalCompiler& Compiler) {
         if (!cls) continue;
         for (const auto& m : d->Methods)
             if (!hasOwnMethod(cls, m->MethodName)) Compiler.RegisterMethod(cls, m->MethodFullName, m->CodeAddress);
+        CompRegisterMembers(Compiler, cls, *d);
     }
 }
 

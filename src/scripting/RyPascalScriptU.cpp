@@ -552,7 +552,7 @@ void TRyPascalScript::PostMessageCalcEvent(const QString& AEventName, QObject* A
         const int handle = rtti::NewHandle();
         FCallRecords.insert(handle, TCallRecord{proc, ASender});
         vcl::PostMessage(this, WM_OZELISLEMLER, vcl::WPARAM(handle), 2);
-    } catch (const std::exception&) {
+    } catch (...) {
     }
 }
 

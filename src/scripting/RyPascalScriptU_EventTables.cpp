@@ -1,31 +1,38 @@
 // The members of the library's classes that their own units do not describe to the reflection layer: the events
 // that scripts reach by name (SetEventMethod, GetEvent, RestoreEvent, ExecEvent, the helper's event views) of data
-// sets, fields, data sources, connections and queries, the grids and the controls kit; and the grid's columns.
+// sets, fields, data sources, connections and queries, the grids and the controls kit; the grid's columns; and the
+// public state of the general component and of the version check, which scripts read and write as fields.
 
 #include "controls/ChromeTabs.h"
 #include "controls/JvImageListBox.h"
 #include "controls/JvTabBar.h"
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RYFormHeader.h"
+#include "controls/RyAdminUserU.h"
 #include "controls/RyDBComboBox.h"
 #include "controls/RyEdit.h"
 #include "controls/RyPopup.h"
 #include "controls/RySmartTabs.h"
 #include "controls/sColorSelect.h"
 #include "data/RYRXDBGrid.h"
+#include "general/RYSurumKontrol.h"
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADQuery.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/DBNavigator.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Script.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU_Views.h"
@@ -142,10 +149,93 @@ bool registerControlEvents() {
                                 &general::TRyGenelCmp::AfterFormComponentCreateTrigger)});
 }
 
+using general::TGuarded;
+using general::TRyGenelCmp;
+
+// A reference that goes null with its object.
+template <class T>
+rtti::TRttiField guardedField(const char* name, TGuarded<T> TRyGenelCmp::*member,
+                              rtti::TMemberVisibility visibility = rtti::mvPublic) {
+    return rtti::FieldBy<TRyGenelCmp, T*>(
+        name, [member](TRyGenelCmp& g) { return (g.*member).get(); },
+        [member](TRyGenelCmp& g, T* value) { g.*member = value; }, visibility);
+}
+
+// The state of the login, the server clock, the rights, the display and the wiring, in the order the class
+// declares it. The lists the host supplies are handed over as they are; the list the component owns is read
+// (and filled) but not replaced; references to components go null with their component.
+bool registerGeneralState() {
+    using rtti::Field;
+    using rtti::mvPublished;
+    using G = TRyGenelCmp;
+    const std::vector<rtti::TRttiField> fields = {
+        rtti::WriteOnly(Field("DBPassword", &G::DBPassword, mvPublished)),
+        guardedField("BalloonHint", &G::BalloonHint, mvPublished),
+        guardedField("DBNavigator16", &G::DBNavigator16, mvPublished),
+        guardedField("DBNavigator32", &G::DBNavigator32, mvPublished),
+        Field("LoginUserName", &G::LoginUserName),
+        rtti::WriteOnly(Field("LoginUserPass", &G::LoginUserPass)),
+        Field("PersonelAdi", &G::PersonelAdi),
+        Field("PersonelSoyadi", &G::PersonelSoyadi),
+        Field("PersonelDahili", &G::PersonelDahili),
+        Field("PersonelBlKodu", &G::PersonelBlKodu),
+        Field("DBPath", &G::DBPath),
+        Field("DBInstance", &G::DBInstance),
+        Field("DBOSAuthent", &G::DBOSAuthent),
+        Field("Server_IP", &G::Server_IP),
+        Field("Server_Port", &G::Server_Port),
+        Field("Server_ExeSurum", &G::Server_ExeSurum),
+        Field("ProgramTuru", &G::ProgramTuru),
+        Field("Server_UpdatePort", &G::Server_UpdatePort),
+        Field("ProgramSurum", &G::ProgramSurum),
+        Field("IsSetupFileExists", &G::IsSetupFileExists),
+        Field("Server_UserList", &G::Server_UserList),
+        Field("Server_ActiveUserList", &G::Server_ActiveUserList),
+        Field("ServerDate", &G::ServerDate),
+        Field("BaslangicSure", &G::BaslangicSure),
+        guardedField("ServerTimer", &G::ServerTimer),
+        Field("Yetki_SQLLikeYY", &G::Yetki_SQLLikeYY),
+        Field("Yetki_KaydDegs", &G::Yetki_KaydDegs),
+        Field("Yetki_VT_Islem", &G::Yetki_VT_Islem),
+        Field("TouchScreen", &G::TouchScreen),
+        Field("FormGosterimTipi", &G::FormGosterimTipi),
+        Field("FormMaximized", &G::FormMaximized),
+        rtti::FieldBy<G, QObject*>(
+            "TabMenu", [](G& g) { return g.TabMenu.data(); }, [](G& g, QObject* v) { g.TabMenu = v; }),
+        Field("VeritabaniDilIslemi", &G::VeritabaniDilIslemi),
+        guardedField("Master_DB", &G::Master_DB),
+        guardedField("K_FiltreForm", &G::K_FiltreForm),
+        guardedField("OzelAlanQuery", &G::OzelAlanQuery),
+        Field("DBDateType", &G::DBDateType),
+        guardedField("MainActionList", &G::MainActionList),
+        guardedField("RyAdminUser", &G::RyAdminUser),
+        rtti::ReadOnly(rtti::FieldBy<G, TCriticalSectionView*>(
+            "ThreadCriticalSec", [](G& g) { return TCriticalSectionView::Of(&g, g.ThreadCriticalSec); },
+            [](G&, TCriticalSectionView*) {})),
+        rtti::ReadOnly(rtti::FieldBy<G, rtl::TStringList*>(
+            "FileImageIconList", [](G& g) { return g.FileImageIconList.get(); }, [](G&, rtl::TStringList*) {})),
+        guardedField("ActionDBFieldStr", &G::ActionDBFieldStr),
+        Field("FUpdateError", &G::FUpdateError),
+        rtti::FieldBy<G, double>(
+            "MathScriptDeger", [](G& g) { return double(g.MathScriptDeger); },
+            [](G& g, double v) { g.MathScriptDeger = v; }),
+        Field("FCustomContextMenuInitalize", &G::FCustomContextMenuInitalize),
+        guardedField("FRyFFormExtPopup", &G::FRyFFormExtPopup),
+        Field("AU_FormCreateTimeStep", &G::AU_FormCreateTimeStep),
+        Field("ProgramiKapat", &G::ProgramiKapat),
+        Field("FilterForm_PSRC", &G::FilterForm_PSRC),
+    };
+    return rtti::RegisterMembers<G>(fields, {rtti::Event("OnFormBoyutlandir", &G::OnFormBoyutlandir),
+                                             rtti::Event("FOnMessageHook", &G::FOnMessageHook),
+                                             rtti::Event("FOnMessageHookTemp", &G::FOnMessageHookTemp)}) &&
+           rtti::RegisterMembers<general::TRYSurumKontrol>({Field("RyGenel", &general::TRYSurumKontrol::RyGenel)});
+}
+
 } // namespace
 
 void RegisterLibraryMembers() {
-    static const bool once = registerDataEvents() && registerControlEvents() && RegisterGridViews();
+    static const bool once =
+        registerDataEvents() && registerControlEvents() && registerGeneralState() && RegisterGridViews();
     (void)once;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DesktopWindows.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Types.h"
 #include "platform/vcl/WindowStack.h"
@@ -65,13 +66,17 @@ rtti::TMethod ScriptHandler(pascal::TPSScript& script, const pascal::TPSProcHand
     });
 }
 
-// Arguments from Variants; an integer that is the handle of a live carrier becomes its object (the carrier goes).
+// Arguments from Variants; an integer that is the handle of a live carrier becomes its object or its pointer (the
+// carrier goes).
 std::vector<Value> ConvertArgs(NativeCall& c, const std::vector<Value>& params) {
     std::vector<Value> out;
     for (const Value& v : params) {
         if (v.kind() == Value::Int && TToIntClass::Find(v.i())) {
             std::unique_ptr<TToIntClass> w = TToIntClass::Take(v.i());
-            out.push_back(w->DataType == rchDTObject ? pascal::WrapQObject(*c.exec, w->ObjectData.data()) : Value());
+            if (w->DataType == rchDTObject)
+                out.push_back(pascal::WrapQObject(*c.exec, w->ObjectData.data()));
+            else
+                out.push_back(w->PointerData ? Value::fromPtr(w->PointerData, pascal::btPointer) : Value());
             continue;
         }
         out.push_back(v);
@@ -124,7 +129,8 @@ void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName
         const rtti::TRttiEvent* e = rtti::FindEvent(AObject, AEventName.trimmed());
         if (!proc || !e) return;
         e->set(AObject, ScriptHandler(*FPSScript, proc));
-    } catch (const std::exception&) {
+    } catch (...) {
+        // never fails, whatever was raised
     }
 }
 
@@ -160,7 +166,8 @@ void TRyPascalScript::ExecTimerEvent(int AInterval, const QString& AEventName) {
         guard->deleteLater();
         try {
             if (const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(name)) proc();
-        } catch (const std::exception&) {
+        } catch (...) {
+            // a script's raise of any object ends here
         }
     };
     timer->SetEnabled(true);
@@ -182,15 +189,13 @@ Value ExecEventCall(TRyPascalScript& host, NativeCall& c, const Value& object, c
             result = pascal::FromQVariant(*c.exec, CallNamed(o, name, ToQVariants(args)));
         } else if (object.obj()) {
             // only a nil object names a script procedure
-            try {
-                result = CallScriptObjectMethod(c, object, name, args);
-            } catch (const pascal::ScriptError&) {
-            }
+            result = CallScriptObjectMethod(c, object, name, args);
         } else if (const pascal::TPSProcHandle proc = host.PSScript().GetProcMethod(name)) {
             result = proc(args);
             if (returnKind == tkBooleanKind) result = Value::fromBool(result.kind() != Value::Empty && result.b());
         }
-    } catch (const std::exception&) {
+    } catch (...) {
+        // everything is swallowed, also a raised object that is no Exception
     }
     return result;
 }
@@ -255,6 +260,9 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    // the InterBase transaction is the data-access transaction here
+    if (!x.FindType(QStringLiteral("TIBTransaction")) && x.FindType(QStringLiteral("TADTransaction")))
+        x.AddTypeS(QStringLiteral("TIBTransaction"), QStringLiteral("TADTransaction"));
     // the calculator edits of the general component's JvCalcHassAyarla: any control (it sets those that have a
     // display format and decimal places)
     if (!x.FindType(QStringLiteral("TJvCustomCalcEdit")) && x.FindType(QStringLiteral("TWinControl")))
@@ -422,11 +430,28 @@ Value ComponentsOfClass(TRyPascalScript& host, NativeCall& c, QObject* owner, co
                             std::make_unique<pascal::OwnedHost<std::vector<Value>>>(list), list);
 }
 
-QObject* FindMessageWindow(const QString& title) {
-    if (title.trimmed().isEmpty()) return QApplication::activeWindow();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow() && w->windowTitle() == title && qobject_cast<QDialog*>(w)) return w;
-    return nullptr;
+bool PostWindowMessage(const QString& title, unsigned Msg) {
+    QWidget* own = nullptr;
+    quint32 other = 0;
+    if (title.trimmed().isEmpty()) {
+        own = QApplication::activeWindow();
+        if (!own) other = vcl::ActiveDesktopWindow();
+    } else {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isWindow() && w->windowTitle() == title &&
+                (qobject_cast<QDialog*>(w) || qobject_cast<vcl::TForm*>(w))) {
+                own = w;
+                break;
+            }
+        if (!own) other = vcl::FindDesktopWindow(title);
+    }
+    if (own) {
+        const bool acted = vcl::ActsOnMessage(own, Msg);
+        vcl::PostMessage(own, Msg, 0, 0);
+        return acted;
+    }
+    // another program takes nothing but the desktop's close request
+    return other && Msg == vcl::WM_CLOSE && vcl::RequestDesktopWindowClose(other);
 }
 
 } // namespace scripting

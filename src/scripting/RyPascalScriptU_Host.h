@@ -40,8 +40,11 @@ void StartWindowOrder();
 // A new list of the owned components of the class (or a descendant), as a script TList the caller frees; a class
 // the script does not know raises.
 pascal::Value ComponentsOfClass(TRyPascalScript& host, pascal::NativeCall& c, QObject* owner, const QString& className);
-// The window a title names (a dialog of this process), or the active window for an empty title.
-QObject* FindMessageWindow(const QString& title);
+// FindWindowMessage: posts the message to the window a title names exactly (a dialog or form of the program, else
+// another program's window on the desktop), or to the foreground window for an empty title. True when the message
+// is acted on: a window of the program has a handler for it or closes on WM_CLOSE; another program's window gets
+// WM_CLOSE as the window manager's close request, and no other message.
+bool PostWindowMessage(const QString& title, unsigned Msg);
 
 // Events called by name (the host routines ExecEvent, ExecEvent1, GetEvent, RestoreEvent).
 pascal::Value ExecEventCall(TRyPascalScript& host, pascal::NativeCall& c, const pascal::Value& object,

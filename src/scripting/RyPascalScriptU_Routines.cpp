@@ -666,14 +666,15 @@ const std::vector<TRoutineDef>& Defs() {
          [](TRyPascalScript& h, NativeCall& c) {
              return Int(h.SendScriptMessage(S(c, 0), S(c, 1), int(I(c, 2)), O(c, 3)));
          }},
+        // a handle that names no window answers 0, as the system's calls do
         {"SendMessage", "function SendMessage(hWnd: HWND; Msg: Cardinal;  wParam, lParam: Integer): Integer;", false,
          [](TRyPascalScript&, NativeCall& c) {
-             QObject* target = ObjectOfHandleChecked(I(c, 0));
+             QObject* target = rtti::ObjectOfHandle(I(c, 0));
              return Int(qint32(vcl::SendMessage(target, unsigned(I(c, 1)), vcl::WPARAM(I(c, 2)), I(c, 3))));
          }},
         {"PostMessage", "function PostMessage(hWnd: HWND; Msg: Cardinal;  wParam, lParam: Integer): Integer;", false,
          [](TRyPascalScript&, NativeCall& c) {
-             QObject* target = ObjectOfHandleChecked(I(c, 0));
+             QObject* target = rtti::ObjectOfHandle(I(c, 0));
              return Int(vcl::PostMessage(target, unsigned(I(c, 1)), vcl::WPARAM(I(c, 2)), I(c, 3)) ? 1 : 0);
          }},
         {"GlobalStoreExists", "function GlobalStoreExists(AKey: Variant): Boolean;", false,
@@ -704,10 +705,7 @@ const std::vector<TRoutineDef>& Defs() {
              return None();
          }},
         {"FindWindowMessage", "function FindWindowMessage(AWindowTitle: String; AMsg: Cardinal): Boolean;", false,
-         [](TRyPascalScript&, NativeCall& c) {
-             QObject* target = FindMessageWindow(S(c, 0));
-             return Bool(target && vcl::PostMessage(target, unsigned(I(c, 1)), 0, 0));
-         }},
+         [](TRyPascalScript&, NativeCall& c) { return Bool(PostWindowMessage(S(c, 0), unsigned(I(c, 1)))); }},
         {"Handle", "function Handle: Integer;", false,
          [](TRyPascalScript& h, NativeCall&) { return Int(h.FHWnd()); }},
     };

@@ -91,9 +91,43 @@ void TColumnTitleView::SetAlignment(int value) {
     m_column->Title().SetAlignment(vcl::TAlignment(value));
 }
 
+TCriticalSectionView::TCriticalSectionView(QObject* owner, std::recursive_mutex& lock) : QObject(owner), m_lock(lock) {}
+
+TCriticalSectionView::~TCriticalSectionView() {
+    while (m_entered > 0) {
+        --m_entered;
+        m_lock.unlock();
+    }
+}
+
+TCriticalSectionView* TCriticalSectionView::Of(QObject* owner, std::recursive_mutex& lock) {
+    if (!owner) return nullptr;
+    if (auto* v = owner->findChild<TCriticalSectionView*>(QString(), Qt::FindDirectChildrenOnly)) return v;
+    return new TCriticalSectionView(owner, lock);
+}
+
+void TCriticalSectionView::Enter() {
+    m_lock.lock();
+    ++m_entered;
+}
+
+bool TCriticalSectionView::TryEnter() {
+    if (!m_lock.try_lock()) return false;
+    ++m_entered;
+    return true;
+}
+
+void TCriticalSectionView::Leave() {
+    if (m_entered == 0)
+        throw rtl::EInvalidOperation(QStringLiteral("Kilide girilmeden çıkılamaz (TCriticalSection.Leave)."));
+    --m_entered;
+    m_lock.unlock();
+}
+
 bool RegisterGridViews() {
     pascal::RegisterScriptClassName("scripting::TDBGridColumnsView", QStringLiteral("TDBGridColumns"));
     pascal::RegisterScriptClassName("scripting::TColumnTitleView", QStringLiteral("TColumnTitle"));
+    pascal::RegisterScriptClassName("scripting::TCriticalSectionView", QStringLiteral("TCriticalSection"));
     rtti::TRttiField columns{
         QStringLiteral("Columns"),
         QMetaType::fromType<TDBGridColumnsView*>(),

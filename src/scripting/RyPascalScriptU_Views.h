@@ -1,11 +1,12 @@
 #pragma once
-// Parts of the data grid that are no objects of their own in C++, as scripts see them: the grid's column collection
-// (TDBGridColumns, whose default property Items gives a column) and a column's title (TColumnTitle). Each view
-// belongs to what it shows and works on it in place.
+// Parts of the library that are no objects of their own in C++, as scripts see them: the grid's column collection
+// (TDBGridColumns, whose default property Items gives a column), a column's title (TColumnTitle) and the general
+// component's lock (TCriticalSection). Each view belongs to what it shows and works on it in place.
 
 #include "platform/db/Column.h" // complete: the methods give columns to scripts
 
 #include <QObject>
+#include <mutex>
 
 namespace db {
 class TDBGrid;
@@ -55,6 +56,27 @@ public:
 private:
     explicit TColumnTitleView(db::TColumn* column);
     db::TColumn* m_column;
+};
+
+// A recursive lock as scripts hold it: Enter and Leave in pairs, on the thread that runs the script.
+class TCriticalSectionView : public QObject {
+    Q_OBJECT
+public:
+    // The view of a lock owned by `owner` (made once, owned by it).
+    static TCriticalSectionView* Of(QObject* owner, std::recursive_mutex& lock);
+    ~TCriticalSectionView() override;
+
+    Q_INVOKABLE void Enter();
+    Q_INVOKABLE void Acquire() { Enter(); }
+    Q_INVOKABLE bool TryEnter();
+    // Raises EInvalidOperation when the script has not entered the lock.
+    Q_INVOKABLE void Leave();
+    Q_INVOKABLE void Release() { Leave(); }
+
+private:
+    TCriticalSectionView(QObject* owner, std::recursive_mutex& lock);
+    std::recursive_mutex& m_lock;
+    int m_entered = 0; // the script's own entries, left again when the view goes
 };
 
 // Describes the grid's Columns and a column's Title to the reflection layer (once per process).

@@ -72,6 +72,8 @@ struct TClassField {
     QString TypeStr;
     TTypeKind TypeKind = tkUnknown;
     TClass FieldClass = nullptr;
+    bool IsReadable = true; // false for a secret that scripts set but never read back
+    bool IsWritable = true; // false for an object its class owns
 };
 
 // How a recorded method is reached from a script: through the meta-object system or a generated invoker,

@@ -83,7 +83,7 @@ QVariant firstOf(QObject* o, const QString& name, bool wantObject) {
     QVariant values[3];
     const QMetaProperty p = rtti::FindProperty(o->metaObject(), name);
     if (p.isValid() && p.isReadable()) values[0] = rtti::GetProperty(o, p);
-    if (const rtti::TRttiField* f = rtti::FindField(o, name)) values[1] = f->get(o);
+    if (const rtti::TRttiField* f = rtti::FindField(o, name); f && f->get) values[1] = f->get(o);
     const QMetaMethod m = rtti::FindMethod(o->metaObject(), name, 0);
     if (m.isValid()) values[2] = rtti::Invoke(o, m, {});
     for (const QVariant& v : values)
@@ -213,7 +213,12 @@ QVariant THelperValue::Get() {
     QObject* o = Self();
     const QString& name = ValueSettings.Name;
     if (ValueSettings.ValType == vtField || ValueSettings.ValType == vtMethod) {
-        if (const rtti::TRttiField* f = rtti::FindField(o, name)) return f->get(o);
+        if (const rtti::TRttiField* f = rtti::FindField(o, name)) {
+            if (!f->get)
+                throw rtl::EInvalidOperation(
+                    QStringLiteral("%1.%2 yalnızca yazılabilir").arg(rtti::ClassName(o->metaObject()), name));
+            return f->get(o);
+        }
         noMember(o, name);
     }
     if (ValueSettings.ValType == vtEvent)
@@ -229,7 +234,12 @@ void THelperValue::Set(const QVariant& value) {
     QObject* o = Self();
     const QString& name = ValueSettings.Name;
     if (ValueSettings.ValType == vtField || ValueSettings.ValType == vtMethod) {
-        if (const rtti::TRttiField* f = rtti::FindField(o, name)) return f->set(o, value);
+        if (const rtti::TRttiField* f = rtti::FindField(o, name)) {
+            if (!f->set)
+                throw rtl::EInvalidOperation(
+                    QStringLiteral("%1.%2 yalnızca okunabilir").arg(rtti::ClassName(o->metaObject()), name));
+            return f->set(o, value);
+        }
         noMember(o, name);
     }
     const QMetaProperty p = rtti::FindProperty(o->metaObject(), name);
@@ -319,7 +329,7 @@ QVariant THelperValue::Exec(const QVariantList& params) {
         } else {
             result = CallNamed(rtti::AsObject(target), QString(), args);
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         // errors while calling are dropped; the result holds what was stored before
     }
     return result;

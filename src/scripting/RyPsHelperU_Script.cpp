@@ -143,6 +143,22 @@ void RegisterHelperClasses(pascal::TPSPascalCompiler& x) {
             value, QString::fromLatin1(p.name), QString::fromLatin1(p.type),
             [meta](NativeCall& c) { return readAs(c, meta); }, writeFrom);
     }
+    // Nothing of the program holds interfaces: a member reads as no interface when empty and raises the invalid
+    // cast otherwise; only no interface can be assigned (it empties the member).
+    if (!x.FindType(QStringLiteral("IInterface"))) x.AddTypeS(QStringLiteral("IInterface"), QStringLiteral("Variant"));
+    x.RegisterProperty(
+        value, QStringLiteral("AsInterface"), QStringLiteral("IInterface"),
+        [](NativeCall& c) {
+            if (!rtti::IsEmpty(view(c).Get())) throw rtti::EInvalidCast();
+            return Value();
+        },
+        [](NativeCall& c) {
+            const Value& v = c[0];
+            if (v.kind() != Value::Empty && v.kind() != Value::Null && !(v.kind() == Value::Obj && !v.obj()))
+                throw rtti::EInvalidCast();
+            view(c).Set(QVariant());
+            return Value();
+        });
     x.RegisterProperty(
         value, QStringLiteral("AsObject"), QStringLiteral("TObject"),
         [](NativeCall& c) {

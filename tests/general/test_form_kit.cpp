@@ -14,6 +14,7 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/AppStorage.h"
 #include "platform/vcl/Buttons.h"
@@ -695,17 +696,18 @@ TEST(GeneralFormKit, DualListChoosesItemsOfAFieldOrOfItsBlock) {
         dest = userDest;
         return userOk;
     };
-    const QStringList all = {"AD", "SOYAD", "TEL", "ADRES"};
+    rtl::TStringList all;
+    all.SetCommaText("AD,SOYAD,TEL,ADRES");
     // Cancel: the field stays as it was.
     userOk = false;
-    g.DualListAyarla(all, memo, "", "Kolonlar", "Mevcut", "Seçilen");
+    g.DualListAyarla(&all, memo, "", "Kolonlar", "Mevcut", "Seçilen");
     EXPECT_EQ(shownSource, QStringList({"TEL", "ADRES"}));
     EXPECT_EQ(shownDest, QStringList({"AD", "SOYAD"}));
     EXPECT_EQ(ds.State(), db::dsBrowse);
     EXPECT_EQ(titles, QStringList({"Kolonlar|Mevcut|Seçilen"}));
     // OK on the whole field.
     userOk = true;
-    g.DualListAyarla(all, memo, "", "Kolonlar", "Mevcut", "Seçilen");
+    g.DualListAyarla(&all, memo, "", "Kolonlar", "Mevcut", "Seçilen");
     EXPECT_EQ(ds.State(), db::dsEdit);
     EXPECT_EQ(memo->AsString(), "SOYAD|TEL");
     ds.Post();
@@ -713,7 +715,7 @@ TEST(GeneralFormKit, DualListChoosesItemsOfAFieldOrOfItsBlock) {
     g.BlobSetPart(memo, "LISTE", "ADRES");
     ds.Post();
     userDest = {"AD", "ADRES"};
-    g.DualListAyarla(all, memo, "LISTE", "Kolonlar", "Mevcut", "Seçilen");
+    g.DualListAyarla(&all, memo, "LISTE", "Kolonlar", "Mevcut", "Seçilen");
     EXPECT_EQ(shownDest, QStringList({"ADRES"}));
     EXPECT_EQ(g.BlobGetPart(memo, "LISTE"), "AD|ADRES");
     general::FormDisplayServices() = {};

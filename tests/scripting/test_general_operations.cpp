@@ -4,17 +4,23 @@
 
 #include "HostEnv.h"
 #include "LibraryHost.h"
+#include "core/UThreadStringList.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyAdQuery.h"
+#include "data/RyMemoryData.h"
+#include "general/RyGenelU_Forms.h"
+#include "platform/db/ADStoredProc.h"
 #include "platform/db/Column.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/db/IBDatabase.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/AppStorage.h"
 #include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Gauges.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
@@ -786,6 +792,174 @@ const QHash<QString, OpCheck>& ReflectedChecks() {
               storage->SetName(QStringLiteral("Storage1"));
               e.host.AddVariableObject(QStringLiteral("Storage"), QStringLiteral("TJvFormStorage"), storage);
           }}},
+        // the operations whose signatures scripts could not take before
+        {"DualListAyarla",
+         {{},
+          [](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(
+                  e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM NOTLAR"), true, nullptr));
+              auto* f = dynamic_cast<db::TBlobField*>(q->FieldByName(QStringLiteral("METIN")));
+              rtl::TStringList source;
+              source.SetCommaText(QStringLiteral("AD,SOYAD,TEL"));
+              e.genel.DualListAyarla(&source, f, QStringLiteral("LISTE"), QStringLiteral("Kolonlar"),
+                                     QStringLiteral("Mevcut"), QStringLiteral("Seçilen"));
+              EXPECT_EQ(e.out, QStringList{e.genel.BlobGetPart(f, QStringLiteral("LISTE"))});
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("TEL")});
+              q->Cancel();
+              general::FormDisplayServices().DualList = nullptr;
+          },
+          [](Env&) {
+              // the user moves the last item over
+              general::FormDisplayServices().DualList = [](general::TRyGenelCmp*, const QString&, const QString&,
+                                                           const QString&, QStringList& source, QStringList& dest) {
+                  if (!source.isEmpty()) dest << source.takeLast();
+                  return true;
+              };
+          }}},
+        {"SaveScaledImage",
+         {[](Env& e) {
+              QImage scaled;
+              const bool ok = e.genel.SaveScaledImage(100, 100, e.tmp(QStringLiteral("buyuk.png")),
+                                                      e.tmp(QStringLiteral("cpp.png")), nullptr, true, &scaled);
+              auto* img = dynamic_cast<vcl::TImage*>(e.form.FindComponent(QStringLiteral("Img1")));
+              EXPECT_EQ(img->Picture().toImage().convertToFormat(QImage::Format_RGB32),
+                        scaled.convertToFormat(QImage::Format_RGB32));
+              EXPECT_EQ(QImage(e.tmp(QStringLiteral("kucuk.png"))), QImage(e.tmp(QStringLiteral("cpp.png"))));
+              return QVariant(ok);
+          },
+          [](Env& e) {
+              QImage tall;
+              e.genel.SaveScaledImage(100, 100, e.tmp(QStringLiteral("uzun.png")), QString(), nullptr, true, &tall);
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("%1x%2").arg(tall.width()).arg(tall.height())});
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("50x100")});
+          },
+          [](Env& e) {
+              QImage wide(400, 200, QImage::Format_RGB32), tall(200, 400, QImage::Format_RGB32);
+              wide.fill(Qt::darkCyan);
+              tall.fill(Qt::darkMagenta);
+              ASSERT_TRUE(wide.save(e.tmp(QStringLiteral("buyuk.png"))));
+              ASSERT_TRUE(tall.save(e.tmp(QStringLiteral("uzun.png"))));
+              auto* img = new vcl::TImage(&e.form, &e.form);
+              img->SetName(QStringLiteral("Img1"));
+              e.host.AddVariableObject(QStringLiteral("Img"), QStringLiteral("TImage"), img);
+          }}},
+        {"ConvertToJPG",
+         {{},
+          [](Env& e) {
+              QImage cpp;
+              e.genel.ConvertToJPG(e.tmp(QStringLiteral("resim.png")), cpp);
+              EXPECT_EQ(QImage(e.tmp(QStringLiteral("donen.png"))).convertToFormat(QImage::Format_RGB32), cpp);
+              // a missing file leaves the picture as it was, with the message
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("24x16")});
+              ASSERT_EQ(e.boxes.boxes.size(), 1u);
+              EXPECT_EQ(e.boxes.boxes[0].text, QStringLiteral("Resim dosyası bulunamadı."));
+          },
+          [](Env& e) {
+              QImage image(24, 16, QImage::Format_RGB32);
+              image.fill(Qt::darkGreen);
+              ASSERT_TRUE(image.save(e.tmp(QStringLiteral("resim.png"))));
+          }}},
+        {"ConnectDatabaseT",
+         {[](Env& e) {
+              core::TThreadStringList params, settings;
+              params.SetText(e.conn.Params().Text());
+              settings.Add(QStringLiteral("DriverName=IB"));
+              data::TRyAdConnection cpp;
+              e.genel.ConnectDatabaseT(&params, &settings, &cpp, fbtest::FirebirdSuite::database().path(), true);
+              EXPECT_TRUE(opEnv(e).conn2->Connected());
+              return e.genel.SQLCalistir1(&cpp, QStringLiteral("SELECT COUNT(*) FROM STOK"), -1, true, false);
+          },
+          {},
+          [](Env& e) {
+              opEnv(e).conn2 = std::make_unique<data::TRyAdConnection>();
+              e.host.AddVariableObject(QStringLiteral("Conn2"), QStringLiteral("TADConnection"), opEnv(e).conn2.get());
+              e.host.AddVariable(QStringLiteral("DbPath"), scripting::VtString,
+                                 fbtest::FirebirdSuite::database().path());
+          }}},
+        {"ParamByName",
+         {[](Env& e) {
+              auto* proc = dynamic_cast<db::TADStoredProc*>(e.form.FindComponent(QStringLiteral("Kdv")));
+              // the value the script gave went into the procedure's own parameter
+              proc->ExecProc();
+              EXPECT_DOUBLE_EQ(e.genel.ParamByName(proc, QStringLiteral("KDV")).AsFloat(), 30);
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("yok")});
+              return opText(e.genel.ParamByName(proc, QStringLiteral("tutar")).Name);
+          },
+          {},
+          [](Env& e) {
+              auto* proc = new db::TADStoredProc(&e.form);
+              proc->SetName(QStringLiteral("Kdv"));
+              proc->SetConnection(&e.conn);
+              proc->SetStoredProcName(QStringLiteral("KDV_HESAPLA"));
+              e.host.AddVariableObject(QStringLiteral("Proc"), QStringLiteral("TADStoredProc"), proc);
+          }}},
+        {"GridXY",
+         {[](Env& e) {
+              const QPoint p = e.genel.GridXY(opEnv(e).rxGrid(), false);
+              EXPECT_GT(p.y(), opEnv(e).rxGrid()->RowsHeight()); // below the second row's top
+              return opText(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()));
+          },
+          {},
+          [](Env& e) {
+              auto* source = new db::TDataSource(&e.form);
+              source->SetDataSet(opEnv(e).q);
+              opEnv(e).rxGrid()->SetDataSource(source);
+          }}},
+        {"DataSetFirstBitir",
+         {{},
+          [](Env& e) {
+              std::unique_ptr<data::TRyAdQuery> q(
+                  e.genel.QueryCreate(&e.conn, QStringLiteral("SELECT * FROM STOK ORDER BY BLKODU"), false, nullptr));
+              QStringList cpp;
+              q->DisableControls();
+              q->DisableControls();
+              e.genel.DataSetFirstBitir(
+                  q.get(),
+                  [&cpp](db::TDataSet* ds) {
+                      cpp << QStringLiteral("kaydir ") + ds->FieldByName(QStringLiteral("ADI"))->AsString();
+                  },
+                  true);
+              q->Next();
+              cpp << (q->ControlsDisabled() ? QStringLiteral("True") : QStringLiteral("False"));
+              EXPECT_EQ(e.out, cpp);
+              EXPECT_EQ(e.out.size(), 3);
+          }}},
+        {"CreateXMLToDataSet",
+         {[](Env& e) {
+              data::TRyMemoryData table;
+              QString last;
+              e.genel.CreateXMLToDataSet(nullptr, e.tmp(QStringLiteral("cari.xml")), &table, QStringLiteral("VERI"),
+                                         QStringLiteral("CARILER"), last);
+              EXPECT_EQ(e.out, QStringList{QStringLiteral("Ayşe")}); // the XML component took the file too
+              return opText(QStringLiteral("%1 %2 %3")
+                                .arg(last)
+                                .arg(table.RecordCount())
+                                .arg(table.FieldByName(QStringLiteral("ADI"))->AsString()));
+          },
+          {},
+          [](Env& e) {
+              QFile f(e.tmp(QStringLiteral("cari.xml")));
+              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+              f.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><VERI><CARILER>"
+                                     "<CARI><KOD>1</KOD><ADI>Ayşe</ADI></CARI><CARI><KOD>2</KOD><ADI>Can</ADI></CARI>"
+                                     "</CARILER></VERI>")
+                          .toUtf8());
+              auto* mem = new data::TRyMemoryData(&e.form);
+              e.host.AddVariableObject(QStringLiteral("Mem"), QStringLiteral("TRyMemoryData"), mem);
+          }}},
+        {"SQLCalistirScrIB",
+         {[](Env&) { return QVariant(true); },
+          [](Env& e) {
+              EXPECT_EQ(opEnv(e).sql(QStringLiteral("SELECT FIYAT FROM STOK WHERE BLKODU = 1")).toInt(), 11);
+          },
+          [](Env& e) {
+              auto* ib = new db::TIBDatabase(&e.form);
+              ib->SetDriverName("IB");
+              ib->Params().SetText(e.conn.Params().Text());
+              ib->Open();
+              e.host.AddVariableObject(QStringLiteral("Trs"), QStringLiteral("TADTransaction"),
+                                       e.genel.CreateTransactionIB(ib));
+          }}},
     };
     return map;
 }
@@ -849,6 +1023,9 @@ void runOperation(const Operation& op, const OpCheck& x) {
     const scripting::TCompileResult r = e.host.Compile(
         QStringLiteral(
             "var R: Variant; L1, L2: TStringList; D: TDataSet; Y: TDateTime; S1, S2: string; N: SmallInt; B: Boolean;\n"
+            "  T1, T2: TThreadStringList; P: TBitmap; J: TJPEGImage; Pt: TPoint; X: TRyXML;\n"
+            "procedure Kaydir(DataSet: TDataSet);\nbegin\n  Print('kaydir ' + "
+            "DataSet.FieldByName('ADI').AsString);\nend;\n"
             "procedure Run;\nbegin\n  L1 := TStringList.Create; L2 := TStringList.Create;\n") +
         op.statements + QStringLiteral(";\n  Keep(R);\nend;\n"));
     ASSERT_TRUE(r.Compile) << op.name.toStdString() << ": " << r.HataMsg.toStdString();
@@ -882,7 +1059,9 @@ protected:
         database().exec(
             {QStringLiteral("CREATE SEQUENCE GEN_SAYAC"), QStringLiteral("ALTER SEQUENCE GEN_SAYAC RESTART WITH 41"),
              QStringLiteral("CREATE TABLE GECICI (USERID INTEGER, ADI VARCHAR(10))"),
-             QStringLiteral("CREATE TABLE NOTLAR (BLKODU INTEGER NOT NULL PRIMARY KEY, METIN BLOB SUB_TYPE TEXT)")});
+             QStringLiteral("CREATE TABLE NOTLAR (BLKODU INTEGER NOT NULL PRIMARY KEY, METIN BLOB SUB_TYPE TEXT)"),
+             QStringLiteral("CREATE PROCEDURE KDV_HESAPLA (TUTAR NUMERIC(15,2)) RETURNS (KDV NUMERIC(15,2)) AS BEGIN "
+                            "KDV = TUTAR * 0.2; END")});
     }
     void SetUp() override {
         GeneralOperations::SetUp();

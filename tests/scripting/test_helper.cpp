@@ -287,20 +287,29 @@ TEST(Helper, ListsCollectionsNamesAndHandles) {
     EXPECT_EQ(rtti::ObjectOfHandle(5), nullptr);
 }
 
+namespace {
+
+// A script with the helper classes, Print into `out` and a function per object (Name: TObject).
+void PrepareHelperScript(pascal::TPSScript& ps, QStringList& out,
+                         std::initializer_list<std::pair<const char*, QObject*>> objects) {
+    ps.AddFunction(QStringLiteral("procedure Print(const S: string);"), [&out](pascal::NativeCall& c) {
+        out << c[0].s();
+        return pascal::Value();
+    });
+    for (const auto& [name, object] : objects)
+        ps.AddFunction(QStringLiteral("function %1: TObject;").arg(QLatin1String(name)),
+                       [object](pascal::NativeCall& c) { return pascal::WrapQObject(*c.exec, object); });
+    ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { RegisterHelperClasses(x); };
+}
+
+} // namespace
+
 TEST(HelperScripts, ScriptsReachObjectsThroughTheHelper) {
     TTestGrid grid;
     vcl::TButton button;
     QStringList out;
     pascal::TPSScript ps;
-    ps.AddFunction(QStringLiteral("procedure Print(const S: string);"), [&out](pascal::NativeCall& c) {
-        out << c[0].s();
-        return pascal::Value();
-    });
-    ps.AddFunction(QStringLiteral("function Grid: TObject;"),
-                   [&grid](pascal::NativeCall& c) { return pascal::WrapQObject(*c.exec, &grid); });
-    ps.AddFunction(QStringLiteral("function Button: TObject;"),
-                   [&button](pascal::NativeCall& c) { return pascal::WrapQObject(*c.exec, &button); });
-    ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { RegisterHelperClasses(x); };
+    PrepareHelperScript(ps, out, {{"Grid", &grid}, {"Button", &button}});
     ps.Script = QStringLiteral(R"(
 var v: THelperValue; e: TObject; r: Variant;
 begin
@@ -335,6 +344,38 @@ end.
     ASSERT_TRUE(ps.Execute()) << ps.ExecErrorToString().toStdString();
     EXPECT_EQ(out, (QStringList{"Grid", "77", "7", "False", "Sum", "42", "TTestGrid 3", "no handler", "Grid",
                                 "EInvalidOperation", "EInvalidCast"}));
+}
+
+TEST(HelperScripts, AsInterfaceReadsNoInterfaceFromAnEmptyMemberAndRefusesEveryOtherValue) {
+    TTestGrid grid;
+    QStringList out;
+    pascal::TPSScript ps;
+    PrepareHelperScript(ps, out, {{"Grid", &grid}});
+    ps.Script = QStringLiteral(R"(
+var i: IInterface;
+begin
+  i := THelper(Grid).Propertys('Nothing').AsInterface;
+  if VarIsEmpty(i) then Print('boş');
+  try
+    i := THelper(Grid).Propertys('Caption').AsInterface;
+  except
+    on E: Exception do Print(E.ClassName);
+  end;
+  try
+    THelper(Grid).Fields('FSecret').AsInterface := 5;
+  except
+    on E: Exception do Print(E.ClassName);
+  end;
+  THelper(Grid).Propertys('Caption').AsInterface := Unassigned;
+end.
+)")
+                    .split(u'\n');
+    ASSERT_TRUE(ps.Compile()) << (ps.CompilerMessageCount() ? ps.CompilerMessages(0).MessageToString().toStdString()
+                                                            : std::string());
+    ASSERT_TRUE(ps.Execute()) << ps.ExecErrorToString().toStdString();
+    EXPECT_EQ(out, (QStringList{"boş", "EInvalidCast", "EInvalidCast"}));
+    EXPECT_EQ(grid.m_secret, 7);
+    EXPECT_EQ(grid.m_caption, QString()); // no interface empties the member
 }
 
 #include "test_helper.moc"

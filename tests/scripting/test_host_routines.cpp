@@ -634,15 +634,14 @@ const std::vector<Case>& Cases() {
         {"SendScriptMessage", "", "Print(IntToStr(SendScriptMessage('', 'merhaba', 1, nil)));", "0"},
         {"SendMessage",
          "",
-         "Print(IntToStr(SendMessage(Handle, 5142, 7, 3)));",
-         "0",
+         "Print(IntToStr(SendMessage(Handle, 5142, 7, 3))); Print(IntToStr(SendMessage(55, 5142, 9, 3)));",
+         "0|0",
          {},
          [](Env& e) { EXPECT_EQ(e.wmessages, QList<int>{7}); }},
         {"PostMessage",
          "",
-         "Print(IntToStr(PostMessage(Handle, 5142, 8, 3))); try PostMessage(55, 5142, 8, 3); except Print('stale'); "
-         "end;",
-         "1|stale",
+         "Print(IntToStr(PostMessage(Handle, 5142, 8, 3))); Print(IntToStr(PostMessage(55, 5142, 9, 3)));",
+         "1|0",
          {},
          [](Env& e) {
              EXPECT_TRUE(e.wmessages.isEmpty());

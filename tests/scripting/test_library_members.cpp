@@ -77,6 +77,33 @@ TEST(HandWrittenMembers, EveryRowIsAMemberOfItsClassInACompiledScript) {
     EXPECT_GE(rows, 24); // the open-array rows, at least
 }
 
+TEST(HandWrittenMembers, AMemberNamedLikeAHostRoutineTakesItsArgumentsInTheRoutinesOrder) {
+    libtest::OfferLibraryClasses();
+    const TClassInfo* d = RecordClassInfo(&general::TRyGenelCmp::staticMetaObject, true);
+    ASSERT_TRUE(d);
+    // the parameter names of a declaration, in order
+    const QRegularExpression modifier(QStringLiteral("^(const|var|out)\\s+"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    auto parameters = [&modifier](const QString& declaration) {
+        const qsizetype open = declaration.indexOf(u'('), close = declaration.lastIndexOf(u')');
+        QStringList names;
+        for (const QString& group : declaration.mid(open + 1, close - open - 1).split(u';')) {
+            const QString left = group.section(u':', 0, 0).trimmed().remove(modifier);
+            for (const QString& n : left.split(u','))
+                names << n.trimmed().toUpper();
+        }
+        return names;
+    };
+    int compared = 0;
+    for (const THostRoutine& r : HostRoutineDeclarations()) {
+        const TMethods* m = d->FindMethod(QString::fromLatin1(r.name));
+        if (!m || !m->Default) continue;
+        ++compared;
+        EXPECT_EQ(parameters(m->MethodFullName), parameters(QString::fromLatin1(r.declaration))) << r.name;
+    }
+    EXPECT_GE(compared, 2); // StringsVeriAktar and DataSetClone among them
+}
+
 TEST(HandWrittenMembers, OzelDiyalogTakesItsArgumentsInTheDeclaredOrder) {
     LibraryHost h;
     struct Call {
@@ -169,6 +196,22 @@ TEST(DefaultProperties, AScriptWalksARealMainMenusItems) {
     EXPECT_EQ(out, (QStringList{QStringLiteral("Dosya"), QStringLiteral("- Aç"), QStringLiteral("- Kapat"),
                                 QStringLiteral("Düzen"), QStringLiteral("- Kes")}));
     EXPECT_EQ(menu->Items()->Items(1)->Items(0)->Caption(), QStringLiteral("Kesip Al"));
+}
+
+TEST(DefaultProperties, ListItemsAndDataSetFieldsAreReadOnly) {
+    LibraryHost h;
+    const QString decls = QStringLiteral("var L: TList; D: TDataSet; F: TField;");
+    // reading through the default property and by name compiles; no assignment does
+    EXPECT_EQ(h.run(decls, QStringLiteral("L := TList.Create; L.Add(G); if L[0] = L.Items[0] then Print('aynı'); "
+                                          "L.Free;")),
+              QStringList{QStringLiteral("aynı")});
+    const char* const writes[] = {"L[3] := G;", "L.Items[0] := G;", "D.Fields[0] := F;", "D.Fields.Fields[0] := F;"};
+    for (const char* w : writes) {
+        const QStringList out = h.run(decls, QString::fromLatin1(w));
+        ASSERT_EQ(out.size(), 1) << w;
+        EXPECT_TRUE(out[0].startsWith(QLatin1String("!compile"))) << w;
+        EXPECT_TRUE(out[0].contains(QLatin1String("is read only"))) << w << ": " << out[0].toStdString();
+    }
 }
 
 // ---- component classes by name ----

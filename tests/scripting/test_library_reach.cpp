@@ -132,21 +132,19 @@ TEST(LibraryReach, EveryPublicMethodOfARecordedClassReachesScriptsButTheListedOn
          &general::TRyGenelCmp::staticMetaObject,
          {{kOpenArrays,
            QStringLiteral("AssignObject ChildFormCloseB ComboVeriAktar ComboVeriAktarB ComboVeriAktarBase "
-                          "ComboVeriAktarC ComboVeriAktarIB DataSetAcIntA DataSetAcIntIB DualListAyarla FFormAyarYukle "
+                          "ComboVeriAktarC ComboVeriAktarIB DataSetAcIntA DataSetAcIntIB FFormAyarYukle "
                           "FFormOzelKriterYukle FFormSiralamaComboAktar FFormSiralamaKaydet FFormSiralamaYukle "
-                          "FirebirdUDFKopyala MakeMailSMSSablon PanelBackground PersonelComboYukle PostDataToServer "
-                          "SQLCalistirScrIB")
+                          "FirebirdUDFKopyala MakeMailSMSSablon PanelBackground PersonelComboYukle PostDataToServer")
                .split(u' ')},
           {kEvents,
-           QStringLiteral("CreateFilterSortPage DataSetFirstBitir FFormOzelFiltreCreate FormGoster PostCallProc "
-                          "PostCallProcData SetOnMessageHook")
+           QStringLiteral("CreateFilterSortPage FFormOzelFiltreCreate FormGoster PostCallProc PostCallProcData "
+                          "SetOnMessageHook")
                .split(u' ')},
           {kClassRefs, QStringLiteral("ComponentParentBulClass DataSetTimeStampToDate FindFormClass").split(u' ')},
-          {kValues, QStringLiteral("BytesToString ConnectDatabaseT ConvertToJPG CreateXMLToDataSet FormShortCut "
-                                   "GetWIN32_WBEM GetWIN32_WBEM_DiskDrive GetWIN32_WBEM_Windows GridXY SaveScaledImage "
-                                   "SetComponent SetStringArrayYuz SplitString YetkiListesi")
+          {kValues, QStringLiteral("BytesToString FormShortCut GetWIN32_WBEM GetWIN32_WBEM_DiskDrive "
+                                   "GetWIN32_WBEM_Windows SetComponent SetStringArrayYuz SplitString YetkiListesi")
                         .split(u' ')},
-          {kRefs, QStringLiteral("ParamByName RyAbort").split(u' ')},
+          {kRefs, QStringLiteral("RyAbort").split(u' ')},
           {kEngine, QStringLiteral("PSScriptCompImport PSScriptExecImport").split(u' ')}}},
         {"data/RYRXDBGrid.h",
          "TRYRXDBGrid",

@@ -137,6 +137,10 @@ QVariant ToQVariant(const Value& v) {
     case Value::Obj:
         if (HostObject* h = HostOf(v); h && h->qobject()) return QVariant::fromValue(h->qobject());
         return QVariant::fromValue(v);
+    case Value::Ptr:
+        // an opaque pointer travels as itself; a registered variable's cell does not leave the script
+        if (v.ptr().baseType == btPointer) return QVariant::fromValue(v.ptr().data);
+        return QVariant();
     default:
         return QVariant();
     }
@@ -167,6 +171,8 @@ Value FromQVariant(const TPSExec& exec, const QVariant& v) {
         return Value::fromFloat(rtl::FromQDateTime(v.toDateTime()));
     case rtti::TValueKind::Other:
         if (v.metaType() == QMetaType::fromType<Value>()) return v.value<Value>();
+        if (v.metaType() == QMetaType::fromType<void*>() && v.value<void*>())
+            return Value::fromPtr(v.value<void*>(), btPointer);
         break;
     case rtti::TValueKind::Empty:
         break;

@@ -468,6 +468,13 @@ void registerPictures(TPSPascalCompiler& x) {
             return None();
         });
 
+    // a picture kept in the JPEG format
+    ClassBuilder(x, "TJPEGImage", "TGraphic").method("constructor Create", [](NativeCall& c) {
+        auto g = std::make_shared<TGraphicData>();
+        g->Format = "JPEG";
+        return WrapShared(c, c.cls->name, g);
+    });
+
     ClassBuilder pictureClass(x, "TPicture", "TPersistent");
     pictureClass.method("constructor Create",
                         [](NativeCall& c) { return WrapShared(c, c.cls->name, std::make_shared<TPictureData>()); });
@@ -558,6 +565,13 @@ void ImportImage(TPSPascalCompiler& x) {
 
 void BindCanvas(TPSExec& x) {
     BindRoutines(x, canvasRoutines());
+}
+
+std::shared_ptr<TGraphicData> GraphicOf(const Value& v) {
+    if (auto g = SharedOf<TGraphicData>(v)) return g;
+    if (auto p = SharedOf<TPictureData>(v)) return p->Graphic;
+    if (auto* image = qobject_cast<vcl::TImage*>(pascal::QObjectOf(v))) return TImagePicture::Of(image)->Graphic;
+    return nullptr;
 }
 
 } // namespace psimports

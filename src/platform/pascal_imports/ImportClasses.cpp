@@ -553,18 +553,14 @@ void registerList(TPSPascalCompiler& x) {
                     return l[checkedIndex(l, qint64(l.size()) - 1)];
                 })
         .prop("Count", "Integer", [list](NativeCall& c) { return Int(qint64(list(c).size())); })
+        // read only: a list's items change through Add, Insert, Delete and the like
         .prop(
             "Items", "TObject Integer",
             [list](NativeCall& c) {
                 const ListNative& l = list(c);
                 return l[checkedIndex(l, c[0].i())];
             },
-            [list](NativeCall& c) {
-                ListNative& l = list(c);
-                l[checkedIndex(l, c[0].i())] = c[1];
-                return None();
-            },
-            true);
+            NativeFn(), true);
 
     // Collections are the views of object-list properties (a grid's columns).
     ClassBuilder(x, "TCollectionItem", "TPersistent");

@@ -81,11 +81,6 @@ ParamsHost& paramsHost(NativeCall& c) {
     return *h;
 }
 
-Value wrapParam(NativeCall& c, db::TADQuery* q, db::TParam* p) {
-    if (!p) return None();
-    return pascal::WrapHost(c.exec->classByName(QStringLiteral("TParam")), std::make_unique<ParamHost>(q, p->Name), p);
-}
-
 Value wrapParams(NativeCall& c, db::TADQuery* q) {
     return pascal::WrapHost(c.exec->classByName(QStringLiteral("TParams")), std::make_unique<ParamsHost>(q),
                             &q->Params());
@@ -429,17 +424,17 @@ void registerSourcesAndParams(TPSPascalCompiler& x) {
                 const qint64 i = c[0].i();
                 if (i < 0 || i >= ps->Count())
                     throw rtl::EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
-                return wrapParam(c, h.owner(), &ps->Items(int(i)));
+                return WrapParam(c, h.owner(), &ps->Items(int(i)));
             },
             NativeFn(), true)
         .method("function ParamByName(const Value: string): TParam",
                 [](NativeCall& c) {
                     ParamsHost& h = paramsHost(c);
-                    return wrapParam(c, h.owner(), &static_cast<db::TParams*>(h.get())->ParamByName(c[0].s()));
+                    return WrapParam(c, h.owner(), &static_cast<db::TParams*>(h.get())->ParamByName(c[0].s()));
                 })
         .method("function FindParam(const Value: string): TParam", [](NativeCall& c) {
             ParamsHost& h = paramsHost(c);
-            return wrapParam(c, h.owner(), static_cast<db::TParams*>(h.get())->FindParam(c[0].s()));
+            return WrapParam(c, h.owner(), static_cast<db::TParams*>(h.get())->FindParam(c[0].s()));
         });
 }
 
@@ -498,7 +493,7 @@ void registerQueries(TPSPascalCompiler& x) {
         .method("function ParamByName(const Value: string): TParam",
                 [](NativeCall& c) {
                     db::TADQuery* q = query(c);
-                    return wrapParam(c, q, &q->ParamByName(c[0].s()));
+                    return WrapParam(c, q, &q->ParamByName(c[0].s()));
                 })
         .method("procedure ExecSQL", [](NativeCall& c) {
             query(c)->ExecSQL();
@@ -533,6 +528,11 @@ void ImportDB(TPSPascalCompiler& x) {
     registerDataSet(x);
     registerSourcesAndParams(x);
     registerQueries(x);
+}
+
+Value WrapParam(NativeCall& c, db::TADQuery* q, db::TParam* p) {
+    if (!p) return None();
+    return pascal::WrapHost(c.exec->classByName(QStringLiteral("TParam")), std::make_unique<ParamHost>(q, p->Name), p);
 }
 
 } // namespace psimports

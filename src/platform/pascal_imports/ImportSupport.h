@@ -14,6 +14,10 @@
 namespace vcl {
 class TComponent;
 }
+namespace db {
+class TADQuery;
+class TParam;
+} // namespace db
 
 namespace psimports {
 
@@ -213,6 +217,15 @@ void BindCanvas(TPSExec& x);
 void ImportImage(TPSPascalCompiler& x);
 // Colour, font, print, printer setup, page setup, find and replace dialogs (the dialogs group).
 void ImportCommonDialogs(TPSPascalCompiler& x);
+
+// ---- pictures and query parameters ----
+
+struct TGraphicData;
+// The picture a script value holds: a TGraphic (bitmap) or a TPicture the script has, or the picture of an image
+// control; nullptr for anything else.
+std::shared_ptr<TGraphicData> GraphicOf(const Value& v);
+// The script TParam of a query's parameter; it follows the parameter by name while the query lives.
+Value WrapParam(NativeCall& c, db::TADQuery* query, db::TParam* param);
 
 // ---- streams ----
 

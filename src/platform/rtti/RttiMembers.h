@@ -26,6 +26,9 @@ namespace detail {
 template <class T> T argumentAs(const QVariant& v) {
     if constexpr (std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>) {
         return qobject_cast<T>(AsObject(v));
+    } else if constexpr (std::is_pointer_v<T>) {
+        // a pointer to a class that is no QObject travels as itself
+        return v.metaType() == QMetaType::fromType<T>() ? v.template value<T>() : T();
     } else if constexpr (std::is_enum_v<T>) {
         return v.isValid() ? T(Convert(v, QMetaType::fromType<int>()).toInt()) : T();
     } else if constexpr (std::is_same_v<T, QChar>) {
@@ -146,8 +149,8 @@ struct TRttiField {
     TMemberVisibility visibility = mvPublic; // as declared in the class
     const QMetaObject* declaredBy = nullptr; // the class that registered it (set by RegisterMembers)
     std::function<bool(QObject*)> applies;
-    std::function<QVariant(QObject*)> get;
-    std::function<void(QObject*, const QVariant&)> set;
+    std::function<QVariant(QObject*)> get; // empty for a field that is written but never read back (a secret)
+    std::function<void(QObject*, const QVariant&)> set; // empty for a field only its class sets
 };
 
 struct TRttiEvent {
@@ -168,6 +171,32 @@ template <class C, class T> TRttiField Field(const char* name, T C::*member, TMe
             {},
             [member](QObject* o) { return detail::resultOf(dynamic_cast<C&>(*o).*member); },
             [member](QObject* o, const QVariant& v) { dynamic_cast<C&>(*o).*member = detail::argumentAs<T>(v); }};
+}
+
+// A field that is set but never read back (a password): it has no reader.
+inline TRttiField WriteOnly(TRttiField field) {
+    field.get = nullptr;
+    return field;
+}
+
+// A field that is read but set only by its class (an object the class owns).
+inline TRttiField ReadOnly(TRttiField field) {
+    field.set = nullptr;
+    return field;
+}
+
+// A field of a type the value layer does not convert by itself: read and written through the given functions,
+// the value travelling as T (a pointer, a number of another width).
+template <class C, class T>
+TRttiField FieldBy(const char* name, std::function<T(C&)> get, std::function<void(C&, T)> set,
+                   TMemberVisibility visibility = mvPublic) {
+    return {QString::fromLatin1(name),
+            QMetaType::fromType<T>(),
+            visibility,
+            nullptr,
+            {},
+            [get](QObject* o) { return detail::resultOf(get(dynamic_cast<C&>(*o))); },
+            [set](QObject* o, const QVariant& v) { set(dynamic_cast<C&>(*o), detail::argumentAs<T>(v)); }};
 }
 
 // A generic handler in an event's own type: the arguments go to it as values, and the values it leaves for the

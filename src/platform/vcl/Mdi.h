@@ -3,6 +3,8 @@
 // that the tab bars post to the client and to the forms. A message names a form by its handle (rtti::HandleOf),
 // never by an address.
 
+#include "platform/vcl/Messages.h" // WM_CLOSE
+
 #include <QList>
 
 class QMdiArea;
@@ -11,7 +13,6 @@ class QWidget;
 
 namespace vcl {
 
-constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_MDIACTIVATE = 0x0222;
 constexpr unsigned WM_MDIRESTORE = 0x0223;
 

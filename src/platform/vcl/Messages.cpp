@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
 #include <memory>
 
 namespace vcl {
@@ -29,6 +30,37 @@ MessageFilter* threadFilter() {
     return filter.get();
 }
 
+bool HasHandler(QObject* target, unsigned Msg) {
+    const TComponent* c = ComponentOf(target);
+    return c && c->HasMessageHandler(Msg);
+}
+
+QWidget* TopLevelWindow(QObject* target) {
+    auto* w = qobject_cast<QWidget*>(target);
+    return w && w->isWindow() ? w : nullptr;
+}
+
+// The system's own handling of messages at top-level windows that no handler of their component takes.
+class WindowFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != TMessageEvent::EventType()) return false;
+        const TMessage& m = static_cast<TMessageEvent*>(event)->Message;
+        QWidget* w = TopLevelWindow(watched);
+        if (!w || m.Msg != WM_CLOSE || HasHandler(watched, m.Msg)) return false;
+        Guarded([w] { w->close(); });
+        return true;
+    }
+};
+
+// Lets the system's handling see the messages of a top-level window (installing twice keeps one entry).
+void InstallWindowFilter(QObject* target) {
+    if (!TopLevelWindow(target) || target->thread() != QThread::currentThread()) return;
+    thread_local std::unique_ptr<WindowFilter> filter;
+    if (!filter) filter = std::make_unique<WindowFilter>();
+    target->installEventFilter(filter.get());
+}
+
 } // namespace
 
 TMessageEvent::TMessageEvent(const TMessage& message) : QEvent(EventType()), Message(message) {}
@@ -43,14 +75,20 @@ void InstallMessageFilter(QObject* object) {
     object->installEventFilter(threadFilter()); // installing twice keeps one entry
 }
 
+bool ActsOnMessage(QObject* target, unsigned Msg) {
+    return target && (HasHandler(target, Msg) || (Msg == WM_CLOSE && TopLevelWindow(target)));
+}
+
 bool PostMessage(QObject* target, unsigned Msg, WPARAM WParam, LPARAM LParam) {
     if (!target) return false;
+    InstallWindowFilter(target);
     QCoreApplication::postEvent(target, new TMessageEvent(TMessage{Msg, WParam, LParam, 0}));
     return true;
 }
 
 LRESULT SendMessage(QObject* target, unsigned Msg, WPARAM WParam, LPARAM LParam) {
     if (!target) return 0;
+    InstallWindowFilter(target);
     TMessageEvent event(TMessage{Msg, WParam, LParam, 0});
     if (target->thread() == QThread::currentThread()) {
         QCoreApplication::sendEvent(target, &event);

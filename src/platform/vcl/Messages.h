@@ -17,6 +17,7 @@ using LPARAM = qintptr;
 using LRESULT = qintptr;
 
 // Framework message numbers the controls handle.
+inline constexpr unsigned WM_CLOSE = 0x0010;
 inline constexpr unsigned WM_SETREDRAW = 0x000B;
 inline constexpr unsigned WM_MOUSELEAVE = 0x02A3;
 inline constexpr unsigned CM_COLORCHANGED = 0xB000 + 13;
@@ -40,11 +41,17 @@ public:
     TMessage Message;
 };
 
-// Queues the message for `target` (any thread may post); false when there is no target.
+// Queues the message for `target` (any thread may post); false when there is no target. A top-level window whose
+// component has no handler for a message gets the system's own handling: WM_CLOSE closes it (its OnCloseQuery
+// and OnClose decide).
 bool PostMessage(QObject* target, unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 // Delivers the message now and answers its result. From another thread it waits until the target's thread has
 // handled it.
 LRESULT SendMessage(QObject* target, unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+// Whether a message sent or posted to `target` is acted on: a handler of its component takes it, or the system's
+// own handling of a top-level window does (WM_CLOSE).
+bool ActsOnMessage(QObject* target, unsigned Msg);
 
 // Makes the component's handler table see the messages posted to `object` (done by SetMessageHandler).
 void InstallMessageFilter(QObject* object);
