@@ -363,6 +363,10 @@ const PathCase kPaths[] = {
     {"Mem.Post; Mem.Edit; Print(BoolToStr(G.DataSetDeleteEditKontrol(Mem, nil), True))", "False"},
     {"Print('[' + G.FFormSQLKodAktar(nil, Form, 'G') + '][' + G.CompFiltreKodu(nil, 'G') + ']')", "[][]"},
     {"G.FFormFiltreBasla(nil, nil, 'Bekleyiniz'); G.FFormFiltreBitir(nil, nil); Print('bitti')", "bitti"},
+    // never raises: without an action or an image list the badge is simply not shown
+    {"G.MakeFileImageIcon(nil, 'X', nil, nil, 3, 5); G.MakeFileImageIcon(nil, 'X', Act, nil, 4, 0); "
+     "Print(IntToStr(Act.ImageIndex))",
+     "4"},
 };
 
 TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
