@@ -399,4 +399,19 @@ TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
     }
 }
 
+// A script catches the errors by their own classes, and a missing object also as an argument error.
+TEST(NilArguments, ErrorsAreCaughtByTheirClass) {
+    SweepHost h;
+    const QStringList out = h.run(
+        {}, QStringLiteral("try QueryCreate(nil, 'SELECT 1 FROM RDB$DATABASE'); except on E: EArgumentNilException do "
+                           "Print('nil'); end;\n"
+                           "try ExecSQL(nil, 'DELETE FROM T'); except on E: EArgumentException do Print('argument'); "
+                           "end;\n"
+                           "try G.DsLocate(nil, 'KOD', [1], False); except on E: EArgumentNilException do "
+                           "Print('method'); end;\n"
+                           "try ExecProc(Mem); except on E: EArgumentException do Print('wrong'); "
+                           "on E: EInvalidCast do Print('cast'); end;"));
+    EXPECT_EQ(out, QStringList({"nil", "argument", "method", "cast"}));
+}
+
 } // namespace
