@@ -37,6 +37,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
 
+#include <QMetaMethod>
 #include <gtest/gtest.h>
 
 namespace {
@@ -396,6 +397,26 @@ TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
         EXPECT_TRUE(r.output.startsWith(prefix)) << c.body << "\n" << r.output.toStdString();
         EXPECT_TRUE(r.output.mid(prefix.size()).startsWith(expect.mid(colon + 2))) << c.body << "\n"
                                                                                    << r.output.toStdString();
+    }
+}
+
+// Each parameter named as taking nil is an object parameter of a method of the general component: a renamed
+// parameter or method would otherwise make nil raise where it has a meaning.
+TEST(NilArguments, EveryNilEntryNamesAnObjectParameter) {
+    const QMetaObject* mo = &general::TRyGenelCmp::staticMetaObject;
+    const int info = mo->indexOfClassInfo("ScriptNilArguments");
+    ASSERT_GE(info, mo->classInfoOffset());
+    for (const QString& entry : QString::fromLatin1(mo->classInfo(info).value()).split(u' ', Qt::SkipEmptyParts)) {
+        const QString method = entry.section(u'.', 0, 0), param = entry.section(u'.', 1);
+        bool found = false;
+        for (int i = mo->methodOffset(); i < mo->methodCount() && !found; ++i) {
+            const QMetaMethod m = mo->method(i);
+            if (method != u'*' && QString::fromLatin1(m.name()) != method) continue;
+            for (int p = 0; p < m.parameterCount() && !found; ++p)
+                found = (param == u'*' || QString::fromLatin1(m.parameterNames().at(p)) == param) &&
+                        m.parameterTypes().at(p).endsWith('*');
+        }
+        EXPECT_TRUE(found) << entry.toStdString();
     }
 }
 
