@@ -420,6 +420,18 @@ TEST(NilArguments, EveryNilEntryNamesAnObjectParameter) {
     }
 }
 
+// TrsCommitA1 frees the lists it runs; refused for a missing connection, it never runs, and the lists stay the
+// script's.
+TEST(NilArguments, RefusedCallLeavesTheListsWithTheScript) {
+    SweepHost h;
+    const QString body = QStringLiteral(
+        "L := TStringList.Create; L.Add('DELETE FROM T');\n"
+        "try G.TrsCommitA1(nil, [], [L], False, True); except on E: Exception do Print(E.ClassName); end;\n"
+        "try Print(L.Text); L.Free; except on E: Exception do Print('liste yok: ' + E.Message); end;");
+    EXPECT_EQ(h.run(QStringLiteral("var L: TStringList;\n"), body),
+              QStringList({"EArgumentNilException", "DELETE FROM T\r\n"}));
+}
+
 // A script catches the errors by their own classes, and a missing object also as an argument error.
 TEST(NilArguments, ErrorsAreCaughtByTheirClass) {
     SweepHost h;
