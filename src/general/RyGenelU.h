@@ -209,7 +209,7 @@ class TRyGenelCmp : public vcl::TObjectComponent {
                 "DsPriorNext.FilterDs DsPriorNext.Sender DsPriorNext.DsFirst DsPriorNext.DsLast DsPriorNext.DsPrior "
                 "DsPriorNext.DsNext DsPriorNext.BtnPrior DsPriorNext.BtnNext DsKayitSil.ConDB2 DsKayitSil.SQLListDB2 "
                 "DataSetClone.ATargetDS DataSetTimeStampToDate.FieldClass OzelAlanTanimCreate.Grid "
-                "GDBFileLoad.Image MakeFileImageIcon.RyDBDosya ActionListEnabled.ActLst SetFocus.Comp "
+                "GDBFileLoad.Image MakeFileImageIcon.* ActionListEnabled.ActLst SetFocus.Comp "
                 "FFormFiltreBasla.Form FFormFiltreBasla.ActList FFormFiltreBitir.Form FFormFiltreBitir.ActList "
                 "CompFiltreKodu.AComp FFormSQLKodAktar.Ds FFormYetkiliDuzenle.TabSheet FFormYetkiliDuzenleA.TabSheet "
                 "ComboVeriAktarBase.Values ComboVeriAktar.Values ComboVeriAktarIB.Values "

@@ -200,6 +200,9 @@ const std::vector<TMemberRow>& rows() {
          "TStringList;  CursorChange : Boolean; Commit : Boolean);",
          {kQuery},
          [](NativeCall& c) {
+             // the arguments are checked before the lists leave the script
+             db::TADConnection* connection = Conn(c, 0);
+             const QList<data::TRyAdQuery*> queries = ObjItems<data::TRyAdQuery>(c, 1);
              // the call frees the lists: only lists the script made, handed over
              for (const Value& v : Items(c, 2)) {
                  auto* h = dynamic_cast<psimports::StringsHost*>(pascal::HostOf(v));
@@ -210,7 +213,7 @@ const std::vector<TMemberRow>& rows() {
              QList<rtl::TStringList*> lists;
              for (const Value& v : Items(c, 2))
                  if (rtl::TStringList* l = static_cast<psimports::StringsHost*>(pascal::HostOf(v))->take()) lists << l;
-             genel(c).TrsCommitA1(Conn(c, 0), ObjItems<data::TRyAdQuery>(c, 1), lists, B(c, 3), B(c, 4));
+             genel(c).TrsCommitA1(connection, queries, lists, B(c, 3), B(c, 4));
              return None();
          }},
         {"general::TRyGenelCmp",

@@ -37,6 +37,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
 
+#include <QMetaMethod>
 #include <gtest/gtest.h>
 
 namespace {
@@ -363,6 +364,10 @@ const PathCase kPaths[] = {
     {"Mem.Post; Mem.Edit; Print(BoolToStr(G.DataSetDeleteEditKontrol(Mem, nil), True))", "False"},
     {"Print('[' + G.FFormSQLKodAktar(nil, Form, 'G') + '][' + G.CompFiltreKodu(nil, 'G') + ']')", "[][]"},
     {"G.FFormFiltreBasla(nil, nil, 'Bekleyiniz'); G.FFormFiltreBitir(nil, nil); Print('bitti')", "bitti"},
+    // never raises: without an action or an image list the badge is simply not shown
+    {"G.MakeFileImageIcon(nil, 'X', nil, nil, 3, 5); G.MakeFileImageIcon(nil, 'X', Act, nil, 4, 0); "
+     "Print(IntToStr(Act.ImageIndex))",
+     "4"},
 };
 
 TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
@@ -393,6 +398,53 @@ TEST(NilArguments, PathsThatEndedTheProgramRaiseOrFail) {
         EXPECT_TRUE(r.output.mid(prefix.size()).startsWith(expect.mid(colon + 2))) << c.body << "\n"
                                                                                    << r.output.toStdString();
     }
+}
+
+// Each parameter named as taking nil is an object parameter of a method of the general component: a renamed
+// parameter or method would otherwise make nil raise where it has a meaning.
+TEST(NilArguments, EveryNilEntryNamesAnObjectParameter) {
+    const QMetaObject* mo = &general::TRyGenelCmp::staticMetaObject;
+    const int info = mo->indexOfClassInfo("ScriptNilArguments");
+    ASSERT_GE(info, mo->classInfoOffset());
+    for (const QString& entry : QString::fromLatin1(mo->classInfo(info).value()).split(u' ', Qt::SkipEmptyParts)) {
+        const QString method = entry.section(u'.', 0, 0), param = entry.section(u'.', 1);
+        bool found = false;
+        for (int i = mo->methodOffset(); i < mo->methodCount() && !found; ++i) {
+            const QMetaMethod m = mo->method(i);
+            if (method != u'*' && QString::fromLatin1(m.name()) != method) continue;
+            for (int p = 0; p < m.parameterCount() && !found; ++p)
+                found = (param == u'*' || QString::fromLatin1(m.parameterNames().at(p)) == param) &&
+                        m.parameterTypes().at(p).endsWith('*');
+        }
+        EXPECT_TRUE(found) << entry.toStdString();
+    }
+}
+
+// TrsCommitA1 frees the lists it runs; refused for a missing connection, it never runs, and the lists stay the
+// script's.
+TEST(NilArguments, RefusedCallLeavesTheListsWithTheScript) {
+    SweepHost h;
+    const QString body = QStringLiteral(
+        "L := TStringList.Create; L.Add('DELETE FROM T');\n"
+        "try G.TrsCommitA1(nil, [], [L], False, True); except on E: Exception do Print(E.ClassName); end;\n"
+        "try Print(L.Text); L.Free; except on E: Exception do Print('liste yok: ' + E.Message); end;");
+    EXPECT_EQ(h.run(QStringLiteral("var L: TStringList;\n"), body),
+              QStringList({"EArgumentNilException", "DELETE FROM T\r\n"}));
+}
+
+// A script catches the errors by their own classes, and a missing object also as an argument error.
+TEST(NilArguments, ErrorsAreCaughtByTheirClass) {
+    SweepHost h;
+    const QStringList out = h.run(
+        {}, QStringLiteral("try QueryCreate(nil, 'SELECT 1 FROM RDB$DATABASE'); except on E: EArgumentNilException do "
+                           "Print('nil'); end;\n"
+                           "try ExecSQL(nil, 'DELETE FROM T'); except on E: EArgumentException do Print('argument'); "
+                           "end;\n"
+                           "try G.DsLocate(nil, 'KOD', [1], False); except on E: EArgumentNilException do "
+                           "Print('method'); end;\n"
+                           "try ExecProc(Mem); except on E: EArgumentException do Print('wrong'); "
+                           "on E: EInvalidCast do Print('cast'); end;"));
+    EXPECT_EQ(out, QStringList({"nil", "argument", "method", "cast"}));
 }
 
 } // namespace

@@ -52,6 +52,7 @@ const ExceptionClassDef kExceptionClasses[] = {
     {"EHeapException", "Exception", nullptr},
     {"EOutOfMemory", "EHeapException", nullptr},
     {"EInvalidCast", "Exception", nullptr},
+    {"EArgumentNilException", "EArgumentException", nullptr},
     {"EPSException", "Exception", nullptr},
 };
 #undef PS_EXC
