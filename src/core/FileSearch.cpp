@@ -2,6 +2,7 @@
 
 #include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/DBMemo.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
@@ -762,7 +763,8 @@ void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
     } else if (qobject_cast<vcl::TListBox*>(o) || qobject_cast<vcl::TRadioGroup*>(o)) {
         TranslateList(o, "Items", rec);
     } else if (qobject_cast<vcl::TMemo*>(o)) {
-        TranslateProp(o, "Text", rec);
+        // A data-aware memo shows a record's text: data, never a text of the form.
+        if (!qobject_cast<db::TDBMemo*>(o)) TranslateProp(o, "Text", rec);
     } else if (IsKind(o, QLatin1StringView("ListView"), true)) {
         TranslateColumns(o, false, rec);
     } else if (qobject_cast<vcl::TStatusBar*>(o)) {
