@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -663,10 +664,15 @@ void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited&
     };
 
     // Components placed here by another owner, as the form's own (a control may make its children anew as its
-    // texts change); then what only Qt holds.
+    // texts change), but only where the file has a line: another form's texts were translated with that form, and
+    // a translation's text is no key (its "&" would go); then what only Qt holds.
     collect();
-    for (const QPointer<QWidget>& w : widgets)
-        if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    {
+        const auto restore = qScopeGuard([this, was = fFoundOnly] { fFoundOnly = was; });
+        fFoundOnly = true;
+        for (const QPointer<QWidget>& w : widgets)
+            if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    }
     collect();
     for (const QPointer<QWidget>& w : widgets)
         if (w) IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
@@ -817,7 +823,7 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
     QString answer = Find(LangEscape(text), true);
-    if (answer == text) return false; // also an empty text
+    if (answer == text || (fFoundOnly && !LastFound())) return false; // also an empty text
 
     if (qstrcmp(name, "Caption") == 0 && qobject_cast<vcl::TToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
@@ -832,7 +838,7 @@ void TFileSearch::TranslateList(QObject* o, const char* name, TFormTrsObject* re
     bool changed = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString answer = Find(LangEscape(lines[i]), true);
-        if (answer.isEmpty()) continue;
+        if (answer.isEmpty() || (fFoundOnly && !LastFound())) continue;
         const QString written = LangUnescape(answer);
         if (written == lines[i]) continue;
         Record(rec, {o, items, nullptr, i, lines[i], written, true});

@@ -213,6 +213,8 @@ private:
 
     QString fFilename;
     QString fText;
+    // Components of another owner: only texts the file has a line for are changed.
+    bool fFoundOnly = false;
     QString FLngFontName = QStringLiteral("Tahoma");
     int FLngFontCharSet = 1;
 };
