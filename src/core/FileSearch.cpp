@@ -144,11 +144,6 @@ void WriteLinesKeepingIndex(QObject* o, const QMetaProperty& items, const QStrin
     if (keep.isValid()) index.write(o, keep);
 }
 
-bool SameEntryTarget(const RTranslatedObject& a, const RTranslatedObject& b) {
-    return !a.RefIsStrings && a.RefObject == b.RefObject && a.RefNode == b.RefNode && a.RefIndex == b.RefIndex &&
-           a.RefItem == b.RefItem && a.RefPropInfo.propertyIndex() == b.RefPropInfo.propertyIndex();
-}
-
 // The items whose texts the translation writes one by one: how many the holder has, one's text, writing it.
 int ItemCount(QObject* o, TTrsItem kind) {
     switch (kind) {
@@ -241,9 +236,7 @@ void RestoreItem(QObject* o, const RTranslatedObject& entry) {
 // Records a change; a property changed again keeps its first original, so that a restore is exact.
 void Record(TFormTrsObject* rec, RTranslatedObject entry) {
     if (!rec) return;
-    if (!entry.RefIsStrings)
-        for (const auto& e : rec->FTranslatedList())
-            if (SameEntryTarget(*e, entry)) return;
+    if (!entry.RefIsStrings && rec->Recorded(entry)) return;
     rec->Add(std::move(entry));
 }
 
@@ -521,13 +514,26 @@ TFormTrsObject::~TFormTrsObject() = default;
 
 void TFormTrsObject::Clear() {
     FTranslatedList_.clear();
+    FTargets.clear();
     TrsObject = nullptr;
+}
+
+TFormTrsObject::TTarget TFormTrsObject::TargetOf(const RTranslatedObject& entry) {
+    return {entry.RefObject.data(), entry.RefPropInfo.propertyIndex(), entry.RefNode, entry.RefIndex, entry.RefItem};
 }
 
 RTranslatedObject* TFormTrsObject::Add(RTranslatedObject entry) {
     FTranslatedList_.push_back(std::make_unique<RTranslatedObject>(std::move(entry)));
     TrsObject = FTranslatedList_.back().get();
+    if (!TrsObject->RefIsStrings && TrsObject->RefObject) FTargets.insert(TargetOf(*TrsObject), TrsObject);
     return TrsObject;
+}
+
+RTranslatedObject* TFormTrsObject::Recorded(const RTranslatedObject& entry) const {
+    if (entry.RefIsStrings || !entry.RefObject) return nullptr;
+    RTranslatedObject* found = FTargets.value(TargetOf(entry));
+    // An object freed since has left its address to a new one: that entry records nothing of the new object.
+    return found && found->RefObject == entry.RefObject ? found : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
