@@ -3,8 +3,12 @@
 // and a plain QString::indexOf scan of the same text for the same "LF + key + =" pattern.
 #include "core/FileSearch.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -161,6 +165,41 @@ void BM_FileSearchLoadAndFirstFind(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FileSearchLoadAndFirstFind)->Unit(benchmark::kMillisecond);
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_translator";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never freed: an application object destroyed with the program's statics outlives Qt's own.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A form of Arg labels of the platform and Arg plain Qt labels, every text a key of the file, translated with its
+// originals kept and put back: the walk and the record of a large form.
+void BM_TranslateFormWithBackup(benchmark::State& state) {
+    App();
+    core::TFileSearch fs;
+    fs.SetFilename(File().path);
+    fs.SetCaseSensitive(true);
+    const QStringList& keys = File().keys;
+    const int n = int(state.range(0));
+    vcl::TForm form;
+    for (int i = 0; i < n; ++i) {
+        auto* label = new vcl::TLabel(&form, &form);
+        label->SetCaption(keys[i]);
+        label->SetHint(keys[n + i]);
+        new QLabel(keys[2 * n + i], &form);
+    }
+    for (auto _ : state) {
+        fs.DilDosyasiYukle(&form, true);
+        fs.ReLoadOrginal(&form);
+    }
+    state.counters["per_label"] = benchmark::Counter(double(state.iterations()) * 2 * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TranslateFormWithBackup)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_NaiveIndexOf(benchmark::State& state) {
     const QString& text = File().text;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Column.h"
 #include "platform/db/DBGrid.h"
+#include "platform/db/DBMemo.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -142,11 +144,6 @@ void WriteLinesKeepingIndex(QObject* o, const QMetaProperty& items, const QStrin
     if (keep.isValid()) index.write(o, keep);
 }
 
-bool SameEntryTarget(const RTranslatedObject& a, const RTranslatedObject& b) {
-    return !a.RefIsStrings && a.RefObject == b.RefObject && a.RefNode == b.RefNode && a.RefIndex == b.RefIndex &&
-           a.RefItem == b.RefItem && a.RefPropInfo.propertyIndex() == b.RefPropInfo.propertyIndex();
-}
-
 // The items whose texts the translation writes one by one: how many the holder has, one's text, writing it.
 int ItemCount(QObject* o, TTrsItem kind) {
     switch (kind) {
@@ -239,9 +236,7 @@ void RestoreItem(QObject* o, const RTranslatedObject& entry) {
 // Records a change; a property changed again keeps its first original, so that a restore is exact.
 void Record(TFormTrsObject* rec, RTranslatedObject entry) {
     if (!rec) return;
-    if (!entry.RefIsStrings)
-        for (const auto& e : rec->FTranslatedList())
-            if (SameEntryTarget(*e, entry)) return;
+    if (!entry.RefIsStrings && rec->Recorded(entry)) return;
     rec->Add(std::move(entry));
 }
 
@@ -519,13 +514,26 @@ TFormTrsObject::~TFormTrsObject() = default;
 
 void TFormTrsObject::Clear() {
     FTranslatedList_.clear();
+    FTargets.clear();
     TrsObject = nullptr;
+}
+
+TFormTrsObject::TTarget TFormTrsObject::TargetOf(const RTranslatedObject& entry) {
+    return {entry.RefObject.data(), entry.RefPropInfo.propertyIndex(), entry.RefNode, entry.RefIndex, entry.RefItem};
 }
 
 RTranslatedObject* TFormTrsObject::Add(RTranslatedObject entry) {
     FTranslatedList_.push_back(std::make_unique<RTranslatedObject>(std::move(entry)));
     TrsObject = FTranslatedList_.back().get();
+    if (!TrsObject->RefIsStrings && TrsObject->RefObject) FTargets.insert(TargetOf(*TrsObject), TrsObject);
     return TrsObject;
+}
+
+RTranslatedObject* TFormTrsObject::Recorded(const RTranslatedObject& entry) const {
+    if (entry.RefIsStrings || !entry.RefObject) return nullptr;
+    RTranslatedObject* found = FTargets.value(TargetOf(entry));
+    // An object freed since has left its address to a new one: that entry records nothing of the new object.
+    return found && found->RefObject == entry.RefObject ? found : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -662,10 +670,15 @@ void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited&
     };
 
     // Components placed here by another owner, as the form's own (a control may make its children anew as its
-    // texts change); then what only Qt holds.
+    // texts change), but only where the file has a line: another form's texts were translated with that form, and
+    // a translation's text is no key (its "&" would go); then what only Qt holds.
     collect();
-    for (const QPointer<QWidget>& w : widgets)
-        if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    {
+        const auto restore = qScopeGuard([this, was = fFoundOnly] { fFoundOnly = was; });
+        fFoundOnly = true;
+        for (const QPointer<QWidget>& w : widgets)
+            if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
+    }
     collect();
     for (const QPointer<QWidget>& w : widgets)
         if (w) IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
@@ -762,7 +775,8 @@ void TFileSearch::TranslateComponent(QObject* o, TFormTrsObject* rec) {
     } else if (qobject_cast<vcl::TListBox*>(o) || qobject_cast<vcl::TRadioGroup*>(o)) {
         TranslateList(o, "Items", rec);
     } else if (qobject_cast<vcl::TMemo*>(o)) {
-        TranslateProp(o, "Text", rec);
+        // A data-aware memo shows a record's text: data, never a text of the form.
+        if (!qobject_cast<db::TDBMemo*>(o)) TranslateProp(o, "Text", rec);
     } else if (IsKind(o, QLatin1StringView("ListView"), true)) {
         TranslateColumns(o, false, rec);
     } else if (qobject_cast<vcl::TStatusBar*>(o)) {
@@ -815,7 +829,7 @@ bool TFileSearch::TranslateProp(QObject* o, const char* name, TFormTrsObject* re
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
     QString answer = Find(LangEscape(text), true);
-    if (answer == text) return false; // also an empty text
+    if (answer == text || (fFoundOnly && !LastFound())) return false; // also an empty text
 
     if (qstrcmp(name, "Caption") == 0 && qobject_cast<vcl::TToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
@@ -830,7 +844,7 @@ void TFileSearch::TranslateList(QObject* o, const char* name, TFormTrsObject* re
     bool changed = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString answer = Find(LangEscape(lines[i]), true);
-        if (answer.isEmpty()) continue;
+        if (answer.isEmpty() || (fFoundOnly && !LastFound())) continue;
         const QString written = LangUnescape(answer);
         if (written == lines[i]) continue;
         Record(rec, {o, items, nullptr, i, lines[i], written, true});

@@ -151,10 +151,26 @@ public:
     const std::vector<std::unique_ptr<RTranslatedObject>>& FTranslatedList() const { return FTranslatedList_; }
     void Clear();
     RTranslatedObject* Add(RTranslatedObject entry);
+    // The entry that already records the text `entry` writes (a property, a node, an item; never a list line).
+    RTranslatedObject* Recorded(const RTranslatedObject& entry) const;
     RTranslatedObject* TrsObject = nullptr;
 
 private:
     std::vector<std::unique_ptr<RTranslatedObject>> FTranslatedList_;
+    // The entries that are no list lines, by the place they write.
+    struct TTarget {
+        const QObject* Object;
+        int Property;
+        const QTreeWidgetItem* Node;
+        int Index;
+        TTrsItem Item;
+        bool operator==(const TTarget&) const = default;
+        friend size_t qHash(const TTarget& t, size_t seed = 0) {
+            return qHashMulti(seed, t.Object, t.Property, t.Node, t.Index, int(t.Item));
+        }
+    };
+    static TTarget TargetOf(const RTranslatedObject& entry);
+    QHash<TTarget, RTranslatedObject*> FTargets;
 };
 
 class TFileSearch : public TBaseSearch {
@@ -213,6 +229,8 @@ private:
 
     QString fFilename;
     QString fText;
+    // Components of another owner: only texts the file has a line for are changed.
+    bool fFoundOnly = false;
     QString FLngFontName = QStringLiteral("Tahoma");
     int FLngFontCharSet = 1;
 };

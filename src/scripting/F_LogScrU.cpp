@@ -130,7 +130,10 @@ TF_LogScrF* TF_LogScrF::Open() {
 
 void TF_LogScrF::FormCreate(QObject*) {
     Log_M->Open();
-    if (general::TRyGenelCmp* genel = general::DefaultGenelCmp()) RYRXDBGrid1->SetRyGenel1(genel);
+    if (general::TRyGenelCmp* genel = general::DefaultGenelCmp()) {
+        RYRXDBGrid1->SetRyGenel1(genel);
+        genel->ControlDilYukle(this);
+    }
 }
 
 void TF_LogScrF::FormClose(QObject*, vcl::TCloseAction& Action) {

@@ -8,6 +8,7 @@
 #include "controls/K_RyRxDBGridGenelU.h"
 #include "controls/RyDGEditors.h"
 #include "controls/RyPopup.h"
+#include "core/FileSearch.h"
 #include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
 #include "platform/db/Column.h"
@@ -344,6 +345,40 @@ TEST(GridMenu, MemoPanelCommitsWithOkAndLeavesTheRecordOnEscape) {
     ScopedModal modal([](vcl::TForm* form) { EXPECT_TRUE(Child<vcl::TMemo>(form, "MemoBLOB")->isReadOnly()); });
     QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(modal.shown, 1);
+}
+
+// In another language the memo panel is translated as it is shown; the record's text in the memo is data, not a
+// text of the form: it is neither rewritten (an "&" dropped, a line matched) nor taken into the record on OK.
+TEST(GridMenu, MemoPanelInAnotherLanguageLeavesTheRecordsTextAlone) {
+    MenuGrid m;
+    const QString file = m.home.dir.filePath("english.lng");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QString("English\r\nTamam=OK\r\nEvet=Yes\r\n").toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(file);
+    m.g.SetFileSearch(&fs);
+    const QString texts[] = {"Ali & Veli\r\nikinci satır", "Evet", "Ali'nin notu"};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        m.ds.Edit();
+        m.aciklama->SetAsString(text);
+        m.ds.Post();
+        m.select(2);
+        const QRect cell = m.grid->visualRect(m.grid->currentIndex());
+        ScopedModal modal([&](vcl::TForm* form) {
+            EXPECT_EQ(Child<vcl::TButton>(form, "BtnOK")->Caption(), "OK"); // the panel is translated
+            EXPECT_EQ(Child<vcl::TMemo>(form, "MemoBLOB")->toPlainText(), QString(text).replace("\r\n", "\n"));
+            Child<vcl::TButton>(form, "BtnOK")->Click();
+        });
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 1);
+        EXPECT_EQ(m.aciklama->AsString(), text);
+        EXPECT_EQ(m.ds.State(), dsBrowse);
+    }
+    m.g.SetFileSearch(nullptr);
 }
 
 TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {

@@ -748,6 +748,39 @@ TEST(GeneralForms, PanelFormGivesThePanelBackWithItsResult) {
     EXPECT_EQ(panel->Height(), 100);
 }
 
+// A panel of a form that was translated with its form: showing it in a panel form translates again only what the
+// language file has a line for, so the accelerator of a translation stays and a text set since is translated.
+TEST(GeneralForms, PanelFormTranslatesAnotherFormsPanelOnlyWhereTheFileHasALine) {
+    TempProgramFolder home;
+    const QString lng = home.home() + "english.lng";
+    WriteFile(lng, QString("; language\nKaydet=&Save\nSil=&Delete\n").toUtf8());
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    TRyGenelCmp g;
+    g.SetFileSearch(&fs);
+    vcl::TForm owner;
+    auto* panel = new vcl::TPanel(&owner, &owner);
+    panel->SetBounds(0, 0, 200, 100);
+    auto* save = new vcl::TButton(&owner, panel);
+    save->SetCaption("&Kaydet");
+    auto* other = new vcl::TButton(&owner, panel);
+    other->SetCaption("&Bilinmeyen");
+    fs.DilDosyasiYukle(&owner, false);
+    ASSERT_EQ(save->Caption(), "&Save");
+    ASSERT_EQ(other->Caption(), "Bilinmeyen");
+    auto* late = new vcl::TButton(&owner, panel);
+    late->SetCaption("Sil");
+    QStringList shown;
+    {
+        ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+            shown = {save->Caption(), other->Caption(), late->Caption()};
+            f->SetModalResult(vcl::mrCancel);
+        });
+        g.PanelFormGoster(panel, "Seçenekler", true, true, false);
+    }
+    EXPECT_EQ(shown, QStringList({"&Save", "Bilinmeyen", "&Delete"}));
+}
+
 // The panel form is a window the user may size, with only the system menu; the skin's form-hide animation is off
 // while it shows (also for the popup form) and as it was afterwards.
 TEST(GeneralForms, PanelFormsAreSizeableAndHideWithoutTheSkinsAnimation) {

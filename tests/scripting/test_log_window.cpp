@@ -1,10 +1,13 @@
 // The script log window: opened by the first line, numbering from 1 (again after "Temizle"), the selection that
-// follows only a user standing on the last line, a fresh window after closing, and two hosts sharing it.
+// follows only a user standing on the last line, a fresh window after closing, two hosts sharing it, and the
+// general component's language.
 
 #include "controls/RySplitter.h"
 #include "controls/sBitBtnRY.h"
+#include "core/FileSearch.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
@@ -15,6 +18,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -63,6 +68,37 @@ TEST_F(LogFixture, TheFirstLineOpensTheWindowNumberedOne) {
     EXPECT_EQ(w->Log_MLOG_TIME->AsDateTime(), rtl::EncodeTime(9, 15, 30, 0));
     EXPECT_EQ(w->sDBMemo1->Text(), QStringLiteral("ilk satır\r\n"));
     EXPECT_EQ(w->RYRXDBGrid1->RyGenel1(), &genel);
+}
+
+// With a language file the window opens in that language: column titles, the message box and the button; the
+// lines are the script's own.
+TEST_F(LogFixture, TheWindowSpeaksTheGeneralComponentsLanguage) {
+    QDir().mkpath(folder.home());
+    const QString file = folder.home() + QStringLiteral("english.lng");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("English\r\nSıra No=No.\r\nLoglama Zamanı=Logged at\r\nLog Türü=Kind\r\n"
+                                 "Log Mesajı=Message\r\nTemizle=Clear\r\nBilgi=Information\r\n")
+                      .toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(file);
+    genel.SetFileSearch(&fs);
+    ASSERT_EQ(general::DefaultGenelCmp(), &genel);
+    TRyPascalScript host;
+    host.AddLogScr(QStringLiteral("Bilgi"), QStringLiteral("Temizle"));
+    TF_LogScrF* w = TF_LogScrF::Instance();
+    ASSERT_TRUE(w);
+    QStringList titles;
+    for (db::TColumn* c : w->RYRXDBGrid1->Columns())
+        titles << c->Title().Caption();
+    EXPECT_EQ(titles, QStringList({QStringLiteral("No."), QStringLiteral("Logged at"), QStringLiteral("Kind")}));
+    EXPECT_EQ(w->sGroupBox1->Caption(), QStringLiteral("Message"));
+    EXPECT_EQ(w->BtnCRSTFYT->Caption(), QStringLiteral("Clear"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("1 Bilgi Temizle")});
+    EXPECT_EQ(w->sDBMemo1->Text(), QStringLiteral("Temizle\r\n"));
+    genel.SetFileSearch(nullptr);
 }
 
 TEST_F(LogFixture, ClearingStartsTheNumbersAgain) {

@@ -31,6 +31,12 @@ TControl* hostOf(QWidget* container) {
     return nullptr;
 }
 
+// The inner widget of a scroll area control, whose extent follows every child.
+bool ScrollBoxContent(QWidget* container) {
+    TControl* host = container ? hostOf(container) : nullptr;
+    return host && host->Widget() != container && qobject_cast<QAbstractScrollArea*>(host->Widget());
+}
+
 void realignContainer(QWidget* container) {
     if (!container) return;
     if (TControl* host = hostOf(container)) {
@@ -246,12 +252,15 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         }
         return;
     }
-    if (m_widget->geometry() != g) {
+    const bool changed = m_widget->geometry() != g;
+    if (changed) {
         m_widget->setGeometry(g);
         AlignChildren();
     }
-    // Aligned siblings move, and a scroll box recomputes its extent.
-    RealignParent();
+    // Aligned siblings move, and a scroll box recomputes its extent. The bounds of a control that is not aligned
+    // place no sibling: only a scroll box's extent follows them (else a form of many labels that change their
+    // captions would be laid out once per label).
+    if (m_align != alNone || (changed && ScrollBoxContent(m_widget->parentWidget()))) RealignParent();
 }
 
 int TControl::ClientWidth() const {

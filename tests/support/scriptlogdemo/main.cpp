@@ -1,5 +1,7 @@
 // A script host whose script logs 1,000 lines of three kinds into the script log window; the window stays up
-// for the given number of seconds (6 by default), with the user standing on line 500.
+// for the given number of seconds (6 by default), with the user standing on line 500. A language file given after
+// the seconds is the general component's: the window then speaks that language.
+#include "core/FileSearch.h"
 #include "general/RyGenelU.h"
 #include "platform/db/MemData.h"
 #include "scripting/F_LogScrU.h"
@@ -14,6 +16,11 @@ int main(int argc, char** argv) {
     scripting::InitialiseScriptHostUnit();
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 6;
     general::TRyGenelCmp genel;
+    core::TFileSearch language;
+    if (argc > 2) {
+        language.SetFilename(QString::fromLocal8Bit(argv[2]));
+        genel.SetFileSearch(&language);
+    }
     scripting::TRyPascalScript host;
     host.SetComponent(&genel, nullptr);
     host.FRegisterAllClass = true;
