@@ -65,7 +65,7 @@ QString ButtonText(QMessageBox::StandardButton button) {
     case QMessageBox::Retry:
         return QStringLiteral("&Yeniden Dene");
     case QMessageBox::Ignore:
-        return QStringLiteral("&Yoksay");
+        return QStringLiteral("Y&oksay");
     default:
         return QString();
     }
