@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vcl;
 
@@ -110,4 +111,42 @@ TEST(WindowOrder, WithoutAWindowManagerTheLastActivatedComesFirst) {
     const QList<QWidget*> order = TopLevelWindowsFrontFirst();
     ASSERT_GE(order.size(), 3);
     EXPECT_EQ(order.mid(0, 3), (QList<QWidget*>{&b, &c, &a}));
+}
+
+// The tie never outlives what it names: a blocked window freed while its modal window is up leaves the modal window
+// without a parent (not a dangling one), and the next modal window is tied to a window that is still there. A modal
+// window shown while the program shows no other window stands on its own.
+TEST(ModalTies, FreedOrHiddenOwnersLeaveNoTie) {
+    TForm survivor(nullptr);
+    ShowActive(survivor);
+    auto blocked = std::make_unique<TForm>(nullptr);
+    ShowActive(*blocked);
+    const QWindow* blockedHandle = blocked->windowHandle();
+    TForm dialog(nullptr);
+    QWindow* whileUp = nullptr;
+    QWindow* afterFree = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_EQ(modal, &dialog);
+        whileUp = modal->windowHandle()->transientParent();
+        blocked.reset();
+        afterFree = modal->windowHandle()->transientParent();
+        modal->close();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(whileUp, blockedHandle);
+    EXPECT_EQ(afterFree, nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), nullptr);
+
+    QWindow* next = nullptr;
+    OnNextModal(next);
+    dialog.ShowModal();
+    EXPECT_EQ(next, survivor.windowHandle());
+
+    survivor.hide();
+    next = survivor.windowHandle();
+    OnNextModal(next);
+    QDialog plain;
+    plain.exec();
+    EXPECT_EQ(next, nullptr);
 }
