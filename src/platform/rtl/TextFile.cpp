@@ -19,11 +19,18 @@ QString CreateErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(fileName, reason);
 }
 
-void OpenForReading(QFile& file) {
+void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
     errno = 0;
-    if (file.open(QIODevice::ReadOnly)) return;
+    if (file.open(mode)) return;
     const int error = errno;
-    throw EFOpenError(OpenErrorText(file.fileName(), FileErrorMessage(file, error)));
+    const QString name = shownName.isEmpty() ? file.fileName() : shownName;
+    const QString reason = FileErrorMessage(file, error);
+    if (mode.testFlag(QIODevice::Truncate)) throw EFCreateError(CreateErrorText(name, reason));
+    throw EFOpenError(OpenErrorText(name, reason));
+}
+
+void OpenForReading(QFile& file) {
+    OpenFile(file, QIODevice::ReadOnly);
 }
 
 QByteArray LoadBytesFromFile(const QString& fileName) {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <QIODeviceBase>
 #include <QStringView>
 #include <functional>
 
@@ -17,7 +18,11 @@ namespace rtl {
 QString OpenErrorText(const QString& fileName, const QString& reason);
 QString CreateErrorText(const QString& fileName, const QString& reason);
 
-// Opens `file` (its name set) for reading; raises EFOpenError (OpenErrorText) when it cannot.
+// Opens `file` (its name set) in `mode`; when it cannot, raises EFCreateError (CreateErrorText) for a mode that
+// truncates, as a file is made, else EFOpenError (OpenErrorText). The message names the file as `shownName`, where
+// given (the name as the user wrote it), else by its own name.
+void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName = QString());
+// OpenFile for reading.
 void OpenForReading(QFile& file);
 // Reads a whole file. Raises EFOpenError (OpenErrorText) when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& fileName);
