@@ -202,7 +202,7 @@ void resize(TGraphicData& g, int width, int height) {
 void loadFile(TGraphicData& g, const QString& name) {
     QFile f(LocalFileName(name));
     rtl::OpenFile(f, QIODevice::ReadOnly, name);
-    if (!g.Load(f)) throw rtl::Exception(QStringLiteral("Unknown picture file extension (%1)").arg(name));
+    if (!g.Load(f)) throw rtl::Exception(QStringLiteral("\"%1\" dosyası bir resim olarak okunamadı.").arg(name));
 }
 
 void saveFile(const TGraphicData& g, const QString& name) {
@@ -213,7 +213,7 @@ void saveFile(const TGraphicData& g, const QString& name) {
 }
 
 void loadStream(NativeCall& c, TGraphicData& g, const Value& stream) {
-    if (!g.Load(StreamDeviceOf(c, stream))) throw rtl::Exception(QStringLiteral("Bitmap image is not valid"));
+    if (!g.Load(StreamDeviceOf(c, stream))) throw rtl::Exception(QStringLiteral("Resim verisi okunamadı."));
 }
 
 void saveStream(NativeCall& c, const TGraphicData& g, const Value& stream) {
