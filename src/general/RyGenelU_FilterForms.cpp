@@ -436,8 +436,7 @@ void TRyGenelCmp::FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vc
     errno = 0;
     if (!file.seek(pos) || file.write(rec) != kRecord || !file.flush()) {
         const int error = errno;
-        throw rtl::EInOutError(
-            QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(file.fileName(), rtl::FileErrorMessage(file, error)));
+        throw rtl::EInOutError(rtl::WriteErrorText(file.fileName(), rtl::FileErrorMessage(file, error)));
     }
 }
 

@@ -19,6 +19,10 @@ QString CreateErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(fileName, reason);
 }
 
+QString WriteErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(fileName, reason);
+}
+
 void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
     errno = 0;
     if (file.open(mode)) return;

@@ -14,9 +14,10 @@ class QIODevice;
 namespace rtl {
 
 // The messages of EFOpenError and EFCreateError: '"<name>" dosyası açılamadı. <reason>' and '"<name>" dosyası
-// oluşturulamadı. <reason>'.
+// oluşturulamadı. <reason>'; of a write that failed: '"<name>" dosyası yazılamadı. <reason>'.
 QString OpenErrorText(const QString& fileName, const QString& reason);
 QString CreateErrorText(const QString& fileName, const QString& reason);
+QString WriteErrorText(const QString& fileName, const QString& reason);
 
 // Opens `file` (its name set) in `mode`; when it cannot, raises EFCreateError (CreateErrorText) for a mode that
 // truncates, as a file is made, else EFOpenError (OpenErrorText). The message names the file as `shownName`, where
