@@ -23,14 +23,20 @@ QString WriteErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(fileName, reason);
 }
 
-void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
+QString OpenFileError(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
     errno = 0;
-    if (file.open(mode)) return;
+    if (file.open(mode)) return QString();
     const int error = errno;
     const QString name = shownName.isEmpty() ? file.fileName() : shownName;
     const QString reason = FileErrorMessage(file, error);
-    if (mode.testFlag(QIODevice::Truncate)) throw EFCreateError(CreateErrorText(name, reason));
-    throw EFOpenError(OpenErrorText(name, reason));
+    return mode.testFlag(QIODevice::Truncate) ? CreateErrorText(name, reason) : OpenErrorText(name, reason);
+}
+
+void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
+    const QString error = OpenFileError(file, mode, shownName);
+    if (error.isEmpty()) return;
+    if (mode.testFlag(QIODevice::Truncate)) throw EFCreateError(error);
+    throw EFOpenError(error);
 }
 
 void OpenForReading(QFile& file) {

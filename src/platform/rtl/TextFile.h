@@ -19,9 +19,11 @@ QString OpenErrorText(const QString& fileName, const QString& reason);
 QString CreateErrorText(const QString& fileName, const QString& reason);
 QString WriteErrorText(const QString& fileName, const QString& reason);
 
-// Opens `file` (its name set) in `mode`; when it cannot, raises EFCreateError (CreateErrorText) for a mode that
-// truncates, as a file is made, else EFOpenError (OpenErrorText). The message names the file as `shownName`, where
+// Opens `file` (its name set) in `mode`: empty when it opened, else why not, as the user reads it: CreateErrorText for
+// a mode that truncates, as a file is made, else OpenErrorText. The message names the file as `shownName`, where
 // given (the name as the user wrote it), else by its own name.
+QString OpenFileError(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName = QString());
+// The same, raising EFCreateError or EFOpenError with that message when the file does not open.
 void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName = QString());
 // OpenFile for reading.
 void OpenForReading(QFile& file);
