@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,4 +151,47 @@ TEST(ModalTies, FreedOrHiddenOwnersLeaveNoTie) {
     QDialog plain;
     plain.exec();
     EXPECT_EQ(next, nullptr);
+}
+
+// The platform's dialogs outlive the window they block: freed while they are up, it takes nothing of theirs with it.
+TEST(ModalTies, DialogsSurviveTheWindowTheyBlock) {
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"message box",
+         [] { EXPECT_EQ(MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), MB_YESNO), IDNO); }},
+        {"input box",
+         [] {
+             QString value = QStringLiteral("eski");
+             EXPECT_FALSE(InputQuery(QStringLiteral("Şifre"), QStringLiteral("Şifreyi giriniz"), value));
+             EXPECT_EQ(value, QStringLiteral("eski"));
+         }},
+        {"file dialog",
+         [] {
+             TFileDialogRequest request;
+             QString name;
+             EXPECT_FALSE(PromptForFileName(request, name));
+         }},
+        {"folder dialog",
+         [] {
+             QString folder;
+             EXPECT_FALSE(SelectDirectory(QStringLiteral("Klasör Seçiniz"), QString(), folder));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto blocked = std::make_unique<TForm>(nullptr);
+        ShowActive(*blocked);
+        QPointer<QWidget> dialog;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            blocked.reset();
+            if (dialog) dialog->close();
+        });
+        c.show();
+        EXPECT_EQ(blocked, nullptr);
+        EXPECT_EQ(dialog, nullptr); // gone with its call
+    }
 }
