@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/win/Program.h"
 
 #include <QCryptographicHash>
@@ -342,7 +343,7 @@ static void ReadPreservingSpace(QXmlStreamReader& reader, QDomDocument& doc) {
 bool TUtils::XmlForEach(const QString& XmlFile, const QString& APath,
                         const std::function<void(const QDomNode&)>& AProc) {
     QFile f(XmlFile);
-    if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(XmlFile));
+    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     QXmlStreamReader reader(&f);
     reader.setNamespaceProcessing(false); // names and xmlns attributes as written
     QDomDocument doc;

@@ -249,8 +249,7 @@ QByteArray XmlTextBytes(const QString& text) {
 void SaveXmlTextToFile(const QString& fileName, const QString& text) {
     const QByteArray bytes = XmlTextBytes(text);
     QString reason;
-    if (!rtl::TrySaveBytesToFile(fileName, bytes, &reason))
-        throw EXMLDocError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    if (!rtl::TrySaveBytesToFile(fileName, bytes, &reason)) throw EXMLDocError(rtl::CreateErrorText(fileName, reason));
 }
 
 TRyXML::TRyXML(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner), m_doc(std::make_unique<QDomDocument>()) {}
@@ -271,7 +270,7 @@ void TRyXML::NewXML(const QString& AXmlName) {
 
 void TRyXML::LoadFromFile(const QString& AFileName) {
     QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(AFileName));
+    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     m_active = false;
     auto doc = std::make_unique<QDomDocument>();
     const QByteArray bytes = f.readAll();

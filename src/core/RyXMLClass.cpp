@@ -2,6 +2,7 @@
 
 #include "core/RyXML.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/rtti/RttiMembers.h"
 
 #include <QDomDocument>
@@ -364,7 +365,7 @@ void TRyXMLClass::LoadFromText(const QString& AText) {
 
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly)) throw EXMLDocError(QStringLiteral("Cannot open file \"%1\"").arg(AFileName));
+    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     QDomDocument probe; // decodes by the declaration's encoding
     const QByteArray bytes = f.readAll();
     RefuseDocumentType(bytes);

@@ -2,6 +2,8 @@
 
 #include "core/SystemSettings.h"
 #include "platform/net/Tls.h"
+#include "platform/rtl/SysError.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Messages.h"
 
 #include <QCoreApplication>
@@ -45,7 +47,7 @@ qint64 AnnouncedLength(const QNetworkReply& reply) {
 // Gives `from` the name `to` in one step, replacing an existing `to`.
 bool ReplaceFile(const QString& from, const QString& to, QString& error) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-    error = QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, qt_error_string(errno));
+    error = rtl::CreateErrorText(to, rtl::SysErrorMessage(errno));
     return false;
 }
 
@@ -97,10 +99,13 @@ bool TDownload::Fetch(const QString& tempFile) {
         return false;
     }
     QFile file(tempFile);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ErrorStr = file.errorString();
+        ErrorStr = rtl::CreateErrorText(FFileName, rtl::FileErrorMessage(file, errno));
         return false;
     }
+    // A write that failed, in the user's words: errno is read right after the step.
+    const auto writeFailed = [&] { return rtl::WriteErrorText(FFileName, rtl::FileErrorMessage(file, errno)); };
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -120,8 +125,9 @@ bool TDownload::Fetch(const QString& tempFile) {
         const QByteArray data = reply->readAll();
         if (data.isEmpty() || !writeError.isEmpty()) return;
         if (!IsSuccessStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) return;
+        errno = 0;
         if (file.write(data) != data.size()) {
-            writeError = file.errorString();
+            writeError = writeFailed();
             reply->abort();
             return;
         }
@@ -159,8 +165,8 @@ bool TDownload::Fetch(const QString& tempFile) {
         ErrorStr = QStringLiteral("HTTP status %1: %2").arg(status).arg(FURL);
     } else if (announced >= 0 && FWorkCount != announced) {
         ErrorStr = QStringLiteral("Connection closed after %1 of %2 bytes").arg(FWorkCount).arg(announced);
-    } else if (!file.flush()) {
-        ErrorStr = file.errorString();
+    } else if (errno = 0; !file.flush()) {
+        ErrorStr = writeFailed();
     }
     delete reply;
     file.close();

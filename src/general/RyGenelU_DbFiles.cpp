@@ -268,9 +268,12 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
     }
     if (!Open) return;
     const QString shownName = QFileInfo(handedOut).fileName();
+    const win::ShellVerb verb = win::VerbOf(ShellCommand);
     const auto cannotOpen = [&] {
-        MesajBilgi(_(QStringLiteral("\"%1\" dosyasını açabilecek bir program başlatılamadı.")).arg(shownName), 1,
-                   nullptr);
+        MesajBilgi(verb == win::ShellVerb::Print
+                       ? _(QStringLiteral("\"%1\" dosyası yazıcıya gönderilemedi.")).arg(shownName)
+                       : _(QStringLiteral("\"%1\" dosyasını açabilecek bir program başlatılamadı.")).arg(shownName),
+                   1, nullptr);
     };
     if (!SaveAfterLoad) {
         if (!win::ShellExecuteVerb(handedOut, QString(), ShellCommand, core::settings::SpoolCommand())) cannotOpen();
@@ -284,6 +287,8 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
         cannotOpen();
         return;
     }
+    // A print or a look at the folder changes nothing that could be stored back.
+    if (verb != win::ShellVerb::Open && verb != win::ShellVerb::Edit) return;
     // An opener that hands the file to a program already running (or to the desktop's handler) ends before the
     // user has edited anything: the user says when the editing is done.
     const auto changed = [&] {

@@ -7,6 +7,7 @@
 #include "core/SystemSettings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/FileOps.h"
@@ -161,8 +162,8 @@ QString TRyGenelCmp::GetAssociation(const QString& DocFileName) {
 
 TRyFileHeader TRyGenelCmp::GetFileHeader(const QString& FileName) {
     QFile f(win::LocalPath(FileName));
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EInOutError(QStringLiteral("Dosya okunamadı: %1 (%2)").arg(FileName, f.errorString()));
+    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly, FileName); !error.isEmpty())
+        throw rtl::EInOutError(error);
     return ops::FileHeaderOf(f.read(3));
 }
 

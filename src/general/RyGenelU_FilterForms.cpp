@@ -159,11 +159,8 @@ QString SortKey(vcl::TComponent* container, const QString& prefix) {
 // Opens the file (created empty when missing) and finds the record of the key: its position, and the record
 // when found.
 qint64 FindSortRecord(QFile& file, const QString& key, QByteArray* found) {
-    errno = 0;
-    if (!file.open(QIODevice::ReadWrite)) {
-        const int error = errno;
-        throw rtl::EInOutError(rtl::OpenErrorText(file.fileName(), rtl::FileErrorMessage(file, error)));
-    }
+    if (const QString error = rtl::OpenFileError(file, QIODevice::ReadWrite); !error.isEmpty())
+        throw rtl::EInOutError(error);
     qint64 pos = 0;
     for (;;) {
         const QByteArray rec = file.read(kRecord);
@@ -436,8 +433,7 @@ void TRyGenelCmp::FFormSiralamaKaydet(vcl::TComponent* Container, const QList<vc
     errno = 0;
     if (!file.seek(pos) || file.write(rec) != kRecord || !file.flush()) {
         const int error = errno;
-        throw rtl::EInOutError(
-            QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(file.fileName(), rtl::FileErrorMessage(file, error)));
+        throw rtl::EInOutError(rtl::WriteErrorText(file.fileName(), rtl::FileErrorMessage(file, error)));
     }
 }
 

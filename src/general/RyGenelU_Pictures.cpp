@@ -5,6 +5,7 @@
 #include "general/RyGenelU_Forms.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GraphicsMetafile.h"
@@ -107,6 +108,19 @@ void ShowPictureViewer(const TRyGenelCmp* g, const QPixmap& picture, bool fit) {
     form.ShowModal();
 }
 
+// Writes the picture in `format` through a temporary file; a file that cannot be written raises EFCreateError in the
+// user's words. Quality 100 and progressive scans for JPEG where `best`.
+void WritePicture(const QString& fileName, const QImage& image, const QByteArray& format, bool best = false) {
+    rtl::SaveFile(fileName, [&](QIODevice& file) {
+        QImageWriter writer(&file, format);
+        if (best && format == "jpeg") {
+            writer.setQuality(100);
+            writer.setProgressiveScanWrite(true);
+        }
+        return writer.write(image);
+    });
+}
+
 } // namespace
 
 void TRyGenelCmp::FotoGoster(vcl::TImage* Image) {
@@ -137,8 +151,7 @@ void TRyGenelCmp::ConvertToJPG2(const QString& OrgFile, const QString& DestFile)
     QImage jpg;
     ConvertToJPG(OrgFile, jpg);
     if (jpg.isNull()) return;
-    QImageWriter writer(DestFile, "jpeg");
-    if (!writer.write(jpg)) throw rtl::Exception(writer.errorString());
+    WritePicture(DestFile, jpg, "jpeg");
 }
 
 bool TRyGenelCmp::SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
@@ -167,12 +180,7 @@ bool TRyGenelCmp::SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& 
             const QByteArray format = ext == QLatin1String("bmp")   ? "bmp"
                                       : ext == QLatin1String("png") ? "png"
                                                                     : "jpeg";
-            QImageWriter writer(OutputFile, format);
-            if (format == "jpeg") {
-                writer.setQuality(100);
-                writer.setProgressiveScanWrite(true);
-            }
-            if (!writer.write(scaled)) throw rtl::Exception(writer.errorString());
+            WritePicture(OutputFile, scaled, format, true);
         }
         if (auto* image = dynamic_cast<vcl::TImage*>(OutputGraphic)) image->SetPicture(QPixmap::fromImage(scaled));
         if (OutputPicture) *OutputPicture = scaled;

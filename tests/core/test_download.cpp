@@ -1,5 +1,6 @@
 #include "core/HelperRy.h"
 #include "core/UDownThread.h"
+#include "support/FullDisk.h"
 #include "support/HangGuard.h"
 #include "support/ScopedEnv.h"
 #include "support/http/HttpTestServer.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using core::TDownload;
@@ -143,6 +145,39 @@ TEST_F(Download, TempFileThatCannotBeCreatedIsAFailure) {
                                          ErrorRecorder(), false));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// The file steps that fail tell the user in Turkish which file and why, in the system's words.
+TEST_F(Download, FileFailuresAreToldInTurkish) {
+    server.Route("/f.bin", Reply::Generated(200000));
+    const QString inMissingFolder = QDir(dir.path()).filePath(QStringLiteral("no/such/folder/f.bin"));
+    const QString aFolder = QDir(dir.path()).filePath(QStringLiteral("klasor"));
+    ASSERT_TRUE(QDir().mkpath(aFolder + QStringLiteral("/icinde")));
+    struct Case {
+        const char* what;
+        QString target;
+        bool limited; // a file-size limit, as on a full disk
+        QString message;
+    };
+    const Case cases[] = {
+        {"the folder is missing", inMissingFolder, false,
+         QStringLiteral("\"%1\" dosyası oluşturulamadı. Dosya ya da klasör bulunamadı.").arg(inMissingFolder)},
+        {"no room", target, true,
+         QStringLiteral("\"%1\" dosyası yazılamadı. Dosya izin verilen boyutu aşıyor.").arg(target)},
+        {"the name is a folder's", aFolder, false,
+         QStringLiteral("\"%1\" dosyası oluşturulamadı. Bu ad bir klasöre ait.").arg(aFolder)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        std::optional<ScopedWriteLimit> limit;
+        if (c.limited) limit.emplace(1000);
+        EXPECT_FALSE(
+            TDownload::DownloadWait(server.Url(QStringLiteral("/f.bin")), c.target, nullptr, ErrorRecorder(), false));
+        limit.reset();
+        EXPECT_EQ(errors, QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(TDownload::TempFileName(c.target)));
+    }
 }
 
 TEST_F(Download, RedirectChainIsFollowed) {

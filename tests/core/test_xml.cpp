@@ -1,3 +1,4 @@
+#include "core/HelperRy.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 
@@ -546,5 +547,39 @@ TEST(RyXMLClass, DeclarationTakesOnlyAVersionAndAnEncodingName) {
         ASSERT_NO_THROW(back.LoadFromText(text));
         EXPECT_EQ(back.Encoding(), c.encoding);
         EXPECT_EQ(back.RootNode()->GetChildNode(0)->NodeValue, QStringLiteral("1"));
+    }
+}
+
+// A file that cannot be read or written is told in Turkish, with the system's reason.
+TEST(XmlFiles, FilesThatCannotBeReadOrWrittenAreToldInTurkish) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("yok.xml"));
+    const QString inMissingFolder = dir.filePath(QStringLiteral("yok/x.xml"));
+    const QString notFound = QStringLiteral("Dosya ya da klasör bulunamadı.");
+    const QString cannotOpen = QStringLiteral("\"%1\" dosyası açılamadı. %2").arg(missing, notFound);
+    const QString cannotCreate = QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(inMissingFolder, notFound);
+    TRyXML xml;
+    xml.LoadFromText(QStringLiteral("<r/>"));
+    TRyXMLClass xmlClass;
+    xmlClass.LoadFromText(QStringLiteral("<r/>"));
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        QString message;
+    } cases[] = {
+        {"TRyXML load", [&] { TRyXML().LoadFromFile(missing); }, cannotOpen},
+        {"TRyXMLClass load", [&] { TRyXMLClass().LoadFromFile(missing); }, cannotOpen},
+        {"XmlForEach", [&] { TUtils::XmlForEach(missing, QStringLiteral("r"), [](const QDomNode&) {}); }, cannotOpen},
+        {"TRyXML save", [&] { xml.SaveToFile(inMissingFolder); }, cannotCreate},
+        {"TRyXMLClass save", [&] { xmlClass.SaveToFile(inMissingFolder); }, cannotCreate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const EXMLDocError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
     }
 }

@@ -495,20 +495,48 @@ TEST_F(AttachmentsTable, SaveAsAsksForTheFileWhenNoneIsGiven) {
     EXPECT_EQ(ReadFile(answer), QByteArray("<Fatura/>"));
 }
 
-// The shell verb of the call decides: "print" hands the file out to the print system, not to its program.
+// The shell verb of the call decides: "print" hands the file out to the print system, not to its program. A print
+// changes nothing that could be stored back, so nobody is asked about edits; a job the print system does not take
+// is told as such.
 TEST_F(AttachmentsTable, TheShellVerbPrintsTheHandedOutFile) {
     query.Open();
-    genel.GDBAddEditFile(File(QStringLiteral("fatura.pdf"), "%PDF-1.4"), QString(), Blob(), true, 0, true, QString(), 0,
-                         true);
-    const QString spooler = tmp.path() + QStringLiteral("/bin/lp");
-    WriteFile(spooler, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
-    QFile::setPermissions(spooler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ScopedEnv command("MIRLET_SPOOL_COMMAND", spooler);
-    ShellRecorder shell;
-    genel.GDBFileLoad(QStringLiteral("fatura.pdf"), nullptr, Blob(), false, true, QStringLiteral("print"));
+    genel.GDBAddEditFile(File(QStringLiteral("fatura.pdf"), "%PDF-1.4"), QString(), Blob(), true, 0, false, QString(),
+                         0, true);
+    const QString spooler = Script(QStringLiteral("lp"), "printf '%s\\n' \"$@\" > \"$0.args\"\n");
+    const QString refuses = Script(QStringLiteral("lp-reddeder"), "echo 'no default destination' >&2\nexit 1\n");
+    const ScopedEnv noMailcap("MAILCAPS", QString());
     const QString handedOut = genel.TempFileDizini() + QStringLiteral("fatura.pdf");
-    EXPECT_EQ(ReadFile(spooler + QStringLiteral(".args")), (handedOut + QLatin1Char('\n')).toUtf8());
-    EXPECT_EQ(shell.opened, QList<QUrl>());
+    const QString notPrinted = QStringLiteral("\"fatura.pdf\" dosyası yazıcıya gönderilemedi.");
+    const struct {
+        QString spooler;
+        bool saveAfterLoad;
+        QStringList boxes;
+    } cases[] = {
+        {spooler, false, {}},
+        {spooler, true, {}},
+        {refuses, false, {notPrinted}},
+        {refuses, true, {notPrinted}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spooler.toStdString() + (c.saveAfterLoad ? " and store back" : ""));
+        QFile::remove(spooler + QStringLiteral(".args"));
+        boxes.boxes.clear();
+        boxes.answer = vcl::IDYES;
+        const ScopedEnv command("MIRLET_SPOOL_COMMAND", c.spooler);
+        ShellRecorder shell;
+        genel.GDBFileLoad(QStringLiteral("fatura.pdf"), nullptr, Blob(), c.saveAfterLoad, true,
+                          QStringLiteral("print"));
+        if (c.spooler == spooler) {
+            EXPECT_EQ(ReadFile(spooler + QStringLiteral(".args")), (handedOut + QLatin1Char('\n')).toUtf8());
+        }
+        EXPECT_EQ(shell.opened, QList<QUrl>());
+        QStringList shown;
+        for (const BoxRecorder::Box& b : boxes.boxes)
+            shown << b.text;
+        EXPECT_EQ(shown, c.boxes);
+        Reread();
+        EXPECT_EQ(Blob()->AsBytes(), QByteArray("%PDF-1.4")); // not stored back
+    }
 }
 
 TEST_F(AttachmentsTable, TextBlocksLiveInATextBlob) {

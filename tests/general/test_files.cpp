@@ -65,7 +65,13 @@ TEST(FileHeader, FirstBytesTellTheEncoding) {
         WriteFile(path, c.head);
         EXPECT_EQ(genel.GetFileHeader(path), c.expected) << c.head.toHex().constData();
     }
-    EXPECT_THROW(genel.GetFileHeader(dir.path() + QStringLiteral("/yok.txt")), rtl::EInOutError);
+    try {
+        genel.GetFileHeader(dir.path() + QStringLiteral("/yok.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EInOutError& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("\"%1/yok.txt\" dosyası açılamadı. Dosya ya da klasör bulunamadı.").arg(dir.path()));
+    }
 }
 
 TEST(FileIsPicture, ByLowerCasedExtension) {

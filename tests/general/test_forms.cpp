@@ -1093,4 +1093,26 @@ TEST(GeneralPictures, ConvertToJpgChecksTheFileAndItsExtension) {
     EXPECT_EQ(QImage(home.home() + "resim.jpg").size(), QSize(10, 8));
 }
 
+// A picture that cannot be written is told in Turkish, with the system's reason.
+TEST(GeneralPictures, PicturesThatCannotBeWrittenAreToldInTurkish) {
+    TempProgramFolder home;
+    TRyGenelCmp g;
+    const QString png = home.home() + "logo.png";
+    WriteFile(png, PictureBytes(300, 100, "png"));
+    const QString target = home.home() + "yok/kucuk.jpg";
+    const QString message = QStringLiteral("\"%1\" dosyası oluşturulamadı. Dosya ya da klasör bulunamadı.").arg(target);
+    for (const bool scaled : {true, false}) {
+        SCOPED_TRACE(scaled ? "scaled copy" : "JPEG copy");
+        try {
+            if (scaled)
+                g.SaveScaledImage(90, 90, png, target, nullptr, true);
+            else
+                g.ConvertToJPG2(png, target);
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+}
+
 #include "test_forms.moc"

@@ -172,6 +172,12 @@ TEST_F(MailTest, RefusalsAndAServerThatIsDownReportFailure) {
         EXPECT_TRUE(result.contains(QLatin1String(c.reason))) << result;
         EXPECT_FALSE(result.contains(c.password)) << result;
     }
+    // An attachment that cannot be read: nothing is sent, and the reason is Turkish.
+    const QString missing = home.home() + QStringLiteral("yok.pdf");
+    EXPECT_EQ(Send(QStringLiteral("ali"), QStringLiteral("gizli"), QStringLiteral("alici@ornek.com"),
+                   QStringLiteral("metin"), {missing}),
+              QStringLiteral("Hata : 16.12.2026:10:30 \"%1\" dosyası açılamadı. Dosya ya da klasör bulunamadı.")
+                  .arg(missing));
     EXPECT_EQ(server.Count(), 0);
 }
 

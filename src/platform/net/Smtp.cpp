@@ -1,6 +1,8 @@
 #include "platform/net/Smtp.h"
 
 #include "platform/net/Tls.h"
+#include "platform/rtl/SysError.h"
+#include "platform/rtl/TextFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -172,8 +175,11 @@ QString SendMail(const MailMessage& message) {
     GlobalInit();
     const QList<Mailbox> recipients = ParseMailboxes(message.To);
     if (recipients.isEmpty()) return QStringLiteral("No recipient address");
-    for (const QString& file : message.Attachments)
-        if (!QFileInfo(file).isFile()) return QStringLiteral("Cannot open attachment: %1").arg(file);
+    for (const QString& file : message.Attachments) {
+        QFile f(file);
+        if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) return error;
+        if (!QFileInfo(file).isFile()) return rtl::OpenErrorText(file, rtl::SysErrorMessage(EISDIR));
+    }
 
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return QStringLiteral("Cannot start the mail client");

@@ -201,20 +201,19 @@ void resize(TGraphicData& g, int width, int height) {
 
 void loadFile(TGraphicData& g, const QString& name) {
     QFile f(LocalFileName(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, f.errorString()));
-    if (!g.Load(f)) throw rtl::Exception(QStringLiteral("Unknown picture file extension (%1)").arg(name));
+    rtl::OpenFile(f, QIODevice::ReadOnly, name);
+    if (!g.Load(f)) throw rtl::Exception(QStringLiteral("\"%1\" dosyası bir resim olarak okunamadı.").arg(name));
 }
 
 void saveFile(const TGraphicData& g, const QString& name) {
     QString reason;
     const auto write = [&](QIODevice& f) { return g.Save(f, TGraphicData::FormatOfFile(name)); };
     if (!rtl::TrySaveFile(LocalFileName(name), write, &reason))
-        throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
+        throw rtl::EFCreateError(rtl::CreateErrorText(name, reason));
 }
 
 void loadStream(NativeCall& c, TGraphicData& g, const Value& stream) {
-    if (!g.Load(StreamDeviceOf(c, stream))) throw rtl::Exception(QStringLiteral("Bitmap image is not valid"));
+    if (!g.Load(StreamDeviceOf(c, stream))) throw rtl::Exception(QStringLiteral("Resim verisi okunamadı."));
 }
 
 void saveStream(NativeCall& c, const TGraphicData& g, const Value& stream) {

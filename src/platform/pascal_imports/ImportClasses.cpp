@@ -195,9 +195,7 @@ void registerStreams(TPSPascalCompiler& x) {
         .method("procedure LoadFromFile(const FileName: string)",
                 [memory](NativeCall& c) {
                     QFile f(LocalFileName(c[0].s()));
-                    if (!f.open(QIODevice::ReadOnly))
-                        throw rtl::EFOpenError(
-                            QStringLiteral("Cannot open file \"%1\". %2").arg(c[0].s(), f.errorString()));
+                    rtl::OpenFile(f, QIODevice::ReadOnly, c[0].s());
                     MemoryStreamNative& m = memory(c);
                     m.setSize(0);
                     m.write(f.readAll());
@@ -207,7 +205,7 @@ void registerStreams(TPSPascalCompiler& x) {
         .method("procedure SaveToFile(const FileName: string)", [memory](NativeCall& c) {
             QString reason;
             if (!rtl::TrySaveBytesToFile(LocalFileName(c[0].s()), memory(c).data(), &reason))
-                throw rtl::EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(c[0].s(), reason));
+                throw rtl::EFCreateError(rtl::CreateErrorText(c[0].s(), reason));
             return None();
         });
 
@@ -216,17 +214,13 @@ void registerStreams(TPSPascalCompiler& x) {
             auto s = std::make_unique<FileStreamNative>(LocalFileName(c[0].s()));
             const int mode = int(c[1].i());
             if ((mode & 0xFF00) == fmCreate) {
-                if (!s->file().open(QIODevice::ReadWrite | QIODevice::Truncate))
-                    throw rtl::EFCreateError(
-                        QStringLiteral("Cannot create file \"%1\". %2").arg(c[0].s(), s->file().errorString()));
+                rtl::OpenFile(s->file(), QIODevice::ReadWrite | QIODevice::Truncate, c[0].s());
             } else {
                 const int access = mode & 3;
                 const QIODevice::OpenMode m = access == fmOpenWrite       ? QIODevice::WriteOnly
                                               : access == fmOpenReadWrite ? QIODevice::ReadWrite
                                                                           : QIODevice::ReadOnly;
-                if (!s->file().open(m))
-                    throw rtl::EFOpenError(
-                        QStringLiteral("Cannot open file \"%1\". %2").arg(c[0].s(), s->file().errorString()));
+                rtl::OpenFile(s->file(), m, c[0].s());
             }
             return NewNative<StreamNative>(c, c.cls->name, s.release());
         });

@@ -19,11 +19,28 @@ QString CreateErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("\"%1\" dosyası oluşturulamadı. %2").arg(fileName, reason);
 }
 
-void OpenForReading(QFile& file) {
+QString WriteErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("\"%1\" dosyası yazılamadı. %2").arg(fileName, reason);
+}
+
+QString OpenFileError(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
     errno = 0;
-    if (file.open(QIODevice::ReadOnly)) return;
+    if (file.open(mode)) return QString();
     const int error = errno;
-    throw EFOpenError(OpenErrorText(file.fileName(), FileErrorMessage(file, error)));
+    const QString name = shownName.isEmpty() ? file.fileName() : shownName;
+    const QString reason = FileErrorMessage(file, error);
+    return mode.testFlag(QIODevice::Truncate) ? CreateErrorText(name, reason) : OpenErrorText(name, reason);
+}
+
+void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName) {
+    const QString error = OpenFileError(file, mode, shownName);
+    if (error.isEmpty()) return;
+    if (mode.testFlag(QIODevice::Truncate)) throw EFCreateError(error);
+    throw EFOpenError(error);
+}
+
+void OpenForReading(QFile& file) {
+    OpenFile(file, QIODevice::ReadOnly);
 }
 
 QByteArray LoadBytesFromFile(const QString& fileName) {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <QIODeviceBase>
 #include <QStringView>
 #include <functional>
 
@@ -13,11 +14,18 @@ class QIODevice;
 namespace rtl {
 
 // The messages of EFOpenError and EFCreateError: '"<name>" dosyası açılamadı. <reason>' and '"<name>" dosyası
-// oluşturulamadı. <reason>'.
+// oluşturulamadı. <reason>'; of a write that failed: '"<name>" dosyası yazılamadı. <reason>'.
 QString OpenErrorText(const QString& fileName, const QString& reason);
 QString CreateErrorText(const QString& fileName, const QString& reason);
+QString WriteErrorText(const QString& fileName, const QString& reason);
 
-// Opens `file` (its name set) for reading; raises EFOpenError (OpenErrorText) when it cannot.
+// Opens `file` (its name set) in `mode`: empty when it opened, else why not, as the user reads it: CreateErrorText for
+// a mode that truncates, as a file is made, else OpenErrorText. The message names the file as `shownName`, where
+// given (the name as the user wrote it), else by its own name.
+QString OpenFileError(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName = QString());
+// The same, raising EFCreateError or EFOpenError with that message when the file does not open.
+void OpenFile(QFile& file, QIODeviceBase::OpenMode mode, const QString& shownName = QString());
+// OpenFile for reading.
 void OpenForReading(QFile& file);
 // Reads a whole file. Raises EFOpenError (OpenErrorText) when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& fileName);

@@ -13,12 +13,14 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QTreeView>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace vcl {
 
@@ -49,6 +51,24 @@ template <class F> F seam(F Seams::*slot) {
     return seams().*slot;
 }
 
+// A dialog child of the window it blocks, made on the heap: that window may be freed while the dialog is up and then
+// frees it as its child. False once that has happened.
+template <class T> class TBlockingDialog {
+public:
+    template <class... A> explicit TBlockingDialog(A&&... args) : m_dialog(new T(std::forward<A>(args)...)) {}
+    ~TBlockingDialog() { delete m_dialog.data(); }
+    TBlockingDialog(const TBlockingDialog&) = delete;
+    TBlockingDialog& operator=(const TBlockingDialog&) = delete;
+    T* operator->() const { return m_dialog.data(); }
+    T& operator*() const { return *m_dialog; }
+    explicit operator bool() const { return !m_dialog.isNull(); }
+    // Shown modally: accepted, and still there.
+    bool Accepted() { return m_dialog->exec() == QDialog::Accepted && m_dialog; }
+
+private:
+    QPointer<T> m_dialog;
+};
+
 // The buttons' texts of the system's Turkish message box: the same whether or not the program loaded Qt's texts.
 QString ButtonText(QMessageBox::StandardButton button) {
     switch (button) {
@@ -65,7 +85,7 @@ QString ButtonText(QMessageBox::StandardButton button) {
     case QMessageBox::Retry:
         return QStringLiteral("&Yeniden Dene");
     case QMessageBox::Ignore:
-        return QStringLiteral("&Yoksay");
+        return QStringLiteral("Y&oksay");
     default:
         return QString();
     }
@@ -73,21 +93,21 @@ QString ButtonText(QMessageBox::StandardButton button) {
 
 int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
     WatchWindows();
-    QMessageBox box(BlockedWindow());
-    box.setWindowTitle(caption);
-    box.setText(text);
+    TBlockingDialog<QMessageBox> box(BlockedWindow());
+    box->setWindowTitle(caption);
+    box->setText(text);
     switch (flags & MB_ICONMASK) {
     case MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     case MB_ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     default:
         break;
@@ -118,29 +138,39 @@ int qtMessageBox(const QString& text, const QString& caption, unsigned flags) {
         break;
     }
     for (const Btn& b : buttons)
-        box.addButton(b.button)->setText(ButtonText(b.button));
+        box->addButton(b.button)->setText(ButtonText(b.button));
     const size_t def = (flags & MB_DEFMASK) >> 8;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+    if (def < buttons.size()) box->setDefaultButton(buttons[def].button);
     // The box is at least as wide as its caption, so that the title bar shows it whole.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(WindowCaptionWidth(&box, caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(WindowCaptionWidth(&*box, caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
-    const auto answer = QMessageBox::StandardButton(box.exec());
-    for (const Btn& b : buttons)
-        if (b.button == answer) return b.id;
-    return buttons.size() == 1 ? IDOK : IDCANCEL;
+    // Escape, the close button and a box freed with the window it blocks answer Cancel, else No, else Abort, else
+    // the only button.
+    const Btn escape = [&] {
+        for (const int id : {IDCANCEL, IDNO, IDABORT})
+            for (const Btn& b : buttons)
+                if (b.id == id) return b;
+        return buttons.front();
+    }();
+    box->setEscapeButton(escape.button);
+    const auto answer = QMessageBox::StandardButton(box->exec());
+    if (box)
+        for (const Btn& b : buttons)
+            if (b.button == answer) return b.id;
+    return escape.id;
 }
 
 bool qtInputQuery(const QString& caption, const QString& prompt, QString& value) {
     WatchWindows();
-    QInputDialog dialog(BlockedWindow());
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(value);
-    dialog.setOkButtonText(ButtonText(QMessageBox::Ok));
-    dialog.setCancelButtonText(ButtonText(QMessageBox::Cancel));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    value = dialog.textValue();
+    TBlockingDialog<QInputDialog> dialog(BlockedWindow());
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(value);
+    dialog->setOkButtonText(ButtonText(QMessageBox::Ok));
+    dialog->setCancelButtonText(ButtonText(QMessageBox::Cancel));
+    if (!dialog.Accepted()) return false;
+    value = dialog->textValue();
     return true;
 }
 
@@ -156,31 +186,32 @@ void TurkishLabels(QFileDialog& dialog, const QString& accept, const QString& na
 bool qtSelectDirectory(const QString& caption, const QString& root, QString& directory) {
     WatchWindows();
     const QString start = directory.isEmpty() ? root : directory;
-    QFileDialog dialog(BlockedWindow(), caption, start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    TurkishLabels(dialog, QStringLiteral("&Seç"), QStringLiteral("Dizin:"));
-    DatesInProgramLocale(&dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    directory = dialog.selectedFiles().constFirst();
+    TBlockingDialog<QFileDialog> dialog(BlockedWindow(), caption, start);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    TurkishLabels(*dialog, QStringLiteral("&Seç"), QStringLiteral("Dizin:"));
+    DatesInProgramLocale(&*dialog);
+    if (!dialog.Accepted() || dialog->selectedFiles().isEmpty()) return false;
+    directory = dialog->selectedFiles().constFirst();
     return true;
 }
 
 bool qtFileDialog(const TFileDialogRequest& request, QString& fileName) {
     WatchWindows();
-    QFileDialog dialog(BlockedWindow(), request.Title, request.InitialDir, QtFilterFromDelphi(request.Filter));
-    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!request.DefaultExt.isEmpty()) dialog.setDefaultSuffix(request.DefaultExt);
-    TurkishLabels(dialog, request.Save ? QStringLiteral("&Kaydet") : QStringLiteral("&Aç"),
+    TBlockingDialog<QFileDialog> dialog(BlockedWindow(), request.Title, request.InitialDir,
+                                        QtFilterFromDelphi(request.Filter));
+    dialog->setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.DefaultExt.isEmpty()) dialog->setDefaultSuffix(request.DefaultExt);
+    TurkishLabels(*dialog, request.Save ? QStringLiteral("&Kaydet") : QStringLiteral("&Aç"),
                   QStringLiteral("Dosya a&dı:"));
-    DatesInProgramLocale(&dialog);
-    const QStringList filters = dialog.nameFilters();
+    DatesInProgramLocale(&*dialog);
+    const QStringList filters = dialog->nameFilters();
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
-    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName = dialog.selectedFiles().constFirst();
+        dialog->selectNameFilter(filters[request.FilterIndex - 1]);
+    if (!request.FileName.isEmpty()) dialog->selectFile(request.FileName);
+    if (!dialog.Accepted() || dialog->selectedFiles().isEmpty()) return false;
+    fileName = dialog->selectedFiles().constFirst();
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QProcess>
 
+#include <vector>
+
 namespace win {
 
 namespace {
@@ -141,36 +143,68 @@ QString MailcapCommand(const QString& mimeType, const QString& field, const QStr
 }
 
 QStringList MailcapArguments(const QString& command, const QString& file, const QString& mimeType) {
+    // The quoting where each character stands: a command substitution ("$(...)" or "`...`") starts its own,
+    // also inside double quotes.
+    enum class Nest { Top, Paren, Backtick };
+    struct Frame {
+        Nest nest;
+        Quote quote = Quote::None;
+        int parens = 0; // "(" opened inside a "$(" and not closed yet
+    };
+    std::vector<Frame> frames{{Nest::Top}};
     QString script;
-    Quote quote = Quote::None;
     bool namesFile = false;
     const qsizetype n = command.size();
     for (qsizetype i = 0; i < n; ++i) {
+        Frame& top = frames.back();
         const QChar c = command[i];
         const QChar next = i + 1 < n ? command[i + 1] : QChar();
         if (c == u'%' && (next == u's' || next == u't')) {
             namesFile = namesFile || next == u's';
-            script += ParameterAt(quote, next == u's' ? '1' : '2');
+            script += ParameterAt(top.quote, next == u's' ? '1' : '2');
             ++i;
-        } else if (c == u'%' && next == u'%') {
+            continue;
+        }
+        if (c == u'%' && next == u'%') {
             script += u'%';
             ++i;
-        } else if (c == u'%' && next == u'{') { // a parameter of the type: none is known here
+            continue;
+        }
+        if (c == u'%' && next == u'{') { // a parameter of the type: none is known here
             const qsizetype end = command.indexOf(u'}', i);
             i = end < 0 ? n : end;
-        } else if (c == u'\\' && next == u'%') { // mailcap's own escape of a percent sign
+            continue;
+        }
+        if (c == u'\\' && next == u'%') { // mailcap's own escape of a percent sign
             script += u'%';
             ++i;
-        } else if (c == u'\\' && quote != Quote::Single && !next.isNull()) {
-            script += c;
+            continue;
+        }
+        script += c;
+        if (top.quote == Quote::Single) {
+            if (c == u'\'') top.quote = Quote::None;
+        } else if (c == u'\\' && !next.isNull()) {
             script += next;
             ++i;
-        } else {
-            if (c == u'\'' && quote != Quote::Double)
-                quote = quote == Quote::Single ? Quote::None : Quote::Single;
-            else if (c == u'"' && quote != Quote::Single)
-                quote = quote == Quote::Double ? Quote::None : Quote::Double;
-            script += c;
+        } else if (c == u'$' && next == u'(') {
+            script += next;
+            ++i;
+            frames.push_back({Nest::Paren});
+        } else if (c == u'`') {
+            if (top.nest == Nest::Backtick && top.quote == Quote::None)
+                frames.pop_back();
+            else
+                frames.push_back({Nest::Backtick});
+        } else if (c == u'"') {
+            top.quote = top.quote == Quote::Double ? Quote::None : Quote::Double;
+        } else if (top.quote == Quote::None) {
+            if (c == u'\'') {
+                top.quote = Quote::Single;
+            } else if (top.nest == Nest::Paren && c == u'(') {
+                ++top.parens;
+            } else if (top.nest == Nest::Paren && c == u')') {
+                if (top.parens-- == 0) frames.pop_back();
+            }
         }
     }
     // A command that names no file reads it on its standard input.

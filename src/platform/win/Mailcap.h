@@ -4,7 +4,8 @@
 // A mailcap command is a template for the shell. The file name never becomes part of the shell's text: the
 // command runs as "/bin/sh -c <script> sh <file> <type>", and every "%s" of the template becomes a reference to
 // the shell's first parameter, quoted for the place where it stands (outside quotes, inside double quotes or
-// inside single quotes), "%t" one to the second. A command without "%s" reads the file on its standard input.
+// inside single quotes; a command substitution, "$(...)" or "`...`", starts its own quoting), "%t" one to the
+// second. A command without "%s" reads the file on its standard input.
 
 #include <QString>
 #include <QStringList>

@@ -116,18 +116,6 @@ QString DefaultEntryFile(const QString& mimeType) {
     return id.isEmpty() ? QString() : DesktopEntryFile(id);
 }
 
-enum class ShellVerb { Open, Print, Edit, Explore, Other };
-
-ShellVerb VerbOf(const QString& verb) {
-    const QString v = verb.trimmed().toLower();
-    // "runas" asks for the administrator on Windows; here the program starts as the user.
-    if (v.isEmpty() || v == QLatin1String("open") || v == QLatin1String("runas")) return ShellVerb::Open;
-    if (v == QLatin1String("print")) return ShellVerb::Print;
-    if (v == QLatin1String("edit")) return ShellVerb::Edit;
-    if (v == QLatin1String("explore")) return ShellVerb::Explore;
-    return ShellVerb::Other;
-}
-
 // The program and arguments that print or edit the document `path`; no arguments for an edit that nothing but the
 // document's default program offers.
 struct VerbCommand {
@@ -166,6 +154,16 @@ bool RunVerb(const QString& file, const QString& params, const QString& verb, co
 }
 
 } // namespace
+
+ShellVerb VerbOf(const QString& verb) {
+    const QString v = verb.trimmed().toLower();
+    // "runas" asks for the administrator on Windows; here the program starts as the user.
+    if (v.isEmpty() || v == QLatin1String("open") || v == QLatin1String("runas")) return ShellVerb::Open;
+    if (v == QLatin1String("print")) return ShellVerb::Print;
+    if (v == QLatin1String("edit")) return ShellVerb::Edit;
+    if (v == QLatin1String("explore")) return ShellVerb::Explore;
+    return ShellVerb::Other;
+}
 
 bool ShellExecute(const QString& file, const QString& params) {
     if (file.isEmpty()) return false;

@@ -18,6 +18,10 @@ bool ShellExecute(const QString& file, const QString& params);
 // which is waited for (ShellOpenAndWait). True when something started, or the handler opened it.
 bool ShellExecuteAndWait(const QString& file);
 
+enum class ShellVerb { Open, Print, Edit, Explore, Other };
+// The verb without regard to case: none, "open" and "runas" open; unknown verbs are Other.
+ShellVerb VerbOf(const QString& verb);
+
 // The shell's verbs on a file (the verb without regard to case):
 // - none, "open" (and "runas", which starts the program as the user): as ShellExecute and ShellExecuteAndWait;
 // - "print" prints a document: the print command that mailcap gives its type, else the print system's client

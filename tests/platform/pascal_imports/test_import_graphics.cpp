@@ -98,9 +98,8 @@ begin
   B.SaveToFile(TempDir + 'hedef.bmp');
 end.
 )"))) << h.out.join(u'\n').toStdString();
-    EXPECT_EQ(h.out,
-              (QStringList{QStringLiteral("8x6 16711935"), QStringLiteral("4 16711935 16776960"),
-                           QStringLiteral("Script Hatası :\r\nBitmap image is not valid"), QStringLiteral("4")}));
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("8x6 16711935"), QStringLiteral("4 16711935 16776960"),
+                                  QStringLiteral("Script Hatası :\r\nResim verisi okunamadı."), QStringLiteral("4")}));
     const QImage drawn(h.temp.path() + QStringLiteral("/hedef.bmp"));
     ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(at(drawn, 2, 3), QColor(Qt::cyan));

@@ -10,11 +10,14 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace vcl;
 
@@ -177,7 +180,7 @@ TEST(Dialogs, MessageBoxButtonsAreTurkishWithoutQtTexts) {
         {MB_OKCANCEL, {"Tamam", "İptal"}, "İptal", IDCANCEL},
         {MB_YESNO | MB_ICONQUESTION, {"&Evet", "&Hayır"}, "&Hayır", IDNO},
         {MB_YESNOCANCEL, {"&Evet", "&Hayır", "İptal"}, "&Evet", IDYES},
-        {MB_ABORTRETRYIGNORE, {"&Durdur", "&Yeniden Dene", "&Yoksay"}, "&Yoksay", IDIGNORE},
+        {MB_ABORTRETRYIGNORE, {"&Durdur", "&Yeniden Dene", "Y&oksay"}, "Y&oksay", IDIGNORE},
         {MB_RETRYCANCEL, {"&Yeniden Dene", "İptal"}, "&Yeniden Dene", IDRETRY},
     };
     for (const Case& c : cases) {
@@ -226,4 +229,60 @@ TEST(Dialogs, InputAndFileDialogsSpeakTurkishWithoutQtTexts) {
     });
     QString folder = dir.path();
     EXPECT_FALSE(SelectDirectory(QStringLiteral("Klasör Seçiniz"), QString(), folder));
+}
+
+// The keyboard reaches every button: each button's underlined letter (alone or with Alt) presses it, and no two
+// buttons of a box share one; Enter presses the default button, Escape the one that cancels.
+TEST(Dialogs, MessageBoxButtonsAnswerTheirKeys) {
+    struct Case {
+        unsigned flags;
+        std::vector<std::pair<QString, int>> keys; // key text, answer
+        int enter;
+        int escape;
+    };
+    const Case cases[] = {
+        {MB_OK, {}, IDOK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {}, IDCANCEL, IDCANCEL},
+        {MB_YESNO, {{"E", IDYES}, {"H", IDNO}}, IDYES, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {{"E", IDYES}, {"H", IDNO}}, IDNO, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, {{"D", IDABORT}, {"Y", IDRETRY}, {"O", IDIGNORE}}, IDABORT, IDABORT},
+        {MB_RETRYCANCEL, {{"Y", IDRETRY}}, IDRETRY, IDCANCEL},
+    };
+    const auto answerTo = [](unsigned flags, const std::function<void(QWidget*)>& press) {
+        QTimer::singleShot(0, [press] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            const QPointer<QWidget> open(box);
+            press(box);
+            // A key that pressed nothing leaves the box open.
+            if (!QTest::qWaitFor([&] { return !open || !open->isVisible(); })) {
+                ADD_FAILURE() << "the key pressed no button";
+                box->close();
+            }
+        });
+        return MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), flags);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::set<QKeySequence> shortcuts;
+        int underlined = 0;
+        QTimer::singleShot(0, [&] {
+            for (const QPushButton* b : QApplication::activeModalWidget()->findChildren<QPushButton*>())
+                if (!b->shortcut().isEmpty()) {
+                    shortcuts.insert(b->shortcut());
+                    ++underlined;
+                }
+        });
+        EXPECT_EQ(answerTo(c.flags, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }), c.enter);
+        EXPECT_EQ(int(shortcuts.size()), underlined);
+        EXPECT_EQ(answerTo(c.flags, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }), c.escape);
+        for (const auto& [key, answer] : c.keys) {
+            SCOPED_TRACE(key.toStdString());
+            const Qt::Key k = Qt::Key(QKeySequence(key)[0].key());
+            EXPECT_EQ(answerTo(c.flags, [k](QWidget* box) { QTest::keyClick(box, k); }), answer);
+            EXPECT_EQ(answerTo(c.flags, [k](QWidget* box) { QTest::keyClick(box, k, Qt::AltModifier); }), answer);
+        }
+    }
 }

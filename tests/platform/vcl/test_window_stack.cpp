@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vcl;
 
@@ -110,4 +113,85 @@ TEST(WindowOrder, WithoutAWindowManagerTheLastActivatedComesFirst) {
     const QList<QWidget*> order = TopLevelWindowsFrontFirst();
     ASSERT_GE(order.size(), 3);
     EXPECT_EQ(order.mid(0, 3), (QList<QWidget*>{&b, &c, &a}));
+}
+
+// The tie never outlives what it names: a blocked window freed while its modal window is up leaves the modal window
+// without a parent (not a dangling one), and the next modal window is tied to a window that is still there. A modal
+// window shown while the program shows no other window stands on its own.
+TEST(ModalTies, FreedOrHiddenOwnersLeaveNoTie) {
+    TForm survivor(nullptr);
+    ShowActive(survivor);
+    auto blocked = std::make_unique<TForm>(nullptr);
+    ShowActive(*blocked);
+    const QWindow* blockedHandle = blocked->windowHandle();
+    TForm dialog(nullptr);
+    QWindow* whileUp = nullptr;
+    QWindow* afterFree = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_EQ(modal, &dialog);
+        whileUp = modal->windowHandle()->transientParent();
+        blocked.reset();
+        afterFree = modal->windowHandle()->transientParent();
+        modal->close();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(whileUp, blockedHandle);
+    EXPECT_EQ(afterFree, nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), nullptr);
+
+    QWindow* next = nullptr;
+    OnNextModal(next);
+    dialog.ShowModal();
+    EXPECT_EQ(next, survivor.windowHandle());
+
+    survivor.hide();
+    next = survivor.windowHandle();
+    OnNextModal(next);
+    QDialog plain;
+    plain.exec();
+    EXPECT_EQ(next, nullptr);
+}
+
+// The platform's dialogs outlive the window they block: freed while they are up, it takes nothing of theirs with it.
+TEST(ModalTies, DialogsSurviveTheWindowTheyBlock) {
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } cases[] = {
+        {"message box",
+         [] { EXPECT_EQ(MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), MB_YESNO), IDNO); }},
+        {"input box",
+         [] {
+             QString value = QStringLiteral("eski");
+             EXPECT_FALSE(InputQuery(QStringLiteral("Şifre"), QStringLiteral("Şifreyi giriniz"), value));
+             EXPECT_EQ(value, QStringLiteral("eski"));
+         }},
+        {"file dialog",
+         [] {
+             TFileDialogRequest request;
+             QString name;
+             EXPECT_FALSE(PromptForFileName(request, name));
+         }},
+        {"folder dialog",
+         [] {
+             QString folder;
+             EXPECT_FALSE(SelectDirectory(QStringLiteral("Klasör Seçiniz"), QString(), folder));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto blocked = std::make_unique<TForm>(nullptr);
+        ShowActive(*blocked);
+        QPointer<QWidget> dialog;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            blocked.reset();
+            if (dialog) dialog->close();
+        });
+        c.show();
+        EXPECT_EQ(blocked, nullptr);
+        EXPECT_EQ(dialog, nullptr); // gone with its call
+    }
 }

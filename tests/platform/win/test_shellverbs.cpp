@@ -103,6 +103,11 @@ TEST_F(ShellVerbs, PrintRunsTheTypesMailcapCommandWithTheFileAsOneArgument) {
         {"continued line", "# yorum\n\napplication/pdf; view %s; \\\n  print=record devam %s\n", {"devam", file}},
         {"on standard input", "application/pdf; view %s; print=record stdin\n", {"stdin", "%PDF-1.4"}},
         {"a whole major type", "application/*; view %s; print=record genel %s\n", {"genel", file}},
+        // A command substitution starts its own quoting, also inside double quotes.
+        {"in command substitutions",
+         "application/pdf; view %s; print=record \"$(basename %s)\" \"`basename %s`\" \"$(basename '%s')\" "
+         "\"$( (basename %s) )\" \"$(echo \")\")%s\"\n",
+         {name, name, name, name, ")" + file}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
