@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 namespace controls {
 
@@ -225,11 +226,15 @@ void TK_AdminUserStoreListF::EditValue(QChar Key) {
             decimals = 18;
         else if (type == auVtExtended && separator >= 0)
             decimals = int(text.size() - separator - 1);
-        JvCalcEditNumber->SetDecimalPlacesAlwaysShown(!exponent);
-        JvCalcEditNumber->SetDecimalPlaces(decimals);
         m_numberStart = text; // closed unchanged, the editor leaves the row's exact value
         m_numberLeft.reset();
-        if (!LastKey.isNull() && LastKey.isDigit()) text = QString(LastKey);
+        // A digit typed on the grid starts the number as it is: no decimals are added that the next keys follow.
+        if (!LastKey.isNull() && LastKey.isDigit()) {
+            text = QString(LastKey);
+            decimals = 0;
+        }
+        JvCalcEditNumber->SetDecimalPlacesAlwaysShown(!exponent);
+        JvCalcEditNumber->SetDecimalPlaces(decimals);
         JvCalcEditNumber->SetText(text);
         m_editing = JvCalcEditNumber;
         RyPopup1->ShowPopup(PanelNumber, static_cast<QWidget*>(RYRXDBGrid1), vcl::alBottom);
@@ -363,7 +368,13 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusOut) {
         if (m_editing == JvCalcEditNumber) m_numberLeft = JvCalcEditNumber->Text();
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusIn) {
-        m_numberLeft.reset();
+        // Taking the focus the calculator shows its value anew (rounded as it left): the text as the user left
+        // it comes back.
+        if (const std::optional<QString> left = std::exchange(m_numberLeft, std::nullopt)) {
+            static_cast<QObject*>(JvCalcEditNumber)->event(event);
+            if (JvCalcEditNumber->Text() != *left) JvCalcEditNumber->SetText(*left);
+            return true;
+        }
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -93,7 +93,8 @@ private:
     static QString DialogTitle();
     QWidget* m_editing = nullptr;
     QString m_numberStart; // the number editor's text when it opened
-    // The number editor's text as the user left it: leaving, the calculator shows the text as a number.
+    // The number editor's text as the user left it: leaving, the calculator shows the text as a number, and this
+    // text is what counts (and comes back when the user returns to the editor).
     std::optional<QString> m_numberLeft;
 };
 

@@ -651,7 +651,7 @@ void TRYRXDBGrid::Load(const QString& FileName) {
                 }
             if (!c) continue;
             const int index = ini.ReadInteger(s, QStringLiteral("INDEX"), i);
-            if (index != c->Index()) Columns().Move(c->Index(), std::min(index, Columns().Count() - 1));
+            if (index != c->Index()) MoveColumn(c->Index(), index);
             vcl::TColor color = ReadColor(ini, s, QStringLiteral("COLOR"), vcl::clWindow);
             c->SetColor(color == vcl::clBlack ? vcl::clWindow : color);
             c->SetVisible(ini.ReadBool(s, QStringLiteral("VISIBLE"), true));

@@ -642,3 +642,64 @@ TEST(AdminUserList, AFullDiskKeepsTheStoreFileAndTellsTheUser) {
     EXPECT_TRUE(rec.boxes[0].text.startsWith("Yönetici ayarları dosyası yazılamadı: " + file));
     EXPECT_EQ(ReadFile(file), old);
 }
+
+// What the user types into the number editor is what the row gets: a digit typed on the grid starts the number
+// (and the next keys go on with it), and leaving the editor (another window, a message) and coming back shows the
+// text as it was left, not that text rounded.
+TEST(AdminUserList, TheNumberEditorKeepsWhatTheUserTyped) {
+    StoreInFolder store;
+    store.settings.oran = 2.125L;
+    store.settings.sayi = 4;
+    BoxRecorder rec;
+    controls::TK_AdminUserStoreListF form(&store.admin);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.FormShow();
+    RunEvents();
+    const struct {
+        const char* name;
+        const char* key; // typed on the grid; empty: the editor opened by Enter
+        const char* typed;
+        bool leaveAndComeBack;
+        const char* row;
+    } cases[] = {
+        {"ORAN", "7", "3", false, "73"},
+        {"SAYI", "7", "3", false, "73"},
+        {"ORAN", "7", ",25", true, "7,25"},
+        {"ORAN", "", "2,1256", true, "2,1256"},
+        {"ORAN", "", "-0,0000001", true, "-0,0000001"},
+        {"SAYI", "", "15", true, "15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.key + " " + c.typed);
+        ASSERT_TRUE(form.Ayar_M->Locate("NAME", c.name, 0));
+        form.RYRXDBGrid1->setFocus();
+        form.RYRXDBGrid1->SetSelectedIndex(2);
+        RunEvents();
+        if (*c.key) {
+            QTest::keyClicks(form.RYRXDBGrid1, c.key);
+        } else {
+            QTest::keyClick(form.RYRXDBGrid1, Qt::Key_Return);
+            RunEvents();
+            form.JvCalcEditNumber->selectAll();
+        }
+        RunEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form.JvCalcEditNumber);
+        if (*c.key) {
+            EXPECT_EQ(form.JvCalcEditNumber->Text(), QString::fromUtf8(c.key));
+        }
+        QTest::keyClicks(form.JvCalcEditNumber, c.typed);
+        const QString typed = form.JvCalcEditNumber->Text();
+        if (c.leaveAndComeBack) {
+            form.JvCalcEditNumber->clearFocus();
+            RunEvents();
+            form.JvCalcEditNumber->setFocus();
+            RunEvents();
+            EXPECT_EQ(form.JvCalcEditNumber->Text(), typed);
+        }
+        QTest::keyClick(form.JvCalcEditNumber, Qt::Key_Return);
+        RunEvents();
+        EXPECT_EQ(form.Ayar_M->FieldByName("VALUE")->AsString(), QString::fromUtf8(c.row));
+    }
+    EXPECT_TRUE(rec.boxes.empty());
+}

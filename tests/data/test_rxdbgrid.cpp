@@ -301,6 +301,60 @@ TEST(GridLayout, ReadingRules) {
     }
 }
 
+// A column moved by dragging its title is written to the user layout and comes back from it, also in a grid
+// whose columns follow the fields, and stays where it came back to when the data set changes.
+TEST(GridLayout, AMovedColumnIsSavedAndComesBackInItsPlace) {
+    Genel g;
+    for (const bool designed : {true, false}) {
+        SCOPED_TRACE(designed ? "designed columns" : "columns following the fields");
+        QFile::remove(g.grid("TForm_G.agr"));
+        // The designed grid of GridForm, or one without columns on a plain form.
+        const auto build = [designed](std::unique_ptr<GridForm>& designedForm, vcl::TForm& plain, ValueTable& t) {
+            if (designed) {
+                designedForm = std::make_unique<GridForm>(&t.src);
+                return designedForm->grid;
+            }
+            auto* grid = new TRYRXDBGrid(&plain, &plain);
+            grid->SetName("G");
+            grid->SetDataSource(&t.src);
+            plain.resize(420, 300);
+            plain.FinishCreate();
+            return grid;
+        };
+        {
+            ValueTable t({1, 2});
+            std::unique_ptr<GridForm> df;
+            vcl::TForm plain;
+            TRYRXDBGrid* grid = build(df, plain, t);
+            grid->SetRyGenel1(&g.component);
+            grid->show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(grid->ColumnsMovable());
+            grid->horizontalHeader()->moveSection(2, 0); // as a drag of the title does
+            EXPECT_EQ(order(grid), QStringList({"TUTAR", "KODU", "AD", "MIKTAR"}));
+            grid->Columns().Items(2)->SetVisible(false);
+            grid->Columns().Items(3)->SetWidth(111);
+            grid->SaveUserLayout();
+        }
+        ValueTable t({1, 2}); // the fields in their own order again
+        std::unique_ptr<GridForm> df;
+        vcl::TForm plain;
+        TRYRXDBGrid* grid = build(df, plain, t);
+        grid->SetRyGenel1(&g.component);
+        const auto check = [&] {
+            EXPECT_EQ(order(grid), QStringList({"TUTAR", "KODU", "AD", "MIKTAR"}));
+            EXPECT_FALSE(grid->Columns().Items(2)->Visible());
+            EXPECT_EQ(grid->Columns().Items(3)->Width(), 111);
+        };
+        check();
+        t.ds.Refresh();
+        check();
+        t.ds.Close();
+        t.ds.Open();
+        check();
+    }
+}
+
 TEST(GridLayout, OldBinaryLayoutIsAppliedAndConvertedOrDeletedWhenItDoesNotFit) {
     ValueTable t({1});
     Genel g;

@@ -338,6 +338,10 @@ TDBGrid::TDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::SectionMoved);
+    // A title pressed where it may be dragged ends the cell's editing first: the cells are laid out again.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        if (ColumnsMovable()) PostEditor();
+    });
     ApplyColumnMoving();
     ApplyRowHeight();
 }
@@ -672,6 +676,17 @@ void TDBGrid::HideEditor() {
     setState(QAbstractItemView::NoState);
 }
 
+void TDBGrid::PostEditor() {
+    if (!EditorMode()) return;
+    // Only a changed text is stored: an untouched cell leaves the record as it was.
+    const QModelIndex index = currentIndex();
+    if (QWidget* editor = indexWidget(index)) {
+        const QMetaProperty value = editor->metaObject()->userProperty();
+        if (value.isValid() && value.read(editor) != model()->data(index, Qt::EditRole)) commitData(editor);
+    }
+    HideEditor();
+}
+
 bool TDBGrid::SetCellText(int row, int column, const QString& text) {
     TDataSet* ds = DataSet();
     TField* f = m_model->FieldOf(column);
@@ -772,26 +787,28 @@ void TDBGrid::SectionMoved(int logical, int oldVisual, int newVisual) {
     const int to = std::clamp(newVisual, std::min(m_fixedCols, m_columns->Count() - 1), m_columns->Count() - 1);
     if (logical < m_fixedCols || logical >= m_columns->Count() || to == logical) return;
     const TColumn* selected = SelectedColumn();
-    const QString selectedField = selected ? selected->FieldName() : QString();
     vcl::Guarded([&] { ColumnMoved(logical, to); });
     // The selected column stays selected where it went.
-    for (int i = 0; selected && i < m_columns->Count(); ++i) {
-        if (m_columns->Items(i)->FieldName() == selectedField) {
-            m_selectedIndex = i;
-            SyncCurrentIndex();
-            break;
-        }
+    const int now = selected ? m_columns->IndexOf(selected) : -1;
+    if (now >= 0) {
+        m_selectedIndex = now;
+        SyncCurrentIndex();
     }
 }
 
 void TDBGrid::ColumnMoved(int FromIndex, int ToIndex) {
+    MoveColumn(FromIndex, ToIndex);
+}
+
+void TDBGrid::MoveColumn(int FromIndex, int ToIndex) {
+    if (FromIndex < 0 || FromIndex >= m_columns->Count()) return;
+    ToIndex = std::clamp(ToIndex, 0, m_columns->Count() - 1);
+    if (FromIndex == ToIndex) return;
     TField* moved = m_columns->Items(FromIndex)->Field();
     TField* at = m_columns->Items(ToIndex)->Field();
-    // Columns that follow the fields are made again from them: the field moves.
-    if (m_columns->State() == csDefault && moved && at)
-        moved->SetIndex(at->Index());
-    else
-        m_columns->Move(FromIndex, ToIndex);
+    m_columns->Move(FromIndex, ToIndex);
+    // Columns that follow the fields are made again from them: the field moves too.
+    if (m_columns->State() == csDefault && moved && at && moved != at) moved->SetIndex(at->Index());
 }
 
 void TDBGrid::ColEnter() {
@@ -817,7 +834,7 @@ void TDBGrid::DataEvent(TDataEvent event) {
             if (want != have) {
                 m_applyingColumns = true; // the layout follows once below
                 m_columns->BeginUpdate();
-                m_columns->RebuildColumns();
+                m_columns->FollowFields();
                 m_columns->m_pendingLayout = m_columns->m_pendingPaint = false;
                 m_columns->EndUpdate();
                 m_applyingColumns = false;

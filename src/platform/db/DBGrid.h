@@ -114,6 +114,8 @@ public:
     bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
     // Closes the grid's own cell editor without storing its text.
     void HideEditor();
+    // Closes it storing the text the user changed in it.
+    void PostEditor();
 
     TGetCellParamsEvent OnGetCellParams;
     std::function<void(QObject* Sender, int ACol, TField* Field)> OnTitleBtnClick;
@@ -133,9 +135,11 @@ protected:
     virtual bool CanEditCell(TField* Field);
     // A click on a column title; the default runs OnTitleBtnClick when TitleButtons is on.
     virtual void TitleClick(int ACol, TField* AField);
-    // The user dragged the title of column FromIndex to the place of column ToIndex: the column (while the
-    // columns follow the fields, its field) takes that place.
+    // The user dragged the title of column FromIndex to the place of column ToIndex; the default moves it there.
     virtual void ColumnMoved(int FromIndex, int ToIndex);
+    // Column FromIndex takes the place of column ToIndex (clamped to the columns); while the columns follow the
+    // fields, its field moves too, so that the place is kept when they are made again.
+    void MoveColumn(int FromIndex, int ToIndex);
     virtual void ColEnter();
     virtual void ColExit();
     // Fills the cell parameters; the default gives highlighted cells the highlight colours, then runs

@@ -71,17 +71,33 @@ void TDBGridColumns::Assign(const TDBGridColumns& source) {
 
 void TDBGridColumns::RebuildColumns() {
     BeginUpdate();
-    const TDBGridColumnsState state = m_state;
     Clear();
+    FollowFields();
+    EndUpdate();
+}
+
+void TDBGridColumns::FollowFields() {
+    BeginUpdate();
+    std::vector<TColumn*> old = std::move(m_items);
+    m_items.clear();
     if (TDataSet* ds = m_grid ? m_grid->DataSet() : nullptr) {
         for (TField* f : ds->Fields()) {
             if (!f->Visible()) continue;
-            auto* c = new TColumn(this);
+            const auto same = std::find_if(old.begin(), old.end(),
+                                           [f](const TColumn* c) { return c->FieldName() == f->FieldName(); });
+            TColumn* c = nullptr;
+            if (same != old.end()) {
+                c = *same;
+                old.erase(same);
+            } else {
+                c = new TColumn(this);
+                c->m_fieldName = f->FieldName();
+            }
             m_items.push_back(c);
-            c->m_fieldName = f->FieldName();
         }
     }
-    m_state = state;
+    for (TColumn* c : old)
+        delete c;
     Changed(true);
     EndUpdate();
 }

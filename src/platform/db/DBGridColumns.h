@@ -35,6 +35,8 @@ public:
     void Assign(const TDBGridColumns& source);
     // One column per visible field of the data set; the state stays as it is.
     void RebuildColumns();
+    // The same, keeping the column a field already has (its width, colours, visibility) where it now belongs.
+    void FollowFields();
     TDBGridColumnsState State() const { return m_state; }
     void SetState(TDBGridColumnsState value);
 

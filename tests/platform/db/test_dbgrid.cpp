@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -406,5 +407,71 @@ TEST(DBGrid, AMovedColumnKeepsItsPlaceAndTheHeaderFollowsTheColumns) {
                 EXPECT_FALSE(h->sectionsMovable()); // the fixed columns' titles
             }
         }
+    }
+}
+
+// Columns that follow the fields keep what was set on them (width, visibility, colour) when one of them is
+// dragged elsewhere, and when the data set is opened again.
+TEST(DBGrid, ColumnsFollowingTheFieldsKeepTheirSettingsWhenOneIsMoved) {
+    Table t(3);
+    TDBGrid g;
+    g.SetDataSource(&t.src);
+    showGrid(g, 700, 200);
+    ASSERT_EQ(g.Columns().State(), csDefault);
+    g.Columns().Items(0)->SetWidth(150);
+    g.Columns().Items(1)->SetVisible(false);
+    g.Columns().Items(2)->SetColor(vcl::clRed);
+    dragTitle(g, 2, 0);
+    const auto check = [&] {
+        EXPECT_EQ(columnNames(g), QStringList({"TUTAR", "ID", "AD"}));
+        EXPECT_EQ(g.Columns().Items(0)->Color(), vcl::clRed);
+        EXPECT_EQ(g.Columns().Items(1)->Width(), 150);
+        EXPECT_FALSE(g.Columns().Items(2)->Visible());
+        EXPECT_TRUE(g.horizontalHeader()->isSectionHidden(2));
+    };
+    check();
+    t.ds.Close();
+    t.ds.Open();
+    check();
+}
+
+// Text typed into a cell is not lost when a column title is dragged while the cell is being edited: the cell's
+// field takes it, and the keyboard stays with the grid.
+TEST(DBGrid, TextTypedInACellIsKeptWhenAColumnIsMoved) {
+    for (const bool customised : {false, true}) {
+        SCOPED_TRACE(customised ? "customised" : "following the fields");
+        Table t(3);
+        TDBGrid g;
+        if (customised)
+            for (const char* name : {"ID", "AD", "TUTAR"})
+                g.Columns().Add()->SetFieldName(name);
+        g.SetDataSource(&t.src);
+        showGrid(g, 700, 200);
+        QApplication::setActiveWindow(&g);
+        g.setFocus();
+        g.SetSelectedIndex(1);
+        QCoreApplication::processEvents();
+        // Opened and left untouched, the record is left alone.
+        QTest::keyClick(&g, Qt::Key_F2);
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        dragTitle(g, 2, 0);
+        EXPECT_EQ(columnNames(g), QStringList({"TUTAR", "ID", "AD"}));
+        EXPECT_EQ(t.ds.State(), dsBrowse);
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+        dragTitle(g, 0, 2);
+        QTest::keyClick(&g, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Yeni ad");
+        dragTitle(g, 2, 0);
+        EXPECT_EQ(columnNames(g), QStringList({"TUTAR", "ID", "AD"}));
+        EXPECT_EQ(t.ds.State(), dsEdit);
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+        EXPECT_EQ(t.tutar->AsString(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+        EXPECT_EQ(g.SelectedField(), t.ad);
+        t.ds.Post();
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
     }
 }
