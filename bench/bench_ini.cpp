@@ -1,5 +1,6 @@
 // Reading INI text of 10,000 and 100,000 one-key sections: the section names alone, every section's value, and a
-// grid layout file of that many sections loaded by the grid. Each should grow with the sections, not their square.
+// grid layout file of that many sections loaded by the grid; and every key of one section of that many keys. Each
+// should grow with the sections or keys, not their square.
 #include "BenchApplication.h"
 #include "data/RYRXDBGrid.h"
 #include "platform/db/Column.h"
@@ -58,6 +59,30 @@ void BM_IniReadEverySection(benchmark::State& state) {
     state.counters["sections"] = double(state.range(0));
 }
 BENCHMARK(BM_IniReadEverySection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IniReadEveryKey(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("keys_%1.ini").arg(state.range(0)));
+    if (!QFile::exists(file)) {
+        QByteArray text = "[RyStored]\r\n";
+        for (int i = 0; i < state.range(0); ++i)
+            text += "Anahtar" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) return state.SkipWithError("file");
+        f.write(text);
+    }
+    for (auto _ : state) {
+        rtl::TMemIniFile ini(file);
+        rtl::TStringList keys;
+        ini.ReadSection(QStringLiteral("RyStored"), keys);
+        qint64 sum = 0;
+        for (int i = 0; i < keys.Count(); ++i)
+            sum += ini.ReadInteger(QStringLiteral("RyStored"), keys[i], 0);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["keys"] = double(state.range(0));
+}
+BENCHMARK(BM_IniReadEveryKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GridLayoutLoad(benchmark::State& state) {
     app();

@@ -43,6 +43,7 @@ public:
     void clear() {
         lines.clear();
         m_index.reset();
+        m_keys.reset();
     }
 
     void setText(const QString& text) {
@@ -165,11 +166,24 @@ public:
         return out;
     }
 
+    // The line of the first key `ident` of the first section named `section`; -1 when none.
     int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
-        for (auto& [index, p] : keys(section))
-            if (sameName(p.name, ident)) {
+        const int h = sectionStart(section);
+        if (h < 0) return -1;
+        if (!m_keys || m_keys->header != h) {
+            // The keys of the section last read, under their folded names, in file order.
+            m_keys.emplace();
+            m_keys->header = h;
+            for (int i = h + 1, e = sectionEnd(h); i < e; ++i)
+                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key)
+                    m_keys->lines[CaseInsensitiveKey(p.name)].push_back(i);
+        }
+        const auto it = m_keys->lines.constFind(CaseInsensitiveKey(ident));
+        if (it == m_keys->lines.constEnd()) return -1;
+        for (int i : *it)
+            if (const Parsed p = parse(lines[size_t(i)].text); sameName(p.name, ident)) {
                 if (value) *value = p.value;
-                return index;
+                return i;
             }
         return -1;
     }
@@ -177,6 +191,7 @@ public:
     void insertLine(size_t at, const QString& text) {
         if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line::Changed(text, kCrLf));
+        m_keys.reset();
         // A line added at the end moves no header; one before the end moves those after it.
         if (at + 1 < lines.size())
             m_index.reset();
@@ -186,6 +201,7 @@ public:
 
     void replaceLine(size_t at, const QString& text) {
         lines[at] = Line::Changed(text, lines[at].eol);
+        m_keys.reset();
         if (parse(text).kind != Key) m_index.reset();
     }
 
@@ -193,6 +209,7 @@ public:
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
                     lines.begin() + static_cast<std::ptrdiff_t>(end));
         m_index.reset();
+        m_keys.reset();
     }
 
     void write(const QString& section, const QString& ident, const QString& value) {
@@ -259,6 +276,11 @@ private:
     // change that moved lines.
     using Index = QHash<QString, std::vector<int>>;
     mutable std::optional<Index> m_index;
+    struct Keys {
+        int header = -1;
+        Index lines;
+    };
+    mutable std::optional<Keys> m_keys;
 
     const Index& index() const {
         if (!m_index) {

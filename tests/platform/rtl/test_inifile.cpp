@@ -365,7 +365,7 @@ TEST_F(IniFileTest, LinesOfEitherEncodingReadRightAndKeepTheirBytes) {
 TEST_F(IniFileTest, ReadsFollowEveryEditOfAFileInMemory) {
     TMemIniFile ini(path("edits.ini"));
     TStringList text;
-    text.SetText(QStringLiteral("[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\nz=3\r\n"));
+    text.SetText(QStringLiteral("[A]\r\nx=1\r\nX=5\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\nz=3\r\n"));
     ini.SetStrings(text);
     struct Step {
         const char* name;
@@ -376,14 +376,11 @@ TEST_F(IniFileTest, ReadsFollowEveryEditOfAFileInMemory) {
     const Step steps[] = {
         {"read", [] {}, {"A", "B"}, "b", "y", "2"},
         {"later duplicate unread", [] {}, {"A", "B"}, "a", "z", "-"},
+        {"first of a key", [] {}, {"A", "B"}, "A", "X", "1"},
         {"key added to the first section", [&] { ini.WriteString("a", "w", "4"); }, {"A", "B"}, "B", "y", "2"},
+        {"the new key read back", [] {}, {"A", "B"}, "A", "W", "4"},
         {"new section at the end", [&] { ini.WriteString("Şube", "k", "5"); }, {"A", "B", "Şube"}, "ŞUBE", "k", "5"},
-        {"key added to the last section",
-         [&] { ini.WriteString("şube", "m", "6"); },
-         {"A", "B", "Şube"},
-         "Şube",
-         "m",
-         "6"},
+        {"key added at the end", [&] { ini.WriteString("şube", "m", "6"); }, {"A", "B", "Şube"}, "Şube", "m", "6"},
         {"value changed", [&] { ini.WriteString("B", "y", "7"); }, {"A", "B", "Şube"}, "b", "y", "7"},
         {"both A erased", [&] { ini.EraseSection("A"); }, {"B", "Şube"}, "şube", "m", "6"},
         {"key deleted", [&] { ini.DeleteKey("B", "y"); }, {"B", "Şube"}, "b", "y", "-"},
