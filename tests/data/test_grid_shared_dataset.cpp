@@ -47,11 +47,11 @@ struct ClosingCounter {
 
 // KODU and TUTAR 1..3; every handler a host can set counts its runs.
 struct SharedTable {
+    std::map<QString, int> runs; // outlives the data set and the source, whose handlers count in it
     TMemoryData ds;
     TDataSource src;
     TIntegerField* kodu;
     TFloatField* tutar;
-    std::map<QString, int> runs;
     SharedTable() {
         kodu = new TIntegerField(&ds);
         kodu->SetFieldName("KODU");
