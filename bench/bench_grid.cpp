@@ -3,6 +3,7 @@
 // same data set (First/Next reading the same field). Opening and painting must not grow with the rows; the
 // footer should stay within 1.5 times the walk. Memory per row: what the open query keeps, and what the grid
 // adds on top of it.
+#include "BenchApplication.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
 #include "platform/db/ADConnection.h"
@@ -10,7 +11,6 @@
 #include "platform/db/Firebird.h"
 #include "platform/vcl/Forms.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -21,13 +21,7 @@ using namespace data;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_grid";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never freed: an application object destroyed with the program's statics outlives Qt's own.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return BenchApplication();
 }
 
 struct BenchDb {

@@ -1,13 +1,13 @@
 // The grid's text and .xlsx exports of 100,000 records x 10 columns, each beside a bare loop that walks the same
 // data set and writes the same cells (the display texts joined by TABs into a UTF-16 file; the same values into
 // a workbook through libxlsxwriter). The exports should stay within 3 times their bare loop.
+#include "BenchApplication.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyGridExport.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Forms.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,12 +20,7 @@ namespace {
 constexpr int kRecords = 100000;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_grid_export";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return BenchApplication();
 }
 
 // Ten columns: codes, Turkish names, amounts, dates, timestamps and notes.

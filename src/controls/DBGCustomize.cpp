@@ -308,7 +308,11 @@ void TRYDG_FindDialogF::keyPressEvent(QKeyEvent* event) {
 
 bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
     if (Finding || !DBGrid || !DBGrid->DataSet() || !DBGrid->DataSet()->Active()) return false;
-    db::TDataSet* ds = DBGrid->DataSet();
+    // Messages are processed after every record: the grid's form may be closed meanwhile (the grid, and maybe
+    // its data set, freed), or the form may be handed another grid. The search keeps to its own grid and ends
+    // when that or its data set is gone.
+    const QPointer<TRYRXDBGrid> grid(DBGrid);
+    const QPointer<db::TDataSet> ds(grid->DataSet());
     general::TRyGenelCmp* g = Genel();
     Finding = true;
     IsStop = false;
@@ -319,41 +323,47 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
     ds->DisableControls();
     const db::TDataSetNotifyEvent afterScroll = ds->AfterScroll;
     ds->AfterScroll = nullptr;
-    const int last = DBGrid->Columns().Count() - 1;
+    auto last = [&grid] { return grid->Columns().Count() - 1; };
     bool found = false;
+    bool gone = false;
     auto test = [&](int c) {
-        db::TField* f = DBGrid->Columns()[c]->Field();
+        db::TField* f = grid->Columns()[c]->Field();
         if (!f || (f->DataType() != db::TFieldType::ftString && f->DataType() != db::TFieldType::ftWideString))
             return false;
         if (!upper(f->AsString()).contains(needle)) return false;
         LastFoundIndex = c;
         return true;
     };
+    auto processMessages = [&] {
+        QApplication::processEvents();
+        gone = !grid || !ds;
+        return !gone;
+    };
     std::exception_ptr error;
     try {
         if (Forward) {
-            int col = DBGrid->SelectedIndex() < 0 ? 0 : DBGrid->SelectedIndex();
+            int col = grid->SelectedIndex() < 0 ? 0 : grid->SelectedIndex();
             if (FindFirst)
                 ds->First();
             else
                 ++col;
             while (!found && !IsStop && !ds->Eof()) {
-                for (int c = col; c <= last && !found; ++c)
+                for (int c = col; c <= last() && !found; ++c)
                     found = test(c);
                 if (found) break;
                 ds->Next();
-                QApplication::processEvents();
+                if (!processMessages()) break;
                 col = 0;
             }
         } else {
-            int col = DBGrid->SelectedIndex() < 0 ? last : DBGrid->SelectedIndex() - 1;
+            int col = grid->SelectedIndex() < 0 ? last() : grid->SelectedIndex() - 1;
             while (!found && !IsStop) {
                 for (int c = col; c >= 0 && !found; --c)
                     found = test(c);
                 if (found || ds->RecNo() <= 1) break;
                 ds->Prior();
-                QApplication::processEvents();
-                col = last;
+                if (!processMessages()) break;
+                col = last();
             }
         }
     } catch (...) {
@@ -361,20 +371,22 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
         error = std::current_exception();
         found = false;
     }
-    if (!found) {
+    if (!found && ds) {
         try {
             if (ds->BookmarkValid(bm)) ds->GotoBookmark(bm);
         } catch (...) {
             // Going back may fail as the search did; that error is the one shown.
             if (!error) error = std::current_exception();
         }
-        LastFoundIndex = -1;
     }
-    ds->AfterScroll = afterScroll;
-    ds->EnableControls();
-    if (found && DBGrid) {
-        DBGrid->SetSelectedIndex(LastFoundIndex);
-        vcl::CallEvent(afterScroll, ds);
+    if (!found) LastFoundIndex = -1;
+    if (ds) {
+        ds->AfterScroll = afterScroll;
+        ds->EnableControls();
+    }
+    if (found && grid) {
+        grid->SetSelectedIndex(LastFoundIndex);
+        vcl::CallEvent(afterScroll, ds.data());
     }
     Kapat->SetCaption(Tr(QStringLiteral("Kapat")));
     IsStop = false;
@@ -384,6 +396,8 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
         vcl::HandleException(error);
         return false;
     }
+    // A search whose grid went ends without a word.
+    if (gone) return false;
     if (!found && g) g->MesajBilgi(Tr(QStringLiteral("Aranan kelime bulunamadı.")), 2, this);
     Timer1->SetInterval(found ? 10 : 2000);
     Timer1->SetEnabled(true);

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
+#include <QHash>
 #include <QSignalBlocker>
 
 namespace controls {
@@ -66,16 +67,12 @@ void TRyCheckListBox::SetRy_CheckedValues(const QString& value) {
     const QSignalBlocker block(model());
     const QStringList values = Values();
     CheckAll(false);
-    // A trailing comma (as the read gives it) names no item.
-    for (const QString& piece : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        for (int i = 0; i < count(); ++i) {
-            const QString name = values.isEmpty() ? item(i)->text() : (i < values.size() ? values[i] : QString());
-            if (name == piece) {
-                SetChecked(i, true);
-                break;
-            }
-        }
-    }
+    // Each piece checks the first item of its name; a trailing comma (as the read gives it) names no item.
+    QHash<QString, int> first;
+    for (int i = count() - 1; i >= 0; --i)
+        first.insert(values.isEmpty() ? item(i)->text() : (i < values.size() ? values[i] : QString()), i);
+    for (const QString& piece : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const auto it = first.constFind(piece); it != first.constEnd()) SetChecked(*it, true);
     viewport()->update();
 }
 

@@ -8,10 +8,10 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/report/ListReport.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <memory>
@@ -110,7 +110,9 @@ TRy_SecCiktiF::~TRy_SecCiktiF() {
 
 void TRy_SecCiktiF::FormShow(QObject*) {
     if (RyGenel) RyGenel->ControlDilYukle(this);
-    SetCaption(QApplication::applicationDisplayName());
+    // The main form's caption; without one the dialog's own title.
+    const vcl::TForm* main = vcl::ApplicationMainForm();
+    SetCaption(main ? main->Caption() : RyFormHeader1->Title());
     SrcList->clear();
     DstList->clear();
     if (db::TDataSet* ds = DataSetOf(Grid)) {

@@ -68,22 +68,6 @@ void ApplyStyle(QFont& f, quint8 bits) {
 
 constexpr int kGridFileRecordSize = 492;
 
-// ---- hooks kept in the data set's and the data source's events (recognised by their type) ----
-
-struct TRYRXDBGrid::BeforeCloseHook {
-    QPointer<TRYRXDBGrid> grid;
-    void operator()(TDataSet* ds) const {
-        if (grid) grid->DataSetBeforeClose(ds);
-    }
-};
-
-struct TRYRXDBGrid::DataChangeHook {
-    QPointer<TRYRXDBGrid> grid;
-    void operator()(TDataSource* sender, TField* field) const {
-        if (grid) grid->DataSourceDataChange(sender, field);
-    }
-};
-
 // ---- sorter ----
 
 TRyDBGridSorter::TRyDBGridSorter(TRYRXDBGrid* AOwner) : FOwner(AOwner) {}
@@ -128,7 +112,11 @@ TRYRXDBGrid::TRYRXDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     : TDBGrid(AOwner, parent), FDetailGrids(std::make_unique<TDetailGrids>(this)),
       FBoolControlsList(std::make_unique<rtl::TStringList>()),
       FTStampControlsList(std::make_unique<rtl::TStringList>()), FRy_ComboList(std::make_unique<rtl::TStringList>()),
-      FUserColVisible(std::make_unique<rtl::TStringList>()), FRy_Sorter(std::make_unique<TRyDBGridSorter>(this)),
+      FUserColVisible(std::make_unique<rtl::TStringList>()),
+      FBeforeCloseLink([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetBeforeClose(ds, kept); }),
+      FRy_Sorter(std::make_unique<TRyDBGridSorter>(this)),
+      FDataChangeLink([this](const std::function<void(TDataSource*, TField*)>& kept, TDataSource* sender,
+                             TField* field) { DataSourceDataChange(sender, field, kept); }),
       FRySumColl(std::make_unique<TRy_SummaryFooterCollection>(this)) {
     FRy_AlternateColor = kAlternateColor;
     if (Services().SharedPopupMenu) {
@@ -299,43 +287,29 @@ void TRYRXDBGrid::Loaded() {
 void TRYRXDBGrid::HookDataSource() {
     TDataSource* src = DataSource();
     if (!src) return;
-    if (TDataSet* ds = src->DataSet(); ds && !ds->BeforeClose.target<BeforeCloseHook>()) {
-        FDatasetBeforeClose = ds->BeforeClose;
-        ds->BeforeClose = BeforeCloseHook{this};
-        FHookedDataSet = ds;
-    }
-    if (!src->OnDataChange.target<DataChangeHook>()) {
-        FOldDataChange = src->OnDataChange;
-        src->OnDataChange = DataChangeHook{this};
-        FHookedSource = src;
-    }
+    // This grid's handlers, each once; other grids on the same data set keep theirs.
+    if (TDataSet* ds = src->DataSet(); ds && !FBeforeCloseLink.LinkedTo(ds)) FBeforeCloseLink.Link(ds, ds->BeforeClose);
+    if (!FDataChangeLink.LinkedTo(src)) FDataChangeLink.Link(src, src->OnDataChange);
 }
 
 void TRYRXDBGrid::UnhookDataSource() {
-    if (FHookedDataSet) {
-        const auto* hook = FHookedDataSet->BeforeClose.target<BeforeCloseHook>();
-        if (hook && hook->grid == this) FHookedDataSet->BeforeClose = FDatasetBeforeClose;
-    }
-    if (FHookedSource) {
-        const auto* hook = FHookedSource->OnDataChange.target<DataChangeHook>();
-        if (hook && hook->grid == this) FHookedSource->OnDataChange = FOldDataChange;
-    }
-    FHookedDataSet = nullptr;
-    FHookedSource = nullptr;
-    FDatasetBeforeClose = nullptr;
-    FOldDataChange = nullptr;
+    FBeforeCloseLink.Unlink();
+    FDataChangeLink.Unlink();
 }
 
-void TRYRXDBGrid::DataSetBeforeClose(TDataSet* DataSet) {
+void TRYRXDBGrid::DataSetBeforeClose(TDataSet* DataSet, const TDataSetNotifyEvent& Kept) {
+    const QPointer<TRYRXDBGrid> self(this);
     SetSelectedFilterCode();
     if (FEditors) FEditors->DataSetClosing();
-    if (FDatasetBeforeClose) FDatasetBeforeClose(DataSet);
-    if (FSummaryFooter) FSummaryFooter->CloseDataSet();
+    if (Kept) Kept(DataSet);
+    if (self && FSummaryFooter) FSummaryFooter->CloseDataSet();
 }
 
-void TRYRXDBGrid::DataSourceDataChange(TDataSource* Sender, TField* Field) {
-    if (!DataSource()) return;
-    if (FOldDataChange) FOldDataChange(Sender, Field);
+void TRYRXDBGrid::DataSourceDataChange(TDataSource* Sender, TField* Field,
+                                       const std::function<void(TDataSource*, TField*)>& Kept) {
+    const QPointer<TRYRXDBGrid> self(this);
+    if (Kept) Kept(Sender, Field);
+    if (!self || !DataSource()) return;
     try {
         if (FSummaryFooter && FSummaryFooterVisible && FSummaryFooter->isVisible()) FSummaryFooter->Calc();
     } catch (...) {

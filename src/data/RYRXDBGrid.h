@@ -8,6 +8,7 @@
 #include "platform/db/DBGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/EventLink.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Menus.h"
 
@@ -317,12 +318,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct BeforeCloseHook;
-    struct DataChangeHook;
     void HookDataSource();
     void UnhookDataSource();
-    void DataSetBeforeClose(db::TDataSet* DataSet);
-    void DataSourceDataChange(db::TDataSource* Sender, db::TField* Field);
+    // The grid's handlers; `Kept` is the handler found in the event when the grid hooked it.
+    void DataSetBeforeClose(db::TDataSet* DataSet, const db::TDataSetNotifyEvent& Kept);
+    void DataSourceDataChange(db::TDataSource* Sender, db::TField* Field,
+                              const std::function<void(db::TDataSource*, db::TField*)>& Kept);
     void GridGetCellParams(QObject* Sender, db::TField* Field, db::TGridFont& AFont, vcl::TColor& Background,
                            bool Highlight);
     // Layout file names: GridDizini + C + "_" [+ digest + "_"] + N + E + suffix; empty without a general
@@ -386,12 +387,14 @@ private:
     bool FRy_CustomTabOrder = false;
     vcl::TTimer* FTimerDrawCell = nullptr;
     bool FTimerDrawBlink = false;
-    db::TDataSetNotifyEvent FDatasetBeforeClose;
+    // The grid's link in the data set's BeforeClose (the handler found there is kept in it).
+    db::TEventLink<db::TDataSet*> FBeforeCloseLink;
     std::unique_ptr<TRyDBGridSorter> FRy_Sorter;
     int FOptions = 0;
     bool FSummaryFooterVisible = false;
     bool LoadedComplated = false;
-    std::function<void(db::TDataSource* Sender, db::TField* Field)> FOldDataChange;
+    // The grid's link in the data source's OnDataChange.
+    db::TEventLink<db::TDataSource*, db::TField*> FDataChangeLink;
     std::unique_ptr<TRy_SummaryFooterCollection> FRySumColl;
     bool FSummaryFooterEnabled = true;
     bool FKeyDownSearchEnabled = true;
@@ -400,9 +403,6 @@ private:
     TRySummaryFooter* FSummaryFooter = nullptr;
     QPointer<vcl::TPopupMenu> FPopupMenu;
     QPointer<vcl::TPopupMenu> FSharedMenu;
-    // Where the grid's handlers are hooked in.
-    QPointer<db::TDataSet> FHookedDataSet;
-    QPointer<db::TDataSource> FHookedSource;
     // The four in-place editors (FDGDateEdit, FDGTimeEdit, FDGCheckBox, FDGComboBox) and the hooked float field.
     std::unique_ptr<IRyGridEditors> FEditors;
     // The designed columns, written as the original layout.

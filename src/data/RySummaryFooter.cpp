@@ -267,21 +267,13 @@ void TRyFooterCalcEdit::DataLinkChange() {
 
 // ---- the footer ----
 
-struct TRySummaryFooter::Hook {
-    QPointer<TRySummaryFooter> footer;
-    TDataSetNotifyEvent TRySummaryFooter::*kept;
-    bool invalidates;
-    void operator()(TDataSet* ds) const {
-        if (!footer) return;
-        TRySummaryFooter* f = footer;
-        if (const TDataSetNotifyEvent& k = f->*kept) k(ds);
-        if (!footer) return;
-        if (invalidates) f->YHesapalam = false;
-        f->Calc();
-    }
-};
-
-TRySummaryFooter::TRySummaryFooter(TRYRXDBGrid* AOwner) : vcl::TPanel(AOwner, AOwner), FRYRXDBGrid(AOwner) {
+TRySummaryFooter::TRySummaryFooter(TRYRXDBGrid* AOwner)
+    : vcl::TPanel(AOwner, AOwner), FRYRXDBGrid(AOwner),
+      OldAfterOpen([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetEvent(ds, kept, true); }),
+      OldAfterPost([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetEvent(ds, kept, true); }),
+      OldAfterDelete([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetEvent(ds, kept, true); }),
+      OldAfterClose([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetEvent(ds, kept, false); }),
+      OldAfterRefresh([this](const TDataSetNotifyEvent& kept, TDataSet* ds) { DataSetEvent(ds, kept, true); }) {
     SetHeight(25);
     SetColor(QColor(230, 230, 230));
     SetAlign(vcl::alBottom);
@@ -295,34 +287,29 @@ TRySummaryFooter::~TRySummaryFooter() {
     Destroying();
 }
 
+void TRySummaryFooter::DataSetEvent(TDataSet* ds, const TDataSetNotifyEvent& Kept, bool Invalidates) {
+    const QPointer<TRySummaryFooter> self(this);
+    if (Kept) Kept(ds);
+    if (!self) return;
+    if (Invalidates) YHesapalam = false;
+    Calc();
+}
+
 void TRySummaryFooter::HookDataSet() {
     UnhookDataSet();
     DataSet = FRYRXDBGrid ? FRYRXDBGrid->DataSet() : nullptr;
     if (!DataSet) return;
-    auto hook = [this](TDataSetNotifyEvent& event, TDataSetNotifyEvent TRySummaryFooter::*kept, bool invalidates) {
-        this->*kept = event;
-        event = Hook{this, kept, invalidates};
-    };
-    hook(DataSet->AfterOpen, &TRySummaryFooter::OldAfterOpen, true);
-    hook(DataSet->AfterPost, &TRySummaryFooter::OldAfterPost, true);
-    hook(DataSet->AfterDelete, &TRySummaryFooter::OldAfterDelete, true);
-    hook(DataSet->AfterClose, &TRySummaryFooter::OldAfterClose, false);
-    hook(DataSet->AfterRefresh, &TRySummaryFooter::OldAfterRefresh, true);
+    OldAfterOpen.Link(DataSet, DataSet->AfterOpen);
+    OldAfterPost.Link(DataSet, DataSet->AfterPost);
+    OldAfterDelete.Link(DataSet, DataSet->AfterDelete);
+    OldAfterClose.Link(DataSet, DataSet->AfterClose);
+    OldAfterRefresh.Link(DataSet, DataSet->AfterRefresh);
 }
 
 void TRySummaryFooter::UnhookDataSet() {
-    if (DataSet) {
-        auto unhook = [this](TDataSetNotifyEvent& event, TDataSetNotifyEvent TRySummaryFooter::*kept) {
-            const auto* h = event.target<Hook>();
-            if (h && h->footer == this) event = this->*kept;
-        };
-        unhook(DataSet->AfterOpen, &TRySummaryFooter::OldAfterOpen);
-        unhook(DataSet->AfterPost, &TRySummaryFooter::OldAfterPost);
-        unhook(DataSet->AfterDelete, &TRySummaryFooter::OldAfterDelete);
-        unhook(DataSet->AfterClose, &TRySummaryFooter::OldAfterClose);
-        unhook(DataSet->AfterRefresh, &TRySummaryFooter::OldAfterRefresh);
-    }
-    OldAfterOpen = OldAfterPost = OldAfterDelete = OldAfterClose = OldAfterRefresh = nullptr;
+    for (TEventLink<TDataSet*>* link :
+         {&OldAfterOpen, &OldAfterPost, &OldAfterDelete, &OldAfterClose, &OldAfterRefresh})
+        link->Unlink();
     DataSet = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/RyGridGenel.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/EventLink.h"
 #include "platform/vcl/ExtCtrls.h"
 
 #include <QLineEdit>
@@ -173,7 +174,9 @@ public:
     void ChooseMathType(TRyFooterCalcEdit* box, TMathType type);
 
 private:
-    struct Hook;
+    // The footer's handler of a data set event: the kept handler, then (`Invalidates`: the values are stale)
+    // the calculation.
+    void DataSetEvent(db::TDataSet* DataSet, const db::TDataSetNotifyEvent& Kept, bool Invalidates);
     void ResetValues();
     void ShowValues();
     void PlaceEdit(TRyFooterCalcEdit* box);
@@ -182,7 +185,8 @@ private:
     TRYRXDBGrid* FRYRXDBGrid;
     QPointer<db::TDataSet> DataSet;
     bool YHesapalam = false;
-    db::TDataSetNotifyEvent OldAfterOpen, OldAfterPost, OldAfterDelete, OldAfterClose, OldAfterRefresh;
+    // The footer's links in the data set's events; each keeps the handler it found.
+    db::TEventLink<db::TDataSet*> OldAfterOpen, OldAfterPost, OldAfterDelete, OldAfterClose, OldAfterRefresh;
     bool ControlsDisabled = false;
     int RecordCount = 0;
     std::vector<TRyFooterCalcEdit*> CalcEditList;

@@ -27,7 +27,9 @@
 #include <QCursor>
 #include <QFile>
 #include <QFormLayout>
+#include <QGraphicsItemGroup>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLegend>
@@ -40,6 +42,7 @@
 #include <QPrinter>
 #include <QScatterSeries>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -57,6 +60,28 @@ const char* const kMarks[] = {"Değer",           "Yüzdelik", "Etiket",   "Etik
                               "Etiket ve Değer", "Aralık",   "Toplam %", "Etiket ve Toplam %",
                               "X Koor. Değeri"};
 const QString kSection = QStringLiteral("TRyGrafikF");
+// Entries of the legend at most: more than a legend on any screen shows at once.
+constexpr qsizetype kLegendEnFazla = 200;
+
+// Takes every series off the chart. Qt's legend measures its group of entries anew for each entry it takes out,
+// which grows with the square of the entries: they leave the group first, the last one first (each in constant
+// time), and the legend then takes them out of an empty group.
+void SerileriKaldir(QChart* chart) {
+    QLegend* legend = chart->legend();
+    for (QGraphicsItem* child : legend->childItems()) {
+        if (child->type() != QGraphicsItemGroup::Type) continue;
+        const QList<QGraphicsItem*> entries = child->childItems();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            (*it)->setParentItem(legend);
+    }
+    chart->removeAllSeries();
+}
+
+// A chart that takes its series off that way before it goes.
+class TGrfChart : public QChart {
+public:
+    ~TGrfChart() override { SerileriKaldir(this); }
+};
 
 QStringList Texts(const char* const* items, int count) {
     QStringList out;
@@ -166,7 +191,7 @@ TRyGrafikF::TRyGrafikF(vcl::TComponent* AOwner) : general::TRyFormBaseF(AOwner) 
     PanelGrf->SetBevelOuter(vcl::bvNone);
     (new QVBoxLayout(TabSheetGrafik))->addWidget(PanelGrf);
     TabSheetGrafik->layout()->setContentsMargins(0, 0, 0, 0);
-    Chart1 = new QChartView(new QChart(), PanelGrf);
+    Chart1 = new QChartView(new TGrfChart(), PanelGrf);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
     // Axis numbers in the program's locale.
@@ -393,7 +418,7 @@ TFieldSeries* TRyGrafikF::FindFieldSeries(const QString& AFieldName) const {
 
 void TRyGrafikF::SeriOlustur() {
     QChart* chart = Chart1->chart();
-    chart->removeAllSeries();
+    SerileriKaldir(chart);
     // removeAxis hands the axis back to us.
     for (QAbstractAxis* a : chart->axes()) {
         chart->removeAxis(a);
@@ -405,10 +430,10 @@ void TRyGrafikF::SeriOlustur() {
     const int kind = ComboBox_GrafikTuru->currentIndex();
 
     // The checked values before the list is refilled.
-    QStringList checkedBefore;
+    QSet<QString> checkedBefore;
     const QStringList values = CheckListBox1->Values();
     for (int i = 0; i < CheckListBox1->count(); ++i)
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked) checkedBefore << values.value(i);
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked) checkedBefore.insert(values.value(i));
     const bool keepChecks = isVisible() || FParentKontrol || FKayitliSecim;
 
     // Labels and values of the rows.
@@ -631,6 +656,9 @@ void TRyGrafikF::PastaYerlestir() {
     const std::vector<QRectF> daireler = Katman->PastaDaireleri();
     const QRectF plot = Chart1->chart()->plotArea();
     const double base = std::max(1.0, std::min(plot.width(), plot.height()));
+    QHash<QAbstractSeries*, QList<QLegendMarker*>> markers;
+    for (QLegendMarker* m : Chart1->chart()->legend()->markers())
+        markers[m->series()].append(m);
     bool first = true;
     for (size_t i = 0; i < FFieldSeriesList.size() && i < daireler.size(); ++i) {
         auto* pie = qobject_cast<QPieSeries*>(FFieldSeriesList[i]->Series);
@@ -644,7 +672,7 @@ void TRyGrafikF::PastaYerlestir() {
         // One legend for all pies: the first one shown.
         const bool legend = pie->isVisible() && first;
         if (pie->isVisible()) first = false;
-        for (QLegendMarker* m : Chart1->chart()->legend()->markers(pie))
+        for (QLegendMarker* m : markers.value(pie))
             m->setVisible(legend);
     }
 }
@@ -750,7 +778,9 @@ void TRyGrafikF::ChartAyarYukle() {
     // The 3D view draws its own axes.
     for (QAbstractAxis* a : chart->axes())
         a->setVisible(!CheckBoxCizgi->isChecked() && !boyut3);
-    chart->legend()->setVisible(CheckBox1->isChecked());
+    // A legend of more entries than a screen shows is left off: Qt's legend measures every entry again for each
+    // entry it lays out, which grows with the square of the entries. The series stay listed on "Grafik Alanları".
+    chart->legend()->setVisible(CheckBox1->isChecked() && chart->legend()->markers().size() <= kLegendEnFazla);
     ScrollBar1->setEnabled(boyut3);
     ScrollBar2->setEnabled(boyut3);
     static const Qt::Alignment positions[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignRight, Qt::AlignLeft};

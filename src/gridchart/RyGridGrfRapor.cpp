@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -219,15 +220,34 @@ bool TRyGridGrfRapor::AlanlarVar() const {
     return true;
 }
 
-QString TRyGridGrfRapor::Caption(db::TField* field) const {
-    if (!field) return QString();
-    if (RyGrid)
-        for (int i = 0; i < RyGrid->Columns().Count(); ++i) {
-            db::TColumn* c = RyGrid->Columns().Items(i);
-            if (c->Field() == field) return c->Title().Caption();
-        }
-    return Cevir(field->FieldName());
-}
+// Captions of fields, looked up once per run: a field's caption is the title of the first grid column bound to it,
+// else its translated name; a value's caption is the title of the last column given for its field (the second
+// Onizleme), else its field's caption.
+class TRyGridGrfRapor::Basliklar {
+public:
+    explicit Basliklar(const TRyGridGrfRapor& r) : m_r(r) {
+        if (r.RyGrid)
+            for (int i = 0; i < r.RyGrid->Columns().Count(); ++i) {
+                db::TColumn* c = r.RyGrid->Columns().Items(i);
+                if (db::TField* f = c->Field(); f && !m_grid.contains(f)) m_grid.insert(f, c->Title().Caption());
+            }
+        for (const TGrfStnList& s : r.FGrfSutunList)
+            if (s.Field && !s.Title.isEmpty()) m_titles.insert(s.Field, s.Title);
+    }
+    QString Alan(db::TField* field) const {
+        if (!field) return QString();
+        const auto it = m_grid.constFind(field);
+        return it != m_grid.constEnd() ? *it : m_r.Cevir(field->FieldName());
+    }
+    QString Deger(db::TField* field) const {
+        const auto it = m_titles.constFind(field);
+        return it != m_titles.constEnd() ? *it : Alan(field);
+    }
+
+private:
+    const TRyGridGrfRapor& m_r;
+    QHash<db::TField*, QString> m_grid, m_titles;
+};
 
 QString TRyGridGrfRapor::EtiketAlani() const {
     return AnalizTipi == 6 || AnalizTipi == 7 ? QStringLiteral("GRUPFIELD") : GrfColumnName(GroupField.GrupFieldName);
@@ -238,20 +258,18 @@ void TRyGridGrfRapor::SeriSirala() {
     Titles.clear();
     VFormats.clear();
     AColor.clear();
+    const Basliklar basliklar(*this);
     std::vector<std::pair<QString, size_t>> order;
     for (size_t i = 0; i < VerilerList.size(); ++i)
-        order.emplace_back(Caption(VerilerList[i]->SourceField), i);
+        order.emplace_back(basliklar.Alan(VerilerList[i]->SourceField), i);
     // In the order of the program's language, as group texts are.
     std::stable_sort(order.begin(), order.end(), [collator = GrfSiralama()](const auto& a, const auto& b) {
         return collator.compare(a.first, b.first) < 0;
     });
     for (const auto& [caption, i] : order) {
         const TVeri& v = *VerilerList[i];
-        QString title = caption;
-        for (const TGrfStnList& s : FGrfSutunList)
-            if (s.Field && s.Field == v.SourceField && !s.Title.isEmpty()) title = s.Title;
         Values << GrfColumnName(v.FieldName);
-        Titles << title;
+        Titles << basliklar.Deger(v.SourceField);
         VFormats << (v.SourceField ? v.SourceField->DisplayFormat() : QString());
         AColor.push_back(v.Color);
     }
@@ -348,21 +366,35 @@ void TRyGridGrfRapor::Filtrele() {
     if (!t) throw rtl::Exception(QStringLiteral("Grafik raporunun alanları veri setinde yok."));
     if (!RyGrafikF) return;
     RyGrafikF->GrafikAyarla(t, EtiketAlani(), RaporAdi, AColor, VFormats, Titles, Values);
-    auto setCaption = [this](const QString& fieldName, const QString& caption) {
-        db::TDBGridColumns& cols = RyGrafikF->RYRXDBGrid1->Columns();
-        for (int i = 0; i < cols.Count(); ++i)
-            if (cols.Items(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-                cols.Items(i)->Title().SetCaption(caption);
+    // Every column of the form's grid named (ignoring case) like a value takes the caption of the last such value;
+    // the group's column takes the group's caption.
+    const Basliklar basliklar(*this);
+    QHash<QString, std::vector<std::pair<QString, QString>>> captions; // names and captions under their keys
+    auto setCaption = [&captions](const QString& fieldName, const QString& caption) {
+        auto& same = captions[rtl::CaseInsensitiveKey(fieldName)];
+        for (auto& [name, c] : same)
+            if (name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+                c = caption;
+                return;
+            }
+        same.emplace_back(fieldName, caption);
     };
-    for (const auto& v : VerilerList) {
-        QString caption = Caption(v->SourceField);
-        for (const TGrfStnList& s : FGrfSutunList)
-            if (s.Field && s.Field == v->SourceField && !s.Title.isEmpty()) caption = s.Title;
-        if (v->DescField) setCaption(v->DescField->FieldName(), caption);
-    }
+    for (const auto& v : VerilerList)
+        if (v->DescField) setCaption(v->DescField->FieldName(), basliklar.Deger(v->SourceField));
     if (GroupField.DescField)
-        setCaption(GroupField.DescField->FieldName(),
-                   GroupField.GrupFieldTitle.isEmpty() ? Caption(GroupField.SourceField) : GroupField.GrupFieldTitle);
+        setCaption(GroupField.DescField->FieldName(), GroupField.GrupFieldTitle.isEmpty()
+                                                          ? basliklar.Alan(GroupField.SourceField)
+                                                          : GroupField.GrupFieldTitle);
+    db::TDBGridColumns& cols = RyGrafikF->RYRXDBGrid1->Columns();
+    cols.BeginUpdate();
+    for (int i = 0; i < cols.Count(); ++i) {
+        const QString name = cols.Items(i)->FieldName();
+        const auto it = captions.constFind(rtl::CaseInsensitiveKey(name));
+        if (it == captions.constEnd()) continue;
+        for (const auto& [n, c] : *it)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) cols.Items(i)->Title().SetCaption(c);
+    }
+    cols.EndUpdate();
 }
 
 // ---- result ----

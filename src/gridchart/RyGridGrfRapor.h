@@ -191,7 +191,7 @@ private:
     void BellekteGrupla();
     void SonucTablosu();
     bool AlanlarVar() const;
-    QString Caption(db::TField* field) const;
+    class Basliklar;
     QString Cevir(const QString& text) const;
     TGrfSunucu SunucuTuru() const;
     void SeriSirala();

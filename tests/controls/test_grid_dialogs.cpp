@@ -17,6 +17,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -230,6 +231,75 @@ TEST(GridDialogs, AnErrorOfTheSearchIsShownAsAnError) {
     EXPECT_FALSE(find->Finding);
     EXPECT_EQ(find->Kapat->Caption(), "Kapat");
     find->close();
+}
+
+TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
+    RegisterGridParts();
+    TempHome home;
+    general::TRyGenelCmp g;
+    QStringList messages;
+    g.SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+    struct Case {
+        const char* name;
+        bool dataSetOnTheForm; // freed with the form, or the host's and left behind
+    };
+    for (const Case c : {Case{"the host's data set", false}, Case{"the form's own data set", true}}) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        TMemoryData outside;
+        QPointer<vcl::TForm> form = new vcl::TForm();
+        TMemoryData* ds = c.dataSetOnTheForm ? new TMemoryData(form) : &outside;
+        auto* ad = new TStringField(ds);
+        ad->SetFieldName("AD");
+        ad->SetDataSet(ds);
+        ds->Open();
+        for (int i = 0; i < 50; ++i) {
+            ds->Append();
+            ad->SetAsString(QString("Kayıt %1").arg(i));
+            ds->Post();
+        }
+        ds->SetRecNo(7);
+        int scrolls = 0;
+        ds->AfterScroll = [&](TDataSet*) { ++scrolls; };
+        auto* src = new TDataSource(form);
+        src->SetDataSet(ds);
+        auto* grid = new TRYRXDBGrid(form, form);
+        grid->SetRyGenel1(&g);
+        grid->SetDataSource(src);
+        form->FinishCreate();
+        TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+        grid->ExecuteFindDialog();
+        ASSERT_TRUE(find->isVisible());
+        find->EditFIND->setText("bulunmayan metin");
+        // The user closes the grid's form while the search goes through the records.
+        QMetaObject::invokeMethod(
+            form, [&] { delete form.data(); }, Qt::QueuedConnection);
+        EXPECT_FALSE(find->FindNextExecute(true));
+        ASSERT_TRUE(form.isNull());
+        EXPECT_EQ(find->DBGrid, nullptr);
+        EXPECT_FALSE(find->Finding);
+        EXPECT_EQ(find->Kapat->Caption(), "Kapat");
+        EXPECT_FALSE(find->isVisible());                                     // it was searching the grid that went
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString(); // not "not found"
+        if (!c.dataSetOnTheForm) {
+            // The host's data set is left as it was found.
+            EXPECT_FALSE(outside.ControlsDisabled());
+            EXPECT_EQ(outside.RecNo(), 7);
+            scrolls = 0;
+            outside.Next();
+            EXPECT_EQ(scrolls, 1);
+            outside.AfterScroll = nullptr;
+        }
+        // A later search over another grid works as before.
+        Grid t;
+        t.grid.ExecuteFindDialog();
+        find->EditFIND->setText("Veli");
+        EXPECT_TRUE(find->FindNextExecute(true));
+        find->close();
+    }
 }
 
 TEST(GridDialogs, SearchBringsTheGridsFormBackAndClosingTakesTheBalloonAway) {

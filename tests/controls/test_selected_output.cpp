@@ -6,6 +6,7 @@
 #include "controls/Ry_SecCiktiU.h"
 #include "platform/db/DataSource.h"
 #include "platform/report/ListReport.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Screen.h"
@@ -365,4 +366,23 @@ TEST(SelectedOutput, DialogsOpenOverTheirWindow) {
     ASSERT_TRUE(available.contains(t.host.frameGeometry()));
     EXPECT_TRUE(available.contains(shown));
     EXPECT_LE((shown.center() - t.host.frameGeometry().center()).manhattanLength(), 4);
+}
+
+TEST(SelectedOutput, CaptionIsTheMainFormsCaption) {
+    Output t;
+    vcl::TForm main;
+    main.SetCaption("Cari Hesap Listesi - Şube 2");
+    struct Case {
+        vcl::TForm* mainForm;
+        QString caption;
+    };
+    // Without a main form the dialog names itself.
+    for (const Case& c : {Case{&main, "Cari Hesap Listesi - Şube 2"}, Case{nullptr, "Seçili Çıktı"}}) {
+        SCOPED_TRACE(c.caption.toStdString());
+        vcl::SetApplicationMainForm(c.mainForm);
+        QString caption;
+        t.Open([&](TRy_SecCiktiF& f) { caption = f.Caption(); });
+        vcl::SetApplicationMainForm(nullptr);
+        EXPECT_EQ(caption, c.caption);
+    }
 }

@@ -794,7 +794,7 @@ TEST(GridHooks, HostHandlersRunFirstAndComeBackWhenTheGridGoes) {
     t.src.OnDataChange = [&](TDataSource*, TField*) { ++changes; };
     {
         GridForm f(&t.src);
-        GridForm second(&t.src, "G2"); // hooked once only
+        GridForm second(&t.src, "G2"); // its own handlers besides the first grid's
         f.show();
         f.grid->SetRy_SummaryFooter(true);
         f.grid->SummaryFooter()->ChooseMathType(f.grid->GetCalcEdit("TUTAR"), mttoplami);

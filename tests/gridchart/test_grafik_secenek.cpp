@@ -645,3 +645,38 @@ TEST(GrafikSecenek, ArrowsHaveHeadsAndGanttBarsFollowOneAnother) {
         EXPECT_LT(b3.at(r - 1).center().y(), b3.at(r).center().y()) << r;
     }
 }
+
+TEST(GrafikSecenek, ALegendOfMoreEntriesThanAScreenShowsIsLeftOff) {
+    data::TRyMemoryData ds;
+    AddField<db::TStringField>(ds, "SUBE");
+    AddField<db::TFloatField>(ds, "TUTAR");
+    ds.Open();
+    for (const char* sube : {"Ankara", "Bursa"}) {
+        ds.Append();
+        ds.FieldByName("SUBE")->SetAsString(QString::fromUtf8(sube));
+        ds.FieldByName("TUTAR")->SetAsFloat(10);
+        ds.Post();
+    }
+    struct Case {
+        int series;
+        bool legend;
+    };
+    for (const Case c : {Case{200, true}, Case{201, false}}) {
+        SCOPED_TRACE(c.series);
+        TRyGrafikF f;
+        QStringList titles, values;
+        for (int i = 0; i < c.series; ++i) {
+            titles << QStringLiteral("Tutar %1").arg(i);
+            values << QStringLiteral("TUTAR");
+        }
+        f.GrafikAyarla(&ds, QStringLiteral("SUBE"), QStringLiteral("Satışlar"),
+                       std::vector<vcl::TColor>(size_t(c.series), 0x0000FF), QStringList(), titles, values);
+        ASSERT_TRUE(f.CheckBox1->isChecked());
+        EXPECT_EQ(f.Chart1->chart()->legend()->isVisible(), c.legend);
+        // Every series stays listed with its check box.
+        EXPECT_EQ(f.CheckListBox1->count(), c.series);
+        f.CheckBox1->setChecked(false);
+        f.CheckBox1->setChecked(true);
+        EXPECT_EQ(f.Chart1->chart()->legend()->isVisible(), c.legend);
+    }
+}

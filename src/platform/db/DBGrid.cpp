@@ -571,6 +571,11 @@ void TDBGrid::ApplyColumns() {
     if (!m_model->FieldsMatchColumns()) m_model->ResetColumns();
     QHeaderView* main = horizontalHeader();
     QHeaderView* fixed = m_frozen->horizontalHeader();
+    // A header that repaints does so after each section's change, measuring every section before it; it paints
+    // once afterwards.
+    const bool mainUpdates = main->updatesEnabled(), fixedUpdates = fixed->updatesEnabled();
+    main->setUpdatesEnabled(false);
+    fixed->setUpdatesEnabled(false);
     bool anyFixed = false;
     for (int i = 0; i < m_columns->Count(); ++i) {
         const TColumn* c = m_columns->Items(i);
@@ -582,6 +587,8 @@ void TDBGrid::ApplyColumns() {
         fixed->setSectionHidden(i, !c->Visible() || !isFixed);
         anyFixed = anyFixed || (isFixed && c->Visible());
     }
+    main->setUpdatesEnabled(mainUpdates);
+    fixed->setUpdatesEnabled(fixedUpdates);
     int marked = -1;
     for (int i = 0; m_sortMarker != smNone && i < m_columns->Count(); ++i)
         if (!m_sortedField.isEmpty() && m_columns->Items(i)->FieldName() == m_sortedField) marked = i;

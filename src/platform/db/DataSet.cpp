@@ -28,12 +28,15 @@ TDataSet::~TDataSet() {
         s->m_dataSet = nullptr;
     m_sources.clear();
     m_state = dsInactive;
-    // The data set frees the fields it holds, whoever owns them; a freed field leaves its owner's list.
+    // The data set frees the fields it holds, whoever owns them, the last first; a freed field leaves its owner's
+    // list (its siblings are not told when the owner is this data set, which is going too).
+    MarkDestroying();
     const std::vector<TField*> held = m_fields.m_list;
     m_fields.m_list.clear();
-    for (TField* f : held) {
-        f->m_dataSet = nullptr;
-        delete f;
+    m_fields.Changed();
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        (*it)->m_dataSet = nullptr;
+        delete *it;
     }
     Destroying();
 }
@@ -80,11 +83,13 @@ void TDataSet::AddField(TField* f) {
     if (f->m_dataSet == this) return;
     f->m_dataSet = this;
     m_fields.m_list.push_back(f);
+    m_fields.Changed();
 }
 
 void TDataSet::RemoveField(TField* f) {
     auto& v = m_fields.m_list;
     v.erase(std::remove(v.begin(), v.end(), f), v.end());
+    m_fields.Changed();
     f->m_dataSet = nullptr;
     f->m_col = -1;
 }
@@ -96,6 +101,7 @@ void TDataSet::MoveField(TField* f, int index) {
     v.erase(it);
     index = std::clamp(index, 0, int(v.size()));
     v.insert(v.begin() + index, f);
+    m_fields.Changed();
     DataEvent(deLayoutChange);
 }
 
@@ -185,6 +191,7 @@ void TDataSet::BindFields() {
             if (!d.Relation.isEmpty() && !d.Origin.isEmpty()) f->SetOrigin(d.Relation + QLatin1Char('.') + d.Origin);
             f->m_dataSet = this;
             m_fields.m_list.push_back(f);
+            m_fields.Changed();
         }
         m_defaultFields = true;
     }

@@ -9,9 +9,15 @@
 namespace db {
 
 TField* TFields::FindField(const QString& name) const {
-    for (TField* f : m_list)
-        if (rtl::AnsiSameText(f->FieldName(), name)) return f;
-    return nullptr;
+    if (!m_indexed) {
+        m_index.clear();
+        // From the last, so that the first field of a name stays.
+        for (size_t i = m_list.size(); i-- > 0;)
+            m_index.insert(rtl::AnsiTextKey(m_list[i]->FieldName()), int(i));
+        m_indexed = true;
+    }
+    const auto it = m_index.constFind(rtl::AnsiTextKey(name));
+    return it == m_index.constEnd() ? nullptr : m_list[size_t(*it)];
 }
 
 TField* TFields::FieldByName(const QString& name) const {

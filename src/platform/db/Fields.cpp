@@ -95,6 +95,11 @@ TField::~TField() {
     if (m_dataSet) m_dataSet->RemoveField(this);
 }
 
+void TField::SetFieldName(const QString& name) {
+    m_fieldName = name;
+    if (m_dataSet) m_dataSet->m_fields.Changed();
+}
+
 void TField::SetDataType(TFieldType t) {
     m_dataType = t;
     m_storage = storageKindOf(t);

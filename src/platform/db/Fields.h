@@ -48,7 +48,7 @@ public:
     void SetDataSet(TDataSet* ds);
 
     const QString& FieldName() const { return m_fieldName; }
-    void SetFieldName(const QString& name) { m_fieldName = name; }
+    void SetFieldName(const QString& name);
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString& s) { m_displayLabel = s; }
     QString DisplayName() const { return DisplayLabel(); }

@@ -7,7 +7,9 @@
 #include "platform/rtl/TextFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
+#include <optional>
 #include <vector>
 
 namespace rtl {
@@ -36,10 +38,16 @@ public:
     };
 
     bool stripQuotes = false;
-    std::vector<Line> lines;
+    std::vector<Line> lines; // changed through the members below, which keep the index of sections current
+
+    void clear() {
+        lines.clear();
+        m_index.reset();
+        m_keys.reset();
+    }
 
     void setText(const QString& text) {
-        lines.clear();
+        clear();
         ForEachLine(text, [this](QStringView line, QStringView lineBreak) {
             lines.push_back(Line::Changed(line.toString(), lineBreak.toString()));
         });
@@ -63,7 +71,7 @@ public:
             setText(DecodeText(bytes, defaultEncoding));
             return;
         }
-        lines.clear();
+        clear();
         const qsizetype n = bytes.size();
         qsizetype start = bomLength;
         while (start < n) {
@@ -131,10 +139,10 @@ public:
 
     // Lines [first, end) of the first section named `section`; first is the header's index; -1 when none.
     int sectionStart(const QString& section) const {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Parsed p = parse(lines[i].text);
-            if (p.kind == Section && sameName(p.name, section)) return static_cast<int>(i);
-        }
+        const auto it = index().find(CaseInsensitiveKey(section));
+        if (it == index().end()) return -1;
+        for (int h : *it)
+            if (sameName(parse(lines[size_t(h)].text).name, section)) return h;
         return -1;
     }
 
@@ -158,11 +166,24 @@ public:
         return out;
     }
 
+    // The line of the first key `ident` of the first section named `section`; -1 when none.
     int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
-        for (auto& [index, p] : keys(section))
-            if (sameName(p.name, ident)) {
+        const int h = sectionStart(section);
+        if (h < 0) return -1;
+        if (!m_keys || m_keys->header != h) {
+            // The keys of the section last read, under their folded names, in file order.
+            m_keys.emplace();
+            m_keys->header = h;
+            for (int i = h + 1, e = sectionEnd(h); i < e; ++i)
+                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key)
+                    m_keys->lines[CaseInsensitiveKey(p.name)].push_back(i);
+        }
+        const auto it = m_keys->lines.constFind(CaseInsensitiveKey(ident));
+        if (it == m_keys->lines.constEnd()) return -1;
+        for (int i : *it)
+            if (const Parsed p = parse(lines[size_t(i)].text); sameName(p.name, ident)) {
                 if (value) *value = p.value;
-                return index;
+                return i;
             }
         return -1;
     }
@@ -170,6 +191,25 @@ public:
     void insertLine(size_t at, const QString& text) {
         if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line::Changed(text, kCrLf));
+        m_keys.reset();
+        // A line added at the end moves no header; one before the end moves those after it.
+        if (at + 1 < lines.size())
+            m_index.reset();
+        else
+            indexLine(at);
+    }
+
+    void replaceLine(size_t at, const QString& text) {
+        lines[at] = Line::Changed(text, lines[at].eol);
+        m_keys.reset();
+        if (parse(text).kind != Key) m_index.reset();
+    }
+
+    void eraseLines(size_t first, size_t end) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+        m_index.reset();
+        m_keys.reset();
     }
 
     void write(const QString& section, const QString& ident, const QString& value) {
@@ -177,7 +217,7 @@ public:
         QString old;
         const int k = findKey(section, ident, &old);
         if (k >= 0) {
-            if (old != value) lines[k] = Line::Changed(line, lines[k].eol); // an unchanged value leaves its line alone
+            if (old != value) replaceLine(size_t(k), line); // an unchanged value leaves its line alone
             return;
         }
         const int h = sectionStart(section);
@@ -190,28 +230,25 @@ public:
         insertLine(static_cast<size_t>(ks.empty() ? h + 1 : ks.back().first + 1), line);
     }
 
+    // Section names in file order, each once (as its first header spells it).
     QStringList sections() const {
         QStringList out;
-        for (const Line& l : lines) {
-            const Parsed p = parse(l.text);
-            if (p.kind != Section) continue;
-            bool seen = false;
-            for (const QString& s : out)
-                seen = seen || sameName(s, p.name);
-            if (!seen) out.append(p.name);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Parsed p = parse(lines[i].text);
+            if (p.kind == Section && sectionStart(p.name) == int(i)) out.append(p.name);
         }
         return out;
     }
 
     void eraseSection(const QString& section) {
         for (int h; (h = sectionStart(section)) >= 0;)
-            lines.erase(lines.begin() + h, lines.begin() + sectionEnd(h));
+            eraseLines(size_t(h), size_t(sectionEnd(h)));
     }
 
     void deleteKey(const QString& section, const QString& ident) {
         const auto ks = keys(section);
         for (auto it = ks.rbegin(); it != ks.rend(); ++it)
-            if (sameName(it->second.name, ident)) lines.erase(lines.begin() + it->first);
+            if (sameName(it->second.name, ident)) eraseLines(size_t(it->first), size_t(it->first) + 1);
     }
 
     void readSection(const QString& section, TStrings& strings) const {
@@ -232,6 +269,32 @@ public:
         strings.Clear();
         for (auto& kv : keys(section))
             strings.Add(kv.second.name + u'=' + kv.second.value);
+    }
+
+private:
+    // The header lines of the sections, in file order, under their folded names; built when first needed after a
+    // change that moved lines.
+    using Index = QHash<QString, std::vector<int>>;
+    mutable std::optional<Index> m_index;
+    struct Keys {
+        int header = -1;
+        Index lines;
+    };
+    mutable std::optional<Keys> m_keys;
+
+    const Index& index() const {
+        if (!m_index) {
+            m_index.emplace();
+            for (size_t i = 0; i < lines.size(); ++i)
+                indexLine(i);
+        }
+        return *m_index;
+    }
+
+    void indexLine(size_t i) const {
+        if (!m_index) return;
+        const Parsed p = parse(lines[i].text);
+        if (p.kind == Section) (*m_index)[CaseInsensitiveKey(p.name)].push_back(int(i));
     }
 };
 
@@ -343,7 +406,7 @@ TMemIniFile::TMemIniFile(const QString& fileName, std::optional<TextEncoding> en
 TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Load() {
-    m_doc->lines.clear();
+    m_doc->clear();
     TextEncoding found = m_givenEncoding.value_or(TextEncoding::Ansi);
     if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName))
         m_doc->setBytes(LoadBytesFromFile(m_fileName), found, &found);
@@ -382,7 +445,7 @@ void TMemIniFile::UpdateFile() {
 }
 
 void TMemIniFile::Clear() {
-    m_doc->lines.clear();
+    m_doc->clear();
 }
 
 void TMemIniFile::GetStrings(TStrings& strings) const {

@@ -170,6 +170,23 @@ bool AnsiSameText(const QString& a, const QString& b) {
     return AnsiCompareText(a, b) == 0;
 }
 
+QString CaseInsensitiveKey(const QString& s) {
+    return mapCodePoints(s, [](char32_t c) { return QChar::toCaseFolded(c); });
+}
+
+QString AnsiTextKey(const QString& s) {
+    // The weights that AnsiCompareText compares, character by character.
+    QString key;
+    key.reserve(s.size() * 3);
+    for (QChar c : s) {
+        const Weights w = weigh(c);
+        key += QChar(char16_t(w.primary >> 16));
+        key += QChar(char16_t(w.primary & 0xFFFF));
+        key += QChar(char16_t(w.secondary));
+    }
+    return key;
+}
+
 QString Trim(const QString& s) {
     qsizetype l = 0, r = s.size();
     while (l < r && s[l] <= u' ')

@@ -33,6 +33,11 @@ int AnsiCompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);
 bool AnsiSameStr(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
+// A key equal for exactly the texts that AnsiSameText finds equal (for hashing them).
+QString AnsiTextKey(const QString& s);
+// A key equal for the texts that QString::compare finds equal ignoring case (simple case folding, code point by
+// code point; no Turkish folding).
+QString CaseInsensitiveKey(const QString& s);
 
 // Trimming of every character <= ' ' (blanks and control characters).
 QString Trim(const QString& s);

@@ -85,6 +85,8 @@ public:
 protected:
     // Frees the owned components, tells the observers and leaves the owner; runs once.
     void Destroying();
+    // Marks this component and those it owns as being freed: components that leave it from now on tell no one.
+    void MarkDestroying();
     // Told when a component this one observes, owns or shares an owner with is freed. The default passes the
     // notice on to the owned components.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
@@ -93,7 +95,6 @@ protected:
 
 private:
     void Notify(TComponent* component, TOperation operation);
-    void MarkDestroying();
     void RemoveObserver(TComponent* component);
 
     QObject* m_self;

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -443,4 +444,41 @@ TEST(DataSetModel, EveryFieldClassJoinsAMemoryDataSetAndKeepsItsValue) {
         EXPECT_EQ(fields[i]->Value(), cases[i].value) << cases[i].cls->className();
     EXPECT_EQ(fields[2]->DisplayText(), "4000000000");
     EXPECT_EQ(fields[5]->AsDateTime(), 45000.5);
+}
+
+// Fields are found by name as the Turkish locale compares texts ignoring case, the first of a name, after any
+// change of the list or of a name.
+TEST(DataSetModel, FieldsAreFoundByNameAfterEveryChangeOfTheList) {
+    TMemoryData ds;
+    auto add = [&ds](const char* name) {
+        auto* f = new TStringField(&ds);
+        f->SetFieldName(QString::fromUtf8(name));
+        f->SetDataSet(&ds);
+        return f;
+    };
+    TField* id = add("ID");
+    TField* ad = add("AD");
+    TField* ad2 = add("Ad");
+    TField* sehir = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<const char*, TField**>> found; // name looked for, field expected (null: none)
+    };
+    TField* none = nullptr;
+    const Step steps[] = {
+        {"as made", [] {}, {{"ıd", &id}, {"id", &none}, {"aD", &ad}, {"SEHIR", &none}}},
+        {"renamed", [&] { ad->SetFieldName("UNVAN"); }, {{"ad", &ad2}, {"unvan", &ad}}},
+        {"moved", [&] { ds.MoveField(ad2, 0); }, {{"AD", &ad2}, {"ID", &id}}},
+        {"added", [&] { sehir = add("ŞEHİR"); }, {{"şehir", &sehir}, {"SEHIR", &none}}},
+        {"taken off", [&] { ad2->SetDataSet(nullptr); }, {{"AD", &none}, {"UNVAN", &ad}}},
+        {"freed", [&] { delete ad; }, {{"UNVAN", &none}, {"ŞEHİR", &sehir}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        for (const auto& [name, expected] : s.found)
+            EXPECT_EQ(ds.FindField(QString::fromUtf8(name)), *expected) << name;
+    }
+    delete ad2;
 }

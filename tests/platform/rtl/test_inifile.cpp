@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -359,4 +360,54 @@ TEST_F(IniFileTest, LinesOfEitherEncodingReadRightAndKeepTheirBytes) {
             EXPECT_EQ(again.ReadString(QStringLiteral("RyStored"), QStringLiteral("KPIP"), QString()), "Sunucu Çarşı");
         }
     }
+}
+
+TEST_F(IniFileTest, ReadsFollowEveryEditOfAFileInMemory) {
+    TMemIniFile ini(path("edits.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("[A]\r\nx=1\r\nX=5\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\nz=3\r\n"));
+    ini.SetStrings(text);
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        QStringList sections;
+        const char *section, *ident, *value;
+    };
+    const Step steps[] = {
+        {"read", [] {}, {"A", "B"}, "b", "y", "2"},
+        {"later duplicate unread", [] {}, {"A", "B"}, "a", "z", "-"},
+        {"first of a key", [] {}, {"A", "B"}, "A", "X", "1"},
+        {"key added to the first section", [&] { ini.WriteString("a", "w", "4"); }, {"A", "B"}, "B", "y", "2"},
+        {"the new key read back", [] {}, {"A", "B"}, "A", "W", "4"},
+        {"new section at the end", [&] { ini.WriteString("Şube", "k", "5"); }, {"A", "B", "Şube"}, "ŞUBE", "k", "5"},
+        {"key added at the end", [&] { ini.WriteString("şube", "m", "6"); }, {"A", "B", "Şube"}, "Şube", "m", "6"},
+        {"value changed", [&] { ini.WriteString("B", "y", "7"); }, {"A", "B", "Şube"}, "b", "y", "7"},
+        {"both A erased", [&] { ini.EraseSection("A"); }, {"B", "Şube"}, "şube", "m", "6"},
+        {"key deleted", [&] { ini.DeleteKey("B", "y"); }, {"B", "Şube"}, "b", "y", "-"},
+        {"cleared", [&] { ini.Clear(); }, {}, "B", "y", "-"},
+        {"written anew", [&] { ini.WriteString("B", "y", "8"); }, {"B"}, "b", "Y", "8"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.edit();
+        TStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(iniLines(sections), s.sections);
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(s.section), QString::fromUtf8(s.ident), "-"),
+                  QString::fromUtf8(s.value));
+        // The same text read afresh reads alike.
+        TStringList lines;
+        ini.GetStrings(lines);
+        TMemIniFile fresh(path("fresh.ini"));
+        fresh.SetStrings(lines);
+        for (const QString& section : s.sections) {
+            TStringList a, b;
+            ini.ReadSectionValues(section, a);
+            fresh.ReadSectionValues(section, b);
+            EXPECT_EQ(iniLines(a), iniLines(b)) << section.toStdString();
+        }
+    }
+    TStringList values;
+    ini.ReadSectionValues("B", values);
+    EXPECT_EQ(iniLines(values), QStringList{"y=8"});
 }
