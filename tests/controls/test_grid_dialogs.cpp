@@ -302,6 +302,50 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
     }
 }
 
+// The general component that the grid names is freed while a long search runs (its form closed): the search
+// goes on with the grid and ends as a search without one would, never reaching the freed component.
+TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
+    RegisterGridParts();
+    TempHome home;
+    QStringList messages;
+    TMemoryData ds;
+    auto* ad = new TStringField(&ds);
+    ad->SetFieldName("AD");
+    ad->SetDataSet(&ds);
+    ds.Open();
+    for (int i = 0; i < 50; ++i) {
+        ds.Append();
+        ad->SetAsString(QString("Kayıt %1").arg(i));
+        ds.Post();
+    }
+    ds.SetRecNo(7);
+    TDataSource src;
+    src.SetDataSet(&ds);
+    vcl::TForm form;
+    auto* grid = new TRYRXDBGrid(&form, &form);
+    grid->SetDataSource(&src);
+    form.FinishCreate();
+    QPointer<general::TRyGenelCmp> g = new general::TRyGenelCmp(nullptr);
+    g->SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+    grid->SetRyGenel1(g);
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    grid->ExecuteFindDialog();
+    ASSERT_TRUE(find->isVisible());
+    find->EditFIND->setText("bulunmayan metin");
+    QMetaObject::invokeMethod(
+        grid, [&] { delete g.data(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(find->FindNextExecute(true));
+    ASSERT_TRUE(g.isNull());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(find->Finding);
+    EXPECT_EQ(ds.RecNo(), 7);
+    EXPECT_FALSE(ds.ControlsDisabled());
+    find->close();
+}
+
 TEST(GridDialogs, SearchBringsTheGridsFormBackAndClosingTakesTheBalloonAway) {
     Grid t;
     vcl::TJvBalloonHint balloon;
