@@ -233,6 +233,23 @@ TEST(GridDialogs, AnErrorOfTheSearchIsShownAsAnError) {
     find->close();
 }
 
+namespace {
+// AD "Kayıt 0" to "Kayıt 49", the data set on record 7: a search for a text that is not there goes through every
+// record, processing messages after each.
+void FillForALongSearch(TMemoryData& ds) {
+    auto* ad = new TStringField(&ds);
+    ad->SetFieldName("AD");
+    ad->SetDataSet(&ds);
+    ds.Open();
+    for (int i = 0; i < 50; ++i) {
+        ds.Append();
+        ad->SetAsString(QString("Kayıt %1").arg(i));
+        ds.Post();
+    }
+    ds.SetRecNo(7);
+}
+} // namespace
+
 TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
     RegisterGridParts();
     TempHome home;
@@ -252,16 +269,7 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
         TMemoryData outside;
         QPointer<vcl::TForm> form = new vcl::TForm();
         TMemoryData* ds = c.dataSetOnTheForm ? new TMemoryData(form) : &outside;
-        auto* ad = new TStringField(ds);
-        ad->SetFieldName("AD");
-        ad->SetDataSet(ds);
-        ds->Open();
-        for (int i = 0; i < 50; ++i) {
-            ds->Append();
-            ad->SetAsString(QString("Kayıt %1").arg(i));
-            ds->Post();
-        }
-        ds->SetRecNo(7);
+        FillForALongSearch(*ds);
         int scrolls = 0;
         ds->AfterScroll = [&](TDataSet*) { ++scrolls; };
         auto* src = new TDataSource(form);
@@ -309,16 +317,7 @@ TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
     TempHome home;
     QStringList messages;
     TMemoryData ds;
-    auto* ad = new TStringField(&ds);
-    ad->SetFieldName("AD");
-    ad->SetDataSet(&ds);
-    ds.Open();
-    for (int i = 0; i < 50; ++i) {
-        ds.Append();
-        ad->SetAsString(QString("Kayıt %1").arg(i));
-        ds.Post();
-    }
-    ds.SetRecNo(7);
+    FillForALongSearch(ds);
     TDataSource src;
     src.SetDataSet(&ds);
     vcl::TForm form;
