@@ -17,7 +17,6 @@ class TRYSurumKontrol : public vcl::TObjectComponent {
     Q_PROPERTY(QPixmap Picture READ GetPicture WRITE SetPicture)
     Q_PROPERTY(QString Host MEMBER Host)
     Q_PROPERTY(QString UserName MEMBER UserName)
-    Q_PROPERTY(QString Password MEMBER Password)
     Q_PROPERTY(int Port MEMBER Port)
     Q_PROPERTY(QString GetFileName MEMBER GetFileName)
     Q_PROPERTY(QString SaveFileName MEMBER SaveFileName)
@@ -48,7 +47,9 @@ public:
 
     QString Caption;
     QPixmap Picture;
-    QString Host, UserName, Password;
+    QString Host, UserName;
+    // Never shown or logged: scripts set it as a field (the script host's field table) but never read it back.
+    QString Password;
     int Port = 21;
     QString GetFileName, SaveFileName, ProgName, ProgKod, ProgVers, LCompany, DwnlAdres, WebServicePage;
     bool OtoKontrol = false;

@@ -228,7 +228,9 @@ bool registerGeneralState() {
     return rtti::RegisterMembers<G>(fields, {rtti::Event("OnFormBoyutlandir", &G::OnFormBoyutlandir),
                                              rtti::Event("FOnMessageHook", &G::FOnMessageHook),
                                              rtti::Event("FOnMessageHookTemp", &G::FOnMessageHookTemp)}) &&
-           rtti::RegisterMembers<general::TRYSurumKontrol>({Field("RyGenel", &general::TRYSurumKontrol::RyGenel)});
+           rtti::RegisterMembers<general::TRYSurumKontrol>(
+               {Field("RyGenel", &general::TRYSurumKontrol::RyGenel),
+                rtti::WriteOnly(Field("Password", &general::TRYSurumKontrol::Password, mvPublished))});
 }
 
 } // namespace

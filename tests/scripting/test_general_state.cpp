@@ -14,6 +14,7 @@
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/ScopedEnv.h"
 
 #include <cmath>
 #include <functional>
@@ -335,4 +336,26 @@ TEST(VersionCheckState, ScriptsReadAndWriteTheGeneralComponentOfTheVersionCheck)
     EXPECT_EQ(h.run(QString(), QStringLiteral("if S.RyGenel <> G then Print('başka'); S.RyGenel := G;")),
               QStringList{QStringLiteral("başka")});
     EXPECT_EQ(check.RyGenel, &h.genel);
+}
+
+TEST(VersionCheckState, TheFtpPasswordIsSetByScriptsButNeverReadBack) {
+    // a password set apart from the built-in one, which the user name must not show either
+    ScopedEnv password("MIRLET_FTP_PASSWORD", QStringLiteral("ayri-parola"));
+    LibraryHost h;
+    h.host.RegisterClassList.push_back(&general::TRYSurumKontrol::staticMetaObject);
+    general::TRYSurumKontrol check;
+    ASSERT_EQ(check.Password, QStringLiteral("ayri-parola"));
+    EXPECT_NE(check.UserName, check.Password);
+    h.host.AddVariableObject(QStringLiteral("S"), QStringLiteral("TRYSurumKontrol"), &check);
+    EXPECT_EQ(h.run(QString(), QStringLiteral("S.Password := 'yeni-parola'; Print(S.UserName);")),
+              QStringList{QStringLiteral("kelvu")});
+    EXPECT_EQ(check.Password, QStringLiteral("yeni-parola"));
+    // neither the member, nor the helper's views, nor a call text gives it back
+    const char* const reads[] = {"Print(S.Password);", "Print(Helper(S).Fields('Password').AsString);",
+                                 "Print(Helper(S).Propertys('Password').AsString);",
+                                 "Print(VarToStr(Helper(S).CallcPascal('Password')));"};
+    for (const char* r : reads) {
+        const QStringList out = h.run(QString(), QString::fromLatin1(r));
+        EXPECT_FALSE(out.join(u'|').contains(QLatin1String("parola"))) << r << ": " << out.join(u'|').toStdString();
+    }
 }
