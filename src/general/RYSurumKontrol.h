@@ -2,6 +2,7 @@
 // TRYSurumKontrol: asks the maker's version-check service which version of the program is current and tells
 // the user when an update is due, on demand or hidden, and every few days by a per-machine settings file.
 
+#include "general/RyGuarded.h"
 #include "platform/vcl/Component.h"
 
 #include <QPixmap>
@@ -55,8 +56,8 @@ public:
     bool OtoKontrol = false;
     bool UpdateButtonVisible = true;
     QString UpdateMessageText;
-    // Translation, messages, folders and the machine name; the host sets it.
-    TRyGenelCmp* RyGenel = nullptr;
+    // Translation, messages, folders and the machine name; the host sets it. Null once that component is freed.
+    TGuarded<TRyGenelCmp> RyGenel;
 };
 
 } // namespace general

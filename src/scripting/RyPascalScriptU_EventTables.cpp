@@ -153,12 +153,12 @@ using general::TGuarded;
 using general::TRyGenelCmp;
 
 // A reference that goes null with its object.
-template <class T>
-rtti::TRttiField guardedField(const char* name, TGuarded<T> TRyGenelCmp::*member,
+template <class C, class T>
+rtti::TRttiField guardedField(const char* name, TGuarded<T> C::*member,
                               rtti::TMemberVisibility visibility = rtti::mvPublic) {
-    return rtti::FieldBy<TRyGenelCmp, T*>(
-        name, [member](TRyGenelCmp& g) { return (g.*member).get(); },
-        [member](TRyGenelCmp& g, T* value) { g.*member = value; }, visibility);
+    return rtti::FieldBy<C, T*>(
+        name, [member](C& o) { return (o.*member).get(); }, [member](C& o, T* value) { o.*member = value; },
+        visibility);
 }
 
 // The state of the login, the server clock, the rights, the display and the wiring, in the order the class
@@ -229,7 +229,7 @@ bool registerGeneralState() {
                                              rtti::Event("FOnMessageHook", &G::FOnMessageHook),
                                              rtti::Event("FOnMessageHookTemp", &G::FOnMessageHookTemp)}) &&
            rtti::RegisterMembers<general::TRYSurumKontrol>(
-               {Field("RyGenel", &general::TRYSurumKontrol::RyGenel),
+               {guardedField("RyGenel", &general::TRYSurumKontrol::RyGenel),
                 rtti::WriteOnly(Field("Password", &general::TRYSurumKontrol::Password, mvPublished))});
 }
 

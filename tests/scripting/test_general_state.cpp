@@ -336,6 +336,12 @@ TEST(VersionCheckState, ScriptsReadAndWriteTheGeneralComponentOfTheVersionCheck)
     EXPECT_EQ(h.run(QString(), QStringLiteral("if S.RyGenel <> G then Print('başka'); S.RyGenel := G;")),
               QStringList{QStringLiteral("başka")});
     EXPECT_EQ(check.RyGenel, &h.genel);
+    // a component the script made and freed is not left behind in the field
+    EXPECT_EQ(h.run(QStringLiteral("var O: TRyGenelCmp;"),
+                    QStringLiteral("O := TRyGenelCmp.Create(nil); S.RyGenel := O; O.Free;\n"
+                                   "Print(BoolToStr(S.RyGenel = nil, True));")),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(check.RyGenel, nullptr);
 }
 
 TEST(VersionCheckState, TheFtpPasswordIsSetByScriptsButNeverReadBack) {
