@@ -162,8 +162,8 @@ rtti::TRttiField guardedField(const char* name, TGuarded<T> C::*member,
 }
 
 // The state of the login, the server clock, the rights, the display and the wiring, in the order the class
-// declares it. The lists the host supplies are handed over as they are; the list the component owns is read
-// (and filled) but not replaced; references to components go null with their component.
+// declares it. The lists the host supplies are handed over as they are; the objects the component owns (its list,
+// lock and action) are used but not replaced; references to components go null with their component.
 bool registerGeneralState() {
     using rtti::Field;
     using rtti::mvPublished;
@@ -214,7 +214,7 @@ bool registerGeneralState() {
             [](G&, TCriticalSectionView*) {})),
         rtti::ReadOnly(rtti::FieldBy<G, rtl::TStringList*>(
             "FileImageIconList", [](G& g) { return g.FileImageIconList.get(); }, [](G&, rtl::TStringList*) {})),
-        guardedField("ActionDBFieldStr", &G::ActionDBFieldStr),
+        rtti::ReadOnly(guardedField("ActionDBFieldStr", &G::ActionDBFieldStr)),
         Field("FUpdateError", &G::FUpdateError),
         rtti::FieldBy<G, double>(
             "MathScriptDeger", [](G& g) { return double(g.MathScriptDeger); },

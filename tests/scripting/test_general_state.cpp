@@ -196,9 +196,10 @@ std::vector<StateRow> StateRows() {
         objectRow<vcl::TActionList>(
             "MainActionList", [](G& g, StateObjects& o) { g.MainActionList = o.actions; }, "Eylemler", "nil",
             [](StateObjects&) -> vcl::TActionList* { return nullptr; }, [](G& g) { return g.MainActionList.get(); }),
-        objectRow<vcl::TAction>(
-            "ActionDBFieldStr", [](G& g, StateObjects& o) { g.ActionDBFieldStr = o.action; }, "AlanBilgisi", "nil",
-            [](StateObjects&) -> vcl::TAction* { return nullptr; }, [](G& g) { return g.ActionDBFieldStr.get(); }),
+        // the action the component owns is used, never replaced
+        {"ActionDBFieldStr", [](G& g, StateObjects& o) { g.ActionDBFieldStr = o.action; },
+         "TComponent(G.ActionDBFieldStr).Name", QStringLiteral("AlanBilgisi"), "G.ActionDBFieldStr.Enabled := False",
+         [](G& g, StateObjects& o) { return g.ActionDBFieldStr.get() == o.action && !o.action->Enabled(); }},
         objectRow<controls::TRyAdminUser>(
             "RyAdminUser", [](G& g, StateObjects& o) { g.RyAdminUser = o.admin; }, "Yonetici", "nil",
             [](StateObjects&) -> controls::TRyAdminUser* { return nullptr; }, [](G& g) { return g.RyAdminUser.get(); }),
@@ -280,6 +281,24 @@ TEST(GeneralComponentState, AListTheScriptMadeIsNotLeftInAFieldThatKeepsIt) {
     const QStringList owned = h.run(QString(), QStringLiteral("G.FileImageIconList := nil;"));
     ASSERT_EQ(owned.size(), 1);
     EXPECT_TRUE(owned[0].contains(QLatin1String("read only"))) << owned[0].toStdString();
+}
+
+TEST(GeneralComponentState, TheObjectsTheComponentOwnsAreNotReplacedByScripts) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* own = new vcl::TAction(&form);
+    h.genel.ActionDBFieldStr = own;
+    // an action of the host's that the component would free as its own when it goes
+    auto* hosts = new vcl::TAction(&form);
+    h.host.AddVariableObject(QStringLiteral("A"), QStringLiteral("TAction"), hosts);
+    const char* const writes[] = {"G.ActionDBFieldStr := A;", "G.ActionDBFieldStr := nil;",
+                                  "G.ThreadCriticalSec := nil;", "G.FileImageIconList := TStringList.Create;"};
+    for (const char* w : writes) {
+        const QStringList out = h.run(QString(), QString::fromLatin1(w));
+        ASSERT_EQ(out.size(), 1) << w;
+        EXPECT_TRUE(out[0].contains(QLatin1String("read only"))) << w << ": " << out[0].toStdString();
+    }
+    EXPECT_EQ(h.genel.ActionDBFieldStr.get(), own);
 }
 
 TEST(GeneralComponentState, AScriptHoldsTheLockOfTheThreadSafeTwinsFromEnterToLeave) {
