@@ -4,7 +4,9 @@
 
 #include "LibraryHost.h"
 #include "controls/RyAdminUserU.h"
+#include "core/FileSearch.h"
 #include "data/RyAdQuery.h"
+#include "data/RyAdQuery_Dialect.h"
 #include "data/RyTempData.h"
 #include "general/RYSurumKontrol.h"
 #include "platform/db/DBNavigator.h"
@@ -41,6 +43,7 @@ struct StateObjects {
     controls::TRyAdminUser* admin = new controls::TRyAdminUser(&form);
     vcl::TObjectComponent* master = new vcl::TObjectComponent(&form);
     vcl::TObjectComponent* popup = new vcl::TObjectComponent(&form);
+    core::TFileSearch* search = new core::TFileSearch(&form);
     rtl::TStringList users, activeUsers;
     StateObjects() {
         const std::pair<QObject*, const char*> names[] = {
@@ -48,7 +51,7 @@ struct StateObjects {
             {timer2, "Saat2"},        {balloon, "Balon"},          {nav16, "Nav16"},
             {nav32, "Nav32"},         {query, "OzelAlanlar"},      {actions, "Eylemler"},
             {action, "AlanBilgisi"},  {admin, "Yonetici"},         {master, "AnaVeritabani"},
-            {popup, "FiltreSecenek"},
+            {popup, "FiltreSecenek"}, {search, "Tercuman"},
         };
         for (const auto& [o, name] : names)
             vcl::ComponentOf(o)->SetName(QString::fromLatin1(name));
@@ -161,6 +164,10 @@ std::vector<StateRow> StateRows() {
          "G.FormGosterimTipi := rfgtOrjBoyut", holds(&G::FormGosterimTipi, general::rfgtOrjBoyut)},
         {"DatabaseType", put(&G::DatabaseType, general::dbtSQLServer), "BoolToStr(G.DatabaseType = dbtSQLServer, True)",
          QStringLiteral("True"), "G.DatabaseType := dbtFirebird", holds(&G::DatabaseType, general::dbtFirebird)},
+        // the Unicode switch goes through its setter, which switches the dialect too
+        {"DBIsUnicode", [](G& g, StateObjects&) { g.SetDBIsUnicode(true); }, "BoolToStr(G.DBIsUnicode, True)",
+         QStringLiteral("True"), "G.DBIsUnicode := False",
+         [](G& g, StateObjects&) { return !g.DBIsUnicode() && !data::DialectIsUnicode; }},
         // the lists the host supplies: the script reaches them, and hands the host's lists over as they are
         {"Server_UserList", [](G& g, StateObjects& o) { g.Server_UserList = &o.users; }, "G.Server_UserList.CommaText",
          QStringLiteral("ali,veli"), "G.Server_UserList.Add('can'); G.Server_UserList := G.Server_ActiveUserList",
@@ -203,6 +210,9 @@ std::vector<StateRow> StateRows() {
         objectRow<controls::TRyAdminUser>(
             "RyAdminUser", [](G& g, StateObjects& o) { g.RyAdminUser = o.admin; }, "Yonetici", "nil",
             [](StateObjects&) -> controls::TRyAdminUser* { return nullptr; }, [](G& g) { return g.RyAdminUser.get(); }),
+        objectRow<core::TFileSearch>(
+            "FileSearch", [](G& g, StateObjects& o) { g.SetFileSearch(o.search); }, "Tercuman", "nil",
+            [](StateObjects&) -> core::TFileSearch* { return nullptr; }, [](G& g) { return g.FileSearch(); }),
         objectRow<vcl::TJvBalloonHint>(
             "BalloonHint", [](G& g, StateObjects& o) { g.BalloonHint = o.balloon; }, "Balon", "nil",
             [](StateObjects&) -> vcl::TJvBalloonHint* { return nullptr; }, [](G& g) { return g.BalloonHint.get(); }),
