@@ -274,6 +274,19 @@ TEST(GeneralComponentState, SecretsAreSetByScriptsButNeverReadBack) {
               QStringList{QString()});
 }
 
+TEST(GeneralComponentState, ScriptsDeclareTheStateAndResultsWithTheNamesOfTheirTypes) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* nav = new db::TDBNavigator(&form, &form);
+    h.genel.DBNavigator16 = nav;
+    // the skinned navigator of the host and the stored procedure's parameter that ParamByName gives
+    EXPECT_EQ(h.run(QStringLiteral("var N: TsDBNavigator; P: TADParam;"),
+                    QStringLiteral("N := G.DBNavigator16; P := nil; G.DBNavigator32 := N;\n"
+                                   "if P = nil then Print(BoolToStr(G.DBNavigator32 = N, True));")),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(h.genel.DBNavigator32.get(), nav);
+}
+
 TEST(GeneralComponentState, AListTheScriptMadeIsNotLeftInAFieldThatKeepsIt) {
     LibraryHost h;
     rtl::TStringList users;
