@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 using libtest::LibraryHost;
 
@@ -82,26 +83,38 @@ quint32 WaitFor(const std::function<quint32()>& found) {
     return w;
 }
 
-// Another program's window with that title on the virtual display (a plain text window, no input method).
-void ShowOtherWindow(const XDisplay& x, QProcess& other, const QString& title) {
-    QProcessEnvironment env = x.Environment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    other.setProcessEnvironment(env);
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title, QStringLiteral("Kapanmayi bekliyor")});
-}
+// Other programs' windows on the tests' virtual display with a window manager, this process's DISPLAY while the
+// test runs. Skipped where xmessage, Xvfb or openbox is missing.
+class OtherProgramsWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty()) GTEST_SKIP() << "no xmessage";
+        x.emplace();
+        if (!x->Error().isEmpty()) GTEST_SKIP() << x->Error().toStdString();
+        display.emplace("DISPLAY", x->Name());
+    }
+    // Shows a plain text window (no input method) of another program with that title; answers the window once the
+    // window manager lists it, 0 when it does not.
+    quint32 Show(QProcess& other, const QString& title) {
+        QProcessEnvironment env = x->Environment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        other.setProcessEnvironment(env);
+        other.start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-title"), title, QStringLiteral("Kapanmayi bekliyor")});
+        if (!other.waitForStarted()) return 0;
+        return WaitFor([title] { return vcl::FindDesktopWindow(title); });
+    }
+
+    HangGuard guard{"window messages to another program"};
+    std::optional<XDisplay> x;
+    std::optional<ScopedEnv> display;
+};
 
 } // namespace
 
-TEST(WindowMessages, AnotherProgramsWindowIsFoundByTitleAndClosedOnlyByWMClose) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty()) GTEST_SKIP() << "no xmessage";
-    HangGuard guard("window messages to another program");
-    XDisplay x;
-    if (!x.Error().isEmpty()) GTEST_SKIP() << x.Error().toStdString();
-    const ScopedEnv display("DISPLAY", x.Name());
+TEST_F(OtherProgramsWindows, AWindowIsFoundByTitleAndClosedOnlyByWMClose) {
     QProcess other;
-    ShowOtherWindow(x, other, QStringLiteral("Baska Program"));
-    ASSERT_TRUE(other.waitForStarted());
-    ASSERT_NE(WaitFor([] { return vcl::FindDesktopWindow(QStringLiteral("Baska Program")); }), 0u);
+    ASSERT_NE(Show(other, QStringLiteral("Baska Program")), 0u);
     LibraryHost h;
     // a message other than WM_CLOSE cannot reach another program; WM_CLOSE closes its window
     EXPECT_EQ(h.run(QString(), yesNo(QStringLiteral("FindWindowMessage('Baska Program', 5000)")) +
@@ -112,13 +125,26 @@ TEST(WindowMessages, AnotherProgramsWindowIsFoundByTitleAndClosedOnlyByWMClose) 
     EXPECT_EQ(vcl::FindDesktopWindow(QStringLiteral("Baska Program")), 0u);
     // no title: the foreground window, the desktop's active one when the program has none
     QProcess front;
-    ShowOtherWindow(x, front, QStringLiteral("Onde"));
-    ASSERT_TRUE(front.waitForStarted());
-    const quint32 frontWindow = WaitFor([] { return vcl::FindDesktopWindow(QStringLiteral("Onde")); });
+    const quint32 frontWindow = Show(front, QStringLiteral("Onde"));
     ASSERT_NE(frontWindow, 0u);
     ASSERT_EQ(WaitFor([frontWindow] { return vcl::ActiveDesktopWindow() == frontWindow ? frontWindow : 0; }),
               frontWindow);
     EXPECT_EQ(h.run(QString(), yesNo(QStringLiteral("FindWindowMessage('', 16)"))),
               QStringList{QStringLiteral("True")});
     EXPECT_TRUE(front.waitForFinished(30000));
+}
+
+TEST_F(OtherProgramsWindows, WithoutAWindowManagerNoneIsReachedThoughItsListsStayBehind) {
+    QProcess other;
+    ASSERT_NE(Show(other, QStringLiteral("Sahipsiz")), 0u);
+    ASSERT_NE(WaitFor([] { return vcl::ActiveDesktopWindow(); }), 0u);
+    // a window manager that ends as a crash leaves its client list, its active window and what it supports
+    ASSERT_TRUE(x->KillWindowManager());
+    LibraryHost h;
+    EXPECT_EQ(h.run(QString(), yesNo(QStringLiteral("FindWindowMessage('Sahipsiz', 16)")) +
+                                   yesNo(QStringLiteral("FindWindowMessage('', 16)"))),
+              (QStringList{"False", "False"}));
+    EXPECT_EQ(vcl::FindDesktopWindow(QStringLiteral("Sahipsiz")), 0u);
+    EXPECT_EQ(vcl::ActiveDesktopWindow(), 0u);
+    EXPECT_EQ(other.state(), QProcess::Running);
 }
