@@ -1,7 +1,8 @@
 // The members of the library's classes that their own units do not describe to the reflection layer: the events
 // that scripts reach by name (SetEventMethod, GetEvent, RestoreEvent, ExecEvent, the helper's event views) of data
 // sets, fields, data sources, connections and queries, the grids and the controls kit; the grid's columns; and the
-// public state of the general component and of the version check, which scripts read and write as fields.
+// public state of the general component and of the version check, which scripts read and write as fields; and the
+// passwords (of the database, the login, the version check's FTP and the spreadsheet's data), set but never read.
 
 #include "controls/ChromeTabs.h"
 #include "controls/JvImageListBox.h"
@@ -15,6 +16,7 @@
 #include "controls/RySmartTabs.h"
 #include "controls/sColorSelect.h"
 #include "data/RYRXDBGrid.h"
+#include "data/RyExcel.h"
 #include "general/RYSurumKontrol.h"
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
@@ -230,7 +232,10 @@ bool registerGeneralState() {
                                              rtti::Event("FOnMessageHookTemp", &G::FOnMessageHookTemp)}) &&
            rtti::RegisterMembers<general::TRYSurumKontrol>(
                {guardedField("RyGenel", &general::TRYSurumKontrol::RyGenel),
-                rtti::WriteOnly(Field("Password", &general::TRYSurumKontrol::Password, mvPublished))});
+                rtti::WriteOnly(Field("Password", &general::TRYSurumKontrol::Password, mvPublished))}) &&
+           rtti::RegisterMembers<data::TRyExcel>({rtti::WriteOnly(rtti::FieldBy<data::TRyExcel, QString>(
+               "VeriSifre", [](data::TRyExcel& e) { return e.VeriSifre(); },
+               [](data::TRyExcel& e, QString v) { e.SetVeriSifre(v); }, mvPublished))});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/FileSearch.h"
 #include "data/RyAdQuery.h"
 #include "data/RyAdQuery_Dialect.h"
+#include "data/RyExcel.h"
 #include "data/RyTempData.h"
 #include "general/RYSurumKontrol.h"
 #include "platform/db/DBNavigator.h"
@@ -386,6 +387,24 @@ TEST(VersionCheckState, ScriptsReadAndWriteTheGeneralComponentOfTheVersionCheck)
     EXPECT_EQ(check.RyGenel, nullptr);
 }
 
+namespace {
+
+// Neither the member of the script's object, nor the helper's views, nor a call text shows any of the secret.
+void ExpectNeverReadBack(LibraryHost& h, const char* object, const char* member, const QString& secret) {
+    const QString o = QString::fromLatin1(object), m = QString::fromLatin1(member);
+    const QString reads[] = {QStringLiteral("Print(%1.%2);"),
+                             QStringLiteral("Print(Helper(%1).Fields('%2').AsString);"),
+                             QStringLiteral("Print(Helper(%1).Propertys('%2').AsString);"),
+                             QStringLiteral("Print(VarToStr(Helper(%1).CallcPascal('%2')));")};
+    for (const QString& r : reads) {
+        const QString read = r.arg(o, m);
+        const QString out = h.run(QString(), read).join(u'|');
+        EXPECT_FALSE(out.contains(secret)) << read.toStdString() << ": " << out.toStdString();
+    }
+}
+
+} // namespace
+
 TEST(VersionCheckState, TheFtpPasswordIsSetByScriptsButNeverReadBack) {
     // a password set apart from the built-in one, which the user name must not show either
     ScopedEnv password("MIRLET_FTP_PASSWORD", QStringLiteral("ayri-parola"));
@@ -398,12 +417,16 @@ TEST(VersionCheckState, TheFtpPasswordIsSetByScriptsButNeverReadBack) {
     EXPECT_EQ(h.run(QString(), QStringLiteral("S.Password := 'yeni-parola'; Print(S.UserName);")),
               QStringList{QStringLiteral("kelvu")});
     EXPECT_EQ(check.Password, QStringLiteral("yeni-parola"));
-    // neither the member, nor the helper's views, nor a call text gives it back
-    const char* const reads[] = {"Print(S.Password);", "Print(Helper(S).Fields('Password').AsString);",
-                                 "Print(Helper(S).Propertys('Password').AsString);",
-                                 "Print(VarToStr(Helper(S).CallcPascal('Password')));"};
-    for (const char* r : reads) {
-        const QStringList out = h.run(QString(), QString::fromLatin1(r));
-        EXPECT_FALSE(out.join(u'|').contains(QLatin1String("parola"))) << r << ": " << out.join(u'|').toStdString();
-    }
+    ExpectNeverReadBack(h, "S", "Password", QStringLiteral("parola"));
+}
+
+TEST(SpreadsheetState, TheDataPasswordIsSetByScriptsButNeverReadBack) {
+    LibraryHost h;
+    h.host.RegisterClassList.push_back(&data::TRyExcel::staticMetaObject);
+    data::TRyExcel excel;
+    h.host.AddVariableObject(QStringLiteral("E"), QStringLiteral("TRyExcel"), &excel);
+    EXPECT_EQ(h.run(QString(), QStringLiteral("E.VeriSifre := 'hucre-parola'; Print(IntToStr(E.SayfaNo));")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(excel.VeriSifre(), QStringLiteral("hucre-parola"));
+    ExpectNeverReadBack(h, "E", "VeriSifre", QStringLiteral("parola"));
 }
