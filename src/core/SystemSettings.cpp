@@ -195,6 +195,11 @@ QString FtpHost() {
     return FromEnv("MIRLET_FTP_HOST", QStringLiteral("ftp.mirlet.local"));
 }
 
+// the same text as the password by default, but a setting of its own: a password set apart does not show here
+QString FtpUserName() {
+    return FromEnv("MIRLET_FTP_USER", QStringLiteral("kelvu"));
+}
+
 QString FtpPassword() {
     return FromEnv("MIRLET_FTP_PASSWORD", QStringLiteral("kelvu"));
 }

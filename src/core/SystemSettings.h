@@ -88,11 +88,12 @@ QString DataServiceDevCode();
 QString DataServiceDevPass(int mode);
 int DataServiceDevMode();
 // The version-check service page, its stand-in on the local network while the test marker is present, the
-// programme-news page (ending in "/"), and the maker's FTP host and password.
+// programme-news page (ending in "/"), and the maker's FTP host, user name and password.
 QString VersionServicePage();
 QString VersionServiceTestPage();
 QString NewsSite();
 QString FtpHost();
+QString FtpUserName();
 QString FtpPassword();
 
 // The administrator settings store: the password that opens its list (never shown or logged) and the key text

@@ -78,7 +78,6 @@ class TRyExcel : public vcl::TObjectComponent {
     Q_PROPERTY(QString DosyaAdi READ DosyaAdi WRITE SetDosyaAdi)
     Q_PROPERTY(int SayfaNo READ SayfaNo WRITE SetSayfaNo)
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
-    Q_PROPERTY(QString VeriSifre READ VeriSifre WRITE SetVeriSifre)
     Q_PROPERTY(QString WorkSheet READ WorkSheet)
     Q_PROPERTY(int UsedRows READ UsedRows)
     Q_PROPERTY(int UsedColums READ UsedColums)
@@ -100,6 +99,8 @@ public:
     void SetSayfaNo(int v) { FSayfaNo = v; }
     bool Active() const { return FActive; }
     void SetActive(bool Value);
+    // The data password is never shown or logged: scripts set it as a field (the script host's field table) but
+    // never read it back.
     QString VeriSifre() const { return FVeriSifre; }
     void SetVeriSifre(const QString& v) { FVeriSifre = v; }
     // The current sheet's name.

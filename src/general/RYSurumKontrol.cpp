@@ -42,7 +42,7 @@ void Save(const rtl::TStringList& list, const QString& file) {
 } // namespace
 
 TRYSurumKontrol::TRYSurumKontrol(vcl::TComponent* AOwner)
-    : vcl::TObjectComponent(AOwner), Host(core::settings::FtpHost()), UserName(core::settings::FtpPassword()),
+    : vcl::TObjectComponent(AOwner), Host(core::settings::FtpHost()), UserName(core::settings::FtpUserName()),
       Password(core::settings::FtpPassword()), GetFileName(QStringLiteral("version.dll")),
       LCompany(QStringLiteral("KORVENTA Yazılım")), WebServicePage(core::settings::VersionServicePage()) {}
 

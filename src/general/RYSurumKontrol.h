@@ -2,6 +2,7 @@
 // TRYSurumKontrol: asks the maker's version-check service which version of the program is current and tells
 // the user when an update is due, on demand or hidden, and every few days by a per-machine settings file.
 
+#include "general/RyGuarded.h"
 #include "platform/vcl/Component.h"
 
 #include <QPixmap>
@@ -17,7 +18,6 @@ class TRYSurumKontrol : public vcl::TObjectComponent {
     Q_PROPERTY(QPixmap Picture READ GetPicture WRITE SetPicture)
     Q_PROPERTY(QString Host MEMBER Host)
     Q_PROPERTY(QString UserName MEMBER UserName)
-    Q_PROPERTY(QString Password MEMBER Password)
     Q_PROPERTY(int Port MEMBER Port)
     Q_PROPERTY(QString GetFileName MEMBER GetFileName)
     Q_PROPERTY(QString SaveFileName MEMBER SaveFileName)
@@ -48,14 +48,16 @@ public:
 
     QString Caption;
     QPixmap Picture;
-    QString Host, UserName, Password;
+    QString Host, UserName;
+    // Never shown or logged: scripts set it as a field (the script host's field table) but never read it back.
+    QString Password;
     int Port = 21;
     QString GetFileName, SaveFileName, ProgName, ProgKod, ProgVers, LCompany, DwnlAdres, WebServicePage;
     bool OtoKontrol = false;
     bool UpdateButtonVisible = true;
     QString UpdateMessageText;
-    // Translation, messages, folders and the machine name; the host sets it.
-    TRyGenelCmp* RyGenel = nullptr;
+    // Translation, messages, folders and the machine name; the host sets it. Null once that component is freed.
+    TGuarded<TRyGenelCmp> RyGenel;
 };
 
 } // namespace general

@@ -192,7 +192,7 @@ class TRyGenelCmp : public vcl::TObjectComponent {
     // The object parameters that scripts may pass nil to; nil anywhere else stops the call with an error the
     // script can catch.
     Q_CLASSINFO("ScriptNilArguments",
-                "SetComponent.* PostCallProcData.Sender SetFileSearch.value "
+                "SetComponent.* PostCallProcData.Sender "
                 "MesajBilgi.Control MesajBilgiB.Control MesajBilgiExit.Control MesajBilgiExitB.Control "
                 "MesajBilgiExitDs.Control MesajBilgiExitF.Control CheckTCNoB.Control DataSetDeleteEditKontrol.Control "
                 "SanalSantralCagri.HintCtrl HataMesajBul.RyMZK IlkCalistirmaDilAyarla.StoredComp "
@@ -239,7 +239,7 @@ private:
     Q_PROPERTY(QString DBCollate MEMBER DBCollate)
     Q_PROPERTY(bool DBIsUnicode READ DBIsUnicode WRITE SetDBIsUnicode)
     Q_PROPERTY(QString DBServer MEMBER DBServer)
-    Q_PROPERTY(QObject* FileSearch READ FileSearchObject)
+    Q_PROPERTY(core::TFileSearch* FileSearch READ FileSearch WRITE SetFileSearch)
     Q_PROPERTY(bool Yetkili MEMBER Yetkili)
     Q_PROPERTY(bool YetkiliDuzeyi MEMBER YetkiliDuzeyi)
     Q_PROPERTY(int Cevap MEMBER Cevap)
@@ -275,12 +275,12 @@ public:
     // Form-open timing log: one step for a form class, when AU_FormCreateTimeStep is on.
     Q_INVOKABLE void FormCreateTimeStep(const QString& FormName, bool Start);
 
-    // Setting it also switches the dialect's Unicode rewriting (DialectIsUnicode) for the whole process.
-    Q_INVOKABLE bool DBIsUnicode() const { return FDBIsUnicode; }
-    Q_INVOKABLE void SetDBIsUnicode(bool value);
-    Q_INVOKABLE core::TFileSearch* FileSearch() const;
-    Q_INVOKABLE void SetFileSearch(core::TFileSearch* value);
-    Q_INVOKABLE QObject* FileSearchObject() const;
+    // Published properties, which scripts read and write as such. Setting DBIsUnicode also switches the dialect's
+    // Unicode rewriting (DialectIsUnicode) for the whole process.
+    bool DBIsUnicode() const { return FDBIsUnicode; }
+    void SetDBIsUnicode(bool value);
+    core::TFileSearch* FileSearch() const;
+    void SetFileSearch(core::TFileSearch* value);
 
     // ---- Messages ----
     Q_INVOKABLE void MesajBilgi(const QString& Mesaj, int MesajTipiA = 0, QObject* Control = nullptr);

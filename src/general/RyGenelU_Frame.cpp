@@ -80,10 +80,6 @@ void TRyGenelCmp::SetFileSearch(core::TFileSearch* value) {
     FFileSearch = value;
 }
 
-QObject* TRyGenelCmp::FileSearchObject() const {
-    return FFileSearch.get();
-}
-
 void TRyGenelCmp::Assign(TRyGenelCmp* ARyGenel) {
     if (!ARyGenel) return;
     const TRyGenelCmp& o = *ARyGenel;

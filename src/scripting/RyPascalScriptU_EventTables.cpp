@@ -1,7 +1,8 @@
 // The members of the library's classes that their own units do not describe to the reflection layer: the events
 // that scripts reach by name (SetEventMethod, GetEvent, RestoreEvent, ExecEvent, the helper's event views) of data
 // sets, fields, data sources, connections and queries, the grids and the controls kit; the grid's columns; and the
-// public state of the general component and of the version check, which scripts read and write as fields.
+// public state of the general component and of the version check, which scripts read and write as fields; and the
+// passwords (of the database, the login, the version check's FTP and the spreadsheet's data), set but never read.
 
 #include "controls/ChromeTabs.h"
 #include "controls/JvImageListBox.h"
@@ -15,6 +16,7 @@
 #include "controls/RySmartTabs.h"
 #include "controls/sColorSelect.h"
 #include "data/RYRXDBGrid.h"
+#include "data/RyExcel.h"
 #include "general/RYSurumKontrol.h"
 #include "general/RyGenelU.h"
 #include "platform/db/ADConnection.h"
@@ -153,17 +155,17 @@ using general::TGuarded;
 using general::TRyGenelCmp;
 
 // A reference that goes null with its object.
-template <class T>
-rtti::TRttiField guardedField(const char* name, TGuarded<T> TRyGenelCmp::*member,
+template <class C, class T>
+rtti::TRttiField guardedField(const char* name, TGuarded<T> C::*member,
                               rtti::TMemberVisibility visibility = rtti::mvPublic) {
-    return rtti::FieldBy<TRyGenelCmp, T*>(
-        name, [member](TRyGenelCmp& g) { return (g.*member).get(); },
-        [member](TRyGenelCmp& g, T* value) { g.*member = value; }, visibility);
+    return rtti::FieldBy<C, T*>(
+        name, [member](C& o) { return (o.*member).get(); }, [member](C& o, T* value) { o.*member = value; },
+        visibility);
 }
 
 // The state of the login, the server clock, the rights, the display and the wiring, in the order the class
-// declares it. The lists the host supplies are handed over as they are; the list the component owns is read
-// (and filled) but not replaced; references to components go null with their component.
+// declares it. The lists the host supplies are handed over as they are; the objects the component owns (its list,
+// lock and action) are used but not replaced; references to components go null with their component.
 bool registerGeneralState() {
     using rtti::Field;
     using rtti::mvPublished;
@@ -214,7 +216,7 @@ bool registerGeneralState() {
             [](G&, TCriticalSectionView*) {})),
         rtti::ReadOnly(rtti::FieldBy<G, rtl::TStringList*>(
             "FileImageIconList", [](G& g) { return g.FileImageIconList.get(); }, [](G&, rtl::TStringList*) {})),
-        guardedField("ActionDBFieldStr", &G::ActionDBFieldStr),
+        rtti::ReadOnly(guardedField("ActionDBFieldStr", &G::ActionDBFieldStr)),
         Field("FUpdateError", &G::FUpdateError),
         rtti::FieldBy<G, double>(
             "MathScriptDeger", [](G& g) { return double(g.MathScriptDeger); },
@@ -228,7 +230,12 @@ bool registerGeneralState() {
     return rtti::RegisterMembers<G>(fields, {rtti::Event("OnFormBoyutlandir", &G::OnFormBoyutlandir),
                                              rtti::Event("FOnMessageHook", &G::FOnMessageHook),
                                              rtti::Event("FOnMessageHookTemp", &G::FOnMessageHookTemp)}) &&
-           rtti::RegisterMembers<general::TRYSurumKontrol>({Field("RyGenel", &general::TRYSurumKontrol::RyGenel)});
+           rtti::RegisterMembers<general::TRYSurumKontrol>(
+               {guardedField("RyGenel", &general::TRYSurumKontrol::RyGenel),
+                rtti::WriteOnly(Field("Password", &general::TRYSurumKontrol::Password, mvPublished))}) &&
+           rtti::RegisterMembers<data::TRyExcel>({rtti::WriteOnly(rtti::FieldBy<data::TRyExcel, QString>(
+               "VeriSifre", [](data::TRyExcel& e) { return e.VeriSifre(); },
+               [](data::TRyExcel& e, QString v) { e.SetVeriSifre(v); }, mvPublished))});
 }
 
 } // namespace

@@ -260,6 +260,11 @@ void CompRegisterHostTypes(pascal::TPSPascalCompiler& x) {
     if (!x.FindType(QStringLiteral("HWND"))) x.AddTypeS(QStringLiteral("HWND"), QStringLiteral("Integer"));
     if (!x.FindType(QStringLiteral("TAdCustomConnection")) && x.FindType(QStringLiteral("TADConnection")))
         x.AddTypeS(QStringLiteral("TAdCustomConnection"), QStringLiteral("TADConnection"));
+    // the stored procedure's parameter (the general component's ParamByName) and the host's skinned navigator
+    if (!x.FindType(QStringLiteral("TADParam")) && x.FindType(QStringLiteral("TParam")))
+        x.AddTypeS(QStringLiteral("TADParam"), QStringLiteral("TParam"));
+    if (!x.FindType(QStringLiteral("TsDBNavigator")) && x.FindType(QStringLiteral("TDBNavigator")))
+        x.AddTypeS(QStringLiteral("TsDBNavigator"), QStringLiteral("TDBNavigator"));
     // the InterBase transaction is the data-access transaction here
     if (!x.FindType(QStringLiteral("TIBTransaction")) && x.FindType(QStringLiteral("TADTransaction")))
         x.AddTypeS(QStringLiteral("TIBTransaction"), QStringLiteral("TADTransaction"));

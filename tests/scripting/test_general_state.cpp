@@ -4,7 +4,10 @@
 
 #include "LibraryHost.h"
 #include "controls/RyAdminUserU.h"
+#include "core/FileSearch.h"
 #include "data/RyAdQuery.h"
+#include "data/RyAdQuery_Dialect.h"
+#include "data/RyExcel.h"
 #include "data/RyTempData.h"
 #include "general/RYSurumKontrol.h"
 #include "platform/db/DBNavigator.h"
@@ -14,6 +17,7 @@
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/ScopedEnv.h"
 
 #include <cmath>
 #include <functional>
@@ -40,6 +44,7 @@ struct StateObjects {
     controls::TRyAdminUser* admin = new controls::TRyAdminUser(&form);
     vcl::TObjectComponent* master = new vcl::TObjectComponent(&form);
     vcl::TObjectComponent* popup = new vcl::TObjectComponent(&form);
+    core::TFileSearch* search = new core::TFileSearch(&form);
     rtl::TStringList users, activeUsers;
     StateObjects() {
         const std::pair<QObject*, const char*> names[] = {
@@ -47,7 +52,7 @@ struct StateObjects {
             {timer2, "Saat2"},        {balloon, "Balon"},          {nav16, "Nav16"},
             {nav32, "Nav32"},         {query, "OzelAlanlar"},      {actions, "Eylemler"},
             {action, "AlanBilgisi"},  {admin, "Yonetici"},         {master, "AnaVeritabani"},
-            {popup, "FiltreSecenek"},
+            {popup, "FiltreSecenek"}, {search, "Tercuman"},
         };
         for (const auto& [o, name] : names)
             vcl::ComponentOf(o)->SetName(QString::fromLatin1(name));
@@ -160,6 +165,10 @@ std::vector<StateRow> StateRows() {
          "G.FormGosterimTipi := rfgtOrjBoyut", holds(&G::FormGosterimTipi, general::rfgtOrjBoyut)},
         {"DatabaseType", put(&G::DatabaseType, general::dbtSQLServer), "BoolToStr(G.DatabaseType = dbtSQLServer, True)",
          QStringLiteral("True"), "G.DatabaseType := dbtFirebird", holds(&G::DatabaseType, general::dbtFirebird)},
+        // the Unicode switch goes through its setter, which switches the dialect too
+        {"DBIsUnicode", [](G& g, StateObjects&) { g.SetDBIsUnicode(true); }, "BoolToStr(G.DBIsUnicode, True)",
+         QStringLiteral("True"), "G.DBIsUnicode := False",
+         [](G& g, StateObjects&) { return !g.DBIsUnicode() && !data::DialectIsUnicode; }},
         // the lists the host supplies: the script reaches them, and hands the host's lists over as they are
         {"Server_UserList", [](G& g, StateObjects& o) { g.Server_UserList = &o.users; }, "G.Server_UserList.CommaText",
          QStringLiteral("ali,veli"), "G.Server_UserList.Add('can'); G.Server_UserList := G.Server_ActiveUserList",
@@ -195,12 +204,16 @@ std::vector<StateRow> StateRows() {
         objectRow<vcl::TActionList>(
             "MainActionList", [](G& g, StateObjects& o) { g.MainActionList = o.actions; }, "Eylemler", "nil",
             [](StateObjects&) -> vcl::TActionList* { return nullptr; }, [](G& g) { return g.MainActionList.get(); }),
-        objectRow<vcl::TAction>(
-            "ActionDBFieldStr", [](G& g, StateObjects& o) { g.ActionDBFieldStr = o.action; }, "AlanBilgisi", "nil",
-            [](StateObjects&) -> vcl::TAction* { return nullptr; }, [](G& g) { return g.ActionDBFieldStr.get(); }),
+        // the action the component owns is used, never replaced
+        {"ActionDBFieldStr", [](G& g, StateObjects& o) { g.ActionDBFieldStr = o.action; },
+         "TComponent(G.ActionDBFieldStr).Name", QStringLiteral("AlanBilgisi"), "G.ActionDBFieldStr.Enabled := False",
+         [](G& g, StateObjects& o) { return g.ActionDBFieldStr.get() == o.action && !o.action->Enabled(); }},
         objectRow<controls::TRyAdminUser>(
             "RyAdminUser", [](G& g, StateObjects& o) { g.RyAdminUser = o.admin; }, "Yonetici", "nil",
             [](StateObjects&) -> controls::TRyAdminUser* { return nullptr; }, [](G& g) { return g.RyAdminUser.get(); }),
+        objectRow<core::TFileSearch>(
+            "FileSearch", [](G& g, StateObjects& o) { g.SetFileSearch(o.search); }, "Tercuman", "nil",
+            [](StateObjects&) -> core::TFileSearch* { return nullptr; }, [](G& g) { return g.FileSearch(); }),
         objectRow<vcl::TJvBalloonHint>(
             "BalloonHint", [](G& g, StateObjects& o) { g.BalloonHint = o.balloon; }, "Balon", "nil",
             [](StateObjects&) -> vcl::TJvBalloonHint* { return nullptr; }, [](G& g) { return g.BalloonHint.get(); }),
@@ -262,6 +275,19 @@ TEST(GeneralComponentState, SecretsAreSetByScriptsButNeverReadBack) {
               QStringList{QString()});
 }
 
+TEST(GeneralComponentState, ScriptsDeclareTheStateAndResultsWithTheNamesOfTheirTypes) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* nav = new db::TDBNavigator(&form, &form);
+    h.genel.DBNavigator16 = nav;
+    // the skinned navigator of the host and the stored procedure's parameter that ParamByName gives
+    EXPECT_EQ(h.run(QStringLiteral("var N: TsDBNavigator; P: TADParam;"),
+                    QStringLiteral("N := G.DBNavigator16; P := nil; G.DBNavigator32 := N;\n"
+                                   "if P = nil then Print(BoolToStr(G.DBNavigator32 = N, True));")),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(h.genel.DBNavigator32.get(), nav);
+}
+
 TEST(GeneralComponentState, AListTheScriptMadeIsNotLeftInAFieldThatKeepsIt) {
     LibraryHost h;
     rtl::TStringList users;
@@ -279,6 +305,24 @@ TEST(GeneralComponentState, AListTheScriptMadeIsNotLeftInAFieldThatKeepsIt) {
     const QStringList owned = h.run(QString(), QStringLiteral("G.FileImageIconList := nil;"));
     ASSERT_EQ(owned.size(), 1);
     EXPECT_TRUE(owned[0].contains(QLatin1String("read only"))) << owned[0].toStdString();
+}
+
+TEST(GeneralComponentState, TheObjectsTheComponentOwnsAreNotReplacedByScripts) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* own = new vcl::TAction(&form);
+    h.genel.ActionDBFieldStr = own;
+    // an action of the host's that the component would free as its own when it goes
+    auto* hosts = new vcl::TAction(&form);
+    h.host.AddVariableObject(QStringLiteral("A"), QStringLiteral("TAction"), hosts);
+    const char* const writes[] = {"G.ActionDBFieldStr := A;", "G.ActionDBFieldStr := nil;",
+                                  "G.ThreadCriticalSec := nil;", "G.FileImageIconList := TStringList.Create;"};
+    for (const char* w : writes) {
+        const QStringList out = h.run(QString(), QString::fromLatin1(w));
+        ASSERT_EQ(out.size(), 1) << w;
+        EXPECT_TRUE(out[0].contains(QLatin1String("read only"))) << w << ": " << out[0].toStdString();
+    }
+    EXPECT_EQ(h.genel.ActionDBFieldStr.get(), own);
 }
 
 TEST(GeneralComponentState, AScriptHoldsTheLockOfTheThreadSafeTwinsFromEnterToLeave) {
@@ -335,4 +379,54 @@ TEST(VersionCheckState, ScriptsReadAndWriteTheGeneralComponentOfTheVersionCheck)
     EXPECT_EQ(h.run(QString(), QStringLiteral("if S.RyGenel <> G then Print('başka'); S.RyGenel := G;")),
               QStringList{QStringLiteral("başka")});
     EXPECT_EQ(check.RyGenel, &h.genel);
+    // a component the script made and freed is not left behind in the field
+    EXPECT_EQ(h.run(QStringLiteral("var O: TRyGenelCmp;"),
+                    QStringLiteral("O := TRyGenelCmp.Create(nil); S.RyGenel := O; O.Free;\n"
+                                   "Print(BoolToStr(S.RyGenel = nil, True));")),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(check.RyGenel, nullptr);
+}
+
+namespace {
+
+// Neither the member of the script's object, nor the helper's views, nor a call text shows any of the secret.
+void ExpectNeverReadBack(LibraryHost& h, const char* object, const char* member, const QString& secret) {
+    const QString o = QString::fromLatin1(object), m = QString::fromLatin1(member);
+    const QString reads[] = {QStringLiteral("Print(%1.%2);"),
+                             QStringLiteral("Print(Helper(%1).Fields('%2').AsString);"),
+                             QStringLiteral("Print(Helper(%1).Propertys('%2').AsString);"),
+                             QStringLiteral("Print(VarToStr(Helper(%1).CallcPascal('%2')));")};
+    for (const QString& r : reads) {
+        const QString read = r.arg(o, m);
+        const QString out = h.run(QString(), read).join(u'|');
+        EXPECT_FALSE(out.contains(secret)) << read.toStdString() << ": " << out.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(VersionCheckState, TheFtpPasswordIsSetByScriptsButNeverReadBack) {
+    // a password set apart from the built-in one, which the user name must not show either
+    ScopedEnv password("MIRLET_FTP_PASSWORD", QStringLiteral("ayri-parola"));
+    LibraryHost h;
+    h.host.RegisterClassList.push_back(&general::TRYSurumKontrol::staticMetaObject);
+    general::TRYSurumKontrol check;
+    ASSERT_EQ(check.Password, QStringLiteral("ayri-parola"));
+    EXPECT_NE(check.UserName, check.Password);
+    h.host.AddVariableObject(QStringLiteral("S"), QStringLiteral("TRYSurumKontrol"), &check);
+    EXPECT_EQ(h.run(QString(), QStringLiteral("S.Password := 'yeni-parola'; Print(S.UserName);")),
+              QStringList{QStringLiteral("kelvu")});
+    EXPECT_EQ(check.Password, QStringLiteral("yeni-parola"));
+    ExpectNeverReadBack(h, "S", "Password", QStringLiteral("parola"));
+}
+
+TEST(SpreadsheetState, TheDataPasswordIsSetByScriptsButNeverReadBack) {
+    LibraryHost h;
+    h.host.RegisterClassList.push_back(&data::TRyExcel::staticMetaObject);
+    data::TRyExcel excel;
+    h.host.AddVariableObject(QStringLiteral("E"), QStringLiteral("TRyExcel"), &excel);
+    EXPECT_EQ(h.run(QString(), QStringLiteral("E.VeriSifre := 'hucre-parola'; Print(IntToStr(E.SayfaNo));")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(excel.VeriSifre(), QStringLiteral("hucre-parola"));
+    ExpectNeverReadBack(h, "E", "VeriSifre", QStringLiteral("parola"));
 }

@@ -112,10 +112,9 @@ const char* const kQtClasses =
 const char* const kNative = "pointers to C++ variables, or to lists that are not objects";
 const char* const kEngine = "the script engine's compiler and executer, which scripts have no class for";
 const char* const kProperties = "reached as the property of the same name";
-// Methods published as both, left as they were: the grid's and the general component's.
+// Methods published as both, left as they were: the grid's.
 const QSet<QString> kPropertyTwinsLeft = {QStringLiteral("StatusBar"), QStringLiteral("Ry_Sorter"),
-                                          QStringLiteral("RyGenel1"), QStringLiteral("DBIsUnicode"),
-                                          QStringLiteral("FileSearch")};
+                                          QStringLiteral("RyGenel1")};
 
 QStringList names(const char* list) {
     return QString::fromLatin1(list).split(u' ');

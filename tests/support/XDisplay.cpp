@@ -16,19 +16,30 @@ constexpr int kStartMs = 20000;
 // A window the window manager has not listed within this time is mapped again.
 constexpr int kRetryMs = 500;
 
+// The window a WINDOW property of `w` names; none when it has none (or `w` is gone).
+xcb_window_t WindowIn(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 1), &error);
+    std::free(error);
+    xcb_window_t value = XCB_WINDOW_NONE;
+    if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) == 4)
+        std::memcpy(&value, xcb_get_property_value(r), 4);
+    std::free(r);
+    return value;
+}
+
 // Whether a window manager answers on the root window: its check window names itself (EWMH).
 bool WindowManagerUp(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
-    const auto read = [&](xcb_window_t w) -> xcb_window_t {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t value = XCB_WINDOW_NONE;
-        if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) == 4)
-            std::memcpy(&value, xcb_get_property_value(r), 4);
-        std::free(r);
-        return value;
-    };
-    const xcb_window_t wm = read(root);
-    return wm != XCB_WINDOW_NONE && read(wm) == wm;
+    const xcb_window_t wm = WindowIn(c, root, check);
+    return wm != XCB_WINDOW_NONE && WindowIn(c, wm, check) == wm;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
 }
 
 } // namespace
@@ -40,11 +51,12 @@ XDisplay::XDisplay() {
         m_error = QStringLiteral("Xvfb or openbox is not installed");
         return;
     }
-    // The server takes the first free display and writes its number on standard output once it takes clients.
+    // The server takes the first free display and writes its number on standard output once it takes clients. It
+    // keeps its state when its last client leaves (a test may end the window manager).
     m_server.setProgram(xvfb);
-    m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+    m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start();
     const QDeadlineTimer deadline(kStartMs);
@@ -117,14 +129,8 @@ bool XDisplay::WaitForWindowManager() {
     const xcb_window_t root = screen->root;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        return a;
-    };
-    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t clients = atom("_NET_CLIENT_LIST");
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t clients = Atom(c, "_NET_CLIENT_LIST");
     const QDeadlineTimer deadline(kStartMs);
     const auto waitUntil = [&](const std::function<bool()>& done, const QDeadlineTimer& until) {
         while (!done()) {
@@ -167,4 +173,32 @@ bool XDisplay::WaitForWindowManager() {
     }
     xcb_disconnect(c);
     return up;
+}
+
+bool XDisplay::KillWindowManager() {
+    if (m_wm.state() != QProcess::NotRunning) {
+        m_wm.kill();
+        m_wm.waitForFinished(kStartMs);
+    }
+    xcb_connection_t* c = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    // The server destroys the check window once it has taken in the end of its client: woken by its destruction.
+    const xcb_window_t wm = WindowIn(c, root, check);
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, wm, XCB_CW_EVENT_MASK, &mask)));
+    const QDeadlineTimer deadline(kStartMs);
+    bool gone = false;
+    while (!(gone = !WindowManagerUp(c, root, check)) && !deadline.hasExpired()) {
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, int(std::min<qint64>(deadline.remainingTime(), 200)));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+            std::free(e);
+    }
+    xcb_disconnect(c);
+    return gone;
 }

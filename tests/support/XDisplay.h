@@ -28,6 +28,9 @@ public:
     // Runs a Qt program on the display until it ends and answers the "name=value" lines it wrote on its standard
     // output; `exitCode` gets its exit code (-1 when it did not start or end in time, or crashed).
     QHash<QString, QString> Run(const QString& program, const QStringList& args, int& exitCode) const;
+    // Ends the window manager at once, as a crash does: what it published on the root window stays behind, its
+    // own check window goes. Answers once the display no longer has it; false when that takes too long.
+    bool KillWindowManager();
 
 private:
     bool WaitForWindowManager();

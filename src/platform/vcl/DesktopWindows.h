@@ -1,8 +1,9 @@
 #pragma once
 // Top-level windows of other programs on the desktop: found on an X11 display through the window manager's
 // client list (EWMH), and closed by the window manager's close request (_NET_CLOSE_WINDOW), which is how the
-// desktop asks a program to close a window. Without a display or a window manager that keeps the list, no window
-// is found and none is closed. The program's own windows are never answered here.
+// desktop asks a program to close a window. Without a display or a window manager that answers (what one that
+// ended left behind is no answer), no window is found and none is closed. The program's own windows are never answered
+// here.
 
 #include <QString>
 #include <QtGlobal>

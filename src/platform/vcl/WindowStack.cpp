@@ -7,13 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #if QT_CONFIG(xcb)
+#include "platform/vcl/Ewmh.h"
+
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 #endif
 
 namespace vcl {
@@ -30,38 +28,13 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return atom;
-}
-
-// The windows that a property of type WINDOW on `window` lists; none when it has no such property.
-std::vector<xcb_window_t> WindowList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-    std::vector<xcb_window_t> list;
-    if (property == XCB_ATOM_NONE) return list;
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1 << 16), nullptr);
-    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
-        const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-        list.assign(data, data + xcb_get_property_value_length(r) / 4);
-    }
-    std::free(r);
-    return list;
-}
-
-// The managed windows from the bottom up, as the window manager stacks them; empty where no window manager answers
-// (its check window must name itself, so that a property a former one left is not taken for its answer).
-std::vector<xcb_window_t> ClientStacking() {
+// The managed windows from the bottom up, as the window manager stacks them; empty where no window manager answers.
+QList<quint32> ClientStacking() {
     xcb_connection_t* c = X11Connection();
     if (!c) return {};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const std::vector<xcb_window_t> wm = WindowList(c, root, check);
-    if (wm.size() != 1 || WindowList(c, wm[0], check) != wm) return {};
-    return WindowList(c, root, Atom(c, "_NET_CLIENT_LIST_STACKING"));
+    if (!ewmh::WindowManagerAnswers(c, root)) return {};
+    return ewmh::Values(c, root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
 }
 
 // Qt writes WM_TRANSIENT_FOR only for dialogs and tool windows; an ordinary window shown modally gets it here.
@@ -76,7 +49,7 @@ void WriteTransientFor(QWidget* window, QWidget* owner) {
 
 #else
 
-std::vector<WId> ClientStacking() {
+QList<quint32> ClientStacking() {
     return {};
 }
 
@@ -221,7 +194,7 @@ QList<QWidget*> TopLevelWindowsFrontFirst() {
                 out << w;
                 break;
             }
-    if (stacking.empty())
+    if (stacking.isEmpty())
         if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) out << active;
     if (TWindowWatch* watch = TWindowWatch::Instance())
         for (QWidget* w : watch->Activated())
