@@ -313,11 +313,12 @@ bool TRYDG_FindDialogF::FindNextExecute(bool Forward) {
     // when that or its data set is gone.
     const QPointer<TRYRXDBGrid> grid(DBGrid);
     const QPointer<db::TDataSet> ds(grid->DataSet());
-    general::TRyGenelCmp* g = Genel();
+    // So may the general component (its form closed): the search then goes on without it.
+    const QPointer<general::TRyGenelCmp> g(Genel());
     Finding = true;
     IsStop = false;
     Kapat->SetCaption(Tr(QStringLiteral("Dur")));
-    auto upper = [g](const QString& s) { return g ? g->RyUpperCase(s) : s.toUpper(); };
+    auto upper = [&g](const QString& s) { return g ? g->RyUpperCase(s) : s.toUpper(); };
     const QString needle = upper(EditFIND->text());
     const db::TBookmark bm = ds->GetBookmark();
     ds->DisableControls();

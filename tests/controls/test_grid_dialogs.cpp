@@ -233,6 +233,23 @@ TEST(GridDialogs, AnErrorOfTheSearchIsShownAsAnError) {
     find->close();
 }
 
+namespace {
+// AD "Kayıt 0" to "Kayıt 49", the data set on record 7: a search for a text that is not there goes through every
+// record, processing messages after each.
+void FillForALongSearch(TMemoryData& ds) {
+    auto* ad = new TStringField(&ds);
+    ad->SetFieldName("AD");
+    ad->SetDataSet(&ds);
+    ds.Open();
+    for (int i = 0; i < 50; ++i) {
+        ds.Append();
+        ad->SetAsString(QString("Kayıt %1").arg(i));
+        ds.Post();
+    }
+    ds.SetRecNo(7);
+}
+} // namespace
+
 TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
     RegisterGridParts();
     TempHome home;
@@ -252,16 +269,7 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
         TMemoryData outside;
         QPointer<vcl::TForm> form = new vcl::TForm();
         TMemoryData* ds = c.dataSetOnTheForm ? new TMemoryData(form) : &outside;
-        auto* ad = new TStringField(ds);
-        ad->SetFieldName("AD");
-        ad->SetDataSet(ds);
-        ds->Open();
-        for (int i = 0; i < 50; ++i) {
-            ds->Append();
-            ad->SetAsString(QString("Kayıt %1").arg(i));
-            ds->Post();
-        }
-        ds->SetRecNo(7);
+        FillForALongSearch(*ds);
         int scrolls = 0;
         ds->AfterScroll = [&](TDataSet*) { ++scrolls; };
         auto* src = new TDataSource(form);
@@ -300,6 +308,41 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
         EXPECT_TRUE(find->FindNextExecute(true));
         find->close();
     }
+}
+
+// The general component that the grid names is freed while a long search runs (its form closed): the search
+// goes on with the grid and ends as a search without one would, never reaching the freed component.
+TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
+    RegisterGridParts();
+    TempHome home;
+    QStringList messages;
+    TMemoryData ds;
+    FillForALongSearch(ds);
+    TDataSource src;
+    src.SetDataSet(&ds);
+    vcl::TForm form;
+    auto* grid = new TRYRXDBGrid(&form, &form);
+    grid->SetDataSource(&src);
+    form.FinishCreate();
+    QPointer<general::TRyGenelCmp> g = new general::TRyGenelCmp(nullptr);
+    g->SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+    grid->SetRyGenel1(g);
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    grid->ExecuteFindDialog();
+    ASSERT_TRUE(find->isVisible());
+    find->EditFIND->setText("bulunmayan metin");
+    QMetaObject::invokeMethod(
+        grid, [&] { delete g.data(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(find->FindNextExecute(true));
+    ASSERT_TRUE(g.isNull());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(find->Finding);
+    EXPECT_EQ(ds.RecNo(), 7);
+    EXPECT_FALSE(ds.ControlsDisabled());
+    find->close();
 }
 
 TEST(GridDialogs, SearchBringsTheGridsFormBackAndClosingTakesTheBalloonAway) {

@@ -572,8 +572,9 @@ void TDBGrid::ApplyColumns() {
     QHeaderView* main = horizontalHeader();
     QHeaderView* fixed = m_frozen->horizontalHeader();
     // A header that repaints does so after each section's change, measuring every section before it; it paints
-    // once afterwards.
-    const bool mainUpdates = main->updatesEnabled(), fixedUpdates = fixed->updatesEnabled();
+    // once afterwards. Only a header held on its own stays held: one held through its window follows the window.
+    const bool mainHeld = main->testAttribute(Qt::WA_ForceUpdatesDisabled);
+    const bool fixedHeld = fixed->testAttribute(Qt::WA_ForceUpdatesDisabled);
     main->setUpdatesEnabled(false);
     fixed->setUpdatesEnabled(false);
     bool anyFixed = false;
@@ -587,8 +588,8 @@ void TDBGrid::ApplyColumns() {
         fixed->setSectionHidden(i, !c->Visible() || !isFixed);
         anyFixed = anyFixed || (isFixed && c->Visible());
     }
-    main->setUpdatesEnabled(mainUpdates);
-    fixed->setUpdatesEnabled(fixedUpdates);
+    if (!mainHeld) main->setUpdatesEnabled(true);
+    if (!fixedHeld) fixed->setUpdatesEnabled(true);
     int marked = -1;
     for (int i = 0; m_sortMarker != smNone && i < m_columns->Count(); ++i)
         if (!m_sortedField.isEmpty() && m_columns->Items(i)->FieldName() == m_sortedField) marked = i;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -473,5 +474,34 @@ TEST(DBGrid, TextTypedInACellIsKeptWhenAColumnIsMoved) {
         EXPECT_EQ(g.SelectedField(), t.ad);
         t.ds.Post();
         EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    }
+}
+
+// Columns laid out while the grid's window is not being painted (a host that holds its form's redraw during a
+// change) paint again, titles included, once the window paints again.
+TEST(DBGrid, TitlesPaintAgainAfterColumnsChangedWhileTheWindowWasNotPainted) {
+    Table t(3);
+    QWidget window;
+    auto* g = new TDBGrid(nullptr, &window);
+    g->SetDataSource(&t.src);
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"columns added", [&] { g->Columns().Add()->SetFieldName("AD"); }},
+        {"fixed columns", [&] { g->SetFixedCols(1); }},
+        {"sort marker", [&] { g->SetSortedField("AD"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setUpdatesEnabled(false);
+        c.change();
+        window.setUpdatesEnabled(true);
+        for (QHeaderView* h : g->findChildren<QHeaderView*>())
+            EXPECT_TRUE(h->updatesEnabled()) << (h == g->horizontalHeader() ? "titles" : "fixed titles");
     }
 }
