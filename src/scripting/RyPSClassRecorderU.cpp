@@ -135,6 +135,9 @@ TTypeDesc describe(QMetaType t, const QByteArray& typeName = QByteArray()) {
     case QMetaType::QVariant:
         set(tkVariant, "Variant");
         break;
+    case QMetaType::QKeySequence: // scripts hold the framework's code
+        set(tkInteger, "TShortCut");
+        break;
     case QMetaType::VoidStar:
         set(tkPointer, "Pointer");
         break;

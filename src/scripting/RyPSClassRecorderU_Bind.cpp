@@ -10,11 +10,13 @@
 #include "platform/rtti/Rtti.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Control.h"
+#include "platform/vcl/Menus.h"
 #include "scripting/RyPSClassRecorderU.h"
 #include "scripting/RyPascalScriptU_Args.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QKeySequence>
 #include <QMetaEnum>
 #include <QSet>
 #include <optional>
@@ -65,6 +67,9 @@ QVariant toVariant(const Value& v, QMetaType target) {
         return items;
     }
     if (v.kind() == Value::Set) return QVariant(int(setToMask(v)));
+    // a short cut as the framework's code
+    if (v.kind() == Value::Int && target == QMetaType::fromType<QKeySequence>())
+        return QVariant::fromValue(vcl::ShortCutFromCode(int(v.i())));
     if (v.kind() == Value::Float || v.kind() == Value::Int) {
         const double days = v.kind() == Value::Float ? v.f() : double(v.i());
         switch (target.id()) {
@@ -84,6 +89,8 @@ QVariant toVariant(const Value& v, QMetaType target) {
 // A value from the meta-object system as scripts hold it; `isSet`: the value is a flags mask.
 Value fromVariant(NativeCall& c, const QVariant& v, bool isSet) {
     if (isSet) return maskToSet(v.toLongLong());
+    if (v.metaType() == QMetaType::fromType<QKeySequence>())
+        return Value::fromInt(vcl::ShortCutCode(v.value<QKeySequence>()));
     return pascal::FromQVariant(*c.exec, v);
 }
 

@@ -211,6 +211,19 @@ TEST(FilterEditControls, TheDateEditRefusesADateThatDoesNotExist) {
     }
 }
 
+// A number typed with a dot where the decimal separator is a comma is no number: no condition, not one on a
+// number ten times as large.
+TEST(FilterEditControls, TheNumberEditGivesNoConditionForADotAsTheDecimalSeparator) {
+    TRyFiltreCalcEdit calc;
+    calc.F_FieldName = "TUTAR";
+    calc.F_FilterType = dftBuyuk;
+    QTest::keyClicks(&calc, "12.5");
+    EXPECT_EQ(calc.GetFilterCode("", ""), "");
+    calc.clear();
+    QTest::keyClicks(&calc, "1.212,5");
+    EXPECT_EQ(calc.GetFilterCode("", ""), " AND TUTAR>1212.5");
+}
+
 TEST(FilterEditControls, CriteriaCarryTheValuesAndTheOperator) {
     auto c = FiltreKodOlusturEx("ADI", "a, b\r\nc,, ", QLatin1Char(','), ftNotLike2);
     ASSERT_NE(c, nullptr);

@@ -2,9 +2,13 @@
 // 0x4000 for Ctrl and 0x8000 for Alt) of every text a menu shortcut can have, punctuation keys included.
 
 #include "LibraryHost.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QKeySequence>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +115,78 @@ TEST(TextToShortCut, EveryWrittenShortcutHasACode) {
             << t.toStdString();
         EXPECT_EQ(bool(code & 0x8000), t.contains(QLatin1String("Alt+"))) << t.toStdString();
     }
+}
+
+// The ShortCut of menu items and actions holds the framework's code in scripts: what TextToShortCut gives is the
+// real item's short cut, and reads back as the same code.
+TEST(ShortCutProperty, ScriptsSetAndReadTheFrameworkCode) {
+    libtest::LibraryHost h;
+    vcl::TForm form;
+    vcl::TPopupMenu menu(&form);
+    auto* comma = new vcl::TMenuItem(&form);
+    auto* minus = new vcl::TMenuItem(&form);
+    auto* colon = new vcl::TMenuItem(&form);
+    for (vcl::TMenuItem* item : {comma, minus, colon})
+        menu.Items()->Add(item);
+    colon->SetShortCut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_F2)));
+    vcl::TAction action(&form);
+    h.host.AddVariableObject(QStringLiteral("M1"), QStringLiteral("TMenuItem"), comma);
+    h.host.AddVariableObject(QStringLiteral("M2"), QStringLiteral("TMenuItem"), minus);
+    h.host.AddVariableObject(QStringLiteral("M3"), QStringLiteral("TMenuItem"), colon);
+    h.host.AddVariableObject(QStringLiteral("A"), QStringLiteral("TAction"), &action);
+    const QStringList out = h.run(QString(), QStringLiteral(R"(
+Print(IntToStr(M3.ShortCut));
+M1.ShortCut := TextToShortCut('Ctrl+,');
+M2.ShortCut := $40BD;
+M3.ShortCut := TextToShortCut('Ctrl+:');
+A.ShortCut := TextToShortCut('Alt+.');
+Print(IntToStr(M1.ShortCut) + ' ' + IntToStr(M2.ShortCut) + ' ' + IntToStr(M3.ShortCut) + ' ' + IntToStr(A.ShortCut));
+)"));
+    EXPECT_EQ(out, (QStringList{QString::number(0x4071), QStringLiteral("16572 16573 24762 32958")}));
+    EXPECT_EQ(comma->ShortCut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
+    EXPECT_EQ(minus->ShortCut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Minus)));
+    EXPECT_EQ(colon->ShortCut(),
+              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Semicolon)));
+    EXPECT_EQ(menu.FindShortCut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma))), comma);
+    EXPECT_EQ(vcl::ShortCutToText(comma->ShortCut()), QStringLiteral("Ctrl+,"));
+    EXPECT_EQ(vcl::ShortCutToText(action.ShortCut()), QStringLiteral("Alt+."));
+
+    // The action's short cut works in its window.
+    auto* edit = new vcl::TEdit(&form, &form);
+    int runs = 0;
+    action.OnExecute = [&](QObject*) { ++runs; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Period, Qt::AltModifier);
+    EXPECT_EQ(runs, 1);
+}
+
+// Every code a shortcut text gives leads back to a short cut with that code and that text.
+TEST(ShortCutProperty, CodesAndShortCutsRoundTrip) {
+    QList<int> keys{Qt::Key_Backspace, Qt::Key_Tab,      Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space,
+                    Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,    Qt::Key_Home,   Qt::Key_Left,
+                    Qt::Key_Up,        Qt::Key_Right,    Qt::Key_Down,   Qt::Key_Insert, Qt::Key_Delete};
+    for (int k = Qt::Key_F1; k <= Qt::Key_F24; ++k)
+        keys << k;
+    for (const char* k = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ;=,-./`[\\]'"; *k; ++k)
+        keys << *k;
+    for (int key : keys)
+        for (const Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+              Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)}) {
+            const QKeySequence s(QKeyCombination(mods, Qt::Key(key)));
+            const int code = vcl::ShortCutCode(s);
+            ASSERT_NE(code, 0) << vcl::ShortCutToText(s).toStdString();
+            EXPECT_EQ(vcl::ShortCutFromCode(code), s) << vcl::ShortCutToText(s).toStdString();
+            EXPECT_EQ(vcl::ShortCutToText(vcl::ShortCutFromCode(code)), vcl::ShortCutToText(s));
+        }
+    // a typed Shift character comes back as its key with Shift; codes of no key give no short cut
+    EXPECT_EQ(vcl::ShortCutFromCode(vcl::ShortCutCode(vcl::TextToShortCut(QStringLiteral("Ctrl+?")))),
+              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Slash)));
+    for (int code : {0, -1, 0x4000, 0x40FF, 0x4101, 0x10000})
+        EXPECT_TRUE(vcl::ShortCutFromCode(code).isEmpty()) << code;
 }
 
 } // namespace

@@ -77,13 +77,37 @@ void TJvCustomCalcEdit::UpdateText() {
     m_updating = false;
 }
 
+namespace {
+
+// The number of a typed or shown text. Thousands separators read only where they group the whole part by
+// threes, as the display format writes them ("1.234,5"); a separator anywhere else ("12.5" where the decimal
+// separator is ",") makes the text no number, as StrToFloat has it.
+bool ReadNumber(const QString& text, long double& value) {
+    const rtl::TFormatSettings& fs = rtl::DefaultFormatSettings();
+    QString plain = text.trimmed();
+    const QChar thousand = fs.ThousandSeparator;
+    if (thousand != fs.DecimalSeparator && plain.contains(thousand)) {
+        const qsizetype start = plain.startsWith(u'-') || plain.startsWith(u'+') ? 1 : 0;
+        qsizetype end = start;
+        while (end < plain.size() && (plain[end].isDigit() || plain[end] == thousand))
+            ++end;
+        if (plain.indexOf(thousand, end) >= 0) return false;
+        const QStringList groups = plain.mid(start, end - start).split(thousand);
+        if (groups.first().isEmpty() || groups.first().size() > 3) return false;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3) return false;
+        plain = plain.left(start) + groups.join(QString()) + plain.mid(end);
+    }
+    return rtl::TryStrToFloat(plain, value, fs);
+}
+
+} // namespace
+
 void TJvCustomCalcEdit::TextChanged(const QString& text) {
     if (m_updating) return;
-    // Typed or set text: its number, thousands separators left out; what does not read is 0.
-    QString plain = text.trimmed();
-    plain.remove(rtl::DefaultFormatSettings().ThousandSeparator);
+    // Typed or set text: its number; what does not read is 0.
     long double value = 0;
-    m_value = rtl::TryStrToFloat(plain, value) ? value : 0;
+    m_value = ReadNumber(text, value) ? value : 0;
 }
 
 void TJvCustomCalcEdit::focusInEvent(QFocusEvent* event) {

@@ -236,35 +236,66 @@ QKeySequence TextToShortCut(const QString& text) {
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }
 
+namespace {
+
+// Modifier bits of the framework's shortcut codes.
+constexpr int kCodeShift = 0x2000, kCodeCtrl = 0x4000, kCodeAlt = 0x8000;
+
+// Named keys and their virtual-key codes.
+constexpr std::pair<int, int> kNamedCodes[] = {
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D},   {Qt::Key_Escape, 0x1B},
+    {Qt::Key_Space, 0x20},     {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23},
+    {Qt::Key_Home, 0x24},      {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},       {Qt::Key_Right, 0x27},
+    {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+};
+
+// The punctuation keys of the US layout: the character without Shift, then with it, and the key's code.
+constexpr char kPlainPunctuation[] = ";=,-./`[\\]'";
+constexpr char kShiftedPunctuation[] = ":+<_>?~{|}\"";
+constexpr int kPunctuationCodes[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE};
+constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+
+} // namespace
+
 int ShortCutCode(const QKeySequence& shortCut) {
     if (shortCut.isEmpty()) return 0;
     const QKeyCombination k = shortCut[0];
     int key = k.key();
     int code = 0;
-    if (k.keyboardModifiers() & Qt::ShiftModifier) code |= 0x2000;
-    if (k.keyboardModifiers() & Qt::ControlModifier) code |= 0x4000;
-    if (k.keyboardModifiers() & Qt::AltModifier) code |= 0x8000;
-    static const QHash<int, int> named{
-        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},   {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
-        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20}, {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
-        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},  {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
-        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},  {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
-    };
-    if (const auto it = named.find(key); it != named.end()) return code | *it;
+    if (k.keyboardModifiers() & Qt::ShiftModifier) code |= kCodeShift;
+    if (k.keyboardModifiers() & Qt::ControlModifier) code |= kCodeCtrl;
+    if (k.keyboardModifiers() & Qt::AltModifier) code |= kCodeAlt;
+    if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    for (const auto& [named, vk] : kNamedCodes)
+        if (named == key) return code | vk;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return code | (0x70 + key - Qt::Key_F1);
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return code | key;
-    // the punctuation keys of the US layout: the character without Shift, then with it
-    static const char* const plain = ";=,-./`[\\]'";
-    static const char* const shifted = ":+<_>?~{|}\"";
-    static const int oem[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE};
-    static const char* const shiftedDigits = ")!@#$%^&*(";
     if (key == Qt::Key_Plus) return code | 0xBB; // the plus key, whatever the layout
     if (key > 0x20 && key < 0x7f) {
-        if (const char* p = strchr(plain, key)) return code | oem[p - plain];
-        if (const char* p = strchr(shifted, key)) return code | 0x2000 | oem[p - shifted];
-        if (const char* p = strchr(shiftedDigits, key)) return code | 0x2000 | int('0' + (p - shiftedDigits));
+        if (const char* p = strchr(kPlainPunctuation, key)) return code | kPunctuationCodes[p - kPlainPunctuation];
+        if (const char* p = strchr(kShiftedPunctuation, key))
+            return code | kCodeShift | kPunctuationCodes[p - kShiftedPunctuation];
+        if (const char* p = strchr(kShiftedDigits, key)) return code | kCodeShift | int('0' + (p - kShiftedDigits));
     }
     return 0;
+}
+
+QKeySequence ShortCutFromCode(int code) {
+    if (code <= 0 || code > 0xFFFF || (code & 0x1F00)) return {};
+    Qt::KeyboardModifiers modifiers;
+    if (code & kCodeShift) modifiers |= Qt::ShiftModifier;
+    if (code & kCodeCtrl) modifiers |= Qt::ControlModifier;
+    if (code & kCodeAlt) modifiers |= Qt::AltModifier;
+    const int vk = code & 0xFF;
+    int key = 0;
+    for (const auto& [named, namedVk] : kNamedCodes)
+        if (namedVk == vk) key = named;
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) key = vk;
+    if (vk >= 0x70 && vk <= 0x87) key = Qt::Key_F1 + vk - 0x70;
+    for (size_t i = 0; i < std::size(kPunctuationCodes); ++i)
+        if (kPunctuationCodes[i] == vk) key = kPlainPunctuation[i];
+    if (key == 0) return {};
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }
 
 QKeySequence ShortCutOf(const QKeyEvent& event) {

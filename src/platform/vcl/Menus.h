@@ -149,6 +149,9 @@ QKeySequence TextToShortCut(const QString& text);
 // for Alt; 0 for none. Punctuation keys take the codes of the US layout, where ",", "-", "." and "+" are the same
 // keys on every layout; a character typed with Shift there (":", "!") is its key with Shift.
 int ShortCutCode(const QKeySequence& shortCut);
+// The short cut of a framework code, the way back: a punctuation key is its US-layout character without Shift,
+// the Shift bit its modifier. A code of no key gives an empty short cut.
+QKeySequence ShortCutFromCode(int code);
 
 // The key of a key press as a short cut (key and modifiers); empty for a modifier key alone.
 QKeySequence ShortCutOf(const QKeyEvent& event);

@@ -1,7 +1,10 @@
-// Splitter, check list box, actions, the key-press character and the edit's key-press event.
+// Splitter, check list box, actions, the key-press character, the edit's key-press event and the calculator
+// edit's reading of typed numbers.
 #include "VclTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/BaseEdits.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -181,4 +184,45 @@ TEST(EditKeyPress, TheHandlersCharacterIsTypedInPlaceOfTheKeys) {
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), c.expected) << c.typed;
     }
+}
+
+// A typed number reads with the user's separators. A thousands separator counts only where it groups the whole
+// part by threes; anywhere else the text is no number (0, as any other text that does not read), never a number
+// with the separator dropped ("12.5" read as 125).
+TEST(CalcEdit, ThousandsSeparatorsReadOnlyWhereTheyGroupDigits) {
+    struct Case {
+        const char* typed;
+        double value;
+    };
+    const Case turkish[] = {
+        {"12,5", 12.5},  {"12.5", 0},         {"1.234,5", 1234.5}, {"-1.234.567,25", -1234567.25},
+        {"1.234", 1234}, {"123.456", 123456}, {"1.23", 0},         {"1234.5", 0},
+        {"1.2345", 0},   {".123", 0},         {"1..234", 0},       {"1.234.", 0},
+        {"12,5.0", 0},   {"1,234.5", 0},      {"1234.567,5", 0},   {"abc", 0},
+    };
+    const Case english[] = {{"12.5", 12.5}, {"12,5", 0}, {"1,234.5", 1234.5}, {"1.234,5", 0}};
+    const rtl::TFormatSettings saved = rtl::DefaultFormatSettings();
+    for (const auto& [settings, cases] :
+         {std::pair{&rtl::TFormatSettings::Turkish(), std::vector<Case>(std::begin(turkish), std::end(turkish))},
+          std::pair{&rtl::TFormatSettings::Invariant(), std::vector<Case>(std::begin(english), std::end(english))}}) {
+        rtl::SetDefaultFormatSettings(*settings);
+        for (const Case& c : cases) {
+            TJvCalcEdit edit;
+            edit.SetValue(7);
+            edit.clear();
+            QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(edit.Value(), c.value)
+                << c.typed << " with " << QString(settings->DecimalSeparator).toStdString();
+        }
+    }
+    rtl::SetDefaultFormatSettings(saved);
+
+    // The text the edit shows for a value reads back as that value.
+    TJvCalcEdit shown;
+    shown.SetValue(-1234567.25);
+    const QString text = shown.text();
+    EXPECT_EQ(text, QStringLiteral("-1.234.567,25"));
+    shown.clear();
+    QTest::keyClicks(&shown, text);
+    EXPECT_EQ(shown.Value(), -1234567.25);
 }
