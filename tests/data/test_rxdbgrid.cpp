@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -638,6 +639,56 @@ TEST(GridFooter, LayoutMessageKeepsRowsAboveAndBoxesFollowHorizontalScroll) {
     // Switched off: the rows take the whole height again.
     f.grid->SetRy_SummaryFooter(false);
     EXPECT_EQ(layoutHeight(f.grid, 300, 200), 200);
+}
+
+// Text typed into a cell of the family's grid stays while its form is resized, the footer is worked out again
+// or hidden and shown, and another record is stored; Enter stores it.
+TEST(GridFooter, TextTypedInACellOutlivesTheFootersWork) {
+    ValueTable t({1, 2, 3, 4});
+    GridForm f(&t.src);
+    f.show();
+    f.grid->SetRy_SummaryFooter(true);
+    TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(box, nullptr);
+    f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
+    QApplication::setActiveWindow(&f.form);
+    f.grid->setFocus();
+    f.grid->SetSelectedIndex(1);
+    QCoreApplication::processEvents();
+    QTest::keyClick(f.grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Yeni ad");
+    f.form.resize(520, 340);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->text(), "Yeni ad");
+    f.grid->SummaryFooter()->ChooseMathType(box, mtmax);
+    EXPECT_EQ(editor->text(), "Yeni ad");
+    f.grid->SetRy_SummaryFooter(false);
+    f.grid->SetRy_SummaryFooter(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->text(), "Yeni ad");
+    const TBookmark here = t.ds.GetBookmark();
+    t.ds.DisableControls();
+    t.ds.SetRecNo(3);
+    t.ds.Edit();
+    t.tutar->SetAsFloat(30);
+    t.ds.Post();
+    t.ds.GotoBookmark(here);
+    t.ds.EnableControls();
+    box = f.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(box, nullptr);
+    f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
+    EXPECT_EQ(box->text(), "37");
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), "Yeni ad");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate stores the text once the key is handled
+    EXPECT_EQ(t.ds.RecNo(), 1);
+    EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    t.ds.Post();
+    EXPECT_EQ(t.ad->AsString(), "Yeni ad");
 }
 
 TEST(GridFooter, KindIsRememberedPerFormGridAndFieldAndDefinitionsWin) {

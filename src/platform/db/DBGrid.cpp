@@ -203,6 +203,16 @@ public:
         const bool focused = option.state & QStyle::State_HasFocus;
         m_grid->PaintCell(painter, option.rect, index.row(), index.column(), selected, focused);
     }
+    // The views fill every open editor again whenever the shown rows are refreshed (a resize, a repaint, any
+    // data-set event). An editor keeps what the user typed as long as its cell shows the record and the stored
+    // text it was filled with; a changed record or value fills it again.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const CellSource now = m_grid->SourceOf(index);
+        if (editor == m_filled && now == m_source) return;
+        QStyledItemDelegate::setEditorData(editor, index);
+        m_filled = editor;
+        m_source = now;
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
@@ -216,6 +226,8 @@ protected:
 
 private:
     TDBGrid* m_grid;
+    mutable QPointer<QWidget> m_filled;
+    mutable CellSource m_source;
 };
 
 // The indicator column: a mark on the current record's row (an arrow while browsing, a bar while editing, a
@@ -507,6 +519,20 @@ int TDBGrid::RecordOfRow(int row) const {
     return row >= 0 && row < m_model->Rows() ? m_top + row : -1;
 }
 
+TDBGrid::CellSource TDBGrid::SourceOf(const QModelIndex& index) const {
+    CellSource source;
+    source.dataSet = DataSet();
+    source.record = RecordOfRow(index.row());
+    source.field = m_model->FieldOf(index.column());
+    try {
+        m_model->ReadRow(index.row(), [&] { source.bookmark = source.dataSet->GetBookmark(); });
+    } catch (const std::exception&) {
+        source.bookmark = 0;
+    }
+    source.stored = m_model->data(index, Qt::EditRole).toString();
+    return source;
+}
+
 int TDBGrid::TotalRecords() const {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active()) return 0;
@@ -607,17 +633,33 @@ void TDBGrid::ApplyColumns() {
 // ---- the rows' window ----
 
 void TDBGrid::RefreshWindow(bool followCurrent) {
+    // Nothing moves while the editor's text is being stored: the window is refreshed once it is.
+    if (m_postingEditor) return;
     const int total = TotalRecords();
     const int full = FullRows(m_rowsAreaHeight);
-    if (followCurrent) {
+    // The record being edited stays in view.
+    int top = m_top;
+    if (followCurrent || EditorMode()) {
         const int cur = CurrentRecord();
-        if (cur >= 0 && cur < m_top) m_top = cur;
-        if (cur >= 0 && cur >= m_top + full) m_top = cur - full + 1;
+        if (cur >= 0 && cur < top) top = cur;
+        if (cur >= 0 && cur >= top + full) top = cur - full + 1;
     }
-    m_top = std::clamp(m_top, 0, std::max(0, total - full));
+    top = std::clamp(top, 0, std::max(0, total - full));
+    if (top != m_top && EditorMode()) {
+        // The rows move under the open editor: its text goes to its own record first, which stays in view.
+        m_postingEditor = true;
+        PostEditor();
+        m_postingEditor = false;
+        RefreshWindow(true);
+        return;
+    }
+    m_top = top;
     const int rowHeight = RowsHeight() + 1;
     const int fit = (m_rowsAreaHeight + rowHeight - 1) / rowHeight;
+    const bool editing = EditorMode();
     m_model->SetRows(std::clamp(total - m_top, 0, std::max(fit, 0)));
+    // Rows taken off the end drop the view out of its editing state though the editor stays open on its row.
+    if (editing && !EditorMode() && indexWidget(currentIndex())) setState(QAbstractItemView::EditingState);
     m_rows = m_model->Rows();
     QScrollBar* sb = verticalScrollBar();
     m_settingScroll = true;

@@ -175,6 +175,16 @@ private:
     friend class TColumn;
     friend class TBookmarkList;
 
+    // What an editor cell shows: the record (its data set, place and bookmark), the field and the stored text.
+    struct CellSource {
+        const TDataSet* dataSet = nullptr;
+        int record = -1;
+        TBookmark bookmark = 0;
+        const TField* field = nullptr;
+        QString stored;
+        bool operator==(const CellSource&) const = default;
+    };
+    CellSource SourceOf(const QModelIndex& index) const;
     void ColumnsChanged(bool layout);
     void ApplyColumns();
     void ApplyColumnMoving();
@@ -222,6 +232,7 @@ private:
     bool m_syncing = false;
     bool m_applyingColumns = false;
     bool m_settingScroll = false;
+    bool m_postingEditor = false;
 };
 
 } // namespace db

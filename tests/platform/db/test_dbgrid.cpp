@@ -505,3 +505,124 @@ TEST(DBGrid, TitlesPaintAgainAfterColumnsChangedWhileTheWindowWasNotPainted) {
             EXPECT_TRUE(h->updatesEnabled()) << (h == g->horizontalHeader() ? "titles" : "fixed titles");
     }
 }
+
+namespace {
+
+// A grid over `t` with the cell of AD on the current record open and "Yeni ad" typed in it.
+QLineEdit* typeIntoName(TDBGrid& g, Table& t, int recNo) {
+    g.SetDataSource(&t.src);
+    showGrid(g, 500, 300);
+    QApplication::setActiveWindow(&g);
+    g.setFocus();
+    t.ds.SetRecNo(recNo);
+    g.SetSelectedIndex(1);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, "Yeni ad");
+    return editor;
+}
+
+} // namespace
+
+// Text typed into a cell stays while the grid is laid out or painted again, and while the data set tells of
+// changes that leave the cell's record and value as they were; Enter stores it in its record.
+TEST(DBGrid, TextTypedInACellOutlivesRefreshesThatLeaveItsRecord) {
+    struct Step {
+        const char* name;
+        std::function<void(TDBGrid&, Table&)> act;
+    };
+    const Step steps[] = {
+        {"window resized",
+         [](TDBGrid& g, Table&) {
+             for (const QSize size : {QSize(700, 380), QSize(300, 250), QSize(500, 300)}) {
+                 g.resize(size);
+                 QCoreApplication::processEvents();
+             }
+         }},
+        {"repainted",
+         [](TDBGrid& g, Table&) {
+             g.Invalidate();
+             g.repaint();
+             QCoreApplication::processEvents();
+         }},
+        {"column widened", [](TDBGrid& g, Table&) { g.Columns().Items(2)->SetWidth(140); }},
+        {"row height changed",
+         [](TDBGrid& g, Table&) {
+             g.SetAutoSizeRows(false);
+             g.SetRowsHeight(30);
+         }},
+        {"another record stored",
+         [](TDBGrid&, Table& t) {
+             const TBookmark here = t.ds.GetBookmark();
+             t.ds.DisableControls();
+             t.ds.SetRecNo(3);
+             t.ds.Edit();
+             t.ad->SetAsString("Üç");
+             t.ds.Post();
+             t.ds.GotoBookmark(here);
+             t.ds.EnableControls();
+         }},
+        {"another field of the record changed",
+         [](TDBGrid&, Table& t) {
+             t.ds.Edit();
+             t.tutar->SetAsFloat(99);
+         }},
+        {"model rows told changed",
+         [](TDBGrid& g, Table&) {
+             QAbstractItemModel* m = g.model();
+             Q_EMIT m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, m->columnCount() - 1));
+             Q_EMIT m->layoutChanged();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Table t(20);
+        TDBGrid g;
+        QLineEdit* editor = typeIntoName(g, t, 2);
+        ASSERT_NE(editor, nullptr);
+        step.act(g, t);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->text(), "Yeni ad");
+        EXPECT_TRUE(g.EditorMode());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate stores the text once the key is handled
+        EXPECT_EQ(t.ds.RecNo(), 2);
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+        t.ds.Post();
+        t.ds.SetRecNo(3);
+        EXPECT_EQ(t.ad->AsString(), std::string_view(step.name) == "another record stored" ? "Üç" : "Ad 3");
+        t.ds.SetRecNo(2);
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    }
+}
+
+// A new value of the cell's own field shows in the open editor; a window made so small that the edited row would
+// leave it stores the typed text in its record first.
+TEST(DBGrid, AnOpenEditorFollowsItsOwnValueAndKeepsItsTextWhenTheRowsMove) {
+    {
+        Table t(20);
+        TDBGrid g;
+        QLineEdit* editor = typeIntoName(g, t, 2);
+        ASSERT_NE(editor, nullptr);
+        t.ds.Edit();
+        t.ad->SetAsString("Başka");
+        EXPECT_EQ(editor->text(), "Başka");
+    }
+    Table t(20);
+    TDBGrid g;
+    QLineEdit* editor = typeIntoName(g, t, 12);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(g.TopRecord(), 0);
+    g.resize(500, 110);
+    QCoreApplication::processEvents();
+    EXPECT_GT(g.TopRecord(), 0);
+    EXPECT_EQ(t.ds.RecNo(), 12);
+    EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    t.ds.Post();
+    t.ds.SetRecNo(11);
+    EXPECT_EQ(t.ad->AsString(), "Ad 11");
+}
