@@ -96,7 +96,7 @@ QProcessEnvironment XDisplay::Environment() const {
     env.remove(QStringLiteral("XAUTHORITY"));
     // Built with the leak checker, the program leaves the third-party leaks of the tests' list aside too.
     if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
-        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MIRLET_LSAN_SUPPRESSIONS));
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(MIRLET_LSAN_OPTIONS));
     return env;
 }
 

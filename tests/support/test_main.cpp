@@ -4,7 +4,7 @@
 #ifdef __SANITIZE_ADDRESS__
 // Under the leak checker, leaks inside third-party libraries are suppressed by the list in lsan.supp.
 extern "C" const char* __lsan_default_options() {
-    return "suppressions=" MIRLET_LSAN_SUPPRESSIONS;
+    return MIRLET_LSAN_OPTIONS;
 }
 #endif
 
