@@ -31,7 +31,9 @@ TJvCustomCalcEdit::TJvCustomCalcEdit(TComponent* AOwner, QWidget* parent) : TEdi
     UpdateText();
 }
 
-TJvCustomCalcEdit::~TJvCustomCalcEdit() = default;
+TJvCustomCalcEdit::~TJvCustomCalcEdit() {
+    setValidator(nullptr); // reads the members going now
+}
 
 long double TJvCustomCalcEdit::Rounded(long double value) const {
     const long double scale = std::pow(10.0L, m_decimals);
