@@ -91,6 +91,8 @@ void CompRegisterConstants(pascal::TPSPascalCompiler& x) {
     x.AddConstantN(QStringLiteral("MaxInt"), QStringLiteral("Integer"), Value::fromInt(2147483647));
     x.AddType(QStringLiteral("ustring"), pascal::btString);
     x.AddType(QStringLiteral("TCaption"), pascal::btString);
+    // the framework's shortcut code of menu items and actions
+    if (!x.FindType(QStringLiteral("TShortCut"))) x.AddTypeS(QStringLiteral("TShortCut"), QStringLiteral("Word"));
     for (const TIntConst& c : kCursors)
         x.AddConstantN(QString::fromLatin1(c.name), QStringLiteral("SmallInt"), Value::fromInt(c.value));
     x.AddConstantN(QStringLiteral("MaxCustomColors"), QStringLiteral("LongInt"), Value::fromInt(16));

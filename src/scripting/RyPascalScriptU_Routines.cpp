@@ -38,6 +38,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPoint>
 #include <QRandomGenerator>
@@ -553,7 +554,11 @@ const std::vector<TRoutineDef>& Defs() {
              QObject* o = O(c, 0);
              const QMetaProperty p = o ? rtti::FindProperty(o->metaObject(), S(c, 1)) : QMetaProperty();
              if (!p.isValid()) throw rtl::Exception(QStringLiteral("Property %1 does not exist").arg(S(c, 1)));
-             rtti::SetProperty(o, p, pascal::ToQVariant(c[2]));
+             QVariant value = pascal::ToQVariant(c[2]);
+             // a short cut from the framework's code
+             if (p.metaType() == QMetaType::fromType<QKeySequence>())
+                 value = QVariant::fromValue(vcl::ShortCutFromCode(value.toInt()));
+             rtti::SetProperty(o, p, value);
              return None();
          }},
         {"GetPropValue", "function GetPropValue(Instance:TObject; const PropName:string; PreferStrings:Boolean):Variant;",
@@ -564,6 +569,7 @@ const std::vector<TRoutineDef>& Defs() {
              if (!p.isValid()) throw rtl::Exception(QStringLiteral("Property %1 does not exist").arg(S(c, 1)));
              const QVariant v = rtti::GetProperty(o, p);
              if (B(c, 2) && p.isEnumType()) return Str(QString::fromLatin1(p.enumerator().valueToKey(v.toInt())));
+             if (v.metaType() == QMetaType::fromType<QKeySequence>()) return Int(vcl::ShortCutCode(v.value<QKeySequence>()));
              return FromQV(c, v);
          }},
         {"SetEventMethod", "procedure SetEventMethod(AObject:TObject; AEventName, AMethod:String);", false,

@@ -691,6 +691,38 @@ TEST(GridFooter, TextTypedInACellOutlivesTheFootersWork) {
     EXPECT_EQ(t.ad->AsString(), "Yeni ad");
 }
 
+// An amount typed into a cell of the family's grid goes to its record when the program moves to the last one;
+// the move stands and the footer's total counts the new amount.
+TEST(GridFooter, AnAmountTypedInACellIsStoredAndCountedWhenCodeMovesOn) {
+    std::vector<double> values;
+    for (int i = 1; i <= 30; ++i)
+        values.push_back(i);
+    ValueTable t(values); // more records than the grid shows
+    GridForm f(&t.src);
+    f.show();
+    f.grid->SetRy_SummaryFooter(true);
+    TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(box, nullptr);
+    f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
+    QApplication::setActiveWindow(&f.form);
+    f.grid->setFocus();
+    t.ds.SetRecNo(2);
+    f.grid->SetSelectedIndex(2);
+    QCoreApplication::processEvents();
+    QTest::keyClick(f.grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "20");
+    t.ds.Last();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.ds.RecNo(), 30);
+    EXPECT_EQ(t.ds.State(), dsBrowse);
+    EXPECT_EQ(box->text(), "483");
+    t.ds.SetRecNo(2);
+    EXPECT_EQ(t.tutar->AsFloat(), 20);
+}
+
 TEST(GridFooter, KindIsRememberedPerFormGridAndFieldAndDefinitionsWin) {
     ValueTable t({1, 2});
     Genel g;

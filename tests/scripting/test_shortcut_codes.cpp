@@ -189,4 +189,32 @@ TEST(ShortCutProperty, CodesAndShortCutsRoundTrip) {
         EXPECT_TRUE(vcl::ShortCutFromCode(code).isEmpty()) << code;
 }
 
+// Scripts hold short cuts in the framework's type TShortCut (a Word, as the properties are declared) and read and
+// set them through the property routines as the same code.
+TEST(ShortCutProperty, TheTypeAndThePropertyRoutinesUseTheFrameworkCode) {
+    libtest::LibraryHost h;
+    vcl::TForm form;
+    vcl::TPopupMenu menu(&form);
+    auto* item = new vcl::TMenuItem(&form);
+    menu.Items()->Add(item);
+    vcl::TAction action(&form);
+    h.host.AddVariableObject(QStringLiteral("M"), QStringLiteral("TMenuItem"), item);
+    h.host.AddVariableObject(QStringLiteral("A"), QStringLiteral("TAction"), &action);
+    EXPECT_EQ(h.run(QStringLiteral("var S: TShortCut;"), QStringLiteral(R"(
+S := TextToShortCut('Ctrl+S');
+M.ShortCut := S;
+S := M.ShortCut;
+Print(IntToStr(S) + ' ' + VarToStr(GetPropValue(M, 'ShortCut', False)));
+SetPropValue(A, 'ShortCut', TextToShortCut('Shift+F5'));
+Print(IntToStr(A.ShortCut));
+)")),
+              (QStringList{QStringLiteral("16467 16467"), QString::number(0x2074)}));
+    EXPECT_EQ(item->ShortCut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_S)));
+    EXPECT_EQ(action.ShortCut(), QKeySequence(QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)));
+    // a code out of the type's range does not compile
+    const QStringList out = h.run(QString(), QStringLiteral("M.ShortCut := $14053;"));
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_TRUE(out[0].startsWith(QStringLiteral("!compile"))) << out[0].toStdString();
+}
+
 } // namespace

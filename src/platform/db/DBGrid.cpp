@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -213,6 +214,10 @@ public:
         m_filled = editor;
         m_source = now;
     }
+    // What `editor` was last filled with; nullptr for an editor this delegate did not fill last.
+    const CellSource* SourceOfEditor(const QWidget* editor) const {
+        return editor && editor == m_filled ? &m_source : nullptr;
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
@@ -329,6 +334,9 @@ TDBGrid::TDBGrid(vcl::TComponent* AOwner, QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     m_frozen->setModel(m_model);
     m_frozen->setItemDelegate(m_delegate);
+    // The fixed columns never edit: the editors' signals are the grid's alone.
+    disconnect(m_delegate, &QAbstractItemDelegate::commitData, m_frozen, nullptr);
+    disconnect(m_delegate, &QAbstractItemDelegate::closeEditor, m_frozen, nullptr);
     m_frozen->setSelectionModel(selectionModel());
 
     auto widthChanged = [this](QHeaderView* header) {
@@ -635,6 +643,8 @@ void TDBGrid::ApplyColumns() {
 void TDBGrid::RefreshWindow(bool followCurrent) {
     // Nothing moves while the editor's text is being stored: the window is refreshed once it is.
     if (m_postingEditor) return;
+    // The data set left the edited record unheard (its controls disabled): the text goes to its record first.
+    if (EditorMode() && !EditorOnCurrentRecord()) StoreEditor();
     const int total = TotalRecords();
     const int full = FullRows(m_rowsAreaHeight);
     // The record being edited stays in view.
@@ -647,9 +657,7 @@ void TDBGrid::RefreshWindow(bool followCurrent) {
     top = std::clamp(top, 0, std::max(0, total - full));
     if (top != m_top && EditorMode()) {
         // The rows move under the open editor: its text goes to its own record first, which stays in view.
-        m_postingEditor = true;
-        PostEditor();
-        m_postingEditor = false;
+        StoreEditor();
         RefreshWindow(true);
         return;
     }
@@ -732,20 +740,61 @@ void TDBGrid::PostEditor() {
     const QModelIndex index = currentIndex();
     if (QWidget* editor = indexWidget(index)) {
         const QMetaProperty value = editor->metaObject()->userProperty();
-        if (value.isValid() && value.read(editor) != model()->data(index, Qt::EditRole)) commitData(editor);
+        const CellSource* source = m_delegate->SourceOfEditor(editor);
+        const QVariant stored = source ? QVariant(source->stored) : model()->data(index, Qt::EditRole);
+        if (value.isValid() && value.read(editor) != stored) commitData(editor);
     }
     HideEditor();
+}
+
+void TDBGrid::StoreEditor() {
+    const QScopedValueRollback<bool> posting(m_postingEditor, true);
+    PostEditor();
+}
+
+bool TDBGrid::EditorOnCurrentRecord() const {
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return true; // nothing to store into
+    const QModelIndex index = currentIndex();
+    if (RecordOfRow(index.row()) != CurrentRecord()) return false;
+    const CellSource* source = m_delegate->SourceOfEditor(indexWidget(index));
+    return !source || source->bookmark == 0 || ds->GetBookmark() == source->bookmark;
 }
 
 bool TDBGrid::SetCellText(int row, int column, const QString& text) {
     TDataSet* ds = DataSet();
     TField* f = m_model->FieldOf(column);
     if (!ds || !f) return false;
+    // The open editor's record is known by its bookmark, also where the rows moved under it; a record that is
+    // gone takes nothing.
+    const QModelIndex index = m_model->index(row, column);
+    const CellSource* source = index == currentIndex() ? m_delegate->SourceOfEditor(indexWidget(index)) : nullptr;
+    const TBookmark mark = source ? source->bookmark : 0;
+    if (mark != 0 && !ds->BookmarkValid(mark)) return false;
+    const int rec = RecordOfRow(row);
+    const bool current =
+        mark != 0 ? ds->State() != dsInsert && ds->GetBookmark() == mark : rec < 0 || rec == CurrentRecord();
     return vcl::Guarded([&] {
-        const int rec = RecordOfRow(row);
-        if (rec >= 0 && rec != CurrentRecord()) ds->MoveBy(rec - CurrentRecord());
-        if (ds->State() == dsBrowse) DataSource()->Edit();
+        if (current || !source) {
+            // A cell of another row (no editor's) makes its record the current one.
+            if (!current) ds->MoveBy(rec - CurrentRecord());
+            if (ds->State() == dsBrowse) DataSource()->Edit();
+            f->SetText(text);
+            return;
+        }
+        // The data set was moved away from the record by code: the text is stored in its own record, and the
+        // data set goes back to where it was moved.
+        const QScopedValueRollback<bool> posting(m_postingEditor, true);
+        ds->CheckBrowseMode();
+        const TBookmark back = ds->GetBookmark();
+        if (mark != 0)
+            ds->GotoBookmark(mark);
+        else
+            ds->MoveBy(rec - CurrentRecord());
+        DataSource()->Edit();
         f->SetText(text);
+        ds->Post();
+        if (back != 0) ds->GotoBookmark(back);
     });
 }
 
@@ -906,6 +955,11 @@ void TDBGrid::DataEvent(TDataEvent event) {
     case deUpdateState:
         RefreshWindow(true);
         break;
+    case deCheckBrowseMode:
+    case deUpdateRecord:
+        // The record is about to be left or stored: the open editor's text goes into it first.
+        if (EditorMode() && !m_postingEditor && EditorOnCurrentRecord()) StoreEditor();
+        break;
     case deRecordChange:
     case deFieldChange:
         m_model->RowsChanged();
@@ -1031,11 +1085,8 @@ void TDBGrid::AlignLeftColumn() {
 
 void TDBGrid::scrollContentsBy(int dx, int dy) {
     if (dy != 0 && !m_settingScroll) {
-        if (state() == QAbstractItemView::EditingState) {
-            if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
-            closePersistentEditor(currentIndex());
-            setState(QAbstractItemView::NoState);
-        }
+        // The editor's text is stored where it was typed, the rows held where they are scrolled to.
+        if (EditorMode()) StoreEditor();
         m_top = verticalScrollBar()->value();
         RefreshWindow(false);
     }

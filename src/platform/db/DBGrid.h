@@ -199,6 +199,10 @@ private:
     int FrozenWidth() const;
     bool MoveToRecord(int record);
     bool SetCellText(int row, int column, const QString& text);
+    // PostEditor with the rows' window held still until it is done.
+    void StoreEditor();
+    // The open editor edits the current record, on its row.
+    bool EditorOnCurrentRecord() const;
     void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected, bool focused);
     void SendTopLeftChanged();
     void AlignLeftColumn();

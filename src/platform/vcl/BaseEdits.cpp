@@ -4,17 +4,36 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <QFocusEvent>
+#include <QValidator>
 #include <cmath>
 
 namespace vcl {
 
+// While the edit formats as it is edited, every change groups the whole part of the number again, as the
+// display format does: digits typed into "1.234" read as the number they make, and a thousands separator typed
+// where it groups nothing is dropped.
+class TJvCustomCalcEdit::Grouper : public QValidator {
+public:
+    explicit Grouper(TJvCustomCalcEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int& pos) const override {
+        if (m_edit->m_editing && m_edit->m_formatOnEditing && !m_edit->m_displayFormat.isEmpty())
+            input = m_edit->Regrouped(input, pos);
+        return Acceptable;
+    }
+
+private:
+    TJvCustomCalcEdit* m_edit;
+};
+
 TJvCustomCalcEdit::TJvCustomCalcEdit(TComponent* AOwner, QWidget* parent) : TEdit(AOwner, parent) {
     setAlignment(Qt::AlignRight);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { TextChanged(text); });
+    setValidator(new Grouper(this));
     UpdateText();
 }
 
-TJvCustomCalcEdit::~TJvCustomCalcEdit() = default;
+TJvCustomCalcEdit::~TJvCustomCalcEdit() {
+    setValidator(nullptr); // reads the members going now
+}
 
 long double TJvCustomCalcEdit::Rounded(long double value) const {
     const long double scale = std::pow(10.0L, m_decimals);
@@ -103,11 +122,44 @@ bool ReadNumber(const QString& text, long double& value) {
 
 } // namespace
 
-void TJvCustomCalcEdit::TextChanged(const QString& text) {
-    if (m_updating) return;
-    // Typed or set text: its number; what does not read is 0.
-    long double value = 0;
-    m_value = ReadNumber(text, value) ? value : 0;
+void TJvCustomCalcEdit::Change() {
+    if (!m_updating) {
+        long double value = 0;
+        m_value = ReadNumber(text(), value) ? value : 0;
+    }
+    TEdit::Change();
+}
+
+QString TJvCustomCalcEdit::Regrouped(const QString& text, int& cursor) const {
+    const rtl::TFormatSettings& fs = rtl::DefaultFormatSettings();
+    const QChar thousand = fs.ThousandSeparator;
+    if (thousand == fs.DecimalSeparator) return text;
+    const qsizetype start = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    qsizetype end = start;
+    QString digits;
+    for (; end < text.size() && (text[end].isDigit() || text[end] == thousand); ++end)
+        if (text[end] != thousand) digits += text[end];
+    const bool groups = m_displayFormat.contains(u',');
+    QString whole;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (groups && i > 0 && (digits.size() - i) % 3 == 0) whole += thousand;
+        whole += digits[i];
+    }
+    const QString result = text.left(start) + whole + text.mid(end);
+    if (result == text) return text;
+    if (cursor >= end) {
+        cursor += int(result.size() - text.size());
+    } else if (cursor > start) {
+        // after as many digits of the whole part as before
+        qsizetype before = 0;
+        for (qsizetype i = start; i < cursor; ++i)
+            if (text[i] != thousand) ++before;
+        qsizetype at = start;
+        for (; before > 0; ++at)
+            if (result[at] != thousand) --before;
+        cursor = int(at);
+    }
+    return result;
 }
 
 void TJvCustomCalcEdit::focusInEvent(QFocusEvent* event) {

@@ -40,12 +40,17 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A typed or set text gives the value its number (0 for what does not read) before OnChange runs.
+    void Change() override;
 
 private:
+    class Grouper;
     long double Rounded(long double value) const;
     // The text follows the value (edit text while the edit has the focus).
     void UpdateText();
-    void TextChanged(const QString& text);
+    // `text` with the digits of its whole part grouped as the display format groups them; `cursor` stays
+    // after the same characters.
+    QString Regrouped(const QString& text, int& cursor) const;
     long double m_value = 0;
     int m_decimals = 2;
     QString m_displayFormat = QStringLiteral(",0.##");

@@ -116,7 +116,11 @@ void TButton::Click() {
 // TEdit
 
 TEdit::TEdit(TComponent* AOwner, QWidget* parent) : QLineEdit(nullptr), TControl(this, AOwner, parent) {
-    connect(this, &QLineEdit::textChanged, this, [this] { CallEvent(OnChange, this); });
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+void TEdit::Change() {
+    CallEvent(OnChange, this);
 }
 
 TEdit::~TEdit() {

@@ -117,6 +117,8 @@ protected:
     // Hands a key press to the line edit with `key` as its character: as it came when that is its own
     // character, else `key` typed in its place (nothing for a null character).
     void TypeKey(QKeyEvent* event, QChar key);
+    // The text changed: runs OnChange.
+    virtual void Change();
 
 private:
     int m_maxLength = 0;

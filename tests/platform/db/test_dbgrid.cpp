@@ -626,3 +626,168 @@ TEST(DBGrid, AnOpenEditorFollowsItsOwnValueAndKeepsItsTextWhenTheRowsMove) {
     t.ds.SetRecNo(11);
     EXPECT_EQ(t.ad->AsString(), "Ad 11");
 }
+
+// Text typed into a cell goes to its own record before the current record moves, whoever moves it: the program
+// (also with the controls disabled), the keys or the mouse. The move stands, no other record changes and the
+// editor is closed with the view on the new current record.
+TEST(DBGrid, TextTypedInACellGoesToItsRecordWhenTheCurrentRecordMoves) {
+    struct Move {
+        const char* name;
+        std::function<void(TDBGrid&, Table&, QLineEdit*)> act;
+        int recNo;   // where the data set is left; 0: the last record
+        int scrolls; // the scroll events a program sees; -1: not counted
+    };
+    const Move moves[] = {
+        {"Next by code", [](TDBGrid&, Table& t, QLineEdit*) { t.ds.Next(); }, 3, 1},
+        {"Last by code", [](TDBGrid&, Table& t, QLineEdit*) { t.ds.Last(); }, 0, 1},
+        {"record number set by code", [](TDBGrid&, Table& t, QLineEdit*) { t.ds.SetRecNo(15); }, 15, 1},
+        {"Down key", [](TDBGrid&, Table&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, 3, -1},
+        {"Up key", [](TDBGrid&, Table&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Up); }, 1, -1},
+        {"Page Down key",
+         [](TDBGrid& g, Table&, QLineEdit* e) {
+             ASSERT_LT(2 + g.VisibleRowCount(), 40);
+             QTest::keyClick(e, Qt::Key_PageDown);
+         },
+         -1, -1},
+        {"Ctrl+End keys", [](TDBGrid&, Table&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier); },
+         0, -1},
+        {"click on another row",
+         [](TDBGrid& g, Table&, QLineEdit*) {
+             QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(4, 1)).center());
+         },
+         5, -1},
+        {"walk with the controls disabled",
+         [](TDBGrid&, Table& t, QLineEdit*) {
+             t.ds.DisableControls();
+             for (t.ds.First(); !t.ds.Eof(); t.ds.Next()) {
+             }
+             t.ds.EnableControls();
+         },
+         0, -1},
+        {"record before it deleted with the controls disabled",
+         [](TDBGrid&, Table& t, QLineEdit*) {
+             const TBookmark here = t.ds.GetBookmark();
+             t.ds.DisableControls();
+             t.ds.First();
+             t.ds.Delete();
+             t.ds.GotoBookmark(here);
+             t.ds.EnableControls();
+         },
+         1, -1},
+        {"the record itself deleted with the controls disabled",
+         [](TDBGrid&, Table& t, QLineEdit*) {
+             t.ds.DisableControls();
+             t.ds.Delete();
+             t.ds.EnableControls();
+         },
+         2, -1},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        Table t(40);
+        TDBGrid g;
+        QLineEdit* editor = typeIntoName(g, t, 2);
+        ASSERT_NE(editor, nullptr);
+        int scrolls = 0;
+        t.ds.AfterScroll = [&](TDataSet*) { ++scrolls; };
+        move.act(g, t, editor);
+        QCoreApplication::processEvents();
+        const int expected = move.recNo == 0  ? t.ds.RecordCount()
+                             : move.recNo < 0 ? 2 + g.VisibleRowCount()
+                                              : move.recNo;
+        EXPECT_EQ(t.ds.RecNo(), expected);
+        if (move.scrolls >= 0) {
+            EXPECT_EQ(scrolls, move.scrolls);
+        }
+        // a record left is stored
+        EXPECT_EQ(t.ds.State(), t.id->AsInteger() == 2 ? dsEdit : dsBrowse);
+        EXPECT_FALSE(g.EditorMode());
+        EXPECT_EQ(g.currentIndex().row(), t.ds.RecNo() - 1 - g.TopRecord());
+        t.ds.AfterScroll = nullptr;
+        t.ds.Post();
+        for (t.ds.First(); !t.ds.Eof(); t.ds.Next())
+            EXPECT_EQ(t.ad->AsString(),
+                      t.id->AsInteger() == 2 ? QString("Yeni ad") : QString("Ad %1").arg(t.id->AsInteger()))
+                << t.id->AsInteger();
+    }
+}
+
+// The fixed columns' view shares the delegate but never edits: storing a cell's text says nothing about it.
+TEST(DBGrid, StoringACellBesideFixedColumnsWarnsOfNothing) {
+    Table t(20);
+    TDBGrid g;
+    g.SetFixedCols(1);
+    QLineEdit* editor = typeIntoName(g, t, 2);
+    ASSERT_NE(editor, nullptr);
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (sink) sink->append(m);
+    });
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    typeIntoName(g, t, 3);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(5, 1)).center());
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(old);
+    sink = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    t.ds.SetRecNo(2);
+    EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    t.ds.SetRecNo(3);
+    EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+}
+
+// The open editor's text goes into its record when the program stores that record, when the rows are scrolled
+// away from it, and when the program leaves a record it inserted; the scroll stands.
+TEST(DBGrid, TextTypedInACellIsStoredWithItsRecord) {
+    {
+        SCOPED_TRACE("record stored by code");
+        Table t(20);
+        TDBGrid g;
+        ASSERT_NE(typeIntoName(g, t, 2), nullptr);
+        t.ds.Edit();
+        t.tutar->SetAsFloat(99);
+        t.ds.Post();
+        EXPECT_EQ(t.ds.State(), dsBrowse);
+        EXPECT_FALSE(g.EditorMode());
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+        EXPECT_EQ(t.tutar->AsFloat(), 99);
+    }
+    {
+        SCOPED_TRACE("rows scrolled");
+        Table t(60);
+        TDBGrid g;
+        ASSERT_NE(typeIntoName(g, t, 2), nullptr);
+        g.verticalScrollBar()->setValue(10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.TopRecord(), 10);
+        EXPECT_EQ(g.verticalScrollBar()->value(), 10);
+        EXPECT_FALSE(g.EditorMode());
+        EXPECT_EQ(t.ds.RecNo(), 2);
+        EXPECT_EQ(t.ad->AsString(), "Yeni ad");
+    }
+    {
+        SCOPED_TRACE("inserted record left by code");
+        Table t(20);
+        TDBGrid g;
+        g.SetDataSource(&t.src);
+        showGrid(g, 500, 300);
+        QApplication::setActiveWindow(&g);
+        g.setFocus();
+        t.ds.SetRecNo(2);
+        t.ds.Insert();
+        t.id->SetAsInteger(100);
+        g.SetSelectedIndex(1);
+        QCoreApplication::processEvents();
+        QTest::keyClick(&g, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "Yeni");
+        t.ds.Last();
+        EXPECT_EQ(t.ds.RecNo(), 21);
+        ASSERT_TRUE(t.ds.Locate("ID", 100));
+        EXPECT_EQ(t.ad->AsString(), "Yeni");
+    }
+}

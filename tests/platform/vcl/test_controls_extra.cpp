@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vcl;
@@ -225,4 +226,70 @@ TEST(CalcEdit, ThousandsSeparatorsReadOnlyWhereTheyGroupDigits) {
     shown.clear();
     QTest::keyClicks(&shown, text);
     EXPECT_EQ(shown.Value(), -1234567.25);
+}
+
+// An edit that formats while editing (as every calculator edit of the program's forms does) groups the digits
+// of the whole part again after each change: a digit typed into or taken out of "1.234" makes the number the
+// digits make, never 0; a thousands separator typed where it groups nothing goes. OnChange sees the new value.
+TEST(CalcEdit, DigitsTypedIntoAGroupedNumberMakeTheirNumber) {
+    struct Case {
+        const char* name;
+        double start;
+        int decimals;
+        std::function<void(TJvCalcEdit*)> type;
+        const char* editing; // the text while editing
+        double value;
+        const char* left; // the text once the edit is left
+    };
+    auto keys = [](std::initializer_list<Qt::Key> list) {
+        return [list](TJvCalcEdit* e) {
+            for (Qt::Key k : list)
+                QTest::keyClick(e, k);
+        };
+    };
+    auto retype = [](const char* text) {
+        return [text](TJvCalcEdit* e) {
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        };
+    };
+    const Case cases[] = {
+        {"digit added at the end", 1234, 0, keys({Qt::Key_End, Qt::Key_5}), "12.345", 12345, "12.345"},
+        {"digits taken off the end", 1234, 0, keys({Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace}), "12", 12,
+         "12"},
+        {"digits typed after the first group", 1234, 0,
+         [](TJvCalcEdit* e) {
+             e->setCursorPosition(2); // after "1."
+             QTest::keyClicks(e, "09");
+         },
+         "109.234", 109234, "109.234"},
+        {"a number typed whole", 0, 2, retype("1234567,5"), "1.234.567,5", 1234567.5, "1.234.567,50"},
+        {"a separator typed by habit", 0, 0, retype("1.234.567"), "1.234.567", 1234567, "1.234.567"},
+        {"a separator that groups nothing", 0, 2, retype("12.5"), "125", 125, "125,00"},
+        {"a negative number", 0, 2, retype("-98765,25"), "-98.765,25", -98765.25, "-98.765,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form;
+        auto* other = new TEdit(&form, &form);
+        auto* calc = new TJvCalcEdit(&form, &form);
+        calc->SetBounds(0, 30, 150, 24);
+        calc->SetDecimalPlaces(c.decimals);
+        calc->SetDecimalPlacesAlwaysShown(true);
+        calc->SetFormatOnEditing(true);
+        calc->SetValue(c.start);
+        double seen = -1;
+        calc->OnChange = [&](QObject*) { seen = calc->Value(); };
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        calc->setFocus();
+        c.type(calc);
+        EXPECT_EQ(calc->text(), QString::fromUtf8(c.editing));
+        EXPECT_EQ(calc->Value(), c.value);
+        EXPECT_EQ(seen, c.value);
+        other->setFocus();
+        EXPECT_EQ(calc->text(), QString::fromUtf8(c.left));
+        EXPECT_EQ(calc->Value(), c.value);
+    }
 }
