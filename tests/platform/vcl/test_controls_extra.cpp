@@ -14,6 +14,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vcl;
 
@@ -242,8 +243,9 @@ TEST(CalcEdit, DigitsTypedIntoAGroupedNumberMakeTheirNumber) {
         const char* left; // the text once the edit is left
     };
     auto keys = [](std::initializer_list<Qt::Key> list) {
-        return [list](TJvCalcEdit* e) {
-            for (Qt::Key k : list)
+        // the keys copied: the list's own array ends with the case's initialiser
+        return [pressed = std::vector<Qt::Key>(list)](TJvCalcEdit* e) {
+            for (Qt::Key k : pressed)
                 QTest::keyClick(e, k);
         };
     };
