@@ -643,23 +643,36 @@ TEST(GridFooter, LayoutMessageKeepsRowsAboveAndBoxesFollowHorizontalScroll) {
 
 // Text typed into a cell of the family's grid stays while its form is resized, the footer is worked out again
 // or hidden and shown, and another record is stored; Enter stores it.
-TEST(GridFooter, TextTypedInACellOutlivesTheFootersWork) {
-    ValueTable t({1, 2, 3, 4});
-    GridForm f(&t.src);
+namespace {
+
+// The shown form's grid with the footer's total of TUTAR (its box in `box`) and the cell of column `column`
+// on the current record open with `typed` typed in it; the cell's editor, or nullptr.
+QLineEdit* typeWithTotal(GridForm& f, int column, const char* typed, TRyFooterCalcEdit*& box) {
     f.show();
     f.grid->SetRy_SummaryFooter(true);
-    TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
-    ASSERT_NE(box, nullptr);
+    box = f.grid->GetCalcEdit("TUTAR");
+    if (!box) return nullptr;
     f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
     QApplication::setActiveWindow(&f.form);
     f.grid->setFocus();
-    f.grid->SetSelectedIndex(1);
+    f.grid->SetSelectedIndex(column);
     QCoreApplication::processEvents();
     QTest::keyClick(f.grid, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
+    if (!editor) return nullptr;
     editor->selectAll();
-    QTest::keyClicks(editor, "Yeni ad");
+    QTest::keyClicks(editor, typed);
+    return editor;
+}
+
+} // namespace
+
+TEST(GridFooter, TextTypedInACellOutlivesTheFootersWork) {
+    ValueTable t({1, 2, 3, 4});
+    GridForm f(&t.src);
+    TRyFooterCalcEdit* box = nullptr;
+    QLineEdit* editor = typeWithTotal(f, 1, "Yeni ad", box);
+    ASSERT_NE(editor, nullptr);
     f.form.resize(520, 340);
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->text(), "Yeni ad");
@@ -699,21 +712,10 @@ TEST(GridFooter, AnAmountTypedInACellIsStoredAndCountedWhenCodeMovesOn) {
         values.push_back(i);
     ValueTable t(values); // more records than the grid shows
     GridForm f(&t.src);
-    f.show();
-    f.grid->SetRy_SummaryFooter(true);
-    TRyFooterCalcEdit* box = f.grid->GetCalcEdit("TUTAR");
-    ASSERT_NE(box, nullptr);
-    f.grid->SummaryFooter()->ChooseMathType(box, mttoplami);
-    QApplication::setActiveWindow(&f.form);
-    f.grid->setFocus();
     t.ds.SetRecNo(2);
-    f.grid->SetSelectedIndex(2);
-    QCoreApplication::processEvents();
-    QTest::keyClick(f.grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    TRyFooterCalcEdit* box = nullptr;
+    QLineEdit* editor = typeWithTotal(f, 2, "20", box);
     ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "20");
     t.ds.Last();
     QCoreApplication::processEvents();
     EXPECT_EQ(t.ds.RecNo(), 30);

@@ -302,6 +302,13 @@ void PrepareHelperScript(pascal::TPSScript& ps, QStringList& out,
     ps.OnCompImport = [](pascal::TPSScript&, pascal::TPSPascalCompiler& x) { RegisterHelperClasses(x); };
 }
 
+// Compiles and runs the script; a failure names the first compiler message or the run's error.
+void CompileAndRun(pascal::TPSScript& ps) {
+    ASSERT_TRUE(ps.Compile()) << (ps.CompilerMessageCount() ? ps.CompilerMessages(0).MessageToString().toStdString()
+                                                            : std::string());
+    ASSERT_TRUE(ps.Execute()) << ps.ExecErrorToString().toStdString();
+}
+
 } // namespace
 
 TEST(HelperScripts, ScriptsReachObjectsThroughTheHelper) {
@@ -339,9 +346,7 @@ begin
 end.
 )")
                     .split(u'\n');
-    ASSERT_TRUE(ps.Compile()) << (ps.CompilerMessageCount() ? ps.CompilerMessages(0).MessageToString().toStdString()
-                                                            : std::string());
-    ASSERT_TRUE(ps.Execute()) << ps.ExecErrorToString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(CompileAndRun(ps));
     EXPECT_EQ(out, (QStringList{"Grid", "77", "7", "False", "Sum", "42", "TTestGrid 3", "no handler", "Grid",
                                 "EInvalidOperation", "EInvalidCast"}));
 }
@@ -370,9 +375,7 @@ begin
 end.
 )")
                     .split(u'\n');
-    ASSERT_TRUE(ps.Compile()) << (ps.CompilerMessageCount() ? ps.CompilerMessages(0).MessageToString().toStdString()
-                                                            : std::string());
-    ASSERT_TRUE(ps.Execute()) << ps.ExecErrorToString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(CompileAndRun(ps));
     EXPECT_EQ(out, (QStringList{"boş", "EInvalidCast", "EInvalidCast"}));
     EXPECT_EQ(grid.m_secret, 7);
     EXPECT_EQ(grid.m_caption, QString()); // no interface empties the member
