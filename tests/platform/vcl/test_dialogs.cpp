@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
@@ -285,4 +286,39 @@ TEST(Dialogs, MessageBoxButtonsAnswerTheirKeys) {
             EXPECT_EQ(answerTo(c.flags, [k](QWidget* box) { QTest::keyClick(box, k, Qt::AltModifier); }), answer);
         }
     }
+}
+
+// The dialogs' own Turkish texts pass through the translation that the program installs: a text it answers is
+// shown in its language, any other stays Turkish.
+TEST(Dialogs, TheDialogsTextsPassThroughTheProgramsTranslation) {
+    const QHash<QString, QString> english{{"Tamam", "OK"},   {"İptal", "Cancel"},  {"&Evet", "&Yes"},
+                                          {"&Hayır", "&No"}, {"&Kaydet", "&Save"}, {"Dosya a&dı:", "File &name:"}};
+    const ScopedSeam texts(SetDialogTextFunc, [&](const QString& turkish) { return english.value(turkish, turkish); });
+    QStringList seen;
+    PressOnNextDialog(QStringLiteral("&Yes"), seen);
+    EXPECT_EQ(MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(seen, (QStringList{"&No", "&Yes", "Cancel"}));
+    PressOnNextDialog(QStringLiteral("Y&oksay"), seen);
+    EXPECT_EQ(MessageBox(QStringLiteral("?"), QStringLiteral("Onay"), MB_ABORTRETRYIGNORE), IDIGNORE);
+    EXPECT_EQ(seen, (QStringList{"&Durdur", "&Yeniden Dene", "Y&oksay"}));
+    PressOnNextDialog(QStringLiteral("OK"), seen);
+    QString value;
+    EXPECT_TRUE(InputQuery(QStringLiteral("Şifre"), QStringLiteral("Şifreyi giriniz"), value));
+    EXPECT_EQ(seen, (QStringList{"Cancel", "OK"}));
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("&Save"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("Cancel"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Arama konumu:"));
+        dialog->reject();
+    });
+    QTemporaryDir dir;
+    TFileDialogRequest request;
+    request.Save = true;
+    request.InitialDir = dir.path();
+    QString name;
+    EXPECT_FALSE(PromptForFileName(request, name));
 }
