@@ -1,7 +1,9 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Screen.h"
 
+#include "support/FontDialogUser.h"
 #include "support/ScopedSeam.h"
 
 #include <QApplication>
@@ -321,4 +323,42 @@ TEST(Dialogs, TheDialogsTextsPassThroughTheProgramsTranslation) {
     request.InitialDir = dir.path();
     QString name;
     EXPECT_FALSE(PromptForFileName(request, name));
+}
+
+// The font dialog offers the font's colour among its effects: the sixteen basic colours by name, and a colour that
+// is none of them as "Özel". The sample shows it; OK gives the choice, Escape keeps the colour the dialog began with.
+TEST(FontDialog, OffersTheFontsColour) {
+    struct Case {
+        const char* name;
+        QColor start;
+        const char* typed; // in the colour list
+        Qt::Key end;
+        const char* shown; // the colour's name in the list
+        QColor sample;     // the sample's colour
+        QColor color;      // the colour after the dialog
+    };
+    const QColor black(Qt::black);
+    const Case cases[] = {
+        {"a colour picked", black, "K", Qt::Key_Return, "Kırmızı", QColor(0xFF0000), QColor(0xFF0000)},
+        {"picked by more letters", black, "Fu", Qt::Key_Return, "Fuşya", QColor(0xFF00FF), QColor(0xFF00FF)},
+        {"cancelled", black, "L", Qt::Key_Escape, "Lacivert", QColor(0x000080), black},
+        {"another colour kept", QColor(0x123456), "", Qt::Key_Return, "Özel", QColor(0x123456), QColor(0x123456)},
+        {"a basic colour kept", QColor(0x008080), "", Qt::Key_Return, "Deniz Mavisi", QColor(0x008080),
+         QColor(0x008080)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFontDialog dialog;
+        dialog.SetFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        dialog.SetFontColor(c.start);
+        FontDialogSeen seen;
+        OnNextFontDialog(seen, QString::fromUtf8(c.typed), c.end);
+        EXPECT_EQ(dialog.Execute(), c.end == Qt::Key_Return);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.colorName, QString::fromUtf8(c.shown));
+        EXPECT_EQ(seen.sampleColor.rgb(), c.sample.rgb());
+        EXPECT_EQ(dialog.FontColor().rgb(), c.color.rgb());
+        EXPECT_EQ(dialog.Font().family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(seen.colorNames.size(), QString::fromUtf8(c.shown) == QStringLiteral("Özel") ? 17 : 16);
+    }
 }
