@@ -402,7 +402,7 @@ void TRyFiltreDateEdit::SetTimeEditObject(QObject* v) {
 QString TRyFiltreDateEdit::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const {
     if (F_FiltreGrubu != FiltreGrubu) return QString();
     const TRyFiltreTimeEdit* time = F_RyFltTimeEdit();
-    return DateFilterCode(FieldName.isEmpty() ? F_FieldName : FieldName, F_FieldType, F_FilterType, FDate,
+    return DateFilterCode(FieldName.isEmpty() ? F_FieldName : FieldName, F_FieldType, F_FilterType, Date(),
                           time != nullptr, time ? time->TimeOrEmpty() : 1.0, DatabaseType);
 }
 
