@@ -118,6 +118,9 @@ public:
     QChar F_Ayirac = QLatin1Char(',');
     QObject* F_Label = nullptr;
     QString F_Collate;
+    // A condition template: "%c" becomes " COLLATE " and F_Collate, "%v" the typed text; inside the template's
+    // quotes as the inside of the literal, outside them as it is when it is numbers separated by commas, else as
+    // one quoted literal.
     QString F_SQLCode;
     TRYFSQLUpperType F_UpperType = sutVTSART;
     QString F_FiltreGrubu;

@@ -122,6 +122,19 @@ TEST(FilterEditControls, GroupFieldSqlCodeAndKeys) {
     EXPECT_EQ(e.GetFilterCode("", "G"), " AND ADI COLLATE PXW_TURK LIKE 'o''k%' AND KOD='o''k'");
     e.setText("42");
     EXPECT_EQ(e.GetFilterCode("", "G"), " AND ADI COLLATE PXW_TURK LIKE '42%' AND KOD=42");
+    // Outside the quotes numbers separated by commas go in as they are; any other text is one literal.
+    e.F_SQLCode = "AND KOD IN (%v)";
+    for (const auto& [typed, code] : {std::pair<const char*, const char*>{"1,2,3", " AND KOD IN (1,2,3)"},
+                                      {" 1, -2 ,3.5 ", " AND KOD IN (1, -2 ,3.5)"},
+                                      {"7", " AND KOD IN (7)"},
+                                      {"1,2,x", " AND KOD IN ('1,2,x')"},
+                                      {"1,,2", " AND KOD IN ('1,,2')"},
+                                      {"1,2,", " AND KOD IN ('1,2,')"},
+                                      {"1) OR (1=1", " AND KOD IN ('1) OR (1=1')"},
+                                      {"1,2) OR (1=1", " AND KOD IN ('1,2) OR (1=1')"}}) {
+        e.setText(QString::fromUtf8(typed));
+        EXPECT_EQ(e.GetFilterCode("", "G"), QString::fromUtf8(code)) << typed;
+    }
 
     // The text follows into the synchronised edit; an integer edit takes digits only.
     TRyFiltreEdit other;
@@ -396,6 +409,13 @@ TEST_F(FilterEditFirebird, LettersForANumberFieldNeverBecomeSql) {
         const QString cond = FiltreKodOlustur("KOD", text, QLatin1Char(','), ftInteger, ftEsit, sutYok, 0);
         EXPECT_THROW(Ids(cond), std::exception) << cond.toStdString();
     }
+    // A template's list of numbers selects its rows; anything else stays one literal.
+    TRyFiltreEdit e;
+    e.F_SQLCode = "AND ID IN (%v)";
+    e.setText("1,3, 5");
+    EXPECT_EQ(Ids(e.GetFilterCode("", "")), QList<int>({1, 3, 5}));
+    e.setText("1,3) OR (1=1");
+    EXPECT_THROW(Ids(e.GetFilterCode("", "")), std::exception);
 }
 
 TEST_F(FilterEditFirebird, DateTimeAndNumberEditsSelectTheExpectedRows) {
