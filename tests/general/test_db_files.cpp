@@ -26,8 +26,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sys/mount.h>
 #include <vector>
 #include <zlib.h>
 
@@ -53,6 +55,33 @@ QByteArray Noise(int size) {
         c = char(generator.bounded(256));
     return out;
 }
+
+// A small file system holding the given files, mounted read-only as a CD or a share is; only where the test may
+// mount file systems (Mounted() tells).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::map<QString, QByteArray>& files) {
+        const QByteArray path = QFile::encodeName(m_dir.path());
+        m_mounted = m_dir.isValid() && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
+        if (!m_mounted) return;
+        for (const auto& [name, bytes] : files)
+            WriteFile(Path(name), bytes);
+        m_readOnly = ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder() {
+        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool Mounted() const { return m_mounted && m_readOnly; }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
 
 class AttachmentsTable : public fbtest::FirebirdSuite {
 protected:
@@ -228,6 +257,41 @@ TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
     // Only the given files are left in their folder (the temporary ones, named by the clock, are gone).
     EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/belgeler")).entryList(QDir::Files),
               (QStringList{"kayan.wmf", "logo.png", "tarama.bmp"}));
+}
+
+// The converted and scaled copies are made in the temporary folder: the user's folder is left as it was, a file of
+// the user's that has a copy's name (the clock's) included, and a picture in a read-only folder is stored.
+TEST_F(AttachmentsTable, PictureCopiesAreMadeInTheTemporaryFolder) {
+    query.Open();
+    const QString bmp = File(QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP"));
+    const QString png = File(QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG"));
+    const QString usersJpeg = File(QStringLiteral("20240301090807.jpg"), "kullanıcının dosyası");
+    const QString usersPng = File(QStringLiteral("20240301090807_2.png"), "kullanıcının resmi");
+    genel.GDBAddEditFile(bmp, QString(), Blob(), true, 0, false, QString(), 60, true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Blob()->AsBytes(), "JPG").size(), QSize(60, 50)) << "converted, then scaled";
+    genel.GDBAddEditFile(png, QString(), Blob(), true, 0, false, QString(), 100, true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Blob()->AsBytes(), "PNG").size(), QSize(100, 50));
+    EXPECT_EQ(ReadFile(usersJpeg), QStringLiteral("kullanıcının dosyası").toUtf8());
+    EXPECT_EQ(ReadFile(usersPng), QStringLiteral("kullanıcının resmi").toUtf8());
+    EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/belgeler")).entryList(QDir::Files),
+              (QStringList{"20240301090807.jpg", "20240301090807_2.png", "logo.png", "tarama.bmp"}));
+    EXPECT_TRUE(QDir(genel.TempFileDizini()).isEmpty()) << "the copies go when stored";
+
+    const ReadOnlyFolder readOnly({{QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP")},
+                                   {QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG")}});
+    if (!readOnly.Mounted()) GTEST_SKIP() << "no read-only folder can be mounted here";
+    genel.GDBAddEditFile(readOnly.Path(QStringLiteral("tarama.bmp")), QString(), Blob(), true, 0, true, QString(), 0,
+                         true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Inflate(Blob()->AsBytes()), "JPG").size(), QSize(40, 30));
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("tarama.jpg"));
+    genel.GDBAddEditFile(readOnly.Path(QStringLiteral("logo.png")), QString(), Blob(), true, 0, true, QString(), 100,
+                         true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Inflate(Blob()->AsBytes()), "PNG").size(), QSize(100, 50));
+    EXPECT_TRUE(QDir(genel.TempFileDizini()).isEmpty());
 }
 
 TEST_F(AttachmentsTable, CompressionMarksDecideHowEachReaderReadsTheBlob) {
