@@ -17,6 +17,7 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/ShellAssoc.h"
@@ -139,6 +140,34 @@ public:
 private:
     QString m_base;
     std::optional<QTemporaryDir> m_dir;
+};
+
+// The record a file was handed out from, found again after the user's program ran (the wait lets the user and
+// the program move, change, close or free it): the field and its data set still there, the record at its place,
+// holding the file as it was handed out.
+class OpenedRecord {
+public:
+    OpenedRecord(db::TBlobField* field, const QByteArray& blob)
+        : m_field(field), m_dataSet(field->DataSet()), m_inserting(m_dataSet->State() == db::dsInsert),
+          m_bookmark(m_dataSet->GetBookmark()), m_blob(blob) {}
+    // The field on that record, made current again; null when the record is gone.
+    db::TBlobField* Find() const {
+        if (!m_field || !m_dataSet || m_field->DataSet() != m_dataSet || !m_dataSet->Active()) return nullptr;
+        if (m_inserting) {
+            if (m_dataSet->State() != db::dsInsert) return nullptr;
+        } else {
+            if (!m_dataSet->BookmarkValid(m_bookmark)) return nullptr;
+            if (m_dataSet->GetBookmark() != m_bookmark) m_dataSet->GotoBookmark(m_bookmark);
+        }
+        return m_field->AsBytes() == m_blob ? m_field.data() : nullptr;
+    }
+
+private:
+    QPointer<db::TBlobField> m_field;
+    QPointer<db::TDataSet> m_dataSet;
+    bool m_inserting;
+    db::TBookmark m_bookmark;
+    QByteArray m_blob;
 };
 
 bool ZippedInRecord(const db::TDataSet* ds, bool honourUnzippedMark) {
@@ -270,10 +299,13 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
         if (!win::ShellExecuteVerb(handedOut, QString(), ShellCommand, core::settings::SpoolCommand())) cannotOpen();
         return;
     }
-    QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
+    const OpenedRecord opened(Field, blob);
+    const QPointer<TRyGenelCmp> self(this);
+    const QPointer<QWidget> mainForm = vcl::ApplicationMainForm();
     if (mainForm) mainForm->setEnabled(false);
     const bool started = win::ShellExecuteVerbAndWait(handedOut, ShellCommand, core::settings::SpoolCommand());
     if (mainForm) mainForm->setEnabled(true);
+    if (!self) return; // the component went while the program ran
     if (!started) {
         cannotOpen();
         return;
@@ -300,7 +332,16 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
                            .arg(shownName),
                        vcl::MB_DEFBUTTON1, vcl::MB_ICONQUESTION) != vcl::IDYES)
             return;
-    GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
+    db::TBlobField* field = opened.Find();
+    if (!field) {
+        MesajBilgi(_(QStringLiteral("\"%1\" dosyasının açıldığı kayıt bulunamadı (kayıt değişmiş, silinmiş ya da liste "
+                                    "kapanmış).^MDeğişiklikler kayda aktarılmadı; dosyanın düzenlenmiş hali \"%2\" "
+                                    "olarak duruyor."))
+                       .arg(shownName, handedOut),
+                   1, nullptr);
+        return;
+    }
+    GDBAddEditFile(handedOut, QString(), field, false, 0, true, QString(), 0, true);
 }
 
 void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {

@@ -11,8 +11,11 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "support/Forked.h"
 #include "support/Metafiles.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
@@ -21,10 +24,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -45,6 +51,13 @@ QByteArray Inflate(const QByteArray& stored) {
         return "<not zlib>";
     out.resize(qsizetype(size));
     return out;
+}
+
+template <class F> F* AddField(db::TDataSet& ds, const char* name) {
+    auto* f = new F(&ds);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDataSet(&ds);
+    return f;
 }
 
 // Bytes that do not compress.
@@ -534,6 +547,106 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
         } else {
             EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
             EXPECT_EQ(Inflate(Blob()->AsBytes()), c.stored);
+        }
+    }
+}
+
+// While the user's program runs, the application's main form is disabled, wherever the component sits. The
+// edited file goes back into the record it came from, whichever record is current then; where that record is gone
+// (deleted, closed, freed with its list, or its file changed meanwhile) the user is told and nothing is stored.
+// Each case runs in a child process: a freed list once took the process with it.
+TEST_F(AttachmentsTable, AnEditedFileGoesBackIntoTheRecordItCameFrom) {
+    // The editor of text files: it ends, having added its line, once the test says so (or gives up after 30 s).
+    DefaultTextProgram(Script(QStringLiteral("bekle"),
+                              "i=0\nwhile [ ! -e \"$1.bitti\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                              "printf ' Saygılar' >> \"$1\"\n"));
+    const QString handedOut = genel.TempFileDizini() + QStringLiteral("mektup.txt");
+    const QString gone = QStringLiteral("\"mektup.txt\" dosyasının açıldığı kayıt bulunamadı (kayıt değişmiş, "
+                                        "silinmiş ya da liste kapanmış).\r\nDeğişiklikler kayda aktarılmadı; dosyanın "
+                                        "düzenlenmiş hali \"%1\" olarak duruyor.")
+                             .arg(handedOut);
+    const struct {
+        const char* what;
+        std::function<void(db::TMemoryData*&)> meanwhile;
+        QString expected; // the main form while the program ran, then the records' files and the current record
+    } cases[] = {
+        {"nothing else happens", [](db::TMemoryData*&) {},
+         "disabled | 1: Sayın müşterimiz, Saygılar | 2: İkinci | current 1 | "},
+        {"another record became current", [](db::TMemoryData*& list) { list->Locate("ID", 2); },
+         "disabled | 1: Sayın müşterimiz, Saygılar | 2: İkinci | current 1 | "},
+        {"the record was deleted", [](db::TMemoryData*& list) { list->Delete(); },
+         "disabled | 2: İkinci | current 2 | " + gone},
+        {"its file was changed",
+         [](db::TMemoryData*& list) {
+             list->Edit();
+             list->FieldByName("DOSYA")->SetAsString(QStringLiteral("Başka"));
+             list->Post();
+         },
+         "disabled | 1: Başka | 2: İkinci | current 1 | " + gone},
+        {"the list was closed", [](db::TMemoryData*& list) { list->Close(); }, "disabled | closed | " + gone},
+        {"the list was freed",
+         [](db::TMemoryData*& list) {
+             delete list;
+             list = nullptr;
+         },
+         "disabled | freed | " + gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(handedOut + QStringLiteral(".bitti"));
+        const ForkedResult r = RunForked([&]() -> QString {
+            vcl::TForm main;
+            vcl::SetApplicationMainForm(&main);
+            auto* list = new db::TMemoryData;
+            for (const char* name : {"ID", "ZIPLI_DOSYA"})
+                AddField<db::TIntegerField>(*list, name);
+            AddField<db::TStringField>(*list, "DOSYAADI");
+            auto* blob = AddField<db::TBlobField>(*list, "DOSYA");
+            list->Open();
+            int id = 0;
+            list->OnNewRecord = [&id](db::TDataSet* ds) { ds->FieldByName("ID")->SetAsInteger(++id); };
+            genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), blob, true, 0,
+                                 false, QString(), 0, true);
+            genel.GDBAddEditFile(File(QStringLiteral("ikinci.txt"), "İkinci"), QString(), blob, true, 0, false,
+                                 QString(), 0, true);
+            list->Locate("ID", 1);
+            QString seen;
+            QTimer::singleShot(0, [&] {
+                seen = main.isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+                c.meanwhile(list);
+                WriteFile(handedOut + QStringLiteral(".bitti"), "");
+            });
+            genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, blob, true, true, QStringLiteral("edit"));
+            if (!main.isEnabled()) seen += QStringLiteral(", left disabled");
+            if (!list) {
+                seen += QStringLiteral(" | freed");
+            } else if (!list->Active()) {
+                seen += QStringLiteral(" | closed");
+            } else {
+                const int current = list->FieldByName("ID")->AsInteger();
+                QMap<int, QString> files; // by key
+                for (list->First(); !list->Eof(); list->Next()) {
+                    const QByteArray bytes = list->FieldByName("ZIPLI_DOSYA")->AsInteger() == 1
+                                                 ? Inflate(list->FieldByName("DOSYA")->AsBytes())
+                                                 : list->FieldByName("DOSYA")->AsBytes();
+                    files[list->FieldByName("ID")->AsInteger()] = QString::fromUtf8(bytes);
+                }
+                for (auto it = files.cbegin(); it != files.cend(); ++it)
+                    seen += QStringLiteral(" | %1: %2").arg(it.key()).arg(it.value());
+                seen += QStringLiteral(" | current %1").arg(current);
+            }
+            QStringList told;
+            for (const BoxRecorder::Box& b : boxes.boxes)
+                told << b.text;
+            return seen + QStringLiteral(" | ") + told.join(u'/');
+        });
+        if (!r.ok()) {
+            ADD_FAILURE() << r.failure() << "\n" << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.output, c.expected);
+        if (c.expected.endsWith(gone)) {
+            EXPECT_EQ(ReadFile(handedOut), QStringLiteral("Sayın müşterimiz, Saygılar").toUtf8()) << "the edit stays";
         }
     }
 }
