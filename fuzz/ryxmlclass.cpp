@@ -1,6 +1,7 @@
-// The family's own XML tree: any text loads or raises EXMLDocError; what it writes loads to the same tree.
-// The writer puts every node on a line of its own, so text among other children comes back with line
-// breaks around it: texts compare trimmed, and blank ones are left out. The target leaves the CData switch off.
+// The family's own XML tree: any text loads or raises EXMLDocError; what loads can be written, and what it writes
+// loads to the same tree. The writer puts every node on a line of its own, so text among other children comes back
+// with line breaks around it: texts compare trimmed, and blank ones are left out. The target leaves the CData switch
+// off. Nodes freed while the tree lives leave it: the tree is written and cleared after each.
 
 #include "FuzzSupport.h"
 
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzz::Text(data, size);
     core::TRyXMLClass xml;
     if (!fuzz::OnlyRaises<core::EXMLDocError>([&] { xml.LoadFromText(text); })) return 0;
-    const QString written = xml.XMLText();
+    QString written;
+    fuzz::Check(fuzz::OnlyRaises<core::EXMLDocError>([&] { written = xml.XMLText(); }), "loaded XML cannot be written",
+                text);
     core::TRyXMLClass again;
     fuzz::Check(fuzz::OnlyRaises<core::EXMLDocError>([&] { again.LoadFromText(written); }), "written XML does not load",
                 written);
@@ -49,5 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 written);
     Walk(xml.RootNode(), 0);
     if (xml.RootNode()) xml.RootNode()->FindNodeAll(QStringLiteral("x"));
+
+    // The last attribute and the first child of the root go, then the root: the tree stays whole.
+    core::TRyXMLNode* root = again.RootNode();
+    const auto rewrite = [&] { fuzz::OnlyRaises<core::EXMLDocError>([&] { again.XMLText(); }); };
+    if (!root->Attributes.empty()) delete root->Attributes.back();
+    if (!root->ChildNodes.empty()) delete root->ChildNodes.front();
+    for (size_t i = 0; i < root->ChildNodes.size(); ++i)
+        fuzz::Check(root->ChildNodes[i]->Index == int(i), "child index wrong after freeing a child");
+    rewrite();
+    delete root;
+    fuzz::Check(again.RootNode() && again.RootNode()->ChildNodes.empty() && again.RootNode()->Attributes.empty(),
+                "freed root still in its document");
+    rewrite();
+    again.Clear();
     return 0;
 }

@@ -176,7 +176,7 @@ void TRySmartTabs::Loaded() {
     vcl::TControl::Loaded();
     if (!TabTemizlendi) {
         TabTemizlendi = true;
-        if (TabCount() == 1 && FTabs[0].Text == About()) SetTabs({});
+        if (TabCount() == 1 && FTabs[0].Text == About()) SetTabs(QStringList());
     }
     FAramaBtnEdit->OnChange = [this](QObject*) { AramaChange(); };
     FAramaBtnEdit->OnClick = [this](QObject*) { AramaDurumAyarla(true); };

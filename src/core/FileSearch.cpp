@@ -671,7 +671,14 @@ void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited&
 
     // Components placed here by another owner, as the form's own (a control may make its children anew as its
     // texts change), but only where the file has a line: another form's texts were translated with that form, and
-    // a translation's text is no key (its "&" would go); then what only Qt holds.
+    // a translation's text is no key (its "&" would go); then what only Qt holds, by the same rule: the texts of a
+    // widget inside a component of another owner change only where the file has a line.
+    const TVisited own = visited;
+    const auto foreign = [&](QObject* o) {
+        for (; o && o != root; o = o->parent())
+            if (vcl::TComponent* c = vcl::ComponentOf(o)) return !own.contains(c);
+        return false;
+    };
     collect();
     {
         const auto restore = qScopeGuard([this, was = fFoundOnly] { fFoundOnly = was; });
@@ -680,10 +687,17 @@ void TFileSearch::TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited&
             if (vcl::TComponent* c = w ? vcl::ComponentOf(w) : nullptr) TranslateOwned(c, rec, visited);
     }
     collect();
-    for (const QPointer<QWidget>& w : widgets)
-        if (w) IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
-    for (const QPointer<QAction>& a : actions)
-        if (a) IgnoringErrors([&] { TranslateActionTexts(a, rec); });
+    const auto restore = qScopeGuard([this, was = fFoundOnly] { fFoundOnly = was; });
+    for (const QPointer<QWidget>& w : widgets) {
+        if (!w) continue;
+        fFoundOnly = foreign(w);
+        IgnoringErrors([&] { TranslateWidgetTexts(w, w == root, rec); });
+    }
+    for (const QPointer<QAction>& a : actions) {
+        if (!a) continue;
+        fFoundOnly = foreign(a);
+        IgnoringErrors([&] { TranslateActionTexts(a, rec); });
+    }
 }
 
 void TFileSearch::TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec) {
@@ -694,9 +708,11 @@ void TFileSearch::TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* re
     auto* tool = qobject_cast<QToolButton*>(w);
     const bool byAction = tool && tool->defaultAction(); // its texts are the action's
     if (!caption) {
-        if (qobject_cast<QLabel*>(w) || (qobject_cast<QAbstractButton*>(w) && !byAction))
-            TranslateFound(w, "text", rec);
-        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QMenu*>(w)) TranslateFound(w, "title", rec);
+        // "&" marks an accelerator on a button, and on a label that has a buddy.
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label || (qobject_cast<QAbstractButton*>(w) && !byAction))
+            TranslateFound(w, "text", rec, !label || label->buddy());
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QMenu*>(w)) TranslateFound(w, "title", rec, true);
     }
     if (qobject_cast<QLineEdit*>(w) && !PublishedProperty(w, "TextHint", QMetaType::QString).isValid())
         TranslateFound(w, "placeholderText", rec);
@@ -716,16 +732,23 @@ void TFileSearch::TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* re
 
 void TFileSearch::TranslateActionTexts(QAction* a, TFormTrsObject* rec) {
     // Tips and icon texts that were never set follow the text and need nothing of their own.
+    // A menu's own action shows the menu's title, which went with the menu.
     for (const char* name : {"text", "iconText", "toolTip", "statusTip", "whatsThis"})
-        TranslateFound(a, name, rec);
+        TranslateFound(a, name, rec, qstrcmp(name, "text") == 0 && !a->menu());
 }
 
-// A text the file has a line for: its translation, with its escapes undone; false for any other text.
-bool TFileSearch::Translation(const QString& text, QString& answer) {
+// A text the file has a line for: its translation, with its escapes undone. A caption the file has no line for
+// loses its first "&", as a component's caption does (not where only found texts change); false for any other text.
+bool TFileSearch::Translation(const QString& text, QString& answer, bool caption) {
     if (text.isEmpty()) return false;
     const QString key = LangEscape(text);
     answer = Find(key, true);
-    if (!LastFound() && answer == key) return false;
+    if (!LastFound() && answer == key) {
+        const qsizetype mark = text.indexOf(u'&');
+        if (!caption || fFoundOnly || mark < 0) return false;
+        answer = QString(text).remove(mark, 1);
+        return true;
+    }
     answer = LangUnescape(answer);
     return answer != text;
 }
@@ -736,12 +759,12 @@ QString TFileSearch::ToolButtonCaption(const QString& answer) const {
     return answer.left(std::max(0, ActCapMaxLen() - 2)) + QLatin1String("..");
 }
 
-bool TFileSearch::TranslateFound(QObject* o, const char* name, TFormTrsObject* rec) {
+bool TFileSearch::TranslateFound(QObject* o, const char* name, TFormTrsObject* rec, bool caption) {
     const QMetaProperty p = PublishedProperty(o, name, QMetaType::QString);
     if (!p.isValid()) return false;
     const QString text = p.read(o).toString();
     QString answer;
-    if (!Translation(text, answer)) return false;
+    if (!Translation(text, answer, caption)) return false;
     if (qstrcmp(name, "text") == 0 && qobject_cast<QToolButton*>(o)) answer = ToolButtonCaption(answer);
     Record(rec, {o, p, nullptr, -1, text, {}, false});
     p.write(o, answer);
@@ -752,8 +775,11 @@ void TFileSearch::TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec)
     const int count = ItemCount(o, kind);
     for (int i = 0; i < count; ++i) {
         const QString text = ItemText(o, kind, i);
+        // The text of a page that is no component is its caption; other tab texts show texts of their own holders.
+        auto* tabs = qobject_cast<QTabWidget*>(o);
+        const bool caption = kind == TTrsItem::TabText && tabs && !vcl::ComponentOf(tabs->widget(i));
         QString answer;
-        if (!Translation(text, answer) || !SetItemText(o, kind, i, answer)) continue;
+        if (!Translation(text, answer, caption) || !SetItemText(o, kind, i, answer)) continue;
         Record(rec, {o, {}, nullptr, i, text, answer, false, kind});
     }
 }

@@ -221,10 +221,12 @@ private:
     void TranslateWidgets(QWidget* root, TFormTrsObject* rec, TVisited& visited);
     void TranslateWidgetTexts(QWidget* w, bool root, TFormTrsObject* rec);
     void TranslateActionTexts(QAction* a, TFormTrsObject* rec);
-    bool Translation(const QString& text, QString& answer);
+    // `caption`: a text that stands where a component has its Caption (labels, buttons, group boxes, menus, actions,
+    // tabs).
+    bool Translation(const QString& text, QString& answer, bool caption = false);
     QString ToolButtonCaption(const QString& answer) const;
-    // A Qt property or an item's text that is a line of the file.
-    bool TranslateFound(QObject* o, const char* name, TFormTrsObject* rec);
+    // A Qt property or an item's text that is a line of the file, or a caption.
+    bool TranslateFound(QObject* o, const char* name, TFormTrsObject* rec, bool caption = false);
     void TranslateItems(QObject* o, TTrsItem kind, TFormTrsObject* rec);
 
     QString fFilename;

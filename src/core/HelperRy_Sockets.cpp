@@ -134,12 +134,18 @@ QString TUtils::StrGetHttp(const QString& AUrl) {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     net::PrepareRequest(request, settings::HttpTextTimeoutMs());
+    // A client in its default settings follows no redirect: the redirect's answer is no text.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
     QString body;
-    if (reply && reply->error() == QNetworkReply::NoError) body = rtl::Trim(QString::fromUtf8(reply->readAll()));
+    const auto success = [](const QNetworkReply* r) {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return r->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    };
+    if (reply && success(reply)) body = rtl::Trim(QString::fromUtf8(reply->readAll()));
     if (reply) reply->deleteLater();
     return body;
 }

@@ -112,6 +112,11 @@ void ParseXmlText(QDomDocument& doc, const QString& text) {
     Parse(doc, text);
 }
 
+void ParseXmlBytes(QDomDocument& doc, const QByteArray& bytes) {
+    RefuseDocumentType(bytes);
+    Parse(doc, bytes);
+}
+
 namespace {
 
 QDomNode FirstNamed(const QDomNode& parent, const QString& name) {
@@ -273,9 +278,7 @@ void TRyXML::LoadFromFile(const QString& AFileName) {
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     m_active = false;
     auto doc = std::make_unique<QDomDocument>();
-    const QByteArray bytes = f.readAll();
-    RefuseDocumentType(bytes);
-    Parse(*doc, bytes);
+    ParseXmlBytes(*doc, f.readAll());
     m_doc = std::move(doc);
     m_active = true;
 }

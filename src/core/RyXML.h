@@ -20,6 +20,8 @@ public:
 
 // Parses untrusted XML text into `doc`; a document type declaration is refused. Raises EXMLDocError.
 void ParseXmlText(QDomDocument& doc, const QString& text);
+// The same for the bytes of a file, decoded by their byte-order mark or declared encoding.
+void ParseXmlBytes(QDomDocument& doc, const QByteArray& bytes);
 // Raises EXMLDocError when the document holds a document type declaration, wherever it stands; "<!DOCTYPE"
 // inside a comment, a CDATA section or an instruction is no declaration. Bytes are decoded as the reader
 // decodes them (byte-order mark, declared encoding).

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 
@@ -27,10 +28,27 @@ const bool kRtti = rtti::RegisterMembers<TRyXMLNode>(
 TRyXMLNode::TRyXMLNode(TRyXMLClass* owner, TRyXMLNode* parent) : RyXMLClass(owner), m_parent(parent) {}
 
 TRyXMLNode::~TRyXMLNode() {
-    for (auto it = ChildNodes.rbegin(); it != ChildNodes.rend(); ++it)
-        delete *it;
-    for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it)
-        delete *it;
+    if (m_parent)
+        m_parent->Forget(this);
+    else if (RyXMLClass && RyXMLClass->m_root == this)
+        RyXMLClass->NewRoot();
+    for (std::vector<TRyXMLNode*>* list : {&ChildNodes, &Attributes}) {
+        const std::vector<TRyXMLNode*> nodes = std::exchange(*list, {});
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            (*it)->m_parent = nullptr; // going with this node: nothing to forget
+            delete *it;
+        }
+    }
+}
+
+void TRyXMLNode::Forget(const TRyXMLNode* node) {
+    for (std::vector<TRyXMLNode*>* list : {&ChildNodes, &Attributes}) {
+        const auto it = std::find(list->begin(), list->end(), node);
+        if (it == list->end()) continue;
+        for (auto after = list->erase(it); after != list->end(); ++after)
+            --(*after)->Index;
+        return;
+    }
 }
 
 namespace {
@@ -147,14 +165,17 @@ TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const {
 
 namespace {
 
-// Element and attribute names "prefix:name" are split at the first colon, declared or not.
+// Element and attribute names "prefix:name" are split at the first colon, declared or not; a name whose prefix or
+// local part the writer would refuse is refused here, so that what loads can be written.
 void Fill(TRyXMLNode* t, const QDomNode& d) {
     const QString name = d.nodeName();
-    const qsizetype colon = (d.isElement() || d.isAttr()) ? name.indexOf(u':') : -1;
+    const bool named = d.isElement() || d.isAttr();
+    const qsizetype colon = named ? name.indexOf(u':') : -1;
     const bool prefixed = colon > 0 && colon < name.size() - 1;
     t->NodeName = prefixed ? name.mid(colon + 1) : name;
     t->NodePrefix = prefixed ? name.left(colon) : QString();
     t->NodeType = TNodeType(d.nodeType());
+    if (named) CheckWritable(t->NodeName, t->NodePrefix, ntElement);
     if (!d.isElement()) {
         t->NodeValue = d.nodeValue();
         return;
@@ -172,9 +193,10 @@ void Fill(TRyXMLNode* t, const QDomNode& d) {
 // attributes in no particular order.
 using TAttributeOrder = QHash<QPair<qint64, qint64>, QStringList>;
 
-TAttributeOrder ReadAttributeOrder(const QString& text) {
+// `source`: the text or the bytes the document was parsed from, so that the positions are the document's.
+template <class Source> TAttributeOrder ReadAttributeOrder(const Source& source) {
     TAttributeOrder order;
-    QXmlStreamReader r(text);
+    QXmlStreamReader r(source);
     r.setNamespaceProcessing(false);
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement || r.attributes().isEmpty()) continue;
@@ -212,6 +234,16 @@ void ReadChildren(TRyXMLNode* t, const QDomNode& d, const TAttributeOrder& order
         Fill(n, k);
         if (k.hasChildNodes() || k.hasAttributes()) ReadChildren(n, k, order);
     }
+}
+
+// A new tree from a parsed document; on an error nothing is left of it.
+std::unique_ptr<TRyXMLNode> ReadTree(TRyXMLClass* owner, const QDomDocument& doc, const TAttributeOrder& order) {
+    auto root = std::make_unique<TRyXMLNode>(owner, nullptr);
+    root->RootNode = true;
+    const QDomElement element = doc.documentElement();
+    Fill(root.get(), element);
+    ReadChildren(root.get(), element, order);
+    return root;
 }
 
 // Text and attribute values are escaped; "]]>" inside CDATA is split across two sections.
@@ -308,14 +340,17 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
     if (!Blank(attrText)) attrText.prepend(QLatin1Char(' '));
     const bool kids = !n->ChildNodes.empty();
     const bool blank = Blank(n->NodeValue);
-    if (blank && !kids && !cdata)
-        lines << QStringLiteral("<%1%2/>").arg(tag, attrText);
-    else if (cdata && !kids)
-        lines << QStringLiteral("<%1%2><![CDATA[%3]]></%1>").arg(tag, attrText, CData(n->NodeValue));
-    else if (kids && (blank || cdata))
+    if (kids) {
         lines << QStringLiteral("<%1%2>").arg(tag, attrText);
-    else
+        // A value beside children is text before them (mixed content); with CData on it is not written.
+        if (!blank && !cdata) lines << Esc(n->NodeValue, false);
+    } else if (cdata) {
+        lines << QStringLiteral("<%1%2><![CDATA[%3]]></%1>").arg(tag, attrText, CData(n->NodeValue));
+    } else if (blank) {
+        lines << QStringLiteral("<%1%2/>").arg(tag, attrText);
+    } else {
         lines << QStringLiteral("<%1%2>%3</%1>").arg(tag, attrText, Esc(n->NodeValue, false));
+    }
     for (const TRyXMLNode* c : n->ChildNodes)
         Write(c, cdata, lines);
     if (kids) lines << QStringLiteral("</%1>").arg(tag);
@@ -326,27 +361,26 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
 // --- document -----------------------------------------------------------------------------------
 
 TRyXMLClass::TRyXMLClass(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {
-    Clear();
+    NewRoot();
 }
 
 TRyXMLClass::~TRyXMLClass() {
-    delete m_root;
+    delete std::exchange(m_root, nullptr);
 }
 
-void TRyXMLClass::Clear() {
-    delete m_root;
+void TRyXMLClass::NewRoot() {
     m_root = new TRyXMLNode(this, nullptr);
     m_root->RootNode = true;
 }
 
-void TRyXMLClass::ReadDocument(const QString& text) {
-    QDomDocument doc;
-    ParseXmlText(doc, text);
+void TRyXMLClass::Clear() {
+    delete std::exchange(m_root, nullptr);
+    NewRoot();
+}
+
+void TRyXMLClass::SetTree(std::unique_ptr<TRyXMLNode> root, const QString& text) {
+    delete std::exchange(m_root, root.release());
     m_docText = text;
-    Clear();
-    const QDomElement root = doc.documentElement();
-    Fill(m_root, root);
-    ReadChildren(m_root, root, ReadAttributeOrder(text));
     for (QString* field : {&m_version, &m_encoding}) {
         const QString value =
             XmlDeclarationValue(text, field == &m_version ? QStringLiteral("version") : QStringLiteral("encoding"));
@@ -355,23 +389,25 @@ void TRyXMLClass::ReadDocument(const QString& text) {
 }
 
 void TRyXMLClass::NewXML(const QString& AMainRootName) {
-    ReadDocument(QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>\r\n<%3>\r\n</%3>")
+    LoadFromText(QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>\r\n<%3>\r\n</%3>")
                      .arg(m_version, m_encoding, AMainRootName));
 }
 
 void TRyXMLClass::LoadFromText(const QString& AText) {
-    ReadDocument(AText);
+    QDomDocument doc;
+    ParseXmlText(doc, AText);
+    SetTree(ReadTree(this, doc, ReadAttributeOrder(AText)), AText);
 }
 
+// The attributes' order is read from the bytes, which the document was parsed from: the text the document writes
+// back keeps them in no particular order.
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     QFile f(AFileName);
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
-    QDomDocument probe; // decodes by the declaration's encoding
     const QByteArray bytes = f.readAll();
-    RefuseDocumentType(bytes);
-    QString message;
-    if (!probe.setContent(bytes, &message)) throw EXMLDocError(message);
-    ReadDocument(probe.toString(-1));
+    QDomDocument doc;
+    ParseXmlBytes(doc, bytes);
+    SetTree(ReadTree(this, doc, ReadAttributeOrder(bytes)), doc.toString(-1));
 }
 
 QString TRyXMLClass::XMLText() const {

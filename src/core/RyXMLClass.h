@@ -5,9 +5,8 @@
 #include "platform/vcl/Component.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
-
-class QDomNode;
 
 namespace core {
 
@@ -35,7 +34,9 @@ class TRyXMLNode : public vcl::TObjectComponent {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 public:
     TRyXMLNode(TRyXMLClass* owner, TRyXMLNode* parent);
-    // Frees the children, then the attributes, each list from its last member to its first.
+    // Takes the node out of its parent's list first (the root out of its document, which gets a new empty root), so
+    // that nothing points at it once it is gone; then frees the children and the attributes, each list from its last
+    // member to its first.
     ~TRyXMLNode() override;
 
     int Index = -1;
@@ -65,6 +66,9 @@ public:
     Q_INVOKABLE core::TRyXMLNode* GetAttribute(int AIndex) const;
 
 private:
+    // Takes `node` out of ChildNodes or Attributes; the nodes after it move up one place.
+    void Forget(const TRyXMLNode* node);
+
     TRyXMLNode* m_parent;
     bool m_visible = true;
 };
@@ -99,7 +103,11 @@ public:
     Q_INVOKABLE void SaveToFile(const QString& AFileName) const;
 
 private:
-    void ReadDocument(const QString& text);
+    friend class TRyXMLNode;
+    // The tree read from a document takes the place of the old one; `text` is the document's text.
+    void SetTree(std::unique_ptr<TRyXMLNode> root, const QString& text);
+    // A fresh empty root.
+    void NewRoot();
     TRyXMLNode* m_root = nullptr;
     QString m_prefix;
     bool m_cdata = false;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -537,7 +538,7 @@ TEST(FileSearchForm, TranslatesWhatOnlyQtHoldsAndRestoresIt) {
     EXPECT_EQ(form.Caption(), U("Close"));
     EXPECT_EQ(label->text(), U("Customer"));
     EXPECT_EQ(save->text(), U("&Save"));
-    EXPECT_EQ(unknown->text(), U("&Bilinmeyen")); // not in the file: left as it is
+    EXPECT_EQ(unknown->text(), U("Bilinmeyen")); // not in the file: a caption loses its first "&"
     EXPECT_EQ(check->text(), U("Yes"));
     EXPECT_EQ(check->toolTip(), U("Tip"));
     EXPECT_EQ(group->title(), U("Status"));
@@ -569,6 +570,67 @@ TEST(FileSearchForm, TranslatesWhatOnlyQtHoldsAndRestoresIt) {
     EXPECT_EQ(QtTexts(&form), before);
     EXPECT_EQ(guest->Caption(), U("İleri"));
     EXPECT_EQ(tipped->Caption(), U("Evet"));
+}
+
+// A caption that the language file has no line for loses its first "&", whether a component or only Qt holds it
+// (a button, a label with a buddy, a group box, a menu, an action, the tab of a page that is no component). A
+// label without a buddy shows "&" as it is; a text a component's Caption already gave is not looked up again; in a
+// component of another owner only texts the file has a line for change. All of it is put back.
+TEST(FileSearchForm, CaptionsWithoutALineLoseTheirAccelerator) {
+    TFileSearch fs;
+    fs.SetFilename(FormDataFile("form.lng"));
+    vcl::TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* options = new QWidget;
+    auto* rows = new QFormLayout(options);
+    auto* rotation = new QWidget;
+    rows->addRow(U("&Rota"), rotation); // a label with the field as its buddy
+    auto* table = new QCheckBox(U("& Dağılım Tablosunu Göster"));
+    rows->addRow(table);
+    auto* plain = new QLabel(U("Ali & Veli"));
+    auto* group = new QGroupBox(U("&Seçenekler"));
+    auto* tabs = new QTabWidget;
+    tabs->addTab(new QWidget, U("&Alanlar"));
+    auto* pages = new vcl::TPageControl(&form, &form);
+    auto* sheet = new vcl::TTabSheet(&form, pages);
+    sheet->SetCaption(U("&Kaydet"));
+    auto* component = new vcl::TCheckBox(&form, &form);
+    component->SetCaption(U("&Göster"));
+    vcl::TForm other;
+    auto* guestPanel = new vcl::TPanel(&other, &form);
+    auto* guestCheck = new QCheckBox(U("&Başka"), guestPanel);
+    for (QWidget* w : std::initializer_list<QWidget*>{options, plain, group, tabs, pages, component, guestPanel})
+        layout->addWidget(w);
+    auto* menu = new QMenu(U("&Dosya"), &form);
+    QAction* print = menu->addAction(U("&Yazdır"));
+    print->setToolTip(U("&Yazdır"));
+    form.addAction(menu->menuAction());
+    auto* saveMenu = new QMenu(U("Kaydet"), &form); // its action shows the translation
+    form.addAction(saveMenu->menuAction());
+    auto* buddyLabel = qobject_cast<QLabel*>(rows->labelForField(rotation));
+    ASSERT_NE(buddyLabel, nullptr);
+    const QMap<QString, QString> before = QtTexts(&form);
+
+    fs.DilDosyasiYukle(&form, true);
+
+    EXPECT_EQ(buddyLabel->text(), U("Rota"));
+    EXPECT_EQ(table->text(), U(" Dağılım Tablosunu Göster"));
+    EXPECT_EQ(plain->text(), U("Ali & Veli"));
+    EXPECT_EQ(group->title(), U("Seçenekler"));
+    EXPECT_EQ(tabs->tabText(0), U("Alanlar"));
+    EXPECT_EQ(sheet->Caption(), U("&Save"));
+    EXPECT_EQ(pages->tabText(0), U("&Save"));
+    EXPECT_EQ(component->Caption(), U("Göster"));
+    EXPECT_EQ(guestCheck->text(), U("&Başka"));
+    EXPECT_EQ(menu->title(), U("Dosya"));
+    EXPECT_EQ(print->text(), U("Yazdır"));
+    EXPECT_EQ(print->toolTip(), U("&Yazdır")); // a tip is no caption
+    EXPECT_EQ(saveMenu->title(), U("&Save"));
+    EXPECT_EQ(saveMenu->menuAction()->text(), U("&Save"));
+
+    fs.ReLoadOrginal(&form);
+    EXPECT_EQ(QtTexts(&form), before);
+    EXPECT_EQ(component->Caption(), U("&Göster"));
 }
 
 #include "test_filesearch_form.moc"

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Convert.h"
 #include "support/http/HttpTestServer.h"
+#include "support/http/TestCa.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -261,4 +262,33 @@ TEST(UtilsHttp, StrGetHttpFailuresGiveEmpty) {
         TUtils::StrGetHttp(plain.Url(QStringLiteral("/")).replace(QStringLiteral("http:"), QStringLiteral("https:"))),
         QString());
     EXPECT_TRUE(plain.Request().isEmpty());
+}
+
+// A client in its default settings follows no redirect: whatever the status and wherever it points (the same server,
+// or https with a certificate the client trusts), the text is empty and the target is never asked.
+TEST(UtilsHttp, StrGetHttpFollowsNoRedirect) {
+    ScopedEnv trustedCa{"MIRLET_CA_FILE", testhttp::SharedTestCertificates(QStringLiteral("trusted")).caFile};
+    testhttp::HttpTestServer secure(testhttp::SharedTestCertificates(QStringLiteral("trusted")).server);
+    secure.Route("/setupfiles.json", testhttp::Reply::Ok("{\"MirletSetup\":\"9.02.04\"}"));
+    testhttp::HttpTestServer server;
+    server.Route("/setupfiles.json", testhttp::Reply::Ok("{\"MirletSetup\":\"9.02.04\"}"));
+    ASSERT_EQ(TUtils::StrGetHttp(server.Url(QStringLiteral("/setupfiles.json"))),
+              QStringLiteral("{\"MirletSetup\":\"9.02.04\"}"));
+    const struct {
+        int status;
+        QByteArray location;
+    } redirects[] = {
+        {301, "/setupfiles.json"},
+        {302, server.Url(QStringLiteral("/setupfiles.json")).toUtf8()},
+        {307, "/setupfiles.json"},
+        {308, "/setupfiles.json"},
+        {302, secure.Url(QStringLiteral("/setupfiles.json")).toUtf8()},
+    };
+    for (const auto& r : redirects) {
+        server.Route("/eski", testhttp::Reply::Redirect(r.location, r.status));
+        EXPECT_EQ(TUtils::StrGetHttp(server.Url(QStringLiteral("/eski"))), QString())
+            << r.status << " " << r.location.data();
+    }
+    EXPECT_EQ(server.Requests().size(), qsizetype(1 + std::size(redirects))); // the first fetch and each redirect
+    EXPECT_TRUE(secure.Requests().isEmpty());
 }

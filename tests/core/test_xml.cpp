@@ -1,6 +1,7 @@
 #include "core/HelperRy.h"
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
+#include "support/Forked.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -582,4 +583,136 @@ TEST(XmlFiles, FilesThatCannotBeReadOrWrittenAreToldInTurkish) {
             EXPECT_EQ(e.Message(), c.message);
         }
     }
+}
+
+namespace {
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+// What loads can be written: a name whose prefix or local part is no XML name is refused by the loader, from text
+// and from a file, and the tree loaded before stays.
+TEST(RyXMLClass, NamesThatLoadAreNamesThatWrite) {
+    const QString refused[] = {
+        QString::fromUtf16(u"<Fatura xml\uFFFDs:0b\uFFFD\uFFFDc=\"urn:c\">1</Fatura>"),
+        QStringLiteral("<r a:-b=\"1\"/>"),
+        QStringLiteral("<a:0b/>"),
+        QStringLiteral("<r><a:.b>1</a:.b></r>"),
+        QString::fromUtf16(u"<r><p:\u00B7x/></r>"),
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bad.xml"));
+    for (const QString& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        TRyXMLClass c;
+        c.LoadFromText(QStringLiteral("<Eski><A>1</A></Eski>"));
+        EXPECT_THROW(c.LoadFromText(text), EXMLDocError);
+        WriteBytes(path, text.toUtf8());
+        EXPECT_THROW(c.LoadFromFile(path), EXMLDocError);
+        EXPECT_EQ(c.RootNode()->NodeName, QStringLiteral("Eski"));
+        const TRyXMLNode* a = c.RootNode()->FindNode(QStringLiteral("A"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->NodeValue, QStringLiteral("1"));
+    }
+}
+
+// A loaded file keeps the order of its attributes, in its declared encoding too: GetAttribute, Index and the text
+// written follow the file.
+TEST(RyXMLClass, AttributesKeepTheFilesOrder) {
+    QStringList names;
+    for (int i = 0; i < 24; ++i)
+        names << QStringLiteral("%1%2").arg(QChar(u'z' - i % 26)).arg((i * 7) % 24);
+    QString attributes;
+    for (const QString& name : names)
+        attributes += QStringLiteral(" %1=\"ü%1\"").arg(name);
+    const QString body = QStringLiteral("<Kök%1><Alt%1/></Kök>").arg(attributes);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } files[] = {
+        {"UTF-8", (Declared("UTF-8") + body).toUtf8()},
+        {"ISO-8859-1", (Declared("ISO-8859-1") + body).toLatin1()},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        const QString path = dir.filePath(QStringLiteral("sira.xml"));
+        WriteBytes(path, f.bytes);
+        TRyXMLClass c;
+        c.LoadFromFile(path);
+        for (const TRyXMLNode* node : {c.RootNode(), c.RootNode()->FindNode(QStringLiteral("Alt"))}) {
+            ASSERT_NE(node, nullptr);
+            QStringList read;
+            for (int i = 0; i < int(node->Attributes.size()); ++i) {
+                EXPECT_EQ(node->GetAttribute(i)->Index, i);
+                read << node->GetAttribute(i)->NodeName;
+            }
+            EXPECT_EQ(read, names) << node->NodeName.toStdString();
+            EXPECT_EQ(node->GetAttribute(0)->NodeValue, QString(QStringLiteral("ü") + names[0]));
+        }
+        EXPECT_TRUE(c.XMLText().contains(QStringLiteral("<Kök%1>\r\n<Alt%1/>\r\n").arg(attributes)));
+    }
+}
+
+// A node with a value and children is written as mixed content: the value is text before the children, and the
+// text loads back with the same text and elements.
+TEST(RyXMLClass, AValueBesideChildrenIsWrittenAsMixedContent) {
+    TRyXMLClass c;
+    c.NewXML(QStringLiteral("Kok"));
+    TRyXMLNode* n = c.RootNode()->AddChild1(QStringLiteral("A"), QStringLiteral("1 & 2"));
+    n->AddChild1(QStringLiteral("B"), QStringLiteral("2"));
+    const QString text = c.XMLText();
+    EXPECT_EQ(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Kok>\r\n<A>\r\n1 &amp; 2\r\n"
+                                   "<B>2</B>\r\n</A>\r\n</Kok>\r\n"));
+    TRyXMLClass back;
+    ASSERT_NO_THROW(back.LoadFromText(text));
+    const TRyXMLNode* a = back.RootNode()->FindNode(QStringLiteral("A"));
+    ASSERT_NE(a, nullptr);
+    QStringList content;
+    for (const TRyXMLNode* k : a->ChildNodes)
+        if (!k->NodeValue.trimmed().isEmpty() || k->NodeType != ntText)
+            content << QStringLiteral("%1:%2=%3").arg(int(k->NodeType)).arg(k->NodeName, k->NodeValue.trimmed());
+    EXPECT_EQ(content, QStringList({"3:#text=1 & 2", "1:B=2"}));
+}
+
+// A node freed while its tree lives (as a script's Free does) is taken out of its parent's list first, the root out
+// of its document, which then has an empty root as after Clear: nothing points at freed memory. In a child process,
+// so that a crash fails only this case.
+TEST(RyXMLClass, AFreedNodeLeavesItsParentAndTheDocument) {
+    const ForkedResult r = RunForked([] {
+        TRyXMLClass c;
+        c.LoadFromText(QStringLiteral("<R a=\"1\" b=\"2\" c=\"3\"><A/><B><X/></B><C><D/></C></R>"));
+        TRyXMLNode* root = c.RootNode();
+        delete root->FindNode(QStringLiteral("B"));
+        delete root->FindNodeAttributes(QStringLiteral("a"));
+        QStringList out;
+        for (const TRyXMLNode* k : root->ChildNodes)
+            out << QStringLiteral("%1@%2").arg(k->NodeName).arg(k->Index);
+        for (const TRyXMLNode* k : root->Attributes)
+            out << QStringLiteral("%1@%2").arg(k->NodeName).arg(k->Index);
+        out << c.XMLText();
+        TRyXMLNode* d = root->FindNodeAll(QStringLiteral("D"));
+        delete d->ParentNode(); // C, with D
+        out << c.XMLText();
+        delete c.RootNode();
+        out << QString::number(c.RootNode() != nullptr && c.RootNode()->RootNode && c.RootNode()->ChildNodes.empty());
+        c.Clear();
+        c.NewXML(QStringLiteral("Yeni"));
+        c.RootNode()->AddChild1(QStringLiteral("E"), QStringLiteral("5"));
+        out << c.XMLText();
+        delete c.RootNode(); // then the document itself goes
+        return out.join(QLatin1Char('|'));
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    EXPECT_EQ(r.output, QStringList({"A@0", "C@1", "b@0", "c@1",
+                                     declaration + "<R b=\"2\" c=\"3\">\r\n<A/>\r\n<C>\r\n<D/>\r\n</C>\r\n</R>\r\n",
+                                     declaration + "<R b=\"2\" c=\"3\">\r\n<A/>\r\n</R>\r\n", "1",
+                                     declaration + "<Yeni>\r\n<E>5</E>\r\n</Yeni>\r\n"})
+                            .join(QLatin1Char('|')));
 }

@@ -2,6 +2,7 @@
 // placed inside another control.
 
 #include "controls/RyCheckListBox.h"
+#include "core/FileSearch.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -27,10 +28,14 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,6 +291,41 @@ TEST(GrafikForm, EmbeddedChartIsFreedCleanlyInEitherOrder) {
 
 // Made, the form is maximised and sized by the general component for its display kind; shown, it offers the
 // system menu and the maximise button only.
+// In another language, the options' captions that the language file has no line for lose their accelerator mark,
+// as the chart form shows them.
+TEST(GrafikForm, CaptionsWithoutALineLoseTheirAcceleratorInAnotherLanguage) {
+    TempProgramFolder home;
+    QTemporaryDir dir;
+    const QString lng = dir.filePath(QStringLiteral("english.lng"));
+    {
+        QFile f(lng);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("English\r\nGrafik Türü=Chart type\r\nKonum=Position\r\n").toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    general::TRyGenelCmp g;
+    g.SetFileSearch(&fs);
+    Kaynak k;
+    TRyGridGrfRapor r;
+    r.SetRyGenel = &g;
+    DefineReport(r, &k.ds);
+    QStringList shown;
+    const vcl::TShowModalFunc old = vcl::SetShowModalFunc([&](vcl::TForm* form) {
+        auto* f = dynamic_cast<TRyGrafikF*>(form);
+        ASSERT_NE(f, nullptr);
+        auto* rows = qobject_cast<QFormLayout*>(f->ScrollBar2->parentWidget()->layout());
+        ASSERT_NE(rows, nullptr);
+        for (QWidget* field : std::initializer_list<QWidget*>{f->ComboBox_GrafikTuru, f->ScrollBar2, f->ComboBox1})
+            shown << qobject_cast<QLabel*>(rows->labelForField(field))->text();
+        shown << f->CheckBox1->text();
+        form->SetModalResult(vcl::mrOk);
+    });
+    r.Onizleme(nullptr);
+    vcl::SetShowModalFunc(old);
+    EXPECT_EQ(shown, QStringList({"Chart type", "Rota", "Position", QString::fromUtf8(" Dağılım Tablosunu Göster")}));
+}
+
 TEST(GrafikForm, SizedWhenMadeAndOnlyTheSystemMenuAndMaximiseWhenShown) {
     general::TRyGenelCmp g;
     ASSERT_EQ(general::DefaultGenelCmp(), &g);

@@ -276,8 +276,10 @@ private:
     // change that moved lines.
     using Index = QHash<QString, std::vector<int>>;
     mutable std::optional<Index> m_index;
+    // No default member initialisers: a nested class that has them cannot be default-constructed by a member of its
+    // enclosing class (std::optional::emplace fails under clang).
     struct Keys {
-        int header = -1;
+        int header;
         Index lines;
     };
     mutable std::optional<Keys> m_keys;
