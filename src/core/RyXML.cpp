@@ -6,8 +6,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
+#include <optional>
 
 namespace core {
 
@@ -249,6 +251,24 @@ QByteArray XmlTextBytes(const QString& text) {
     }
     QStringEncoder again(name.toLatin1().constData(), flags);
     return again.encode(out);
+}
+
+QString XmlBytesText(const QByteArray& bytes) {
+    std::optional<QStringDecoder> decoder;
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        decoder.emplace(*bom);
+    } else {
+        // The declaration is ASCII in every encoding that has no byte-order mark.
+        const QString name =
+            XmlDeclarationValue(QString::fromLatin1(bytes.left(bytes.indexOf('>') + 1)), QStringLiteral("encoding"));
+        if (name.isEmpty())
+            decoder.emplace(QStringConverter::Utf8);
+        else
+            decoder.emplace(name.toLatin1().constData());
+    }
+    if (!decoder->isValid()) return QString();
+    const QString text = decoder->decode(bytes);
+    return decoder->hasError() ? QString() : text;
 }
 
 void SaveXmlTextToFile(const QString& fileName, const QString& text) {

@@ -37,6 +37,9 @@ QString XmlDeclarationValue(const QString& text, const QString& name);
 // encoding lacks is written as a character reference in text and attribute values; elsewhere (names, comments,
 // CDATA sections) it raises EXMLDocError, as does an encoding that is not known.
 QByteArray XmlTextBytes(const QString& text);
+// The text of a file's bytes, decoded as the parser decodes them (byte-order mark, else the declared encoding, else
+// UTF-8); empty when the bytes do not decode.
+QString XmlBytesText(const QByteArray& bytes);
 // Writes XmlTextBytes(text) to the file through a temporary file; a failed write keeps the old file and raises
 // EXMLDocError.
 void SaveXmlTextToFile(const QString& fileName, const QString& text);

@@ -399,15 +399,16 @@ void TRyXMLClass::LoadFromText(const QString& AText) {
     SetTree(ReadTree(this, doc, ReadAttributeOrder(AText)), AText);
 }
 
-// The attributes' order is read from the bytes, which the document was parsed from: the text the document writes
-// back keeps them in no particular order.
+// The attributes' order is read from the bytes, which the document was parsed from, and the document's text is the
+// file's: the text the document writes back keeps them in no particular order.
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     QFile f(AFileName);
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     const QByteArray bytes = f.readAll();
     QDomDocument doc;
     ParseXmlBytes(doc, bytes);
-    SetTree(ReadTree(this, doc, ReadAttributeOrder(bytes)), doc.toString(-1));
+    const QString text = XmlBytesText(bytes);
+    SetTree(ReadTree(this, doc, ReadAttributeOrder(bytes)), text.isEmpty() ? doc.toString(-1) : text);
 }
 
 QString TRyXMLClass::XMLText() const {

@@ -656,6 +656,10 @@ TEST(RyXMLClass, AttributesKeepTheFilesOrder) {
             EXPECT_EQ(node->GetAttribute(0)->NodeValue, QString(QStringLiteral("ü") + names[0]));
         }
         EXPECT_TRUE(c.XMLText().contains(QStringLiteral("<Kök%1>\r\n<Alt%1/>\r\n").arg(attributes)));
+        // The loaded document is written back as the file was.
+        const QString copy = dir.filePath(QStringLiteral("kopya.xml"));
+        c.SaveToFile(copy);
+        EXPECT_EQ(FileBytes(copy), f.bytes);
     }
 }
 
