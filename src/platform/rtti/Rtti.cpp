@@ -2,6 +2,8 @@
 
 #include "platform/rtti/RttiViews.h"
 
+#include <QHash>
+
 namespace rtti {
 
 namespace {
@@ -30,9 +32,22 @@ QString ClassName(const QMetaObject* mo) {
 
 QString UnitName(const QMetaObject* mo) {
     if (!mo) return QString();
-    const QString full = QString::fromLatin1(mo->className());
-    const qsizetype sep = full.lastIndexOf(QLatin1String("::"));
-    return sep < 0 ? QString() : full.left(sep);
+    static const QHash<QByteArray, QString> units = [] {
+        static const struct {
+            const char* className;
+            const char* unit;
+        } table[] = {
+#include "UnitNames.inc"
+        };
+        QHash<QByteArray, QString> out;
+        for (const auto& entry : table)
+            out.insert(QByteArray(entry.className), QString::fromLatin1(entry.unit));
+        return out;
+    }();
+    const QByteArray className(mo->className());
+    if (const auto it = units.constFind(className); it != units.constEnd()) return *it;
+    const qsizetype sep = className.lastIndexOf("::");
+    return sep < 0 ? QString() : QString::fromLatin1(className.left(sep));
 }
 
 bool SameName(const QString& a, const char* b) {
