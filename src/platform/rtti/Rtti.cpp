@@ -1,5 +1,6 @@
 #include "platform/rtti/Rtti.h"
 
+#include "platform/rtti/PropertyView.h"
 #include "platform/rtti/RttiViews.h"
 
 #include <QHash>
@@ -157,6 +158,10 @@ QVariant Convert(const QVariant& value, QMetaType type) {
     if (type == QMetaType::fromType<QVariant>()) return value;
     if (!value.isValid()) return QVariant(type);
     if (value.metaType() == type) return value;
+    // the view of a value (a control's font) stands for the value it shows
+    if (HoldsObject(value) && !(type.flags() & QMetaType::PointerToQObject))
+        if (auto* view = qobject_cast<TPropertyView*>(AsObject(value)))
+            if (const QVariant shown = view->Read(); shown.metaType() == type) return shown;
     QVariant v = value;
     // a number text is not a number: the reflection layer converts between kinds, not by parsing
     const bool textToNumber = value.metaType() == QMetaType::fromType<QString>() &&

@@ -68,7 +68,8 @@ QVariant GetProperty(QObject* object, const QMetaProperty& prop);
 void SetProperty(QObject* object, const QMetaProperty& prop, const QVariant& value);
 
 // Converts a value to a meta type; raises EInvalidCast when it does not convert. An empty value gives the
-// type's default.
+// type's default. The view of a value (RttiViews.h) converts to the value it shows, so a control's font goes where
+// a font is taken; no other object converts to a value that is not an object.
 QVariant Convert(const QVariant& value, QMetaType type);
 
 // Calls a method with arguments converted to its parameter types; answers its result (empty for none).
