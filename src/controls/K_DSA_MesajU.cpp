@@ -4,6 +4,7 @@
 #include "general/RyGenelU.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -111,7 +112,7 @@ void TK_DSA_MesajF::FormClose(QObject*, vcl::TCloseAction&) {
 void ShowDSAMesaj(general::TRyGenelCmp* RyGenel, const QString& Mesaj, const QString& DSAName, int KapanmaSuresi,
                   bool OtoKapan) {
     // Owned by the main form (for its place on screen); freed here unless the owner went first.
-    QPointer<TK_DSA_MesajF> form = new TK_DSA_MesajF(general::HostForm(RyGenel));
+    QPointer<TK_DSA_MesajF> form = new TK_DSA_MesajF(vcl::ApplicationMainForm());
     form->FRyGenel = RyGenel;
     struct Free {
         QPointer<TK_DSA_MesajF>& form;

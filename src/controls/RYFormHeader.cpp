@@ -2,7 +2,7 @@
 
 #include "controls/RyImageList.h"
 #include "controls/sSkinManager.h"
-#include "general/RyGenelU.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 
@@ -170,7 +170,7 @@ void TRYFormHeader::Loaded() {
         const auto styler = [](QObject* form) {
             return form && form->metaObject()->indexOfProperty("RYFormHeaderAyarla") >= 0 ? form : nullptr;
         };
-        QObject* main = general::HostForm(general::DefaultGenelCmp());
+        QObject* main = vcl::ApplicationMainForm();
         QObject* form = styler(main) ? main : styler(Owner() ? Owner()->AsObject() : nullptr);
         if (form) form->setProperty("RYFormHeaderAyarla", QVariant::fromValue(static_cast<QObject*>(this)));
     });

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 using namespace data;
@@ -49,8 +50,14 @@ bool IsLikeKind(TFilterType t) {
     return t == ftLike1 || t == ftNotLike1 || t == ftLike2 || t == ftNotLike2;
 }
 
+// Numbers separated by commas ("1,2,3"; one number too), which may stand in a statement as they are.
+bool IsNumberList(const QString& text) {
+    const QStringList numbers = text.split(QLatin1Char(','));
+    return std::all_of(numbers.begin(), numbers.end(), [](const QString& n) { return TextIsNumber(n.trimmed()); });
+}
+
 // A code template with "%v" put in its place: inside the template's quotes as the inside of a literal, outside
-// them as a checked number or a whole literal.
+// them as checked numbers ("ID IN (%v)") or a whole literal.
 QString FillValueTemplate(const QString& code, const QString& text) {
     QString out;
     bool inQuotes = false;
@@ -58,7 +65,7 @@ QString FillValueTemplate(const QString& code, const QString& text) {
         const QChar ch = code[i];
         if (ch == QLatin1Char('%') && i + 1 < code.size() && code[i + 1].toLower() == QLatin1Char('v')) {
             out += inQuotes                       ? DialectLiteralBody(text)
-                   : TextIsNumber(text.trimmed()) ? text.trimmed()
+                   : IsNumberList(text.trimmed()) ? text.trimmed()
                                                   : FilterTextLiteral(text);
             ++i;
             continue;
@@ -402,7 +409,7 @@ void TRyFiltreDateEdit::SetTimeEditObject(QObject* v) {
 QString TRyFiltreDateEdit::GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const {
     if (F_FiltreGrubu != FiltreGrubu) return QString();
     const TRyFiltreTimeEdit* time = F_RyFltTimeEdit();
-    return DateFilterCode(FieldName.isEmpty() ? F_FieldName : FieldName, F_FieldType, F_FilterType, FDate,
+    return DateFilterCode(FieldName.isEmpty() ? F_FieldName : FieldName, F_FieldType, F_FilterType, Date(),
                           time != nullptr, time ? time->TimeOrEmpty() : 1.0, DatabaseType);
 }
 

@@ -118,6 +118,9 @@ public:
     QChar F_Ayirac = QLatin1Char(',');
     QObject* F_Label = nullptr;
     QString F_Collate;
+    // A condition template: "%c" becomes " COLLATE " and F_Collate, "%v" the typed text; inside the template's
+    // quotes as the inside of the literal, outside them as it is when it is numbers separated by commas, else as
+    // one quoted literal.
     QString F_SQLCode;
     TRYFSQLUpperType F_UpperType = sutVTSART;
     QString F_FiltreGrubu;
@@ -181,8 +184,9 @@ private:
     void SetUpperTypeInt(int v) { F_UpperType = TRYFSQLUpperType(v); }
 };
 
-// A date edit; the date 0 is empty (shown blank). What is typed becomes the date when the edit is left or Enter is
-// pressed; a date that does not exist is then refused with a message and the edit shows its date again.
+// A date edit; the date 0 is empty (shown blank). The date is the one typed (0 while the text is no date), also before
+// the edit is left; leaving it or Enter refuses a date that does not exist with a message, and the edit then shows
+// the date it last had again.
 class TRyFiltreDateEdit : public TRyDateEdit, public IRyFilterService {
     Q_OBJECT
     Q_PROPERTY(QString F_FieldName MEMBER F_FieldName)
@@ -200,7 +204,7 @@ public:
     ~TRyFiltreDateEdit() override;
     QString About() const { return QStringLiteral("s1.02"); }
     void SetAbout(const QString&) {}
-    double Date() const { return FDate; }
+    double Date() const { return TRyDateEdit::Date(); }
     void SetDate(double value);
 
     Q_INVOKABLE QString GetFilterCode(const QString& FieldName, const QString& FiltreGrubu) const;
@@ -232,6 +236,7 @@ private:
     void SetFieldTypeInt(int v) { F_FieldType = TFiltreDateType(v); }
     QObject* TimeEditObject() const;
     void SetTimeEditObject(QObject* v);
+    // The date last taken: shown again when a typed one is refused.
     double FDate = 0;
     bool FRefusing = false;
     QPointer<QObject> FTimeEdit;

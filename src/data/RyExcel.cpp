@@ -4,6 +4,7 @@
 #include "core/SystemSettings.h"
 #include "platform/office/CalcOffice.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Colors.h"
 #include "platform/win/DriveMap.h"
@@ -245,11 +246,35 @@ QString TRyExcel::Decipher(const QString& Value) const {
 
 // --- reading -------------------------------------------------------------------------------------
 
+namespace {
+
+// Flags of the office's number format types.
+constexpr int FormatDate = 2, FormatTime = 4, FormatCurrency = 8, FormatLogical = 1024;
+
+// A cell's content as Excel's automation gives its value, as text in the program's format: a number without
+// grouping, a date or time as a date, a currency amount with at most four decimals, a truth value as True or False.
+QString ValueText(const QJsonObject& content) {
+    const QString kind = content.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("text")) return content.value(QStringLiteral("text")).toString();
+    if (kind != QLatin1String("number")) return QString();
+    const double number = content.value(QStringLiteral("number")).toDouble();
+    const int type = content.value(QStringLiteral("type")).toInt();
+    if (type & (FormatDate | FormatTime)) return rtl::DateTimeToStr(number);
+    if (type & FormatLogical) return number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if ((type & FormatCurrency) && std::abs(number) < 922337203685477.0)
+        return rtl::FloatToStr(rtl::Currency(number).ToDouble());
+    return rtl::FloatToStr(number);
+}
+
+} // namespace
+
 QString TRyExcel::GetStrValue(int Sutun, int Satir) {
-    const QString text =
-        CellCall("get", QStringLiteral("cell"), Sutun, Satir, {{QStringLiteral("what"), QStringLiteral("string")}})
-            .toString();
-    return Decipher(text);
+    // Excel: the cell's value; Calc: the text the cell shows.
+    const bool excel = FExcelTuru == MSExcel;
+    const QJsonValue answer =
+        CellCall("get", QStringLiteral("cell"), Sutun, Satir,
+                 {{QStringLiteral("what"), excel ? QStringLiteral("content") : QStringLiteral("string")}});
+    return Decipher(excel ? ValueText(answer.toObject()) : answer.toString());
 }
 
 int TRyExcel::GetIntValue(int Sutun, int Satir) {
@@ -519,7 +544,7 @@ void TRyExcel::Save() {
 
 void TRyExcel::SaveAs(const QString& DosyaAdi) {
     try {
-        Call({{QStringLiteral("op"), QStringLiteral("store_to")}, {QStringLiteral("url"), FileUrl(DosyaAdi)}});
+        Call({{QStringLiteral("op"), QStringLiteral("store_as")}, {QStringLiteral("url"), FileUrl(DosyaAdi)}});
     } catch (const rtl::Exception& e) {
         StoreFailed(e.Message());
     }

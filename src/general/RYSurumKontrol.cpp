@@ -8,6 +8,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/DriveMap.h"
 
@@ -114,7 +115,7 @@ void TRYSurumKontrol::OtoKontrolYap() {
 }
 
 bool TRyGenelCmp::WebdeSurumKontrol(const QString& aProgKodu, const QString& aProgAdi, const QString& aVersiyon) {
-    vcl::TForm* main = HostForm(this);
+    vcl::TForm* main = vcl::ApplicationMainForm();
     const auto check = std::make_unique<TRYSurumKontrol>(nullptr);
     check->RyGenel = this;
     check->Caption = main ? main->Caption() : QString();

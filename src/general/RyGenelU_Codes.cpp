@@ -114,10 +114,11 @@ void DeleteLinesStartingWith(rtl::TStrings& lines, const char* head) {
         if (lines.Strings(i).left(8) == QLatin1String(head)) lines.Delete(i);
 }
 
-// The row-limit words right after SELECT ("FIRST 10 SKIP 5 ", "TOP (5) "), with the blank after them.
+// The row-limit words right after SELECT ("FIRST 10 SKIP 5 ", "TOP (5) "), with the blank after them. A word
+// is a limit only when a blank or a parenthesis follows it: "TOPLAM" or "FIRSTNAME" is a column.
 QString RowLimitPrefix(const QString& line, qsizetype& selectListStart) {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*SELECT\\s+((?:(?:FIRST|SKIP|TOP)\\s*(?:\\([^)]*\\)|[^\\s(]+)\\s+(?:PERCENT\\s+)?)*)"),
+        QStringLiteral("^\\s*SELECT\\s+((?:(?:FIRST|SKIP|TOP)(?:\\s*\\([^)]*\\)|\\s+[^\\s(]+)\\s+(?:PERCENT\\s+)?)*)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(line);
     if (!m.hasMatch()) {

@@ -17,11 +17,13 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/ShellAssoc.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -30,7 +32,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <optional>
 #include <zlib.h>
 
 namespace general {
@@ -117,35 +121,53 @@ void ConvertToJpeg(const QString& source, const QString& dest) {
     if (!image.save(dest, "JPG")) throw rtl::EFCreateError(QStringLiteral("\"%1\" dosyası yazılamadı").arg(dest));
 }
 
-// A copy of a BMP, JPEG or PNG picture scaled to the width (wide pictures) or height (the others), the other
-// side in proportion and at least 50 pixels, saved in the input's format. False for other formats.
-bool SaveScaledCopy(int maxWidth, int maxHeight, const QString& input, const QString& output) {
-    const QString suffix = LowerSuffix(input);
-    if (maxWidth == 0 || maxHeight == 0 || !QStringList{".bmp", ".jpg", ".jpeg", ".png"}.contains(suffix)) return false;
-    QFile::remove(output);
-    const QImage image(input);
-    if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
-    int width, height;
-    if (image.width() > image.height()) {
-        width = maxWidth;
-        height = maxWidth * image.height() / image.width();
-    } else {
-        height = maxHeight;
-        width = maxHeight * image.width() / image.height();
+// A folder of its own in the temporary folder for the copies made while a file is stored; it goes with them.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString& temporaryFolder) : m_base(temporaryFolder) {}
+    // The folder, made at the first call.
+    QString Path() {
+        if (!m_dir) {
+            QDir().mkpath(m_base);
+            m_dir.emplace(m_base + QStringLiteral("ekle-XXXXXX"));
+            if (!m_dir->isValid())
+                throw rtl::EFCreateError(
+                    QStringLiteral("\"%1\" klasöründe geçici klasör açılamadı: %2").arg(m_base, m_dir->errorString()));
+        }
+        return m_dir->path() + QLatin1Char('/');
     }
-    const QImage scaled =
-        image.scaled(std::max(width, 50), std::max(height, 50), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const char* format = suffix == QLatin1String(".bmp") ? "BMP" : suffix == QLatin1String(".png") ? "PNG" : "JPG";
-    return scaled.save(output, format, suffix == QLatin1String(".png") || suffix == QLatin1String(".bmp") ? -1 : 100);
-}
 
-// Deletes the files it was given when it goes.
-struct TemporaryFiles {
-    QStringList paths;
-    ~TemporaryFiles() {
-        for (const QString& p : paths)
-            QFile::remove(p);
+private:
+    QString m_base;
+    std::optional<QTemporaryDir> m_dir;
+};
+
+// The record a file was handed out from, found again after the user's program ran (the wait lets the user and
+// the program move, change, close or free it): the field and its data set still there, the record at its place,
+// holding the file as it was handed out.
+class OpenedRecord {
+public:
+    OpenedRecord(db::TBlobField* field, const QByteArray& blob)
+        : m_field(field), m_dataSet(field->DataSet()), m_inserting(m_dataSet->State() == db::dsInsert),
+          m_bookmark(m_dataSet->GetBookmark()), m_blob(blob) {}
+    // The field on that record, made current again; null when the record is gone.
+    db::TBlobField* Find() const {
+        if (!m_field || !m_dataSet || m_field->DataSet() != m_dataSet || !m_dataSet->Active()) return nullptr;
+        if (m_inserting) {
+            if (m_dataSet->State() != db::dsInsert) return nullptr;
+        } else {
+            if (!m_dataSet->BookmarkValid(m_bookmark)) return nullptr;
+            if (m_dataSet->GetBookmark() != m_bookmark) m_dataSet->GotoBookmark(m_bookmark);
+        }
+        return m_field->AsBytes() == m_blob ? m_field.data() : nullptr;
     }
+
+private:
+    QPointer<db::TBlobField> m_field;
+    QPointer<db::TDataSet> m_dataSet;
+    bool m_inserting;
+    db::TBookmark m_bookmark;
+    QByteArray m_blob;
 };
 
 bool ZippedInRecord(const db::TDataSet* ds, bool honourUnzippedMark) {
@@ -197,21 +219,19 @@ void TRyGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
                                  int ImageMaxWidth, bool ASetDosyaAdi) {
     Q_UNUSED(DosyaBoyutFIELD); // the size always goes to DOSYA_KAPASITE
     db::TDataSet* ds = Field->DataSet();
-    TemporaryFiles temporary;
-    const QFileInfo original(FileName);
-    const QString folder = original.absolutePath() + QLatin1Char('/');
+    // The converted and scaled copies go to the temporary folder: the user's folder may be read-only, and is
+    // left as it was.
+    WorkFolder work(TempFileDizini());
     const QString stamp = rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now());
     QString source = FileName;
     const bool bitmap = LowerSuffix(FileName) == QLatin1String(".bmp");
     if (bitmap) {
-        source = folder + stamp + QStringLiteral(".jpg");
-        temporary.paths << source;
+        source = work.Path() + stamp + QStringLiteral(".jpg");
         ConvertToJpeg(FileName, source);
     }
     if (ImageMaxWidth > 0 && FileIsPicture(FileName) && LowerSuffix(FileName) != QLatin1String(".gif")) {
-        const QString scaled = folder + stamp + QStringLiteral("_2") + LowerSuffix(source);
-        temporary.paths << scaled;
-        if (SaveScaledCopy(ImageMaxWidth, ImageMaxWidth, source, scaled)) source = scaled;
+        const QString scaled = work.Path() + stamp + QStringLiteral("_2") + LowerSuffix(source);
+        if (SaveScaledImage(ImageMaxWidth, ImageMaxWidth, source, scaled, nullptr, false)) source = scaled;
     }
     const QByteArray content = ReadWhole(source);
     const QByteArray stored = DosyayiZiple ? Compress(content) : content;
@@ -279,10 +299,13 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
         if (!win::ShellExecuteVerb(handedOut, QString(), ShellCommand, core::settings::SpoolCommand())) cannotOpen();
         return;
     }
-    QPointer<QWidget> mainForm = dynamic_cast<QWidget*>(Owner());
+    const OpenedRecord opened(Field, blob);
+    const QPointer<TRyGenelCmp> self(this);
+    const QPointer<QWidget> mainForm = vcl::ApplicationMainForm();
     if (mainForm) mainForm->setEnabled(false);
     const bool started = win::ShellExecuteVerbAndWait(handedOut, ShellCommand, core::settings::SpoolCommand());
     if (mainForm) mainForm->setEnabled(true);
+    if (!self) return; // the component went while the program ran
     if (!started) {
         cannotOpen();
         return;
@@ -309,7 +332,16 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
                            .arg(shownName),
                        vcl::MB_DEFBUTTON1, vcl::MB_ICONQUESTION) != vcl::IDYES)
             return;
-    GDBAddEditFile(handedOut, QString(), Field, false, 0, true, QString(), 0, true);
+    db::TBlobField* field = opened.Find();
+    if (!field) {
+        MesajBilgi(_(QStringLiteral("\"%1\" dosyasının açıldığı kayıt bulunamadı (kayıt değişmiş, silinmiş ya da liste "
+                                    "kapanmış).^MDeğişiklikler kayda aktarılmadı; dosyanın düzenlenmiş hali \"%2\" "
+                                    "olarak duruyor."))
+                       .arg(shownName, handedOut),
+                   1, nullptr);
+        return;
+    }
+    GDBAddEditFile(handedOut, QString(), field, false, 0, true, QString(), 0, true);
 }
 
 void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {

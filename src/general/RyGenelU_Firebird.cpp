@@ -9,9 +9,8 @@
 #include "general/RyGenelU_DbSeam.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/ADConnection.h"
-#include "platform/db/ADTransaction.h"
 #include "platform/db/FirebirdService.h"
-#include "platform/db/IBQuery.h"
+#include "platform/db/IBSQL.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
@@ -228,17 +227,10 @@ bool TRyGenelCmp::ReBuildIndexInFB(db::TADConnection* Connection) {
 }
 
 void TRyGenelCmp::DBIndexSetEnabled(QObject* ConnectionOrIBSQL, bool IndexEnabled) {
-    if (auto* statement = qobject_cast<db::TIBQuery*>(ConnectionOrIBSQL)) {
-        // The InterBase statement's transaction runs the block, left open for its owner to commit. The block
-        // goes to the server as written: through the statement its ":STMT" would be taken for a parameter.
-        db::TADConnection* database = statement->Database();
-        if (!database) throw rtl::EDatabaseError(QStringLiteral("Database not assigned"));
-        if (!database->Connected()) database->Open();
-        db::TADTransaction* transaction =
-            statement->Transaction() ? statement->Transaction() : database->DefaultTransaction();
-        if (!transaction->Active()) transaction->StartTransaction();
-        dbseam::ExecDirect(database, ops::IndexSwitchSql(false, IndexEnabled), transaction);
-        statement->Close();
+    if (auto* statement = qobject_cast<db::TIBSQL*>(ConnectionOrIBSQL)) {
+        // Run in the statement's transaction, left open for its owner to commit; its errors are dropped.
+        if (statement->Database())
+            SQLCalistirIB1(statement, ops::IndexSwitchSql(false, IndexEnabled), QVariant(true), true, false);
         return;
     }
     auto* connection = qobject_cast<db::TADConnection*>(ConnectionOrIBSQL);

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/BalloonHint.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Dialogs.h"
@@ -231,7 +232,7 @@ QString TRyGenelCmp::HataMesajBul(db::TADConnection* MasterDB, vcl::TComponent* 
     };
     auto closeAll = [this, MasterDB] {
         if (MasterDB) MasterDB->Close();
-        if (vcl::TForm* main = HostForm(this)) main->Close();
+        if (vcl::TForm* main = vcl::ApplicationMainForm()) main->Close();
     };
     const QString noRight = QStringLiteral("Çözüm  :^M   Program yöneticinize başvurunuz.");
     QString result;

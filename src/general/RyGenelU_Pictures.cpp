@@ -160,7 +160,9 @@ bool TRyGenelCmp::SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& 
     static const QStringList accepted = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                          QStringLiteral("png")};
     if (aMaxWidth == 0 || aMaxHeight == 0 || !accepted.contains(ext)) return false;
-    if (!OutputFile.trimmed().isEmpty()) QFile::remove(OutputFile);
+    // A picture scaled onto itself is replaced only by its scaled copy.
+    const bool ontoItself = QFileInfo(OutputFile) == QFileInfo(InputFile);
+    if (!OutputFile.trimmed().isEmpty() && !ontoItself) QFile::remove(OutputFile);
     try {
         const QImage source = LoadPictureFile(InputFile);
         const int w = source.width();

@@ -2,6 +2,7 @@
 // whose values are SQL literals, and a two-level XML table file loaded into a memory table.
 
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Text.h"
 
 #include "core/RyXML.h"
 #include "data/RyMemoryData.h"
@@ -64,13 +65,14 @@ rtl::TFormatSettings DotSettings() {
 }
 
 // One field's value as the record file keeps it.
-QString RecordValue(const db::TField* field, const TRyGenelCmp& genel) {
+QString RecordValue(const db::TField* field) {
     if (field->IsNull()) return QString();
     const TFieldType type = field->DataType();
     if (type == TFieldType::ftBoolean) return field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     if (IsFloatField(type) || IsDecimalField(type)) return DotDecimal(field->AsString());
     if (IsDateField(type)) return rtl::FloatToStr(field->AsDateTime(), DotSettings());
-    return genel.EncodeLineBreak(field->AsString(), QStringLiteral("^M"))
+    // Line breaks as the component encodes them, but every "&" kept.
+    return ops::ReplaceLineBreaks(field->AsString(), QStringLiteral("^M"))
         .replace(QLatin1Char(' '), QLatin1String("^B"));
 }
 
@@ -203,7 +205,7 @@ QString TRyGenelCmp::JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileN
     auto writeRecord = [&] {
         lines.Add(QStringLiteral("[RecNo%1]").arg(MemT->RecNo()));
         for (const db::TField* field : MemT->Fields())
-            lines.Add(field->FieldName() + QLatin1Char('=') + RecordValue(field, *this));
+            lines.Add(field->FieldName() + QLatin1Char('=') + RecordValue(field));
         lines.Add(QString());
     };
     if (MemT && MemT->Active()) {

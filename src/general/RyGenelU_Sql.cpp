@@ -158,7 +158,7 @@ bool TRyGenelCmp::SQLCalistir2(TRyAdQuery* Query, const QString& SQLStr) {
 QVariant TRyGenelCmp::SQLCalistirIB1(db::TIBSQL* IBSQL, const QString& SQLStr, const QVariant& DefaultValue,
                                      bool SonucuKapat, bool Commit) {
     QVariant result = DefaultValue;
-    db::TADConnection* database = IBSQL->Database();
+    db::TADConnection* database = NeedConnection(IBSQL->Database());
     if (!database->Connected()) database->Open();
     db::TADTransaction* tr = IBSQL->Transaction() ? IBSQL->Transaction() : database->DefaultTransaction();
     if (!tr->Active()) tr->StartTransaction();

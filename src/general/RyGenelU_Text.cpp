@@ -234,6 +234,14 @@ bool FindBlock(const QStringList& lines, const QString& name, int& open, int& cl
 
 } // namespace
 
+QString ReplaceLineBreaks(const QString& Value, const QString& Separator) {
+    QString s = Value;
+    s.replace(QStringLiteral("\r\n"), Separator);
+    s.replace(QLatin1Char('\r'), Separator);
+    s.replace(QLatin1Char('\n'), Separator);
+    return s;
+}
+
 QString StringGetPart(const QString& Value, const QString& BlockName) {
     const QStringList lines = LinesOf(Value);
     int open = 0, close = 0;

@@ -55,6 +55,9 @@ QString GenerateRandomString();
 // "<executable> - <text>" to the debugger output.
 void OutputString(const QString& AValue);
 
+// Every CR LF, then every lone CR, then every lone LF replaced by Separator.
+QString ReplaceLineBreaks(const QString& Value, const QString& Separator);
+
 // Text blocks between the lines "<[name]>" and "</[name]>".
 QString StringGetPart(const QString& Value, const QString& BlockName);
 QString StringDeletePart(const QString& Value, const QString& BlockName);

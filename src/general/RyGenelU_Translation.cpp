@@ -4,6 +4,7 @@
 #include "general/RyGenelU.h"
 
 #include "general/RyGenelU_Forms.h"
+#include "general/RyGenelU_Text.h"
 
 #include "core/AppPaths.h"
 #include "core/FileSearch.h"
@@ -27,12 +28,7 @@
 namespace general {
 
 QString TRyGenelCmp::EncodeLineBreak(const QString& Value, const QString& Seperator) const {
-    QString s = Value;
-    s.replace(QStringLiteral("\r\n"), Seperator);
-    s.replace(QLatin1Char('\r'), Seperator);
-    s.replace(QLatin1Char('\n'), Seperator);
-    s.remove(QLatin1Char('&'));
-    return s;
+    return ops::ReplaceLineBreaks(Value, Seperator).remove(QLatin1Char('&'));
 }
 
 QString TRyGenelCmp::DecodeLineBreak(const QString& Value, const QString& Seperator) const {

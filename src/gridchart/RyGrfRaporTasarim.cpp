@@ -57,6 +57,13 @@ bool Duzenleniyor(const db::TDataSet* ds) {
     return ds->State() == db::dsEdit || ds->State() == db::dsInsert;
 }
 
+// The row the user picked, or -1: a row that is only current (as a list makes its first row when it takes the
+// focus) is no choice.
+int SeciliSatir(const QListWidget* list) {
+    const QList<QListWidgetItem*> picked = list->selectedItems();
+    return picked.isEmpty() ? -1 : list->row(picked.constFirst());
+}
+
 } // namespace
 
 TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TComponent* AOwner, QWidget* parent)
@@ -194,7 +201,7 @@ TRyGrfRaporTasarim::TRyGrfRaporTasarim(general::TRyGenelCmp* ARyGenel, vcl::TCom
         if (TamamKontrol()) ModalBitir(this, vcl::mrOk);
     });
     auto listOk = [this] {
-        if (ListBoxRaporlar->count() == 1) ListBoxRaporlar->setCurrentRow(0);
+        if (ListBoxRaporlar->count() == 1) ListBoxRaporlar->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
         ModalBitir(PanelGrfRapor, vcl::mrOk);
     };
     connect(listTamam, &QPushButton::clicked, this, listOk);
@@ -285,7 +292,8 @@ void TRyGrfRaporTasarim::GrfOnizlemeClick(TKomut komut) {
     ListBoxRaporlar->clear();
     ListBoxRaporlar->addItems(r->RaporAdlari());
     if (Goster(PanelGrfRapor, Cevir(QStringLiteral("Grafik Raporu"))) != vcl::mrOk) return;
-    const QString name = ListBoxRaporlar->currentItem() ? ListBoxRaporlar->currentItem()->text() : QString();
+    const int at = SeciliSatir(ListBoxRaporlar);
+    const QString name = at >= 0 ? ListBoxRaporlar->item(at)->text() : QString();
     if (name.trimmed().isEmpty()) return;
     r->IniFileYukle(name);
     switch (komut) {
@@ -295,7 +303,8 @@ void TRyGrfRaporTasarim::GrfOnizlemeClick(TKomut komut) {
     case kSil:
         if (FRyGenel &&
             FRyGenel->MesajYESNO(Cevir(QStringLiteral("Grafik raporu silinecek.")) + QStringLiteral("\r\n") +
-                                     Cevir(QStringLiteral("Devam etmek istiyor musunuz?")),
+                                     Cevir(QStringLiteral("Grafik Rapor Adı")) + QStringLiteral(" : ") + name +
+                                     QStringLiteral("\r\n") + Cevir(QStringLiteral("Devam etmek istiyor musunuz?")),
                                  256, 32) == vcl::mrYes)
             r->RaporSil(name);
         break;
@@ -432,6 +441,7 @@ void TRyGrfRaporTasarim::RYRXDBGrid1DblClick() {
         // The list of fields under the cell, on the row's field.
         const QString current = GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"))->AsString();
         ListBoxFieldList->setCurrentRow(-1);
+        ListBoxFieldList->clearSelection();
         for (int i = 0; i < ListBoxFieldListValue->count(); ++i)
             if (ListBoxFieldListValue->item(i)->text() == current) ListBoxFieldList->setCurrentRow(i);
         if (db::TColumn* c = RYRXDBGrid1->SelectedColumn())
@@ -453,7 +463,7 @@ void TRyGrfRaporTasarim::RYRXDBGrid1DblClick() {
 }
 
 void TRyGrfRaporTasarim::sBitBtnRY3Click() {
-    const int at = ListBoxFieldList->currentRow();
+    const int at = SeciliSatir(ListBoxFieldList);
     const QString value =
         at >= 0 && at < ListBoxFieldListValue->count() ? ListBoxFieldListValue->item(at)->text() : QString();
     if (!value.trimmed().isEmpty() && GrfRapor_M->Active() &&

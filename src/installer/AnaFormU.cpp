@@ -209,7 +209,7 @@ TAnaFormF::~TAnaFormF() {
     // The rows live in this window's scroll box: they go with it.
     if (TInstallerList* list = ProgramListesi()) {
         list->Baglam.Pencere = nullptr;
-        if (!list->Calisiyor()) ProgramListesiBirak();
+        ProgramListesiBirak();
     }
     Destroying();
 }
@@ -320,6 +320,8 @@ void TAnaFormF::BeklemeGoster(bool Value, const QString& AText) {
     if (!AText.isEmpty()) WaitLabel->SetCaption(AText);
     PanelWait->SetVisible(Value);
     SpeedButtonConnectCancel->SetVisible(Value);
+    // While the window waits nothing may start another load: the type button goes with the others.
+    ButtonInstallType->SetVisible(!Value);
     ButtonIslem->SetVisible(!Value);
     CheckBoxHizli->SetVisible(!Value);
     CheckBoxDownload->SetVisible(!Value);
@@ -331,16 +333,20 @@ void TAnaFormF::BeklemeGoster(bool Value, const QString& AText) {
 }
 
 void TAnaFormF::StartWebKontrol() {
-    if (TInstallerList* list = ProgramListesi()) list->LoadPanel(sScrollBox1);
+    if (TInstallerList* list = ProgramListesi()) {
+        list->LoadPanel(sScrollBox1);
+        // A new list starts in install mode; it follows the box, which keeps its state across loads.
+        list->SetIndirmeModu(CheckBoxDownload->Checked());
+    }
     BeklemeGoster(false);
     ButtonInstallType->SetCaption(KurulumTipiAdi(InstallType()) + u' ' + Cevir(QStringLiteral("Kurulumu")));
     ButtonInstallType->SetVisible(true);
     ButtonInstallType->repaint();
 }
 
-bool TAnaFormF::Calisiyor() const {
+bool TAnaFormF::Mesgul() const {
     const TInstallerList* list = ProgramListesi();
-    return list && list->Calisiyor();
+    return list && (list->Calisiyor() || list->Yukleniyor());
 }
 
 void TAnaFormF::StartEvent(bool IsStart) {
@@ -383,7 +389,7 @@ bool TAnaFormF::KontrolPanelSor() {
 
 void TAnaFormF::TimerProgramYukleTimer(QObject*) {
     TimerProgramYukle->SetEnabled(false);
-    if (Calisiyor()) return;
+    if (Mesgul()) return;
     QPointer<TAnaFormF> self(this);
     bool chooseType = InstallType() == itNone;
     while (true) {
@@ -439,12 +445,12 @@ void TAnaFormF::ButtonIslemClick(QObject*) {
 }
 
 void TAnaFormF::ButtonYardimClick(QObject*) {
-    if (Calisiyor()) return;
+    if (Mesgul()) return;
     YardimGoster(*this);
 }
 
 void TAnaFormF::ButtonInstallTypeClick(QObject*) {
-    if (Calisiyor()) return;
+    if (Mesgul()) return;
     QPointer<TAnaFormF> self(this);
     int type = 0;
     QString drive;

@@ -118,7 +118,8 @@ private:
     bool KurulumTipiSec(int& AType, QString& ADrive);
     // The Control Panel address form; true when it closed with OK (it saved the address itself).
     bool KontrolPanelSor();
-    bool Calisiyor() const;
+    // An install run or a load of the list is going on.
+    bool Mesgul() const;
 
     core::TFileSearch* FFileSearch1 = nullptr;
     general::TRyGenelCmp* FGenelCmp = nullptr;

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QWidget>
 #include <exception>
 
@@ -212,6 +213,8 @@ void TInstallerList::_Clear() {
 }
 
 bool TInstallerList::LoadLastVersiyon() {
+    const auto loading = qScopeGuard([this, was = FYukleniyor] { FYukleniyor = was; });
+    FYukleniyor = true;
     std::optional<QJsonObject> reply;
     try {
         reply = core::TUtils::MirletApiAppVersiyonlar();
@@ -246,6 +249,8 @@ TSaat SetSaat(TSaat ASaat) {
 
 bool TInstallerList::LoadKPVersiyon(const QString& KPAdres) {
     if (KPAdres.isEmpty()) return false;
+    const auto loading = qScopeGuard([this, was = FYukleniyor] { FYukleniyor = was; });
+    FYukleniyor = true;
     const QString text = core::TUtils::StrGetHttp(KPAdres + QStringLiteral("/setupfiles.json"));
     if (text.isEmpty() || text.at(0) != u'{') return false;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
@@ -329,14 +334,22 @@ TInstallerList* ProgramListesi() {
     return Liste().get();
 }
 
+namespace {
+
+// The running install loop walks the list and its rows, a running load fills it: never freed under either.
+bool ListeMesgul() {
+    return Liste() && (Liste()->Calisiyor() || Liste()->Yukleniyor());
+}
+
+} // namespace
+
 void ProgramListesiBirak() {
-    if (Liste() && Liste()->Calisiyor()) return;
+    if (ListeMesgul()) return;
     Liste().reset();
 }
 
 bool ProgramListesiYukle(const TKurulumBaglami& ABaglam) {
-    // The running install loop walks the list and its rows: never replaced under it.
-    if (Liste() && Liste()->Calisiyor()) return false;
+    if (ListeMesgul()) return false;
     Liste().reset();
     Liste() = std::make_unique<TInstallerList>(YukleyiciKodlari(), 9);
     Liste()->Baglam = ABaglam;

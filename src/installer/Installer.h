@@ -129,6 +129,8 @@ public:
     void StartInstall();
     // True while StartInstall runs.
     bool Calisiyor() const { return FCalisiyor; }
+    // True while a version source reads the newest versions into the list (its wait pumps events).
+    bool Yukleniyor() const { return FYukleniyor; }
 
     TVersiyonInfo* VersiyonInfo() const { return FVersiyonInfo.get(); }
     TAppPanel* Panel(const TAppInfo* AApp) const;
@@ -149,6 +151,7 @@ private:
 
     bool FDownloadMode = false;
     bool FCalisiyor = false;
+    bool FYukleniyor = false;
     std::unique_ptr<TVersiyonInfo> FVersiyonInfo;
 };
 
@@ -157,7 +160,8 @@ const QStringList& YukleyiciKodlari();
 
 // The process's product list (null before the first load).
 TInstallerList* ProgramListesi();
-// Replaces the product list and reads the newest versions from the source of the installation type.
+// Replaces the product list and reads the newest versions from the source of the installation type. A list that
+// is being installed from or loaded is never replaced: the answer is then false.
 bool ProgramListesiYukle(const TKurulumBaglami& ABaglam);
 // The same; on failure the connection message in the framework's plain message box.
 bool ProgramListesiYukleBildir(const TKurulumBaglami& ABaglam);

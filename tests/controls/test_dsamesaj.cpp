@@ -3,7 +3,9 @@
 #include "controls/K_DSA_MesajU.h"
 #include "controls/sBitBtnRY.h"
 #include "general/RyGenelU.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -156,4 +158,21 @@ TEST_F(DSAFixture, AnUnwritableFileIsReportedNotFatal) {
     EXPECT_TRUE(Show("A", PressOk));
     vcl::SetExceptionHandler(old);
     EXPECT_EQ(errors.size(), 1);
+}
+
+// The form is centred on the application's main form, wherever the general component sits.
+TEST_F(DSAFixture, TheFormIsCentredOnTheApplicationsMainForm) {
+    vcl::TForm main;
+    main.setGeometry(40, 30, 500, 400);
+    main.Show();
+    vcl::SetApplicationMainForm(&main);
+    QRect placed;
+    EXPECT_TRUE(Show("YER", [&](TK_DSA_MesajF* f) {
+        f->Show();
+        placed = f->frameGeometry();
+        f->Close();
+    }));
+    vcl::SetApplicationMainForm(nullptr);
+    EXPECT_LE((placed.center() - main.frameGeometry().center()).manhattanLength(), 2)
+        << placed.x() << "," << placed.y() << " in " << main.frameGeometry().x() << "," << main.frameGeometry().y();
 }

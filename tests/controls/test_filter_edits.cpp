@@ -9,8 +9,12 @@
 #include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Forms.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -118,6 +122,19 @@ TEST(FilterEditControls, GroupFieldSqlCodeAndKeys) {
     EXPECT_EQ(e.GetFilterCode("", "G"), " AND ADI COLLATE PXW_TURK LIKE 'o''k%' AND KOD='o''k'");
     e.setText("42");
     EXPECT_EQ(e.GetFilterCode("", "G"), " AND ADI COLLATE PXW_TURK LIKE '42%' AND KOD=42");
+    // Outside the quotes numbers separated by commas go in as they are; any other text is one literal.
+    e.F_SQLCode = "AND KOD IN (%v)";
+    for (const auto& [typed, code] : {std::pair<const char*, const char*>{"1,2,3", " AND KOD IN (1,2,3)"},
+                                      {" 1, -2 ,3.5 ", " AND KOD IN (1, -2 ,3.5)"},
+                                      {"7", " AND KOD IN (7)"},
+                                      {"1,2,x", " AND KOD IN ('1,2,x')"},
+                                      {"1,,2", " AND KOD IN ('1,,2')"},
+                                      {"1,2,", " AND KOD IN ('1,2,')"},
+                                      {"1) OR (1=1", " AND KOD IN ('1) OR (1=1')"},
+                                      {"1,2) OR (1=1", " AND KOD IN ('1,2) OR (1=1')"}}) {
+        e.setText(QString::fromUtf8(typed));
+        EXPECT_EQ(e.GetFilterCode("", "G"), QString::fromUtf8(code)) << typed;
+    }
 
     // The text follows into the synchronised edit; an integer edit takes digits only.
     TRyFiltreEdit other;
@@ -155,9 +172,8 @@ TEST(FilterEditControls, GroupFieldSqlCodeAndKeys) {
     EXPECT_EQ(date.F_RyFltTimeEdit(), nullptr);
 }
 
-// What is typed in the date edit becomes its date when the edit is left or Enter is pressed. A date that does not
-// exist is then refused with a Turkish message, and the edit keeps (and shows again) its date; a date on the way
-// there (31.01.2024 while 31.02.2026 is typed) is never taken.
+// A date that does not exist is refused with a Turkish message when the edit is left or Enter is pressed, and the
+// edit shows its last date again; a date on the way there (31.01.2024 while 31.02.2026 is typed) is never kept.
 TEST(FilterEditControls, TheDateEditRefusesADateThatDoesNotExist) {
     TempHome home;
     general::TRyGenelCmp g;
@@ -192,7 +208,8 @@ TEST(FilterEditControls, TheDateEditRefusesADateThatDoesNotExist) {
             if (c.fromBlank) date.SetText(QString());
             QTest::keyClick(&date, Qt::Key_Home);
             QTest::keyClicks(&date, c.typed);
-            EXPECT_EQ(date.Date(), day);
+            EXPECT_EQ(date.Date(), 0) << "a date that does not exist is no date";
+            EXPECT_EQ(date.GetFilterCode("", ""), "");
             act(&date);
             EXPECT_EQ(messages, QStringList{QStringLiteral("\"%1\" geçerli bir tarih değil.").arg(c.shown)});
             EXPECT_EQ(date.Date(), day);
@@ -209,6 +226,46 @@ TEST(FilterEditControls, TheDateEditRefusesADateThatDoesNotExist) {
         EXPECT_EQ(date.Date(), 0);
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     }
+}
+
+// A speed button takes no focus, and a short cut leaves it where it is: what they run, and the criteria saved, take
+// the date typed, before the edit is left.
+TEST(FilterEditControls, CommandsTakeTheDateTypedWhileTheEditHasTheFocus) {
+    vcl::TForm form;
+    form.resize(300, 80);
+    auto* date = new TRyFiltreDateEdit(&form, &form);
+    date->F_FieldName = "TARIH";
+    date->F_FieldType = dtDateOrTime;
+    date->SetDate(rtl::EncodeDate(2024, 1, 5));
+    QStringList codes;
+    auto* button = new vcl::TSpeedButton(&form, &form);
+    button->setGeometry(200, 10, 30, 24);
+    button->OnClick = [&](QObject*) { codes << date->GetFilterCode("", ""); };
+    auto* action = new vcl::TAction(&form);
+    action->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    action->OnExecute = [&](QObject*) { codes << date->GetFilterCode("", ""); };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    date->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), date);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClicks(QApplication::focusWidget(), "10012024");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(codes, QStringList(2, " AND TARIH='10.Jan.2024'"));
+    EXPECT_EQ(date->property("Date").toDouble(), rtl::EncodeDate(2024, 1, 10));
+
+    // A day that does not exist: no date, no condition.
+    codes.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClicks(QApplication::focusWidget(), "3102");
+    EXPECT_EQ(date->text(), "31.02.2024");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(codes, QStringList{""});
+    EXPECT_EQ(date->property("Date").toDouble(), 0);
 }
 
 // A number typed with a dot where the decimal separator is a comma is no number: no condition, not one on a
@@ -352,6 +409,13 @@ TEST_F(FilterEditFirebird, LettersForANumberFieldNeverBecomeSql) {
         const QString cond = FiltreKodOlustur("KOD", text, QLatin1Char(','), ftInteger, ftEsit, sutYok, 0);
         EXPECT_THROW(Ids(cond), std::exception) << cond.toStdString();
     }
+    // A template's list of numbers selects its rows; anything else stays one literal.
+    TRyFiltreEdit e;
+    e.F_SQLCode = "AND ID IN (%v)";
+    e.setText("1,3, 5");
+    EXPECT_EQ(Ids(e.GetFilterCode("", "")), QList<int>({1, 3, 5}));
+    e.setText("1,3) OR (1=1");
+    EXPECT_THROW(Ids(e.GetFilterCode("", "")), std::exception);
 }
 
 TEST_F(FilterEditFirebird, DateTimeAndNumberEditsSelectTheExpectedRows) {

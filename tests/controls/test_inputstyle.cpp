@@ -15,6 +15,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/BoxRecorder.h"
+#include "support/FontDialogUser.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -252,6 +253,27 @@ TEST(CustomContextMenu, DialogButtonsUseTheFontAndColourDialogs) {
     EXPECT_TRUE(file.contains("COLOR=16770760\r\n")) << file.toStdString();      // $00FFE6C8
     EXPECT_TRUE(file.contains("FONT_COLOR=16711680\r\n")) << file.toStdString(); // $00FF0000
     EXPECT_TRUE(file.contains("FONT_STYLE=2\r\n")) << file.toStdString();
+}
+
+// "Yazı Görünümü" opens the font dialog with the edit's text colour; the colour picked there is stored as the edit's
+// FONT_COLOR and shown.
+TEST(CustomContextMenu, TheFontDialogGivesTheTextColour) {
+    StyleFixture s;
+    vcl::TForm form;
+    vcl::TEdit* edit = StyleFixture::Edit(&form, "EditA");
+    TCustomContextMenu::AddComponentContextMenu(&form);
+    FontDialogSeen seen;
+    s.user = [&](controls::TF_CCMenuF* f) {
+        OnNextFontDialog(seen, QStringLiteral("Lac"));
+        f->BtnYaziGorunumu->Click();
+        return vcl::mrOk;
+    };
+    s.Appearance(edit);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.colorName, QStringLiteral("Lacivert"));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0, 0, 128));
+    const QByteArray file = ReadAll(s.File());
+    EXPECT_TRUE(file.contains("FONT_COLOR=8388608\r\n")) << file.toStdString(); // $00800000
 }
 
 // Date edits and the footer's calculator edits are edits too: they get the menu and their stored look; the

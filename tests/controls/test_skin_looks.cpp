@@ -8,6 +8,7 @@
 
 #include "Settle.h"
 #include "general/RyGenelU.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -177,12 +178,17 @@ TEST(SkinLooks, TheMainFormStylesHeadersBeforeTheirOwner) {
         other.FinishCreate();
         EXPECT_EQ(other.styled, QList<QObject*>{header}) << "no main form: the owner styles it";
     }
+    other.styled.clear();
+    // The application's main form, not the form the general component sits on.
     TempHome home;
-    auto* genel = new general::TRyGenelCmp(&main);
+    auto* genel = new general::TRyGenelCmp(&other);
+    vcl::SetApplicationMainForm(&main);
     StylingMainForm third;
     auto* header = new controls::TRYFormHeader(&third, &third);
     third.FinishCreate();
+    vcl::SetApplicationMainForm(nullptr);
     EXPECT_EQ(main.styled, QList<QObject*>{header});
+    EXPECT_TRUE(other.styled.isEmpty());
     EXPECT_TRUE(third.styled.isEmpty());
     delete genel;
 }

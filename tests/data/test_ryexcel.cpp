@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xlsxwriter.h>
 
 using namespace data;
 
@@ -108,19 +109,7 @@ TEST_F(OfficeTest, CellsOfEachFormatAndEncipheredCellsRoundTrip) {
         EXPECT_EQ(excel.CellProperty(1, i + 1, QStringLiteral("NumberFormat")).toInt(), cells[i].numberFormat);
     }
 
-    // Numbers: written as numbers in the field's display format (for Excel), read through their text in the
-    // program's (Turkish) format.
-    excel.SetDegerExt(2, 1, -1234.5L, QStringLiteral("#,##0.00"));
-    EXPECT_EQ(excel.GetStrValue(2, 1), QStringLiteral("-1.234,50"));
-    EXPECT_EQ(double(excel.GetExtValue(2, 1)), -1234.5);
-    excel.SetDegerExt(2, 4, 7.25L, QStringLiteral("0.0 'kg'"));
-    EXPECT_EQ(excel.GetStrValue(2, 4), QStringLiteral("7,3 kg"));
-    excel.SetDegerExt(2, 5, 7.25L, QString());
-    EXPECT_EQ(excel.GetStrValue(2, 5), QStringLiteral("7,25"));
-    excel.SetExcelTuru(OOExcel); // Calc: the number alone
-    excel.SetDegerExt(2, 6, -1234.5L, QStringLiteral("#,##0.00"));
-    EXPECT_EQ(excel.GetStrValue(2, 6), QStringLiteral("-1234,5"));
-    excel.SetExcelTuru(MSExcel);
+    // Texts that hold numbers are read through their digits.
     excel.SetDeger3(2, 2, QStringLiteral("12,5 kg"));
     EXPECT_EQ(excel.GetIntValue(2, 2), 125) << "decimal separators are skipped, the rest ends the number";
     excel.SetDeger3(2, 3, QStringLiteral("adet"));
@@ -188,6 +177,106 @@ TEST_F(OfficeTest, CellsOfEachFormatAndEncipheredCellsRoundTrip) {
 
     EXPECT_EQ(excel.UsedColums(), 5);
     EXPECT_EQ(excel.UsedRows(), 6);
+}
+
+// Numbers are written in the field's display format (the Excel form) or alone (the Calc form). The Excel form reads
+// a cell's value, as Excel's automation does, and gives it as text in the program's (Turkish) format without
+// grouping: a number as FloatToStr, a date as DateTimeToStr; the Calc form reads the text the cell shows.
+TEST_F(OfficeTest, TheExcelFormReadsTheValueAndTheCalcFormTheShownText) {
+    excel.OpenFile(File("sayilar.xlsx"), QString(), 1, nullptr, MSExcel);
+    excel.SetDegerExt(1, 1, -1234.5L, QStringLiteral("#,##0.00"));
+    excel.SetDegerExt(1, 2, 1234.0L, QStringLiteral("#,##0"));
+    excel.SetDegerExt(1, 3, 7.25L, QStringLiteral("0.0 'kg'"));
+    excel.SetDegerExt(1, 4, 7.25L, QString());
+    excel.SetDegerExt(1, 5, 46007.5L, QString()); // 16.12.2025 12:00
+    excel.SetHucreFormati(1, 5, hfTarih);
+    excel.SetDegerExt(1, 6, 46007.0L, QString());
+    excel.SetHucreFormati(1, 6, hfTarih);
+    excel.SetDeger3(1, 7, QStringLiteral("1.234,50 TL"));
+    excel.SetExcelTuru(OOExcel);
+    excel.SetDegerExt(1, 9, -1234.5L, QStringLiteral("#,##0.00"));
+    excel.SetExcelTuru(MSExcel);
+
+    const struct {
+        int row;
+        const char *excelText, *calcText;
+    } cells[] = {
+        {1, "-1234,5", "-1.234,50"},
+        {2, "1234", "1.234"},
+        {3, "7,25", "7,3 kg"},
+        {4, "7,25", "7,25"},
+        {5, "16.12.2025 12:00:00", nullptr},
+        {6, "16.12.2025", nullptr},
+        {7, "1.234,50 TL", "1.234,50 TL"},
+        {8, "", ""},
+        {9, "-1234,5", "-1234,5"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.row);
+        excel.SetExcelTuru(MSExcel);
+        EXPECT_EQ(excel.GetStrValue(1, c.row), QString::fromUtf8(c.excelText));
+        excel.SetExcelTuru(OOExcel);
+        if (c.calcText) {
+            EXPECT_EQ(excel.GetStrValue(1, c.row), QString::fromUtf8(c.calcText));
+        }
+    }
+    excel.SetExcelTuru(MSExcel);
+    EXPECT_EQ(excel.GetIntValue(1, 2), 1234) << "a cell showing 1.234";
+    EXPECT_EQ(double(excel.GetExtValue(1, 1)), -1234.5);
+    EXPECT_EQ(double(excel.GetExtValue(1, 3)), 7.25);
+    excel.SetExcelTuru(OOExcel);
+    EXPECT_EQ(excel.GetIntValue(1, 2), 1) << "the Calc form reads the shown text";
+}
+
+// A workbook as Excel keeps it: the Excel form reads formulas by their results, truth values as True and False, an
+// amount in a currency format as Excel's currency (four decimals) and a time as a date.
+TEST_F(OfficeTest, TheExcelFormReadsFormulasTruthValuesAmountsAndTimesAsExcelGivesThem) {
+    const QString file = File("excel.xlsx");
+    lxw_workbook* book = workbook_new(file.toUtf8().constData());
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const auto format = [&](const char* code) {
+        lxw_format* f = workbook_add_format(book);
+        format_set_num_format(f, code);
+        return f;
+    };
+    worksheet_write_formula_num(sheet, 0, 0, "=2*617", format("#,##0"), 1234);
+    worksheet_write_formula_str(sheet, 1, 0, "=\"a\"&\"b\"", nullptr, "ab");
+    worksheet_write_boolean(sheet, 2, 0, 1, nullptr);
+    worksheet_write_boolean(sheet, 3, 0, 0, nullptr);
+    worksheet_write_number(sheet, 4, 0, 1234.56789, format("#,##0.00 [$₺-41F]"));
+    worksheet_write_number(sheet, 5, 0, 0.5, format("hh:mm"));
+    worksheet_write_number(sheet, 6, 0, 0.125, format("0%"));
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    excel.OpenFile(file, QString(), 1, nullptr, MSExcel);
+    const char* const expected[] = {"1234", "ab", "True", "False", "1234,5679", "30.12.1899 12:00:00", "0,125"};
+    for (int row = 1; row <= int(std::size(expected)); ++row)
+        EXPECT_EQ(excel.GetStrValue(1, row), QString::fromUtf8(expected[row - 1])) << "row " << row;
+}
+
+// After SaveAs the document is the new file: a later Save writes there and leaves the original as it was.
+TEST_F(OfficeTest, SaveAsMakesTheNewFileTheDocument) {
+    for (const TExcelTuru kind : {MSExcel, OOExcel}) {
+        SCOPED_TRACE(kind == MSExcel ? "MSExcel" : "OOExcel");
+        const QString prefix = kind == MSExcel ? QStringLiteral("ms-") : QStringLiteral("oo-");
+        const QString original = dir.filePath(prefix + QStringLiteral("asıl.xlsx"));
+        const QString copy = dir.filePath(prefix + QStringLiteral("yeni.xls"));
+        excel.OpenFile(original, QString(), 1, nullptr, kind);
+        excel.SetDeger3(1, 1, QStringLiteral("ilk"));
+        excel.Save();
+        excel.SaveAs(copy);
+        excel.SetDeger3(1, 1, QStringLiteral("sonra"));
+        excel.Save();
+        excel.SetActive(false);
+
+        for (const auto& [file, text] : {std::pair{original, "ilk"}, std::pair{copy, "sonra"}}) {
+            SCOPED_TRACE(file.toStdString());
+            other.OpenFile(file, QString(), 1, nullptr, kind);
+            EXPECT_EQ(other.GetStrValue(1, 1), QString::fromUtf8(text));
+            other.SetActive(false);
+        }
+    }
 }
 
 TEST_F(OfficeTest, FilesSheetsRangesAndSizes) {

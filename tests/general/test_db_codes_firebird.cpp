@@ -33,7 +33,12 @@ protected:
             "CREATE TABLE STOK (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(20), GRUP INTEGER, "
             "DESCRIPTION VARCHAR(20))",
             "CREATE TABLE STOK2 (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(20))",
+            // Columns whose names begin like a row limit.
+            "CREATE TABLE HESAP (BLKODU INTEGER NOT NULL PRIMARY KEY, TOPLAM NUMERIC(15,2), TOP_TUTAR NUMERIC(15,2), "
+            "FIRSTNAME VARCHAR(20), SKIPPED SMALLINT)",
         };
+        for (int i = 1; i <= 12; ++i)
+            ddl << QString("INSERT INTO HESAP VALUES (%1, %1.5, %2, 'Ad %1', %3)").arg(i).arg(i * 10).arg(i % 2);
         for (int i = 1; i <= 50; ++i)
             ddl << QString("INSERT INTO STOK VALUES (%1, 'Stok %1', %2, '%3')")
                        .arg(i)
@@ -111,6 +116,17 @@ const CountCase kCounts[] = {
      "A.BLKODU"},
     {"a parameter", {"SELECT A.BLKODU FROM STOK A", "WHERE A.GRUP = :GRUP"}, "STOK A", "A.BLKODU", {4}},
     {"select list over two lines", {"SELECT A.BLKODU,", "A.ADI FROM STOK A", "WHERE A.GRUP = 3"}, "STOK A", "A.BLKODU"},
+    {"a first column TOPLAM",
+     {"SELECT TOPLAM AS T, A.BLKODU FROM HESAP A", "WHERE A.BLKODU > 2"},
+     "HESAP A",
+     "A.BLKODU"},
+    {"a first column TOP_TUTAR", {"SELECT TOP_TUTAR, BLKODU FROM HESAP", "ORDER BY TOP_TUTAR"}, "HESAP", "BLKODU"},
+    {"a first column FIRSTNAME", {"SELECT FIRSTNAME, BLKODU FROM HESAP", "WHERE SKIPPED = 1"}, "HESAP", "BLKODU"},
+    {"a first column SKIPPED", {"SELECT SKIPPED, TOPLAM FROM HESAP"}, "HESAP", "TOPLAM"},
+    {"FIRST before a column TOPLAM",
+     {"SELECT FIRST 5 TOPLAM, BLKODU FROM HESAP", "ORDER BY BLKODU"},
+     "HESAP",
+     "BLKODU"},
 };
 
 } // namespace
@@ -219,6 +235,8 @@ TEST_F(Codes, QueryCountsKeepTheRowLimitAndMatchTheRowsOnTheServer) {
               "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT FIRST 10 SKIP 2 A.BLKODU FROM STOK A\r\nORDER BY "
               "A.ADI\r\n) CNT\r\n");
     EXPECT_EQ(g.KayitSayisiAlBase("", "A.BLKODU"), "");
+    EXPECT_EQ(g.KayitSayisiAlBase("SELECT TOPLAM AS T, A.BLKODU FROM STOK A", "A.BLKODU"),
+              "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT A.BLKODU FROM STOK A\r\n) CNT\r\n");
 }
 
 TEST_F(Codes, FailingCountsGiveMinusOne) {

@@ -11,8 +11,11 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "support/Forked.h"
 #include "support/Metafiles.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
@@ -21,13 +24,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sys/mount.h>
 #include <vector>
 #include <zlib.h>
 
@@ -45,6 +53,13 @@ QByteArray Inflate(const QByteArray& stored) {
     return out;
 }
 
+template <class F> F* AddField(db::TDataSet& ds, const char* name) {
+    auto* f = new F(&ds);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDataSet(&ds);
+    return f;
+}
+
 // Bytes that do not compress.
 QByteArray Noise(int size) {
     QByteArray out(size, Qt::Uninitialized);
@@ -53,6 +68,33 @@ QByteArray Noise(int size) {
         c = char(generator.bounded(256));
     return out;
 }
+
+// A small file system holding the given files, mounted read-only as a CD or a share is; only where the test may
+// mount file systems (Mounted() tells).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::map<QString, QByteArray>& files) {
+        const QByteArray path = QFile::encodeName(m_dir.path());
+        m_mounted = m_dir.isValid() && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
+        if (!m_mounted) return;
+        for (const auto& [name, bytes] : files)
+            WriteFile(Path(name), bytes);
+        m_readOnly = ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder() {
+        if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool Mounted() const { return m_mounted && m_readOnly; }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
 
 class AttachmentsTable : public fbtest::FirebirdSuite {
 protected:
@@ -228,6 +270,41 @@ TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
     // Only the given files are left in their folder (the temporary ones, named by the clock, are gone).
     EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/belgeler")).entryList(QDir::Files),
               (QStringList{"kayan.wmf", "logo.png", "tarama.bmp"}));
+}
+
+// The converted and scaled copies are made in the temporary folder: the user's folder is left as it was, a file of
+// the user's that has a copy's name (the clock's) included, and a picture in a read-only folder is stored.
+TEST_F(AttachmentsTable, PictureCopiesAreMadeInTheTemporaryFolder) {
+    query.Open();
+    const QString bmp = File(QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP"));
+    const QString png = File(QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG"));
+    const QString usersJpeg = File(QStringLiteral("20240301090807.jpg"), "kullanıcının dosyası");
+    const QString usersPng = File(QStringLiteral("20240301090807_2.png"), "kullanıcının resmi");
+    genel.GDBAddEditFile(bmp, QString(), Blob(), true, 0, false, QString(), 60, true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Blob()->AsBytes(), "JPG").size(), QSize(60, 50)) << "converted, then scaled";
+    genel.GDBAddEditFile(png, QString(), Blob(), true, 0, false, QString(), 100, true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Blob()->AsBytes(), "PNG").size(), QSize(100, 50));
+    EXPECT_EQ(ReadFile(usersJpeg), QStringLiteral("kullanıcının dosyası").toUtf8());
+    EXPECT_EQ(ReadFile(usersPng), QStringLiteral("kullanıcının resmi").toUtf8());
+    EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/belgeler")).entryList(QDir::Files),
+              (QStringList{"20240301090807.jpg", "20240301090807_2.png", "logo.png", "tarama.bmp"}));
+    EXPECT_TRUE(QDir(genel.TempFileDizini()).isEmpty()) << "the copies go when stored";
+
+    const ReadOnlyFolder readOnly({{QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP")},
+                                   {QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG")}});
+    if (!readOnly.Mounted()) GTEST_SKIP() << "no read-only folder can be mounted here";
+    genel.GDBAddEditFile(readOnly.Path(QStringLiteral("tarama.bmp")), QString(), Blob(), true, 0, true, QString(), 0,
+                         true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Inflate(Blob()->AsBytes()), "JPG").size(), QSize(40, 30));
+    EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QStringLiteral("tarama.jpg"));
+    genel.GDBAddEditFile(readOnly.Path(QStringLiteral("logo.png")), QString(), Blob(), true, 0, true, QString(), 100,
+                         true);
+    Reread();
+    EXPECT_EQ(QImage::fromData(Inflate(Blob()->AsBytes()), "PNG").size(), QSize(100, 50));
+    EXPECT_TRUE(QDir(genel.TempFileDizini()).isEmpty());
 }
 
 TEST_F(AttachmentsTable, CompressionMarksDecideHowEachReaderReadsTheBlob) {
@@ -470,6 +547,106 @@ TEST_F(AttachmentsTable, EditingStoresOnlyAChangedFileAndWaitsForTheUserWhereThe
         } else {
             EXPECT_EQ(query.FieldByName("ZIPLI_DOSYA")->AsInteger(), 1);
             EXPECT_EQ(Inflate(Blob()->AsBytes()), c.stored);
+        }
+    }
+}
+
+// While the user's program runs, the application's main form is disabled, wherever the component sits. The
+// edited file goes back into the record it came from, whichever record is current then; where that record is gone
+// (deleted, closed, freed with its list, or its file changed meanwhile) the user is told and nothing is stored.
+// Each case runs in a child process: a freed list once took the process with it.
+TEST_F(AttachmentsTable, AnEditedFileGoesBackIntoTheRecordItCameFrom) {
+    // The editor of text files: it ends, having added its line, once the test says so (or gives up after 30 s).
+    DefaultTextProgram(Script(QStringLiteral("bekle"),
+                              "i=0\nwhile [ ! -e \"$1.bitti\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                              "printf ' Saygılar' >> \"$1\"\n"));
+    const QString handedOut = genel.TempFileDizini() + QStringLiteral("mektup.txt");
+    const QString gone = QStringLiteral("\"mektup.txt\" dosyasının açıldığı kayıt bulunamadı (kayıt değişmiş, "
+                                        "silinmiş ya da liste kapanmış).\r\nDeğişiklikler kayda aktarılmadı; dosyanın "
+                                        "düzenlenmiş hali \"%1\" olarak duruyor.")
+                             .arg(handedOut);
+    const struct {
+        const char* what;
+        std::function<void(db::TMemoryData*&)> meanwhile;
+        QString expected; // the main form while the program ran, then the records' files and the current record
+    } cases[] = {
+        {"nothing else happens", [](db::TMemoryData*&) {},
+         "disabled | 1: Sayın müşterimiz, Saygılar | 2: İkinci | current 1 | "},
+        {"another record became current", [](db::TMemoryData*& list) { list->Locate("ID", 2); },
+         "disabled | 1: Sayın müşterimiz, Saygılar | 2: İkinci | current 1 | "},
+        {"the record was deleted", [](db::TMemoryData*& list) { list->Delete(); },
+         "disabled | 2: İkinci | current 2 | " + gone},
+        {"its file was changed",
+         [](db::TMemoryData*& list) {
+             list->Edit();
+             list->FieldByName("DOSYA")->SetAsString(QStringLiteral("Başka"));
+             list->Post();
+         },
+         "disabled | 1: Başka | 2: İkinci | current 1 | " + gone},
+        {"the list was closed", [](db::TMemoryData*& list) { list->Close(); }, "disabled | closed | " + gone},
+        {"the list was freed",
+         [](db::TMemoryData*& list) {
+             delete list;
+             list = nullptr;
+         },
+         "disabled | freed | " + gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(handedOut + QStringLiteral(".bitti"));
+        const ForkedResult r = RunForked([&]() -> QString {
+            vcl::TForm main;
+            vcl::SetApplicationMainForm(&main);
+            auto* list = new db::TMemoryData;
+            for (const char* name : {"ID", "ZIPLI_DOSYA"})
+                AddField<db::TIntegerField>(*list, name);
+            AddField<db::TStringField>(*list, "DOSYAADI");
+            auto* blob = AddField<db::TBlobField>(*list, "DOSYA");
+            list->Open();
+            int id = 0;
+            list->OnNewRecord = [&id](db::TDataSet* ds) { ds->FieldByName("ID")->SetAsInteger(++id); };
+            genel.GDBAddEditFile(File(QStringLiteral("mektup.txt"), "Sayın müşterimiz,"), QString(), blob, true, 0,
+                                 false, QString(), 0, true);
+            genel.GDBAddEditFile(File(QStringLiteral("ikinci.txt"), "İkinci"), QString(), blob, true, 0, false,
+                                 QString(), 0, true);
+            list->Locate("ID", 1);
+            QString seen;
+            QTimer::singleShot(0, [&] {
+                seen = main.isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+                c.meanwhile(list);
+                WriteFile(handedOut + QStringLiteral(".bitti"), "");
+            });
+            genel.GDBFileLoad(QStringLiteral("mektup.txt"), nullptr, blob, true, true, QStringLiteral("edit"));
+            if (!main.isEnabled()) seen += QStringLiteral(", left disabled");
+            if (!list) {
+                seen += QStringLiteral(" | freed");
+            } else if (!list->Active()) {
+                seen += QStringLiteral(" | closed");
+            } else {
+                const int current = list->FieldByName("ID")->AsInteger();
+                QMap<int, QString> files; // by key
+                for (list->First(); !list->Eof(); list->Next()) {
+                    const QByteArray bytes = list->FieldByName("ZIPLI_DOSYA")->AsInteger() == 1
+                                                 ? Inflate(list->FieldByName("DOSYA")->AsBytes())
+                                                 : list->FieldByName("DOSYA")->AsBytes();
+                    files[list->FieldByName("ID")->AsInteger()] = QString::fromUtf8(bytes);
+                }
+                for (auto it = files.cbegin(); it != files.cend(); ++it)
+                    seen += QStringLiteral(" | %1: %2").arg(it.key()).arg(it.value());
+                seen += QStringLiteral(" | current %1").arg(current);
+            }
+            QStringList told;
+            for (const BoxRecorder::Box& b : boxes.boxes)
+                told << b.text;
+            return seen + QStringLiteral(" | ") + told.join(u'/');
+        });
+        if (!r.ok()) {
+            ADD_FAILURE() << r.failure() << "\n" << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.output, c.expected);
+        if (c.expected.endsWith(gone)) {
+            EXPECT_EQ(ReadFile(handedOut), QStringLiteral("Sayın müşterimiz, Saygılar").toUtf8()) << "the edit stays";
         }
     }
 }

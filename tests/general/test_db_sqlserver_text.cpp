@@ -141,6 +141,11 @@ TEST_F(SqlServerText, CountsKeepTopAndTheirCondition) {
               "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT TOP 5 A.BLKODU FROM STOK A\r\nORDER BY A.ADI\r\n) CNT\r\n");
     EXPECT_EQ(g.KayitSayisiAlBase("SELECT A.BLKODU, A.ADI FROM STOK A\r\nORDER BY A.ADI", "A.BLKODU"),
               "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT A.BLKODU FROM STOK A\r\n) CNT\r\n");
+    // A first column whose name begins with TOP is no row limit; TOP (n) is one.
+    EXPECT_EQ(g.KayitSayisiAlBase("SELECT TOPLAM AS T, A.BLKODU FROM STOK A", "A.BLKODU"),
+              "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT A.BLKODU FROM STOK A\r\n) CNT\r\n");
+    EXPECT_EQ(g.KayitSayisiAlBase("SELECT TOP(5) TOP_TUTAR, A.BLKODU FROM STOK A", "A.BLKODU"),
+              "SELECT COUNT(CNT.BLKODU) FROM (\r\nSELECT TOP(5) A.BLKODU FROM STOK A\r\n) CNT\r\n");
 }
 
 TEST_F(SqlServerText, ScriptsStartWithNoCountAndCommitPlainly) {

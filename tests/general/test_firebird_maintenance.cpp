@@ -13,6 +13,7 @@
 #include "platform/db/IBSQL.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "support/Forked.h"
 #include "support/ScopedEnv.h"
 #include "support/fakesetup/VersionNote.h"
 #include "support/firebird/FirebirdFixture.h"
@@ -344,6 +345,38 @@ TEST_F(DatabaseMaintenance, NonUniqueIndexesGoOffAndOnWhileUniqueAndSystemOnesSt
     QObject other;
     genel.DBIndexSetEnabled(&other, false); // nothing runs for other objects
     genel.DBIndexSetEnabled(nullptr, false);
+    for (const auto& [name, active] : Indexes())
+        EXPECT_TRUE(active) << name;
+}
+
+// Through an InterBase statement the server's errors are dropped: the index of a foreign key cannot be switched
+// off, which the connection's road reports. A statement without a database runs nothing, and running a statement
+// without a database is an error, not a crash.
+TEST_F(DatabaseMaintenance, ThroughAStatementTheServersErrorsAreDropped) {
+    con.Close();
+    database().exec(
+        {"CREATE TABLE CARI_HAREKET (ID INTEGER NOT NULL PRIMARY KEY, CARI_ID INTEGER REFERENCES CARI (ID))"});
+    con.Open();
+    db::TIBSQL statement;
+    statement.SetDatabase(&con);
+    EXPECT_NO_THROW(genel.DBIndexSetEnabled(&statement, false));
+    con.Rollback();
+    EXPECT_THROW(genel.DBIndexSetEnabled(&con, false), rtl::Exception);
+    db::TIBSQL loose;
+    EXPECT_NO_THROW(genel.DBIndexSetEnabled(&loose, true));
+    const ForkedResult r = RunForked([&] {
+        try {
+            genel.SQLCalistirIB1(&loose, QStringLiteral("SELECT 1 FROM RDB$DATABASE"), 0, true, false);
+            return QStringLiteral("no error");
+        } catch (const rtl::Exception& e) {
+            return e.Message();
+        }
+    });
+    con.Close();
+    database().exec({"DROP TABLE CARI_HAREKET"});
+    con.Open();
+    ASSERT_TRUE(r.ok()) << r.failure();
+    EXPECT_EQ(r.output, QStringLiteral("Veritabanı bağlantısı verilmedi."));
     for (const auto& [name, active] : Indexes())
         EXPECT_TRUE(active) << name;
 }

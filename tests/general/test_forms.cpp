@@ -977,6 +977,22 @@ TEST(GeneralPictures, ScaledCopiesFollowTheArithmetic) {
     EXPECT_EQ(ReadFile(home.home() + "dokunma.png"), "eski");
 }
 
+// A picture scaled onto itself is kept, scaled; named another way (a relative path) too.
+TEST(GeneralPictures, APictureScaledOntoItselfIsKept) {
+    TempProgramFolder home;
+    TRyGenelCmp g;
+    for (const char* format : {"png", "jpeg", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QString file = home.home() + "foto." + format;
+        WriteFile(file, PictureBytes(400, 200, format));
+        EXPECT_TRUE(g.SaveScaledImage(100, 100, file, file, nullptr, true));
+        EXPECT_EQ(QImage(file).size(), QSize(100, 50));
+        const QString other = QDir::current().relativeFilePath(file);
+        EXPECT_TRUE(g.SaveScaledImage(60, 60, file, other, nullptr, false));
+        EXPECT_EQ(QImage(file).size(), QSize(60, 50));
+    }
+}
+
 TEST(GeneralPictures, DamagedPicturesAreRefusedCleanly) {
     TempProgramFolder home;
     TRyGenelCmp g;

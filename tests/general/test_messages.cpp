@@ -5,6 +5,7 @@
 #include "general/RyGenelU.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -202,6 +203,28 @@ TEST(GeneralMessages, AdviceTextsByTheFirstMatchingRule) {
     const QString internet = g.HataMesajBul(nullptr, nullptr, "CONNECT TIME OUT");
     EXPECT_EQ(internet, "Problem  :\r\n   Aktif bir internet bağlantısı bulunamadı...\r\n\r\nÇözüm :\r\n   İşletim "
                         "sistemi internete bağlanma yönlendirmelerini inceleyiniz.");
+}
+
+// A lost server closes the application's main form, wherever the component sits: on a data module, or on another
+// form, which stays.
+TEST(GeneralMessages, ALostServerClosesTheApplicationsMainForm) {
+    vcl::TForm main, list;
+    int mainClosed = 0, listClosed = 0;
+    main.OnClose = [&](QObject*, vcl::TCloseAction& action) {
+        ++mainClosed;
+        action = vcl::caNone; // the test's program goes on
+    };
+    list.OnClose = [&](QObject*, vcl::TCloseAction&) { ++listClosed; };
+    vcl::SetApplicationMainForm(&main);
+    vcl::TObjectComponent dataModule;
+    TRyGenelCmp onModule(&dataModule), onList(&list);
+    for (TRyGenelCmp* g : {&onModule, &onList})
+        for (const char* message :
+             {"Unable to complete network request to host \"srv\".", "Connection lost to database"})
+            g->HataMesajBul(nullptr, nullptr, message);
+    vcl::SetApplicationMainForm(nullptr);
+    EXPECT_EQ(mainClosed, 4);
+    EXPECT_EQ(listClosed, 0);
 }
 
 TEST(GeneralMessages, DatabaseFileNameIsCutOutSafely) {

@@ -136,6 +136,24 @@ TEST_F(RecordFile, ReadingRestoresTheValuesAndSkipsWhatDoesNotFit) {
     EXPECT_EQ(copy.RecordCount(), 0);
 }
 
+// "&" is data in a record file: kept when written, read back as it was; files written without it read as before.
+TEST_F(RecordFile, AmpersandsAreKept) {
+    TRyMemoryData copy;
+    Structure(copy);
+    copy.Open();
+    AppendRow(copy, 5, "Ali & Veli", "A&&B\r\n&Kaydet", 1, 1, true, 1, 1);
+    const QString text = genel.JvMemorySaveToFile(&copy, QString(), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nADI=Ali^B&^BVeli\r\nNOTLAR=A&&B^M&Kaydet\r\n"))) << text;
+
+    genel.JvMemoryLoadFromFile(&copy, QString(), text + QStringLiteral("[RecNo2]\r\nID=6\r\nADI=Ali^B^BVeli\r\n"),
+                               true);
+    ASSERT_EQ(copy.RecordCount(), 2);
+    EXPECT_EQ(copy.FieldByName("ADI")->AsString(), QStringLiteral("Ali & Veli"));
+    EXPECT_EQ(copy.FieldByName("NOTLAR")->AsString(), QStringLiteral("A&&B\r\n&Kaydet"));
+    copy.Next();
+    EXPECT_EQ(copy.FieldByName("ADI")->AsString(), QStringLiteral("Ali  Veli"));
+}
+
 namespace {
 
 // A Firebird table with a column of every kind, Turkish text and nulls included.

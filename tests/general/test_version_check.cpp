@@ -10,6 +10,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -229,4 +230,22 @@ TEST_F(VersionCheckTest, TheGeneralComponentRunsAHiddenCheck) {
     EXPECT_TRUE(cmp.WebdeSurumKontrol(QStringLiteral("MRL&X"), QStringLiteral("Mirlet"), QStringLiteral("s9.02.04")));
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_FALSE(cmp.WebdeSurumKontrol(QStringLiteral("MRL&X"), QStringLiteral("Mirlet"), QStringLiteral("s9.02.05")));
+}
+
+// The check's form takes the caption of the application's main form, wherever the component sits.
+TEST_F(VersionCheckTest, TheGeneralComponentsCheckTakesTheMainFormsCaption) {
+    ScopedEnv page("MIRLET_VERSION_SERVICE", server.Url("/surum.php"));
+    vcl::TForm main, list;
+    main.SetCaption(QStringLiteral("Mirlet Ön Muhasebe"));
+    list.SetCaption(QStringLiteral("Cari Liste"));
+    vcl::SetApplicationMainForm(&main);
+    QStringList captions;
+    user = [&](TSurumKontrolF* form) { captions << form->Caption(); };
+    vcl::TObjectComponent dataModule;
+    TRyGenelCmp onModule(&dataModule), onList(&list);
+    for (TRyGenelCmp* g : {&onModule, &onList})
+        EXPECT_TRUE(
+            g->WebdeSurumKontrol(QStringLiteral("MRL&X"), QStringLiteral("Mirlet"), QStringLiteral("s9.02.04")));
+    vcl::SetApplicationMainForm(nullptr);
+    EXPECT_EQ(captions, QStringList({"Mirlet Ön Muhasebe", "Mirlet Ön Muhasebe"}));
 }

@@ -18,11 +18,14 @@
 #include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace gridchart;
@@ -232,6 +235,108 @@ TEST(GrfTasarim, SavedReportsAreRenamedAndDeleted) {
     d.messages.clear();
     d.panel.GrfOnizlemeClick(TRyGrfRaporTasarim::kOnizleme);
     EXPECT_EQ(d.messages, QStringList{QStringLiteral("Kayıtlı grafik rapor yok")});
+}
+
+namespace {
+
+// The panels shown as the program shows them, in a modal form on screen: `user` acts on each form that comes up
+// (the first is the panel's) and may end it; the forms shown are counted.
+struct OnScreen {
+    std::function<void(vcl::TForm*)> user;
+    int shown = 0;
+    ScopedSeam<vcl::TShowModalFunc> modal{vcl::SetShowModalFunc, [this](vcl::TForm* f) {
+                                              ++shown;
+                                              f->activateWindow();
+                                              EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+                                              if (user) user(f);
+                                          }};
+};
+
+void Click(QWidget* w, QPoint at = {}) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+}
+
+} // namespace
+
+// "Önizleme", "Tasarla" and "Sil" act on the report the user picked in the list, and on none when nothing was
+// picked, though the list makes its first row current when it takes the focus. The delete question names it.
+TEST(GrfTasarim, SavedReportCommandsActOnlyOnAPickedReport) {
+    Designer d;
+    for (const char* name : {"Ocak", "Mayis"}) {
+        d.Acts(QString::fromUtf8(name), QStringLiteral("SUBE"), -1, {QStringLiteral("TUTAR")});
+        d.panel.GrfEkleClick();
+    }
+    d.panel.PanelGoster = nullptr;
+    const QByteArray saved = d.File();
+    ASSERT_TRUE(saved.contains("Ocak=") && saved.contains("Mayis=")) << saved.toStdString();
+    d.messages.clear();
+
+    OnScreen screen;
+    QString picked;
+    screen.user = [&](vcl::TForm* f) {
+        if (screen.shown > 1) return f->SetModalResult(vcl::mrCancel); // a chart or the designer
+        QListWidget* list = d.panel.ListBoxRaporlar;
+        ASSERT_TRUE(list->isVisible());
+        if (QApplication::focusWidget() != list) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        if (!picked.isEmpty())
+            Click(list->viewport(), list->visualItemRect(list->findItems(picked, Qt::MatchExactly).value(0)).center());
+        Click(f->findChild<QPushButton*>(QStringLiteral("sBitBtnRY5")));
+    };
+    for (const auto komut : {TRyGrfRaporTasarim::kSil, TRyGrfRaporTasarim::kOnizleme, TRyGrfRaporTasarim::kTasarla}) {
+        SCOPED_TRACE(int(komut));
+        screen.shown = 0;
+        d.panel.GrfOnizlemeClick(komut);
+        EXPECT_EQ(screen.shown, 1) << "only the list";
+        EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(d.File(), saved);
+    }
+
+    picked = QStringLiteral("Mayis");
+    screen.shown = 0;
+    d.panel.GrfOnizlemeClick(TRyGrfRaporTasarim::kSil);
+    EXPECT_EQ(screen.shown, 1);
+    EXPECT_EQ(d.messages, QStringList{QStringLiteral("Grafik raporu silinecek.\r\nGrafik Rapor Adı : Mayis\r\n"
+                                                     "Devam etmek istiyor musunuz?")});
+    EXPECT_TRUE(d.File().contains("Ocak="));
+    EXPECT_FALSE(d.File().contains("Mayis="));
+}
+
+// Enter in the value-field list under a row's cell takes the field the user picked there, and none when nothing
+// was picked, though the list makes its first row current when it takes the focus.
+TEST(GrfTasarim, TheFieldListTakesOnlyAPickedField) {
+    Designer d;
+    d.panel.PanelGoster = nullptr;
+    OnScreen screen;
+    QStringList fields;
+    screen.user = [&](vcl::TForm* f) {
+        Click(f->findChild<QPushButton*>(QStringLiteral("sSpeedButton2"))); // "Kayıt Ekle"
+        data::TRYRXDBGrid* grid = d.panel.RYRXDBGrid1;
+        db::TField* field = d.panel.GrfRapor_M->FieldByName(QStringLiteral("FIELD_NAME"));
+        for (const char* pick : {"", "ADET"}) {
+            SCOPED_TRACE(pick);
+            // A double click: a click, then the second press.
+            const QPoint cell = grid->visualRect(grid->currentIndex()).center();
+            Click(grid->viewport(), cell);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            ASSERT_TRUE(d.panel.PanelFieldList->isVisible());
+            QListWidget* list = d.panel.ListBoxFieldList;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+            ASSERT_EQ(QApplication::focusWidget(), list);
+            if (*pick)
+                Click(list->viewport(),
+                      list->visualItemRect(list->findItems(QString::fromLatin1(pick), Qt::MatchExactly).value(0))
+                          .center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(d.panel.RyPopup1->PopupForm(), nullptr) << "the list closes";
+            fields << field->AsString();
+        }
+        f->SetModalResult(vcl::mrCancel);
+    };
+    d.panel.GrfEkleClick();
+    EXPECT_EQ(screen.shown, 1);
+    EXPECT_EQ(fields, QStringList({QString(), QStringLiteral("ADET")}));
+    EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join(QLatin1Char('|')).toStdString();
 }
 
 // Every column of a row is edited by a double click: the field from the list under the cell, the operation

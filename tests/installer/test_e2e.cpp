@@ -9,6 +9,7 @@
 #include "general/RyGenelU.h"
 #include "installer/AnaFormU.h"
 #include "installer/Installer.h"
+#include "installer/K_KontrolPanelBilgiU.h"
 #include "installer/K_KurulumTipU.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -50,6 +51,19 @@ QByteArray Zip(const QString& dir, const char* entry, const QByteArray& data) {
     zip_file_add(z, entry, src, ZIP_FL_OVERWRITE);
     zip_close(z);
     return FileBytes(path);
+}
+
+// A click of the user at `at` in `w` (its middle by default): it goes to the window and lands on what the window
+// shows there, so a hidden control takes none and a disabled one ignores it.
+void UserClick(QWidget* w, QPoint at = QPoint(-1, -1)) {
+    QWidget* top = w->window();
+    if (at.x() < 0) at = w->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, at));
+}
+
+// The left end of a check box, where its box is drawn.
+QPoint BoxOf(const QWidget* w) {
+    return QPoint(7, w->height() / 2);
 }
 
 // Runs `fn` once the event loop is idle and `ready` holds (checked every 20 ms).
@@ -482,6 +496,98 @@ TEST_F(E2E, TheCancellingPanelStaysAboveTheRows) {
          });
     form->ButtonIslem->Click();
     EXPECT_EQ(seen, QStringList({"İptal Ediliyor", "panel", "panel", "panel", "panel", "rows", "opaque"}));
+}
+
+// While the list loads, nothing starts another load: the installation-type button takes no click until the rows
+// are there, so no load runs inside the wait of another and frees the list that one fills.
+TEST_F(E2E, NoLoadStartsWhileTheListWaitsForTheServer) {
+    HttpTestServer panel;
+    panel.Route("/setupfiles.json", Reply::Ok(R"({"mar9setup": "9.02.05"})", "application/json"));
+    Settings("INSTALLTYPE=2\r\nSURUCU=C\r\nKPIP=127.0.0.1\r\nKPGUNCELLEMEPORT=" + QByteArray::number(panel.Port()) +
+             "\r\n");
+    Open();
+    ASSERT_TRUE(form->ButtonInstallType->isVisible());
+    // From now on the server answers only when it is let go.
+    Reply slow = Reply::Ok(R"({"mar9setup": "9.02.05", "mck9setup": "9.02.05"})", "application/json");
+    slow.holdAfter = 1;
+    panel.Route("/setupfiles.json", slow);
+    const auto loads = [&] {
+        int n = 0;
+        for (const auto& r : panel.Requests())
+            n += r.path == "/setupfiles.json";
+        return n;
+    };
+
+    // Every installation-type form that comes up while the load waits is counted and cancelled.
+    int typeFormsDuringLoad = 0;
+    bool released = false, buttonUsable = true;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* tip = qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget()); tip && tip->isVisible()) {
+            ++typeFormsDuringLoad;
+            tip->sButton4->Click();
+        }
+    });
+    When([&] { return loads() == 2 && form->PanelWait->isVisible(); },
+         [&] {
+             buttonUsable = form->ButtonInstallType->isVisible() && form->ButtonInstallType->isEnabled();
+             watch.start();
+             UserClick(form->ButtonInstallType);
+             QTest::qWait(50);
+             watch.stop();
+             released = true;
+             panel.Release();
+         });
+    // The user changes the installation type: client again, with the same server.
+    When([] { return qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget()) != nullptr; },
+         [] { qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget())->sButton2->Click(); });
+    When([] { return qobject_cast<TK_KontrolPanelBilgiF*>(QApplication::activeModalWidget()) != nullptr; },
+         [] { qobject_cast<TK_KontrolPanelBilgiF*>(QApplication::activeModalWidget())->sButton1->Click(); });
+    UserClick(form->ButtonInstallType);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released && form->sScrollBox1->Visible(); }, 30000));
+
+    EXPECT_FALSE(buttonUsable) << "the installation-type button was there to click during the load";
+    EXPECT_EQ(typeFormsDuringLoad, 0);
+    EXPECT_EQ(loads(), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(ProgramListesi()->PanelKodlari(), QStringList({"MAR9", "MCK9"}));
+    EXPECT_EQ(form->sScrollBox1->findChildren<TAppPanel*>().size(), 2) << "each row once";
+    EXPECT_TRUE(form->ButtonInstallType->isVisible());
+    EXPECT_TRUE(form->ButtonInstallType->isEnabled());
+}
+
+// The product list follows the download-only box: a change of installation type makes a new list, which takes the
+// box's state, so "İşleme Başla" only downloads while the box is ticked.
+TEST_F(E2E, TheDownloadOnlyBoxHoldsForTheListOfANewInstallationType) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    downloadTo = tmp.filePath(QStringLiteral("indir"));
+    ASSERT_TRUE(QDir().mkpath(downloadTo));
+    UserClick(form->CheckBoxDownload, BoxOf(form->CheckBoxDownload));
+    ASSERT_TRUE(form->CheckBoxDownload->Checked());
+    ASSERT_EQ(Row("MAR9")->CheckProcess->Caption(), QStringLiteral("İndir"));
+
+    // The user makes this computer a server and client: the list is loaded again.
+    When([] { return qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget()) != nullptr; },
+         [] { qobject_cast<TK_KurulumTipF*>(QApplication::activeModalWidget())->sButton3->Click(); });
+    UserClick(form->ButtonInstallType);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProgramListesi()->Baglam.InstallType == itServerClient && form->sScrollBox1->Visible(); }, 30000));
+
+    EXPECT_TRUE(form->CheckBoxDownload->Checked());
+    EXPECT_TRUE(ProgramListesi()->IndirmeModu());
+    for (const char* key : {"MAR9", "MCK9"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Row(key)->CheckProcess->Caption(), QStringLiteral("İndir"));
+        EXPECT_TRUE(Row(key)->CheckProcess->Visible());
+    }
+    UserClick(Row("MAR9")->CheckProcess, BoxOf(Row("MAR9")->CheckProcess));
+    ASSERT_TRUE(Row("MAR9")->CheckProcess->Checked());
+    UserClick(form->ButtonIslem);
+    EXPECT_EQ(messages, QStringList({"İndirme işlemi tamamlandı."}));
+    EXPECT_TRUE(LogLines().isEmpty()) << "no setup ran: " << LogLines().join(u'|').toStdString();
+    EXPECT_EQ(FileBytes(downloadTo + QStringLiteral("/mar9setup.exe")), fake);
 }
 
 // One product's failure is reported and the next one is installed all the same.

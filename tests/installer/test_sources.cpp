@@ -6,12 +6,14 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 #include "support/http/FakeMirletApi.h"
 #include "support/http/HttpTestServer.h"
 #include "support/http/TestCa.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 using namespace installer;
 using testhttp::FakeMirletApi;
@@ -156,6 +158,37 @@ TEST_F(Sources, AFailedControlPanelLoadGivesTheConnectionMessage) {
     bad.KPAdres = KPAdres(QStringLiteral("127.0.0.1/x?"), QString::number(server.Port()));
     EXPECT_FALSE(ProgramListesiYukle(bad));
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+// A list whose load waits for the server is neither replaced nor freed by a load or a release asked meanwhile; the
+// load then fills the list it began. Run in a child process: replacing that list would free it under its load.
+TEST_F(Sources, AListThatIsLoadingIsNeitherReplacedNorFreed) {
+    const ForkedResult r = RunForked([this] {
+        HttpTestServer server;
+        Reply held = Reply::Ok(SetupFiles(), "application/json");
+        held.holdAfter = 1;
+        server.Route("/setupfiles.json", held);
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.Requests().isEmpty()) return;
+            poll.stop();
+            TInstallerList* loading = ProgramListesi();
+            seen << QStringLiteral("again %1").arg(ProgramListesiYukle(Client(server.Port())));
+            ProgramListesiBirak();
+            seen << QStringLiteral("same %1").arg(ProgramListesi() == loading && loading->Yukleniyor());
+            server.Release();
+        });
+        poll.start();
+        seen << QStringLiteral("loaded %1").arg(ProgramListesiYukle(Client(server.Port())));
+        seen << ProgramListesi()->Find(QStringLiteral("MAR9"))->VersiyonKP.FVersiyon;
+        seen << QStringLiteral("loading %1").arg(ProgramListesi()->Yukleniyor());
+        seen << QStringLiteral("requests %1").arg(server.Requests().size());
+        return seen.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("again 0|same 1|loaded 1|9.02.05|loading 0|requests 1"));
 }
 
 TEST_F(Sources, TheWebServiceGivesTheNewestVersionsOfServerInstallations) {

@@ -7,6 +7,7 @@
 #include "controls/RyFilterFormKit.h"
 #include "controls/RyFormDisplayKit.h"
 #include "core/Cache.h"
+#include "core/FileSearch.h"
 #include "core/HelperRy.h"
 #include "core/RyDebugViewerLib.h"
 #include "core/SystemSettings.h"
@@ -54,8 +55,19 @@ void InitialiseUnits() {
     soap::DeferRegistration(&edocument::RegisterUnits);
 }
 
+// A text of the platform's own dialogs: the language file's line while the default general component's translator
+// holds a file of another language than Turkish, else the Turkish text.
+QString DialogText(const QString& turkish) {
+    general::TRyGenelCmp* genel = general::DefaultGenelCmp();
+    core::TFileSearch* translator = genel ? genel->FileSearch() : nullptr;
+    if (!translator || translator->IsBaseLanguage()) return turkish;
+    const QString found = translator->Find(genel->LangStrEncode(turkish), false);
+    return found.isEmpty() ? turkish : genel->LangStrDecode(found);
+}
+
 // What the modules above lend the modules below them.
 void InstallServices() {
+    vcl::SetDialogTextFunc(&DialogText);
     general::SetFormCreateTimeWriter(&data::TRyFormCreateTimeLog::Write);
     general::SetOzelDiyalogFunc(&controls::ShowMessageDialog);
     general::SetDSAMesajFunc(&controls::ShowDSAMesaj);

@@ -12,7 +12,8 @@ namespace startup {
 // Once per process (later calls do nothing), after the application object exists:
 // 1. the units' initialisations: the debug trace's switch, the web-service key store, the report functions,
 //    the administrator stores' list, the script hosts' list, the e-document units' ports and types;
-// 2. the services: the form-open timing log, the general component's dialogs, form display and filter forms,
+// 2. the services: the texts of the platform's dialogs in the language of the default general component's
+//    translator, the form-open timing log, the general component's dialogs, form display and filter forms,
 //    the general component's services to the grid, the grid's editors, dialogs, menu and export progress,
 //    the chart report commands of the grid menu;
 // 3. message boxes on standard output when the tests that run the program ask for it;

@@ -136,7 +136,26 @@ class Bridge:
             return t.getFormula()
         if what == "merged":
             return t.getIsMerged()
+        if what == "content":
+            return self.content(req, t)
         raise RuntimeError("unknown value " + what)
+
+    def content(self, req, cell):
+        """What the cell holds: {"kind": "empty"}, {"kind": "text", "text": ...} (a text, or a formula's text or
+        error as shown) or {"kind": "number", "number": ..., "type": the number format's type flags}."""
+        kind = cell.getType().value
+        if kind == "EMPTY":
+            return {"kind": "empty"}
+        if kind == "FORMULA" and (cell.getError() != 0 or cell.getPropertyValue("FormulaResultType2") != 1):
+            kind = "TEXT"
+        if kind == "TEXT":
+            return {"kind": "text", "text": cell.getString()}
+        formats = self.doc(req).component.getNumberFormats()
+        try:
+            kind_flags = formats.getByKey(cell.getPropertyValue("NumberFormat")).getPropertyValue("Type")
+        except Exception:  # a key the document does not know
+            kind_flags = 0
+        return {"kind": "number", "number": cell.getValue(), "type": kind_flags}
 
     def op_set(self, req):
         t = self.target(req)
@@ -197,8 +216,9 @@ class Bridge:
     def op_store(self, req):
         self.doc(req).component.store()
 
-    def op_store_to(self, req):
-        self.doc(req).component.storeToURL(req["url"], store_args(req["url"], True))
+    def op_store_as(self, req):
+        # the document is the new file from now on: a later store writes there
+        self.doc(req).component.storeAsURL(req["url"], store_args(req["url"], True))
 
     def op_shutdown(self, req):
         for d in list(self.docs.values()):

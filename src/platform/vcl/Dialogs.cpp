@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/Seams.h"
 #include "platform/vcl/WindowStack.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct Seams {
     TInputQueryFunc inputQuery;
     TSelectDirectoryFunc selectDirectory;
     TFileDialogFunc fileDialog;
+    TDialogTextFunc dialogText;
 };
 
 Seams& seams() {
@@ -51,6 +53,8 @@ template <class F> F seam(F Seams::*slot) {
     return seams().*slot;
 }
 
+const TSeam kDialogTextSeam("vcl: texts of the dialogs", [] { return bool(seam(&Seams::dialogText)); });
+
 // A dialog child of the window it blocks, made on the heap: that window may be freed while the dialog is up and then
 // frees it as its child. False once that has happened.
 template <class T> class TBlockingDialog {
@@ -69,23 +73,24 @@ private:
     QPointer<T> m_dialog;
 };
 
-// The buttons' texts of the system's Turkish message box: the same whether or not the program loaded Qt's texts.
+// The buttons' texts of the system's Turkish message box, whether or not the program loaded Qt's texts; in the
+// interface's language when the program's translator has them.
 QString ButtonText(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Ok:
-        return QStringLiteral("Tamam");
+        return DialogText(QStringLiteral("Tamam"));
     case QMessageBox::Cancel:
-        return QStringLiteral("İptal");
+        return DialogText(QStringLiteral("İptal"));
     case QMessageBox::Yes:
-        return QStringLiteral("&Evet");
+        return DialogText(QStringLiteral("&Evet"));
     case QMessageBox::No:
-        return QStringLiteral("&Hayır");
+        return DialogText(QStringLiteral("&Hayır"));
     case QMessageBox::Abort:
-        return QStringLiteral("&Durdur");
+        return DialogText(QStringLiteral("&Durdur"));
     case QMessageBox::Retry:
-        return QStringLiteral("&Yeniden Dene");
+        return DialogText(QStringLiteral("&Yeniden Dene"));
     case QMessageBox::Ignore:
-        return QStringLiteral("Y&oksay");
+        return DialogText(QStringLiteral("Y&oksay"));
     default:
         return QString();
     }
@@ -174,12 +179,13 @@ bool qtInputQuery(const QString& caption, const QString& prompt, QString& value)
     return true;
 }
 
-// The labels and buttons of a file dialog in Turkish, also where the program loaded no Qt texts.
+// The labels and buttons of a file dialog in Turkish, also where the program loaded no Qt texts (or in the
+// interface's language when the translator has them).
 void TurkishLabels(QFileDialog& dialog, const QString& accept, const QString& nameLabel) {
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Arama konumu:"));
-    dialog.setLabelText(QFileDialog::FileName, nameLabel);
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dosyaların türü:"));
-    dialog.setLabelText(QFileDialog::Accept, accept);
+    dialog.setLabelText(QFileDialog::LookIn, DialogText(QStringLiteral("Arama konumu:")));
+    dialog.setLabelText(QFileDialog::FileName, DialogText(nameLabel));
+    dialog.setLabelText(QFileDialog::FileType, DialogText(QStringLiteral("Dosyaların türü:")));
+    dialog.setLabelText(QFileDialog::Accept, DialogText(accept));
     dialog.setLabelText(QFileDialog::Reject, ButtonText(QMessageBox::Cancel));
 }
 
@@ -271,6 +277,15 @@ QString QtFilterFromDelphi(const QString& filter) {
         out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
+}
+
+QString DialogText(const QString& turkish) {
+    if (auto fn = seam(&Seams::dialogText)) return fn(turkish);
+    return turkish;
+}
+
+TDialogTextFunc SetDialogTextFunc(TDialogTextFunc fn) {
+    return swapSeam(&Seams::dialogText, std::move(fn));
 }
 
 TMessageBoxFunc SetMessageBoxFunc(TMessageBoxFunc fn) {

@@ -74,6 +74,13 @@ QString QtFilterFromDelphi(const QString& filter);
 // them in the program's own (the default QLocale), like every other date the program shows.
 void DatesInProgramLocale(QFileDialog* dialog);
 
+// A Turkish text of the platform's own dialogs (buttons of message boxes, labels of file dialogs) in the
+// interface's language: the program's translator answers it; the text itself when none is set.
+QString DialogText(const QString& turkish);
+using TDialogTextFunc = std::function<QString(const QString& turkish)>;
+// Answers the former function; an empty function keeps the Turkish texts.
+TDialogTextFunc SetDialogTextFunc(TDialogTextFunc fn);
+
 // Seams. Each setter answers the former function; an empty function restores the Qt dialog.
 using TMessageBoxFunc = std::function<int(const QString& text, const QString& caption, unsigned flags)>;
 using TInputQueryFunc = std::function<bool(const QString& caption, const QString& prompt, QString& value)>;

@@ -10,7 +10,8 @@
 
 namespace vcl {
 
-// Asks for a font; `font` and `color` (the font's colour) are the starting values and, on OK, the answer.
+// Asks for a font and its colour (among the dialog's effects, as the framework's font dialog offers it); `font` and
+// `color` are the starting values and, on OK, the answer.
 bool SelectFont(QFont& font, QColor& color);
 // Asks for a colour; `color` is the starting value and, on OK, the answer.
 bool SelectColor(QColor& color);
@@ -31,7 +32,7 @@ public:
     void SetFont(const QFont& value) { m_font = value; }
     QColor FontColor() const { return m_color; }
     void SetFontColor(const QColor& value) { m_color = value; }
-    // Shows the dialog with the font; true and the chosen font on OK.
+    // Shows the dialog with the font and its colour; true and the chosen font and colour on OK.
     bool Execute();
 
 private:

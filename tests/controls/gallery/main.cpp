@@ -20,6 +20,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -336,16 +337,26 @@ int main(int argc, char* argv[]) {
     if (what == QLatin1String("dsa")) {
         QTemporaryDir home;
         qputenv("MIRLET_HOME", home.path().toUtf8());
+        // The program's main form, off the screen's centre; the component sits on a data module.
         vcl::TForm main;
         main.SetCaption(QStringLiteral("Mirlet"));
-        main.resize(640, 400);
+        main.setGeometry(40, 40, 640, 400);
         main.show();
-        auto* genel = new general::TRyGenelCmp(&main);
+        vcl::SetApplicationMainForm(&main);
+        vcl::TObjectComponent dataModule;
+        auto* genel = new general::TRyGenelCmp(&dataModule);
         QTimer::singleShot(100, &main, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* f = qobject_cast<controls::TK_DSA_MesajF*>(w)) {
                     f->CheckDSA->SetChecked(true);
-                    ShootLater(f, [f] { f->Close(); });
+                    // The main form with the message centred on it.
+                    QTimer::singleShot(1500, f, [f, &main] {
+                        const QRect frame = main.frameGeometry().adjusted(-16, -16, 16, 16);
+                        QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .save(outPath);
+                        f->Close();
+                    });
                 }
         });
         controls::ShowDSAMesaj(genel,

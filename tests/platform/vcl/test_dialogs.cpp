@@ -1,12 +1,15 @@
 #include "VclTestSupport.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Screen.h"
 
+#include "support/FontDialogUser.h"
 #include "support/ScopedSeam.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
@@ -284,5 +287,78 @@ TEST(Dialogs, MessageBoxButtonsAnswerTheirKeys) {
             EXPECT_EQ(answerTo(c.flags, [k](QWidget* box) { QTest::keyClick(box, k); }), answer);
             EXPECT_EQ(answerTo(c.flags, [k](QWidget* box) { QTest::keyClick(box, k, Qt::AltModifier); }), answer);
         }
+    }
+}
+
+// The dialogs' own Turkish texts pass through the translation that the program installs: a text it answers is
+// shown in its language, any other stays Turkish.
+TEST(Dialogs, TheDialogsTextsPassThroughTheProgramsTranslation) {
+    const QHash<QString, QString> english{{"Tamam", "OK"},   {"İptal", "Cancel"},  {"&Evet", "&Yes"},
+                                          {"&Hayır", "&No"}, {"&Kaydet", "&Save"}, {"Dosya a&dı:", "File &name:"}};
+    const ScopedSeam texts(SetDialogTextFunc, [&](const QString& turkish) { return english.value(turkish, turkish); });
+    QStringList seen;
+    PressOnNextDialog(QStringLiteral("&Yes"), seen);
+    EXPECT_EQ(MessageBox(QStringLiteral("Kayıt silinsin mi?"), QStringLiteral("Onay"), MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(seen, (QStringList{"&No", "&Yes", "Cancel"}));
+    PressOnNextDialog(QStringLiteral("Y&oksay"), seen);
+    EXPECT_EQ(MessageBox(QStringLiteral("?"), QStringLiteral("Onay"), MB_ABORTRETRYIGNORE), IDIGNORE);
+    EXPECT_EQ(seen, (QStringList{"&Durdur", "&Yeniden Dene", "Y&oksay"}));
+    PressOnNextDialog(QStringLiteral("OK"), seen);
+    QString value;
+    EXPECT_TRUE(InputQuery(QStringLiteral("Şifre"), QStringLiteral("Şifreyi giriniz"), value));
+    EXPECT_EQ(seen, (QStringList{"Cancel", "OK"}));
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("&Save"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("Cancel"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Arama konumu:"));
+        dialog->reject();
+    });
+    QTemporaryDir dir;
+    TFileDialogRequest request;
+    request.Save = true;
+    request.InitialDir = dir.path();
+    QString name;
+    EXPECT_FALSE(PromptForFileName(request, name));
+}
+
+// The font dialog offers the font's colour among its effects: the sixteen basic colours by name, and a colour that
+// is none of them as "Özel". The sample shows it; OK gives the choice, Escape keeps the colour the dialog began with.
+TEST(FontDialog, OffersTheFontsColour) {
+    struct Case {
+        const char* name;
+        QColor start;
+        const char* typed; // in the colour list
+        Qt::Key end;
+        const char* shown; // the colour's name in the list
+        QColor sample;     // the sample's colour
+        QColor color;      // the colour after the dialog
+    };
+    const QColor black(Qt::black);
+    const Case cases[] = {
+        {"a colour picked", black, "K", Qt::Key_Return, "Kırmızı", QColor(0xFF0000), QColor(0xFF0000)},
+        {"picked by more letters", black, "Fu", Qt::Key_Return, "Fuşya", QColor(0xFF00FF), QColor(0xFF00FF)},
+        {"cancelled", black, "L", Qt::Key_Escape, "Lacivert", QColor(0x000080), black},
+        {"another colour kept", QColor(0x123456), "", Qt::Key_Return, "Özel", QColor(0x123456), QColor(0x123456)},
+        {"a basic colour kept", QColor(0x008080), "", Qt::Key_Return, "Deniz Mavisi", QColor(0x008080),
+         QColor(0x008080)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFontDialog dialog;
+        dialog.SetFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        dialog.SetFontColor(c.start);
+        FontDialogSeen seen;
+        OnNextFontDialog(seen, QString::fromUtf8(c.typed), c.end);
+        EXPECT_EQ(dialog.Execute(), c.end == Qt::Key_Return);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.colorName, QString::fromUtf8(c.shown));
+        EXPECT_EQ(seen.sampleColor.rgb(), c.sample.rgb());
+        EXPECT_EQ(dialog.FontColor().rgb(), c.color.rgb());
+        EXPECT_EQ(dialog.Font().family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(seen.colorNames.size(), QString::fromUtf8(c.shown) == QStringLiteral("Özel") ? 17 : 16);
     }
 }
