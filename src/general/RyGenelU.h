@@ -7,6 +7,7 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Types.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -398,8 +399,8 @@ public:
     Q_INVOKABLE QStringList SplitString(const QString& S, const QString& Delimiters) const;
     Q_INVOKABLE QString GetValueItems(const QString& AValue, int ItemIndex, const QString& AAyrac) const;
     Q_INVOKABLE QString AdSoyadAyir(const QString& Str, int DonusTipi) const;
-    // Font: a QFont in a variant (a control's Font property).
-    Q_INVOKABLE QString GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const;
+    // Scripts hand the font as a TFont (a control's or a canvas's).
+    Q_INVOKABLE QString GetEllipsisString(const QFont& Font, const QString& Text, int Width) const;
     // Empties the 100 slots first when Clear; each value goes into the first empty slot (dropped when none).
     Q_INVOKABLE void SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const;
     // The bytes decoded with the encoding.

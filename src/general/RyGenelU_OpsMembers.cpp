@@ -161,8 +161,8 @@ QString TRyGenelCmp::GetValueItems(const QString& AValue, int ItemIndex, const Q
 QString TRyGenelCmp::AdSoyadAyir(const QString& Str, int DonusTipi) const {
     return ops::AdSoyadAyir(Str, DonusTipi);
 }
-QString TRyGenelCmp::GetEllipsisString(const QVariant& Font, const QString& Text, int Width) const {
-    return ops::GetEllipsisString(qvariant_cast<QFont>(Font), Text, Width);
+QString TRyGenelCmp::GetEllipsisString(const QFont& Font, const QString& Text, int Width) const {
+    return ops::GetEllipsisString(Font, Text, Width);
 }
 void TRyGenelCmp::SetStringArrayYuz(std::array<QString, 100>& Target, const QStringList& Values, bool Clear) const {
     ops::SetStringArrayYuz(Target, Values, Clear);

@@ -3,6 +3,7 @@
 #include "scripting/RyPSClassRecorderU.h"
 
 #include "platform/pascal/PsHostObjects.h"
+#include "platform/rtti/RttiViews.h"
 
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -319,7 +320,13 @@ std::unique_ptr<TMethods> recordMethod(TClassInfo& d, const QMetaMethod& mm, boo
     const QList<QByteArray> names = mm.parameterNames();
     for (int i = 0; i < mm.parameterCount(); ++i) {
         QByteArray typeName;
-        const TTypeDesc t = describe(parameterType(mm, i, &typeName), typeName);
+        const QMetaType type = parameterType(mm, i, &typeName);
+        TTypeDesc t = describe(type, typeName);
+        // a value that scripts hold as its view (a font as a TFont): the script hands the object, the binder the value
+        if (t.kind == tkRecord && rtti::HasValueView(type)) {
+            t.kind = tkVariant;
+            t.name = QStringLiteral("Variant");
+        }
         if (hasNoSignature(t.kind)) return nullptr;
         types.push_back(t);
         params.push_back({QString::fromLatin1(names.value(i)), t.name, mm.parameterTypes().value(i).endsWith('&')});

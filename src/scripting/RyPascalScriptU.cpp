@@ -4,6 +4,8 @@
 #include "scripting/RyPascalScriptU.h"
 
 #include "general/RyGenelU.h"
+#include "platform/db/Column.h"
+#include "platform/db/DBGrid.h"
 #include "platform/pascal/PsDll.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
@@ -89,6 +91,27 @@ QString typeName(const pascal::Type* t) {
     return t ? t->displayName() : QString();
 }
 
+// A script's Free: an object a live host lends stays, with an error the script can catch; a grid's column leaves
+// its grid's columns as it goes.
+bool FreeFromScript(QObject* object) {
+    for (const TRyPascalScript* h : liveHosts())
+        if (h->Lends(object)) {
+            const QString name = object->objectName();
+            const QString what = pascal::ScriptClassNameOf(object->metaObject());
+            throw rtl::EInvalidPointer(QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.")
+                                           .arg(name.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(name, what)));
+        }
+    if (auto* column = qobject_cast<db::TColumn*>(object)) {
+        db::TDBGrid* grid = column->Grid();
+        const int index = column->Index();
+        if (grid && index >= 0) {
+            grid->Columns().Delete(index);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QList<TMyTimer*> TMyTimer::Pending() {
@@ -114,6 +137,7 @@ TRyPascalScript::TRyPascalScript(vcl::TComponent* AOwner)
     };
     if (!globalStore()) globalStore() = std::make_unique<std::vector<std::unique_ptr<TGlobalStore>>>();
     liveHosts().push_back(this);
+    pascal::SetScriptFreeHook(FreeFromScript);
     StartWindowOrder();
     SetMessageHandler(WM_OZELISLEMLER, [this](vcl::TMessage& m) { HandleWindowMessage(m); });
 }
@@ -156,6 +180,15 @@ void TRyPascalScript::SetComponent(general::TRyGenelCmp* ARyGenel, vcl::TCompone
     FRyGenel = ARyGenel;
     FBaseComponent = ABaseComponent;
     FBaseObject = ABaseComponent ? ABaseComponent->AsObject() : nullptr;
+}
+
+bool TRyPascalScript::Lends(const QObject* AObject) const {
+    if (!AObject) return false;
+    if (AObject == this || AObject == FRyGenel.data() || AObject == FBaseObject.data()) return true;
+    for (const auto* list : {&FVariableList, &FDefVariableList})
+        for (const auto& v : *list)
+            if (v->VariableType == VtObject && v->DefValueObject.data() == AObject) return true;
+    return false;
 }
 
 void TRyPascalScript::SetUniqueID(const QString& value) {

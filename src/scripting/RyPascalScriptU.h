@@ -146,6 +146,9 @@ public:
     vcl::TComponent* BaseComponent() const { return FBaseComponent; }
     // The host window's number (a handle of rtti::HandleOf).
     int FHWnd() const;
+    // Whether the host lends the object to its scripts: the host itself, its general and base components, and the
+    // objects of its variables. A script cannot free an object that a live host lends.
+    bool Lends(const QObject* AObject) const;
 
     TScriptCompImport OnScriptCompImport;
     TScriptExecImport OnScriptExecImport;

@@ -450,11 +450,7 @@ bool PostWindowMessage(const QString& title, unsigned Msg) {
             }
         if (!own) other = vcl::FindDesktopWindow(title);
     }
-    if (own) {
-        const bool acted = vcl::ActsOnMessage(own, Msg);
-        vcl::PostMessage(own, Msg, 0, 0);
-        return acted;
-    }
+    if (own) return vcl::PostMessage(own, Msg, 0, 0);
     // another program takes nothing but the desktop's close request
     return other && Msg == vcl::WM_CLOSE && vcl::RequestDesktopWindowClose(other);
 }

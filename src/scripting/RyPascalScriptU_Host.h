@@ -41,9 +41,9 @@ void StartWindowOrder();
 // the script does not know raises.
 pascal::Value ComponentsOfClass(TRyPascalScript& host, pascal::NativeCall& c, QObject* owner, const QString& className);
 // FindWindowMessage: posts the message to the window a title names exactly (a dialog or form of the program, else
-// another program's window on the desktop), or to the foreground window for an empty title. True when the message
-// is acted on: a window of the program has a handler for it or closes on WM_CLOSE; another program's window gets
-// WM_CLOSE as the window manager's close request, and no other message.
+// another program's window on the desktop), or to the foreground window for an empty title. True when it is posted:
+// to a window of the program always, whether the window acts on it or not; another program's window gets WM_CLOSE as
+// the window manager's close request, and no other message.
 bool PostWindowMessage(const QString& title, unsigned Msg);
 
 // Events called by name (the host routines ExecEvent, ExecEvent1, GetEvent, RestoreEvent).

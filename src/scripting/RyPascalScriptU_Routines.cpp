@@ -22,6 +22,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/FileOps.h"
@@ -84,13 +85,14 @@ QObject* ObjectOfHandleChecked(qint64 handle) {
     return o;
 }
 
+// The form of a control, or with topForm the outermost form that holds it (a form put into a panel of another form
+// answers that form). An MDI child form has no parent form, as in the framework: the walk ends at it.
 QWidget* ParentForm(QObject* control, bool topForm) {
-    auto* w = qobject_cast<QWidget*>(control);
     vcl::TForm* found = nullptr;
-    for (; w; w = w->parentWidget())
+    for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget())
         if (auto* f = qobject_cast<vcl::TForm*>(w)) {
             found = f;
-            if (!topForm) break;
+            if (!topForm || vcl::MDIChildWindow(f)) break;
         }
     return found;
 }

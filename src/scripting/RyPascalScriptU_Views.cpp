@@ -91,9 +91,13 @@ void TColumnTitleView::SetAlignment(int value) {
     m_column->Title().SetAlignment(vcl::TAlignment(value));
 }
 
-TCriticalSectionView::TCriticalSectionView(QObject* owner, std::recursive_mutex& lock) : QObject(owner), m_lock(lock) {}
+TCriticalSectionView::TCriticalSectionView(QObject* owner, std::recursive_mutex& lock) : m_lock(lock) {
+    setParent(owner);
+    if (vcl::TComponent* component = vcl::ComponentOf(owner)) component->FreeNotification(this);
+}
 
 TCriticalSectionView::~TCriticalSectionView() {
+    Destroying();
     while (m_entered > 0) {
         --m_entered;
         m_lock.unlock();
@@ -104,6 +108,12 @@ TCriticalSectionView* TCriticalSectionView::Of(QObject* owner, std::recursive_mu
     if (!owner) return nullptr;
     if (auto* v = owner->findChild<TCriticalSectionView*>(QString(), Qt::FindDirectChildrenOnly)) return v;
     return new TCriticalSectionView(owner, lock);
+}
+
+void TCriticalSectionView::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+    vcl::TObjectComponent::Notification(AComponent, Operation);
+    // the owner is going: the script's entries are left while its lock still exists
+    if (Operation == vcl::opRemove && AComponent->AsObject() == parent()) delete this;
 }
 
 void TCriticalSectionView::Enter() {

@@ -4,6 +4,7 @@
 // component's lock (TCriticalSection). Each view belongs to what it shows and works on it in place.
 
 #include "platform/db/Column.h" // complete: the methods give columns to scripts
+#include "platform/vcl/Component.h"
 
 #include <QObject>
 #include <mutex>
@@ -58,11 +59,12 @@ private:
     db::TColumn* m_column;
 };
 
-// A recursive lock as scripts hold it: Enter and Leave in pairs, on the thread that runs the script.
-class TCriticalSectionView : public QObject {
+// A recursive lock as scripts hold it: Enter and Leave in pairs, on the thread that runs the script. The view of a
+// component's lock goes when the component starts going, before the lock does.
+class TCriticalSectionView : public vcl::TObjectComponent {
     Q_OBJECT
 public:
-    // The view of a lock owned by `owner` (made once, owned by it).
+    // The view of a lock owned by `owner` (made once, a child of it).
     static TCriticalSectionView* Of(QObject* owner, std::recursive_mutex& lock);
     ~TCriticalSectionView() override;
 
@@ -72,6 +74,9 @@ public:
     // Raises EInvalidOperation when the script has not entered the lock.
     Q_INVOKABLE void Leave();
     Q_INVOKABLE void Release() { Leave(); }
+
+protected:
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
 
 private:
     TCriticalSectionView(QObject* owner, std::recursive_mutex& lock);

@@ -1,6 +1,11 @@
 // The reflection helper: member views, event references, wrappers, lists and the call-text evaluator, on a
 // small grid-like fixture and on real controls of our VCL layer; and the helper from scripts.
 
+#include "LibraryHost.h"
+#include "core/RyXMLClass.h"
+#include "data/RYRXDBGrid.h"
+#include "general/RyGenelU_Forms.h"
+#include "platform/db/Fields.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/pascal/PsScript.h"
 #include "platform/rtl/DateTime.h"
@@ -275,7 +280,6 @@ TEST(Helper, ListsCollectionsNamesAndHandles) {
     EXPECT_TRUE(THelper::ClassNameIs(&button, QStringLiteral("tbutton")));
     // the framework's own classes are no parents scripts know: the family's root stands for them
     EXPECT_EQ(THelper::ClassParent(&button), QStringLiteral("TObject"));
-    EXPECT_EQ(THelper::UnitName(&button), QStringLiteral("vcl"));
 
     auto* obj = new QObject;
     const int h = THelper::ToInteger(obj);
@@ -285,6 +289,29 @@ TEST(Helper, ListsCollectionsNamesAndHandles) {
     delete obj;
     EXPECT_EQ(rtti::ObjectOfHandle(h), nullptr);
     EXPECT_EQ(rtti::ObjectOfHandle(5), nullptr);
+}
+
+TEST(Helper, UnitNameIsTheUnitThatDeclaresTheClass) {
+    general::TRyGenelCmp genel;
+    vcl::TForm form;
+    const std::pair<QObject*, const char*> cases[] = {
+        {&genel, "RyGenelU"},
+        // declared in RyGenelU_Forms.h, a part of the unit
+        {new general::TPanelFiltreA(&form, &genel), "RyGenelU"},
+        {new vcl::TButton(&form, &form), "StdCtrls"},
+        {&form, "Forms"},
+        {new data::TRYRXDBGrid(&form, &form), "RYRXDBGrid"},
+        {new core::TRyXMLClass(&form), "RyXMLClass"},
+        // made by a macro of its header
+        {new db::TStringField(&form), "Fields"},
+        {new db::TIntegerField(&form), "Fields"},
+    };
+    for (const auto& [object, unit] : cases)
+        EXPECT_EQ(THelper::UnitName(object), QString::fromLatin1(unit)) << object->metaObject()->className();
+
+    libtest::LibraryHost h;
+    EXPECT_EQ(h.run(QString(), QStringLiteral("Print(Helper(G).UnitName + ' ' + THelper(G).UnitName);")),
+              QStringList{QStringLiteral("RyGenelU RyGenelU")});
 }
 
 namespace {

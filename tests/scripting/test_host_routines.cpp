@@ -21,6 +21,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Shell.h"
 #include "scripting/F_LogScrU.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -70,6 +72,22 @@ const char* const kHandlers =
     "function Dogru: Boolean; begin Result := True; end;\n"
     "procedure Zaman; begin Print('zaman'); end;\n"
     "var L: TStringList; Q: TDataSet; E: TObject; H, H2: Integer; O: TObject;\n";
+
+// Form1 as an MDI main form with the child form Cocuk, and the form Gomulu put into a panel of Form1; a button on
+// each of the two (script variables CocukBtn and GomuluBtn).
+void AddChildForms(Env& e) {
+    auto* client = new QMdiArea(&e.form);
+    auto* child = new vcl::TForm(&e.form);
+    child->SetName(QStringLiteral("Cocuk"));
+    auto* childButton = new vcl::TButton(child, child);
+    vcl::ShowMDIChild(client, child);
+    AddPanel(e);
+    auto* inPanel = new vcl::TForm(&e.form, dynamic_cast<QWidget*>(e.form.FindComponent(QStringLiteral("Panel1"))));
+    inPanel->SetName(QStringLiteral("Gomulu"));
+    auto* panelButton = new vcl::TButton(inPanel, inPanel);
+    e.host.AddVariableObject(QStringLiteral("CocukBtn"), QStringLiteral("TButton"), childButton);
+    e.host.AddVariableObject(QStringLiteral("GomuluBtn"), QStringLiteral("TButton"), panelButton);
+}
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -391,8 +409,15 @@ const std::vector<Case>& Cases() {
          "3 True"},
 
         // forms, grids, controls and rights
-        {"GetParentForm", "", "Print(GetParentForm(Btn, False).Name + ' ' + GetParentForm(Btn, True).Name);",
-         "Form1 Form1"},
+        {"GetParentForm",
+         "",
+         "Print(GetParentForm(Btn, False).Name + ' ' + GetParentForm(Btn, True).Name);\n"
+         "Print(GetParentForm(CocukBtn, False).Name + ' ' + GetParentForm(CocukBtn, True).Name);\n"
+         "Print(GetParentForm(GomuluBtn, False).Name + ' ' + GetParentForm(GomuluBtn, True).Name);",
+         "Form1 Form1|Cocuk Cocuk|Gomulu Form1",
+         {},
+         {},
+         AddChildForms},
         {"SetFocus",
          "",
          "SetFocus(Edit2); SetFocus(nil);",

@@ -1,6 +1,7 @@
-// Window messages from scripts: FindWindowMessage answers True only when the message is acted on, by a dialog or
-// form of the program (a handler, or closing on WM_CLOSE) or by another program's window on an X11 desktop (the
-// window manager's close request); SendMessage and PostMessage on a handle that names no window answer 0.
+// Window messages from scripts: FindWindowMessage posts the message to a dialog or form of the program it finds and
+// answers True, whether the window acts on it or not (a handler, or closing on WM_CLOSE); another program's window on
+// an X11 desktop takes only WM_CLOSE, as the window manager's close request. SendMessage and PostMessage on a handle
+// that names no window answer 0.
 
 #include "LibraryHost.h"
 #include "platform/vcl/DesktopWindows.h"
@@ -29,7 +30,7 @@ QString yesNo(const QString& call) {
 
 } // namespace
 
-TEST(WindowMessages, AWindowOfTheProgramAnswersTrueOnlyForWhatItActsOn) {
+TEST(WindowMessages, AWindowOfTheProgramThatIsFoundAnswersTrue) {
     LibraryHost h;
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Ayarlar"));
@@ -50,7 +51,7 @@ TEST(WindowMessages, AWindowOfTheProgramAnswersTrueOnlyForWhatItActsOn) {
                              yesNo(QStringLiteral("FindWindowMessage('ayarlar', 16)")) +
                              QStringLiteral("Print(IntToStr(SendMessage(123456789, 16, 0, 0)) + ' ' + "
                                             "IntToStr(PostMessage(123456789, 16, 0, 0)));"));
-    EXPECT_EQ(out, (QStringList{"False", "True", "True", "True", "False", "0 0"}));
+    EXPECT_EQ(out, (QStringList{"True", "True", "True", "True", "False", "0 0"}));
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(form.isVisible());

@@ -28,6 +28,11 @@ void destroyHost(void* p) {
     delete static_cast<HostObject*>(p);
 }
 
+ScriptFreeHook& freeHook() {
+    static ScriptFreeHook hook = nullptr;
+    return hook;
+}
+
 } // namespace
 
 HostObject::~HostObject() {
@@ -43,8 +48,15 @@ QObjectHost::~QObjectHost() {
     if (m_owned && m_object) m_object->deleteLater();
 }
 
+void SetScriptFreeHook(ScriptFreeHook hook) {
+    freeHook() = hook;
+}
+
 void QObjectHost::release() {
-    if (m_object) delete m_object.data();
+    QObject* object = m_object.data();
+    if (!object) return;
+    if (ScriptFreeHook hook = freeHook(); hook && hook(object)) return;
+    delete object;
 }
 
 Value WrapHost(ClassInfo* cls, std::unique_ptr<HostObject> host, const void* identity) {

@@ -55,7 +55,8 @@ private:
 };
 
 // A QObject. `owned`: the script made it without an owner, so its last script reference deletes it (when control
-// is back in the event loop); Free (release) deletes any QObject at once.
+// is back in the event loop); Free (release) deletes it at once, unless the script free hook refuses it or frees it
+// its own way.
 class QObjectHost : public HostObject {
 public:
     QObjectHost(QObject* object, bool owned) : m_object(object), m_owned(owned) {}
@@ -70,6 +71,12 @@ private:
     QPointer<QObject> m_object;
     bool m_owned;
 };
+
+// What a script's Free does with a QObject before it is deleted: the hosts of scripts install one hook, which
+// raises for an object a script may not free (one its host lent it) and frees an object that a list of another
+// object holds through that list; it answers true when it has freed the object itself.
+using ScriptFreeHook = bool (*)(QObject* object);
+void SetScriptFreeHook(ScriptFreeHook hook);
 
 // The script object for a native object of class `cls`. `identity` names the C++ object: while a script
 // object made for the same identity in the same program lives and still reaches it, that one is answered

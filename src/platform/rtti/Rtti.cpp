@@ -1,6 +1,9 @@
 #include "platform/rtti/Rtti.h"
 
+#include "platform/rtti/PropertyView.h"
 #include "platform/rtti/RttiViews.h"
+
+#include <QHash>
 
 namespace rtti {
 
@@ -30,9 +33,22 @@ QString ClassName(const QMetaObject* mo) {
 
 QString UnitName(const QMetaObject* mo) {
     if (!mo) return QString();
-    const QString full = QString::fromLatin1(mo->className());
-    const qsizetype sep = full.lastIndexOf(QLatin1String("::"));
-    return sep < 0 ? QString() : full.left(sep);
+    static const QHash<QByteArray, QString> units = [] {
+        static const struct {
+            const char* className;
+            const char* unit;
+        } table[] = {
+#include "UnitNames.inc"
+        };
+        QHash<QByteArray, QString> out;
+        for (const auto& entry : table)
+            out.insert(QByteArray(entry.className), QString::fromLatin1(entry.unit));
+        return out;
+    }();
+    const QByteArray className(mo->className());
+    if (const auto it = units.constFind(className); it != units.constEnd()) return *it;
+    const qsizetype sep = className.lastIndexOf("::");
+    return sep < 0 ? QString() : QString::fromLatin1(className.left(sep));
 }
 
 bool SameName(const QString& a, const char* b) {
@@ -142,6 +158,10 @@ QVariant Convert(const QVariant& value, QMetaType type) {
     if (type == QMetaType::fromType<QVariant>()) return value;
     if (!value.isValid()) return QVariant(type);
     if (value.metaType() == type) return value;
+    // the view of a value (a control's font) stands for the value it shows
+    if (HoldsObject(value) && !(type.flags() & QMetaType::PointerToQObject))
+        if (auto* view = qobject_cast<TPropertyView*>(AsObject(value)))
+            if (const QVariant shown = view->Read(); shown.metaType() == type) return shown;
     QVariant v = value;
     // a number text is not a number: the reflection layer converts between kinds, not by parsing
     const bool textToNumber = value.metaType() == QMetaType::fromType<QString>() &&

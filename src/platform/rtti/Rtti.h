@@ -34,7 +34,9 @@ public:
 
 // The Delphi-style name of a class: the C++ name without its namespace ("vcl::TButton" gives "TButton").
 QString ClassName(const QMetaObject* mo);
-// The namespace that declares a class ("vcl"); empty when none.
+// The unit that declares a class: the header it is declared in ("StdCtrls" for vcl::TButton; a header
+// "RyGenelU_Forms.h" beside "RyGenelU.h" belongs to the unit "RyGenelU"). A class outside the tree's headers answers
+// its namespace; empty when it has none.
 QString UnitName(const QMetaObject* mo);
 
 bool SameName(const QString& a, const char* b);
@@ -66,7 +68,8 @@ QVariant GetProperty(QObject* object, const QMetaProperty& prop);
 void SetProperty(QObject* object, const QMetaProperty& prop, const QVariant& value);
 
 // Converts a value to a meta type; raises EInvalidCast when it does not convert. An empty value gives the
-// type's default.
+// type's default. The view of a value (RttiViews.h) converts to the value it shows, so a control's font goes where
+// a font is taken; no other object converts to a value that is not an object.
 QVariant Convert(const QVariant& value, QMetaType type);
 
 // Calls a method with arguments converted to its parameter types; answers its result (empty for none).

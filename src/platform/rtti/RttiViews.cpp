@@ -35,6 +35,10 @@ void RegisterValueView(QMetaType type, ViewFactory factory) {
     factories().insert(type.id(), std::move(factory));
 }
 
+bool HasValueView(QMetaType type) {
+    return factories().contains(type.id());
+}
+
 QObject* ValueView(QObject* owner, const QMetaProperty& prop) {
     if (!owner || !prop.isValid()) return nullptr;
     const auto it = factories().constFind(prop.metaType().id());

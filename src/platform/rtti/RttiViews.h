@@ -16,5 +16,7 @@ using ViewFactory = std::function<QObject*(QObject* owner, const QMetaProperty& 
 void RegisterValueView(QMetaType type, ViewFactory factory);
 // The view of a property of `owner`, made on first use; nullptr when its type has no view.
 QObject* ValueView(QObject* owner, const QMetaProperty& prop);
+// Whether values of the meta type have a view (scripts hold them as objects).
+bool HasValueView(QMetaType type);
 
 } // namespace rtti

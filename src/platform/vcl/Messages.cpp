@@ -75,10 +75,6 @@ void InstallMessageFilter(QObject* object) {
     object->installEventFilter(threadFilter()); // installing twice keeps one entry
 }
 
-bool ActsOnMessage(QObject* target, unsigned Msg) {
-    return target && (HasHandler(target, Msg) || (Msg == WM_CLOSE && TopLevelWindow(target)));
-}
-
 bool PostMessage(QObject* target, unsigned Msg, WPARAM WParam, LPARAM LParam) {
     if (!target) return false;
     InstallWindowFilter(target);

@@ -49,10 +49,6 @@ bool PostMessage(QObject* target, unsigned Msg, WPARAM WParam = 0, LPARAM LParam
 // handled it.
 LRESULT SendMessage(QObject* target, unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
-// Whether a message sent or posted to `target` is acted on: a handler of its component takes it, or the system's
-// own handling of a top-level window does (WM_CLOSE).
-bool ActsOnMessage(QObject* target, unsigned Msg);
-
 // Makes the component's handler table see the messages posted to `object` (done by SetMessageHandler).
 void InstallMessageFilter(QObject* object);
 

@@ -148,7 +148,11 @@ bool IsDrivePath(const QString& path) {
 }
 
 QString LocalPath(const QString& path) {
-    return IsDrivePath(path) ? DriveMap::FromEnvironment().ToPosix(path) : path;
+    if (IsDrivePath(path)) return DriveMap::FromEnvironment().ToPosix(path);
+    // the family's paths take "\" between folders; a network path (\\server\share) has no folder here
+    if (path.startsWith(QLatin1String("\\\\"))) return path;
+    QString local = path;
+    return local.replace(u'\\', u'/');
 }
 
 } // namespace win

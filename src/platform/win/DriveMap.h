@@ -50,7 +50,8 @@ QString DefaultDriveC();
 
 // "X:\..." or "X:" (a drive path, not a UNC or POSIX one).
 bool IsDrivePath(const QString& path);
-// A drive path mapped through MIRLET_DRIVES; any other path unchanged.
+// A drive path mapped through MIRLET_DRIVES; any other path with "\" as the folder separator turned into "/" (a
+// network path, "\\server\share", stays unchanged).
 QString LocalPath(const QString& path);
 
 } // namespace win

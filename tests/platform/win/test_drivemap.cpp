@@ -95,6 +95,22 @@ TEST(DriveMap, LettersComeFromTheMapSortedAndCheckedAndTheEnvironmentIsReadEachT
     EXPECT_EQ(LocalPath(QStringLiteral("/already/posix")), QStringLiteral("/already/posix"));
 }
 
+// A path that names no drive takes "\" as the folder separator, as the family's paths are written; a network
+// path (\\server\share) stays as it is.
+TEST(DriveMap, APathWithoutADriveTakesBackslashesAsFolderSeparators) {
+    ScopedEnv env(DriveMapVariable, QStringLiteral("C=/srv/c"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/mirlet/Logs\\out.txt", "/opt/mirlet/Logs/out.txt"},
+        {"Logs\\Eski\\", "Logs/Eski/"},
+        {"/already/posix", "/already/posix"},
+        {"C:\\a\\b", "/srv/c/a/b"},
+        {"\\\\sunucu\\paylasim\\a.txt", "\\\\sunucu\\paylasim\\a.txt"},
+        {"", ""},
+    };
+    for (const auto& [path, local] : cases)
+        EXPECT_EQ(LocalPath(QString::fromLatin1(path)), QString::fromLatin1(local)) << path;
+}
+
 // Without a drive map at all, drive C is a folder in the user's data folder, made when first asked for; a map
 // that is set, even empty, is taken as it is.
 TEST(DriveMap, WithoutAMapDriveCIsAFolderInTheUsersDataFolder) {

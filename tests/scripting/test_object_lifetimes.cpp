@@ -1,0 +1,144 @@
+// Who frees what a script reaches. What the script made it frees as before; what its host lent it (the general
+// component registered as a variable, the host's base component, the host itself) it cannot free: the script gets an
+// error it catches and the host's object works on. A grid's column a script frees leaves its grid first. The script
+// view of the general component's lock goes before the component's parts do. The scripts that free run in a forked
+// child, so a crash fails only its case.
+
+#include "LibraryHost.h"
+#include "data/RYRXDBGrid.h"
+#include "platform/db/Column.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "scripting/RyPascalScriptU_Views.h"
+#include "support/Forked.h"
+
+#include <QPointer>
+#include <future>
+#include <gtest/gtest.h>
+
+using libtest::LibraryHost;
+
+namespace {
+
+// The script's output in a forked child; a crash or a hang is a failure of the case.
+QStringList RunInChild(LibraryHost& h, const QString& decls, const QString& body) {
+    const ForkedResult r = RunForked([&] { return h.run(decls, body).join(u'|'); });
+    if (!r.ok()) {
+        ADD_FAILURE() << body.toStdString() << ": " << r.failure().toStdString();
+        return {};
+    }
+    return r.output.split(u'|');
+}
+
+const QString kRefused = QStringLiteral("Script Hatası :\r\n%1 programa aittir; script onu serbest bırakamaz.");
+
+} // namespace
+
+TEST(ScriptFree, WhatTheHostLentIsRefusedWithAnErrorTheScriptCatches) {
+    LibraryHost h;
+    vcl::TForm base;
+    base.SetName(QStringLiteral("Temel"));
+    auto* button = new vcl::TButton(&base, &base);
+    h.host.SetComponent(&h.genel, &base);
+    h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
+    const QString decls = QStringLiteral(
+        "procedure Tikla(Sender: TObject);\nbegin try Sender.Free; except on E: Exception do Print(E.Message); end; "
+        "end;\n");
+    const QString general = kRefused.arg(QStringLiteral("TRyGenelCmp"));
+    const struct {
+        const char* freeing;
+        QString expect;
+    } cases[] = {
+        {"G.Free", general},
+        {"TObject(G).Free", general},
+        {"TComponent(G).Free", general},
+        {"FreeAndNil(G)", general},
+        {"Btn.Owner.Free", kRefused.arg(QStringLiteral("Temel (TForm)"))},
+        {"Btn.Free", kRefused.arg(QStringLiteral("TButton"))},
+    };
+    for (const auto& c : cases) {
+        const QStringList out =
+            RunInChild(h, decls,
+                       QStringLiteral("try %1; Print('freed'); except on E: Exception do Print(E.Message); end;\n"
+                                      "Print(G.ProgramDizini + ' ' + Btn.Owner.Name);")
+                           .arg(QString::fromLatin1(c.freeing)));
+        EXPECT_EQ(out, (QStringList{c.expect, h.genel.ProgramDizini() + QStringLiteral(" Temel")})) << c.freeing;
+    }
+    // the host itself, the Sender of a notify event it runs
+    const QStringList out = RunInChild(
+        h, decls,
+        QStringLiteral("SetEventMethod(Btn, 'OnClick', 'Tikla'); ExecNotifyEvent(Btn, 'OnClick'); Print('on');"));
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_TRUE(out[0].contains(QStringLiteral("TRyPascalScript programa aittir"))) << out[0].toStdString();
+    EXPECT_EQ(out[1], QStringLiteral("on"));
+}
+
+TEST(ScriptFree, WhatTheScriptMadeIsFreedAsBefore) {
+    LibraryHost h;
+    const QStringList out = RunInChild(h, QStringLiteral("var O: TRyGenelCmp; F: TForm; B: TButton;"),
+                                       QStringLiteral("O := TRyGenelCmp.Create(nil); O.Free;\n"
+                                                      "try Print(O.ProgramDizini); except Print('gone'); end;\n"
+                                                      "F := TForm.Create(nil); B := TButton.Create(F); B.Free;\n"
+                                                      "Print(IntToStr(F.ComponentCount)); FreeAndNil(F);\n"
+                                                      "try Print(F.Name); except Print('gone'); end;"));
+    EXPECT_EQ(out, (QStringList{"gone", "0", "gone"}));
+}
+
+TEST(ScriptFree, AColumnLeavesItsGridFirst) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* grid = new data::TRYRXDBGrid(&form, &form);
+    for (const char* field : {"KODU", "ADI", "FIYAT"})
+        grid->Columns().Add()->SetFieldName(QString::fromLatin1(field));
+    h.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TRYRXDBGrid"), grid);
+    const QStringList out =
+        RunInChild(h, QString(),
+                   QStringLiteral("RxGrid.Columns[1].Free;\n"
+                                  "Print(IntToStr(RxGrid.Columns.Count) + ' ' + RxGrid.Columns[0].FieldName + ' ' + "
+                                  "RxGrid.Columns[1].FieldName);\n"
+                                  "RxGrid.Columns.Clear; Print(IntToStr(RxGrid.Columns.Count));"));
+    EXPECT_EQ(out, (QStringList{"2 KODU FIYAT", "0"}));
+}
+
+namespace {
+
+// Owned by the general component: freed while the component goes, before its own parts.
+class PartsProbe : public vcl::TObjectComponent {
+public:
+    using vcl::TObjectComponent::TObjectComponent;
+    std::function<void()> OnFree;
+    ~PartsProbe() override {
+        Destroying();
+        if (OnFree) OnFree();
+    }
+};
+
+} // namespace
+
+TEST(ScriptViews, TheLockViewLeavesTheLockBeforeTheComponentsPartsGo) {
+    LibraryHost h;
+    auto* genel = new general::TRyGenelCmp;
+    h.host.SetComponent(genel, nullptr);
+    h.host.AddVariableObject(QStringLiteral("G2"), QStringLiteral("TRyGenelCmp"), genel);
+    // the script enters the lock twice and leaves it once
+    ASSERT_EQ(h.run(QString(), QStringLiteral("G2.ThreadCriticalSec.Enter; G2.ThreadCriticalSec.Enter;\n"
+                                              "G2.ThreadCriticalSec.Leave; Print('in');")),
+              QStringList{QStringLiteral("in")});
+    QPointer<scripting::TCriticalSectionView> view =
+        genel->findChild<scripting::TCriticalSectionView*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(view);
+    bool viewGone = false, lockFree = false;
+    auto* probe = new PartsProbe(genel);
+    probe->OnFree = [&] {
+        viewGone = view.isNull();
+        // another thread finds the lock free
+        lockFree = std::async(std::launch::async, [genel] {
+                       if (!genel->ThreadCriticalSec.try_lock()) return false;
+                       genel->ThreadCriticalSec.unlock();
+                       return true;
+                   }).get();
+    };
+    delete genel;
+    EXPECT_TRUE(viewGone);
+    EXPECT_TRUE(lockFree);
+}

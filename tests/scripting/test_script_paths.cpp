@@ -1,0 +1,42 @@
+// Paths a script hands over are written the family's way, with "\" between folders, also after the program folder
+// (ProgramDizini, "{$FilePath}"), which ends in "/" here: files are written, found, copied and started in the folder
+// the path names.
+
+#include "LibraryHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using libtest::LibraryHost;
+
+TEST(ScriptPaths, BackslashesAfterTheProgramFolderNameItsFolders) {
+    LibraryHost h;
+    const QString home = h.genel.ProgramDizini();
+    ASSERT_TRUE(home.endsWith(u'/'));
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Sub/Alt")));
+    QFile program(home + QStringLiteral("Sub/yaz.sh"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho started > \"$1\"\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    QFile ready(home + QStringLiteral("Sub/Alt/hazir.txt"));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+
+    const QStringList out = h.run(
+        QStringLiteral("var J: TJSON;"),
+        QStringLiteral("StringSaveToFileUTF8('satır', ProgramDizini + 'Sub\\Alt\\out.txt');\n"
+                       "Print(BoolToStr({$fileexists({$FilePath}Sub\\Alt\\hazir.txt)}, True));\n"
+                       "Print(BoolToStr(FileCopy(ProgramDizini + 'Sub\\Alt\\out.txt', '{$FilePath}Sub\\copy.txt', "
+                       "True), True));\n"
+                       "J := TJSON.Create; J.setInt(5); J.SaveToFile(ProgramDizini + 'Sub\\j.json');\n"
+                       "J.LoadFromFile('{$FilePath}Sub\\j.json', False); Print(IntToStr(J.getInt(0))); J.Free;\n"
+                       "Print(BoolToStr(ShellExecAndWait2(ProgramDizini + 'Sub\\yaz.sh', ProgramDizini + "
+                       "'Sub/started.txt', 0), True));"));
+    EXPECT_EQ(out, (QStringList{"True", "True", "5", "True"}));
+    for (const char* file : {"Sub/Alt/out.txt", "Sub/copy.txt", "Sub/j.json", "Sub/started.txt"})
+        EXPECT_TRUE(QFile::exists(home + QString::fromLatin1(file))) << file;
+    // nothing was written under a name that holds a "\"
+    EXPECT_EQ(QDir(home).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
+}
