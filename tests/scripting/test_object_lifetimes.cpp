@@ -142,3 +142,26 @@ TEST(ScriptViews, TheLockViewLeavesTheLockBeforeTheComponentsPartsGo) {
     EXPECT_TRUE(viewGone);
     EXPECT_TRUE(lockFree);
 }
+
+// A node of an XML tree that a script frees leaves its parent's list first: the tree is written and cleared
+// afterwards as if the node had been removed. The node the host lent stays.
+TEST(ScriptFree, AnXmlNodeLeavesItsTreeFirst) {
+    LibraryHost h;
+    const ForkedResult r = RunForked([&] {
+        core::TRyXMLClass tree;
+        tree.LoadFromText(QStringLiteral("<R><A>1</A><B>2</B><C><D>4</D></C></R>"));
+        h.host.AddVariableObject(QStringLiteral("Root"), QStringLiteral("TRyXMLNode"), tree.RootNode());
+        QStringList out = h.run(
+            QString(), QStringLiteral("Root.FindNode('B').Free;\n"
+                                      "Print(Root.GetChildNode(1).NodeName + IntToStr(Root.GetChildNode(1).Index));\n"
+                                      "try Root.GetChildNode(0).ParentNode.Free; except Print('lent'); end;\n"
+                                      "Root.FindNodeAll('D').ParentNode.Free;"));
+        out << tree.XMLText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1).join(QString())
+            << QString::number(tree.RootNode()->ChildNodes.size());
+        tree.Clear();
+        out << QString::number(tree.RootNode()->ChildNodes.size());
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("C1|lent|<R><A>1</A></R>|1|0"));
+}
