@@ -32,6 +32,14 @@ using namespace controls;
 
 namespace {
 
+// The general component's messages go into `messages` instead of onto the screen.
+void RecordMessages(general::TRyGenelCmp& g, QStringList& messages) {
+    g.SetOnMessageHook([&messages](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+}
+
 // KODU (integer), AD and SEHIR (texts).
 struct Grid {
     TempHome home; // the grid's layout files
@@ -42,10 +50,7 @@ struct Grid {
     TRYRXDBGrid grid;
     Grid() {
         RegisterGridParts();
-        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
-            messages << text;
-            accept = true;
-        });
+        RecordMessages(g, messages);
         auto* kodu = new TIntegerField(&ds);
         kodu->SetFieldName("KODU");
         kodu->SetDataSet(&ds);
@@ -258,10 +263,7 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
     TempHome home;
     general::TRyGenelCmp g;
     QStringList messages;
-    g.SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
-        messages << text;
-        accept = true;
-    });
+    RecordMessages(g, messages);
     struct Case {
         const char* name;
         bool dataSetOnTheForm; // freed with the form, or the host's and left behind
@@ -328,10 +330,7 @@ TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
     grid->SetDataSource(&src);
     form.FinishCreate();
     QPointer<general::TRyGenelCmp> g = new general::TRyGenelCmp(nullptr);
-    g->SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
-        messages << text;
-        accept = true;
-    });
+    RecordMessages(*g, messages);
     grid->SetRyGenel1(g);
     TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
     grid->ExecuteFindDialog();
@@ -366,10 +365,7 @@ TEST(GridDialogs, CtrlFOnAShownSearchBringsItForwardAndLeavesItsSearchRunning) {
     TempHome home;
     general::TRyGenelCmp g;
     QStringList messages;
-    g.SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
-        messages << text;
-        accept = true;
-    });
+    RecordMessages(g, messages);
     TMemoryData ds;
     FillForALongSearch(ds);
     int scrolls = 0;
