@@ -438,8 +438,11 @@ void ShowFindDialog(TRYRXDBGrid* Grid) {
     if (!Grid->DataSet() || !Grid->DataSet()->Active()) return;
     TRYDG_FindDialogF* form = TRYDG_FindDialogF::Instance();
     form->DBGrid = Grid;
+    // Shown it runs its show handler; a form showing already only comes forward, its text and search left alone.
+    if (form->isMinimized()) form->showNormal();
     form->show();
-    form->FormShow(form);
+    form->raise();
+    form->activateWindow();
 }
 
 general::TRyGenelCmp* GridGenelOf(TRYRXDBGrid* grid) {

@@ -167,6 +167,10 @@ TK_AdminUserStoreListF::TK_AdminUserStoreListF(TRyAdminUser* AOwner)
 }
 
 TK_AdminUserStoreListF::~TK_AdminUserStoreListF() {
+    // An editor still popped up closes without writing, and its panel comes back before the controls go.
+    m_editing = nullptr;
+    RyPopup1->OnPopupClose = nullptr;
+    if (RyPopup1->PopupForm()) RyPopup1->FormPopupClose();
     // The controls outlive this part of the form: their events must no longer reach its filter.
     RYRXDBGrid1->removeEventFilter(this);
     if (RYRXDBGrid1->viewport()) RYRXDBGrid1->viewport()->removeEventFilter(this);
@@ -352,6 +356,11 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == RYRXDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Keys typed before the popped-up editor's window took the focus are the editor's.
+        if (m_editing && RyPopup1->PopupForm()) {
+            QCoreApplication::sendEvent(m_editing, key);
+            return true;
+        }
         if (key->key() == Qt::Key_Tab && Ayar_M->RecNo() == Ayar_M->RecordCount()) {
             BtnTamam->setFocus();
             return true;
@@ -367,14 +376,13 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusOut) {
         if (m_editing == JvCalcEditNumber) m_numberLeft = JvCalcEditNumber->Text();
-    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusIn) {
-        // Taking the focus the calculator shows its value anew (rounded as it left): the text as the user left
-        // it comes back.
-        if (const std::optional<QString> left = std::exchange(m_numberLeft, std::nullopt)) {
-            static_cast<QObject*>(JvCalcEditNumber)->event(event);
-            if (JvCalcEditNumber->Text() != *left) JvCalcEditNumber->SetText(*left);
-            return true;
-        }
+    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusIn && m_editing == JvCalcEditNumber) {
+        // Taking the focus the calculator shows its value anew, rounded to its places: the text as the user left
+        // it, or as it was typed before the focus came, stays.
+        const QString text = std::exchange(m_numberLeft, std::nullopt).value_or(JvCalcEditNumber->Text());
+        static_cast<QObject*>(JvCalcEditNumber)->event(event);
+        if (JvCalcEditNumber->Text() != text) JvCalcEditNumber->SetText(text);
+        return true;
     } else if (watched == JvCalcEditNumber && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

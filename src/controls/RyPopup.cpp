@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace controls {
 
@@ -235,6 +236,10 @@ void TPopupForm::changeEvent(QEvent* event) {
 TRyPopup::TRyPopup(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner) {}
 
 TRyPopup::~TRyPopup() {
+    // Going, the host tells its owner nothing: the owner may be going too.
+    OnPopupClose = nullptr;
+    OnPopupShow = nullptr;
+    OnPopupActive = nullptr;
     if (FPopupWindow) FormPopupClose();
     Destroying();
 }
@@ -284,6 +289,11 @@ void TRyPopup::ShowPopup(vcl::TControl* APopupControl, QPoint APoint) {
         form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         form->setAttribute(Qt::WA_ShowWithoutActivating, !SetFocus);
         form->hide();
+        // Shown over a modal window it is one of that window's own, which the modal state does not block.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowHandle()) {
+            form->winId();
+            form->windowHandle()->setTransientParent(modal->windowHandle());
+        }
         FPopupWindow = form;
         form->setGeometry(APoint.x(), APoint.y(), OldWidth, OldHeight);
 

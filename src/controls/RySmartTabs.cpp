@@ -11,14 +11,18 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Mdi.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Screen.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
+#include <optional>
 
 namespace controls {
 
@@ -36,6 +40,106 @@ qint64 MonotonicMs() {
     return clock.elapsed();
 }
 
+constexpr int crHandPoint = -21;
+
+// The shape of a framework cursor number; none for the default (the parent's) and for numbers of no shape.
+std::optional<Qt::CursorShape> CursorShapeOf(int cursor) {
+    static const std::pair<int, Qt::CursorShape> shapes[] = {
+        {-1, Qt::BlankCursor},      {-2, Qt::ArrowCursor},
+        {-3, Qt::CrossCursor},      {-4, Qt::IBeamCursor},
+        {-6, Qt::SizeBDiagCursor},  {-7, Qt::SizeVerCursor},
+        {-8, Qt::SizeFDiagCursor},  {-9, Qt::SizeHorCursor},
+        {-10, Qt::UpArrowCursor},   {-11, Qt::WaitCursor},
+        {-12, Qt::DragMoveCursor},  {-13, Qt::ForbiddenCursor},
+        {-14, Qt::SplitHCursor},    {-15, Qt::SplitVCursor},
+        {-16, Qt::DragCopyCursor},  {-17, Qt::WaitCursor},
+        {-18, Qt::ForbiddenCursor}, {-19, Qt::BusyCursor},
+        {-20, Qt::WhatsThisCursor}, {crHandPoint, Qt::PointingHandCursor},
+        {-22, Qt::SizeAllCursor},   {vcl::crFamilyWait, Qt::WaitCursor},
+    };
+    for (const auto& [number, shape] : shapes)
+        if (number == cursor) return shape;
+    return std::nullopt;
+}
+
+// The anchors an alignment sets.
+vcl::TAnchors AnchorsOfAlign(vcl::TAlign align) {
+    using namespace vcl;
+    switch (align) {
+    case alTop:
+        return {akLeft, akTop, akRight};
+    case alBottom:
+        return {akLeft, akRight, akBottom};
+    case alLeft:
+        return {akLeft, akTop, akBottom};
+    case alRight:
+        return {akRight, akTop, akBottom};
+    case alClient:
+        return {akLeft, akTop, akRight, akBottom};
+    default:
+        return {akLeft, akTop};
+    }
+}
+
+// One side of an anchored control when its parent's extent went from `was` to `is`: both edges kept stretch it, the
+// far edge alone moves it, neither keeps its centre where it was in proportion.
+void Anchor(int& pos, int& length, int was, int is, bool nearEdge, bool farEdge) {
+    if (nearEdge && farEdge)
+        length += is - was;
+    else if (farEdge)
+        pos += is - was;
+    else if (!nearEdge && was > 0)
+        pos = int(qint64(pos + length / 2) * is / was) - length / 2;
+}
+
+// The framework's shift state of a key or mouse event.
+vcl::TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {}) {
+    vcl::TShiftState s;
+    if (modifiers & Qt::ShiftModifier) s |= vcl::ssShift;
+    if (modifiers & Qt::AltModifier) s |= vcl::ssAlt;
+    if (modifiers & Qt::ControlModifier) s |= vcl::ssCtrl;
+    if (buttons & Qt::LeftButton) s |= vcl::ssLeft;
+    if (buttons & Qt::RightButton) s |= vcl::ssRight;
+    if (buttons & Qt::MiddleButton) s |= vcl::ssMiddle;
+    return s;
+}
+
+std::optional<vcl::TMouseButton> MouseButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return vcl::mbLeft;
+    case Qt::RightButton:
+        return vcl::mbRight;
+    case Qt::MiddleButton:
+        return vcl::mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The virtual-key code of a key press (0 for a key that has none here): the modifier keys and the keys of the
+// numeric pad by their own codes, every other key as its short cut codes it.
+quint16 VirtualKeyOf(const QKeyEvent& event) {
+    static const std::pair<int, quint16> keys[] = {
+        {Qt::Key_Shift, 0x10}, {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},        {Qt::Key_AltGr, 0x12},
+        {Qt::Key_Meta, 0x5B},  {Qt::Key_Menu, 0x5D},    {Qt::Key_Pause, 0x13},      {Qt::Key_CapsLock, 0x14},
+        {Qt::Key_Print, 0x2C}, {Qt::Key_NumLock, 0x90}, {Qt::Key_ScrollLock, 0x91}, {Qt::Key_Backtab, 0x09},
+    };
+    static const std::pair<int, quint16> pad[] = {
+        {Qt::Key_Asterisk, 0x6A}, {Qt::Key_Plus, 0x6B},  {Qt::Key_Minus, 0x6D},
+        {Qt::Key_Period, 0x6E},   {Qt::Key_Comma, 0x6E}, {Qt::Key_Slash, 0x6F},
+    };
+    const int key = event.key();
+    for (const auto& [k, code] : keys)
+        if (k == key) return code;
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return quint16(0x60 + key - Qt::Key_0);
+        for (const auto& [k, code] : pad)
+            if (k == key) return code;
+    }
+    return quint16(vcl::ShortCutCode(QKeySequence(QKeyCombination(Qt::Key(key)))) & 0xFF);
+}
+
 } // namespace
 
 TRySmartTabs::TRySmartTabs(vcl::TComponent* AOwner, QWidget* parent)
@@ -50,7 +154,7 @@ TRySmartTabs::TRySmartTabs(vcl::TComponent* AOwner, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent); // the background is never erased
     setFocusPolicy(Qt::ClickFocus);
-    setCursor(Qt::PointingHandCursor);
+    SetCursor(crHandPoint);
     setFixedHeight(StripHeight);
     resize(150, StripHeight);
     SetShowHint(true);
@@ -76,10 +180,12 @@ TRySmartTabs::TRySmartTabs(vcl::TComponent* AOwner, QWidget* parent)
     // 9217: the search box's caret goes back to where it was.
     SetMessageHandler(WM_SMARTTABS_CARET,
                       [this](vcl::TMessage& m) { FAramaBtnEdit->setCursorPosition(int(m.WParam)); });
+    WatchParent();
     InCreate = false;
 }
 
 TRySmartTabs::~TRySmartTabs() {
+    if (FWatchedParent) FWatchedParent->removeEventFilter(this);
     FHintTimer->SetEnabled(false);
     if (FOldKeyPreview) qApp->removeEventFilter(this);
     // The search box loses its focus while the owned components go; the popup may be gone by then.
@@ -92,6 +198,63 @@ QString TRySmartTabs::About() const {
 }
 
 // ---- Properties ----
+
+vcl::TAnchors TRySmartTabs::Anchors() const {
+    if (Align() != FAnchorsAlign) {
+        FAnchors = AnchorsOfAlign(Align());
+        FAnchorsAlign = Align();
+    }
+    return FAnchors;
+}
+
+void TRySmartTabs::SetAnchors(vcl::TAnchors value) {
+    Anchors();
+    FAnchors = value;
+    KeepAnchorBase();
+}
+
+void TRySmartTabs::SetCursor(int value) {
+    FCursor = value;
+    if (const std::optional<Qt::CursorShape> shape = CursorShapeOf(value))
+        setCursor(*shape);
+    else
+        unsetCursor();
+}
+
+void TRySmartTabs::WatchParent() {
+    if (FWatchedParent == parentWidget()) return;
+    if (FWatchedParent) FWatchedParent->removeEventFilter(this);
+    FWatchedParent = parentWidget();
+    if (FWatchedParent) FWatchedParent->installEventFilter(this);
+    KeepAnchorBase();
+}
+
+void TRySmartTabs::KeepAnchorBase() {
+    if (FAnchoring) return;
+    FAnchorRect = geometry();
+    FAnchorParentSize = parentWidget() ? parentWidget()->size() : QSize();
+}
+
+void TRySmartTabs::ApplyAnchors() {
+    QWidget* parent = parentWidget();
+    if (!parent || (Align() != vcl::alNone && Align() != vcl::alCustom) || !FAnchorParentSize.isValid()) return;
+    const vcl::TAnchors a = Anchors();
+    int x = FAnchorRect.x(), y = FAnchorRect.y(), w = FAnchorRect.width(), h = FAnchorRect.height();
+    Anchor(x, w, FAnchorParentSize.width(), parent->width(), a & vcl::akLeft, a & vcl::akRight);
+    Anchor(y, h, FAnchorParentSize.height(), parent->height(), a & vcl::akTop, a & vcl::akBottom);
+    const QScopedValueRollback<bool> anchoring(FAnchoring, true);
+    setGeometry(x, y, w, h);
+}
+
+bool TRySmartTabs::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) WatchParent();
+    return QWidget::event(event);
+}
+
+void TRySmartTabs::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    KeepAnchorBase();
+}
 
 void TRySmartTabs::SetAndRepaint(bool& field, bool value) {
     if (field == value) return;
@@ -395,18 +558,63 @@ void TRySmartTabs::AddForm(vcl::TForm* AForm) {
     if (AForm && FindTabIndex(AForm) < 0) new TFormEventControl(AForm, this);
 }
 
+// ---- Keys ----
+
+bool TRySmartTabs::KeyEvent(const vcl::TKeyEvent& handler, QKeyEvent* event) {
+    // Keys that the search box leaves are not the strip's.
+    if (!handler || !hasFocus()) return false;
+    const quint16 code = VirtualKeyOf(*event);
+    quint16 key = code;
+    vcl::CallEvent(handler, static_cast<QObject*>(this), key, ShiftStateOf(event->modifiers()));
+    return code != 0 && key == 0;
+}
+
+void TRySmartTabs::keyPressEvent(QKeyEvent* event) {
+    const QPointer<QObject> self(this);
+    const bool taken = KeyEvent(OnKeyDown, event);
+    if (!self || taken)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TRySmartTabs::keyReleaseEvent(QKeyEvent* event) {
+    const QPointer<QObject> self(this);
+    const bool taken = !event->isAutoRepeat() && KeyEvent(OnKeyUp, event);
+    if (!self || taken)
+        event->accept();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
 // ---- Mouse ----
 
 void TRySmartTabs::mousePressEvent(QMouseEvent* event) {
-    vcl::Guarded([&] { MouseDown(event->button(), event->position().toPoint()); });
+    const QPoint p = event->position().toPoint();
+    const QPointer<QObject> self(this);
+    if (const std::optional<vcl::TMouseButton> button = MouseButtonOf(event->button())) {
+        vcl::TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+        if (event->type() == QEvent::MouseButtonDblClick) shift |= vcl::ssDouble;
+        vcl::CallEvent(OnMouseDown, static_cast<QObject*>(this), *button, shift, p.x(), p.y());
+    }
+    if (self) vcl::Guarded([&] { MouseDown(event->button(), p); });
 }
 
 void TRySmartTabs::mouseMoveEvent(QMouseEvent* event) {
-    vcl::Guarded([&] { MouseMove(event->buttons(), event->position().toPoint()); });
+    const QPoint p = event->position().toPoint();
+    const QPointer<QObject> self(this);
+    vcl::CallEvent(OnMouseMove, static_cast<QObject*>(this), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                   p.y());
+    if (self) vcl::Guarded([&] { MouseMove(event->buttons(), p); });
 }
 
 void TRySmartTabs::mouseReleaseEvent(QMouseEvent* event) {
-    vcl::Guarded([&] { MouseUp(event->button(), event->position().toPoint()); });
+    const QPoint p = event->position().toPoint();
+    const QPointer<QObject> self(this);
+    if (const std::optional<vcl::TMouseButton> button = MouseButtonOf(event->button()))
+        vcl::CallEvent(OnMouseUp, static_cast<QObject*>(this), *button,
+                       ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+    if (self) vcl::Guarded([&] { MouseUp(event->button(), p); });
 }
 
 void TRySmartTabs::MouseDown(Qt::MouseButton button, QPoint p) {
@@ -632,6 +840,7 @@ void TRySmartTabs::BuildTabMenu(QPoint globalPos) {
 
 void TRySmartTabs::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    KeepAnchorBase();
     PlaceSearchBox();
     const TLayout l = Layout();
     if (l.ScrollMode && !FWasScrollMode && FActiveTab > l.PinnedCount) ScrollActiveIntoView(false);

@@ -194,6 +194,8 @@ class TRySmartTabs : public QWidget, public vcl::TControl {
     Q_PROPERTY(QObject* Ry_MainMenu READ MainMenuObject)
     Q_PROPERTY(QObject* Ry_AramaBtnEdit READ AramaBtnEditObject)
     Q_PROPERTY(bool Ry_AramaVisible READ Ry_AramaVisible WRITE SetRy_AramaVisible)
+    Q_PROPERTY(vcl::TAnchors Anchors READ Anchors WRITE SetAnchors)
+    Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
 public:
     explicit TRySmartTabs(vcl::TComponent* AOwner = nullptr, QWidget* parent = nullptr);
     ~TRySmartTabs() override;
@@ -271,6 +273,14 @@ public:
     void SetTabStop(bool v) { setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus); }
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool v) { SetAndRepaint(FTransparent, v); }
+    // The sides of the parent whose distances the strip keeps while it is not aligned; each alignment sets them
+    // anew (aligned to the top: left, top and right).
+    vcl::TAnchors Anchors() const;
+    void SetAnchors(vcl::TAnchors value);
+    // The mouse cursor over the strip as the framework numbers it (crHandPoint, -21, by default; crDefault, 0, is
+    // the parent's).
+    int Cursor() const { return FCursor; }
+    void SetCursor(int value);
     // Colours as TColor numbers ($00BBGGRR).
     vcl::TColor ColorBackground() const { return FColorBackground; }
     void SetColorBackground(vcl::TColor v) { SetTColor(FColorBackground, v); }
@@ -343,6 +353,11 @@ public:
     vcl::TNotifyEvent OnMouseEnter;
     vcl::TNotifyEvent OnMouseLeave;
     vcl::TNotifyEvent OnTabChange;
+    vcl::TKeyEvent OnKeyDown;
+    vcl::TKeyEvent OnKeyUp;
+    vcl::TMouseEvent OnMouseDown;
+    vcl::TMouseEvent OnMouseUp;
+    vcl::TMouseMoveEvent OnMouseMove;
 
     class TFormEventControl : public TFormEventControlBase {
     public:
@@ -359,7 +374,11 @@ public:
 protected:
     void Loaded() override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -396,6 +415,13 @@ private:
     void MouseMove(Qt::MouseButtons buttons, QPoint p);
     void MouseUp(Qt::MouseButton button, QPoint p);
     void DragTo(int target);
+    // OnKeyDown or OnKeyUp for a key of the strip's own; false when the handler took the key (set it to 0).
+    bool KeyEvent(const vcl::TKeyEvent& handler, QKeyEvent* event);
+    // The parent whose resizing moves the strip by its anchors.
+    void WatchParent();
+    // Where the strip is and how large its parent, as the anchors keep them.
+    void KeepAnchorBase();
+    void ApplyAnchors();
     // Search box handlers.
     void AramaChange();
     void AramaKeyPress(QChar& Key);
@@ -490,6 +516,14 @@ private:
     int ScrollOff = 0;
     QPoint CMP;
     int PopUpTab = -1;
+    // Anchors, with the alignment they were set for, and the place and parent size they keep.
+    mutable vcl::TAnchors FAnchors = {vcl::akLeft, vcl::akTop};
+    mutable vcl::TAlign FAnchorsAlign = vcl::alNone;
+    QRect FAnchorRect;
+    QSize FAnchorParentSize;
+    bool FAnchoring = false;
+    QPointer<QWidget> FWatchedParent;
+    int FCursor = 0;
     // Brushes and pens, rebuilt when a colour or level changes.
     QColor BrushInActive, BrushHot, BrushActive;
     QPen PenBrdInActive, PenBrdHot, PenBrdActive, PenClose, PenCloseHot;

@@ -402,6 +402,10 @@ bool TRySmartTabs::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TRySmartTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FWatchedParent && event->type() == QEvent::Resize) {
+        ApplyAnchors();
+        return false;
+    }
     if (watched == FAramaBtnEdit && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

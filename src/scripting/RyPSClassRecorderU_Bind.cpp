@@ -34,18 +34,6 @@ QObject* selfObject(NativeCall& c, const QString& member) {
     return o;
 }
 
-// A script set as the bit mask of its ordinals, and back.
-qint64 setToMask(const Value& v) {
-    if (v.kind() != Value::Set) return v.i();
-    return qint64(v.set()->bits[0] & 0xFFFFFFFFu);
-}
-
-Value maskToSet(qint64 mask) {
-    auto* s = new pascal::SetData;
-    s->bits[0] = quint64(quint32(mask));
-    return Value::fromSet(s);
-}
-
 // A script value as a value of the meta type (lists from open arrays, dates from day numbers, sets as masks).
 QVariant toVariant(const Value& v, QMetaType target) {
     if (v.kind() == Value::Agg) {
@@ -66,7 +54,7 @@ QVariant toVariant(const Value& v, QMetaType target) {
         }
         return items;
     }
-    if (v.kind() == Value::Set) return QVariant(int(setToMask(v)));
+    if (v.kind() == Value::Set) return QVariant(int(args::SetToMask(v)));
     // a short cut as the framework's code
     if (v.kind() == Value::Int && target == QMetaType::fromType<QKeySequence>())
         return QVariant::fromValue(vcl::ShortCutFromCode(int(v.i())));
@@ -88,7 +76,7 @@ QVariant toVariant(const Value& v, QMetaType target) {
 
 // A value from the meta-object system as scripts hold it; `isSet`: the value is a flags mask.
 Value fromVariant(NativeCall& c, const QVariant& v, bool isSet) {
-    if (isSet) return maskToSet(v.toLongLong());
+    if (isSet) return args::MaskToSet(v.toLongLong());
     if (v.metaType() == QMetaType::fromType<QKeySequence>())
         return Value::fromInt(vcl::ShortCutCode(v.value<QKeySequence>()));
     return pascal::FromQVariant(*c.exec, v);

@@ -38,6 +38,17 @@ inline QObject* O(NativeCall& c, int i) {
     return pascal::QObjectOf(c[i]);
 }
 
+// A script set as the bit mask of its ordinals, and back.
+inline qint64 SetToMask(const Value& v) {
+    if (v.kind() != Value::Set) return v.i();
+    return qint64(v.set()->bits[0] & 0xFFFFFFFFu);
+}
+inline Value MaskToSet(qint64 mask) {
+    auto* s = new pascal::SetData;
+    s->bits[0] = quint64(quint32(mask));
+    return Value::fromSet(s);
+}
+
 // ---- object arguments ----
 
 // The text of an object argument that a routine cannot take: `given` empty for nil (or an object already freed),

@@ -121,7 +121,12 @@ bool registerControlEvents() {
                     rtti::Event("OnGetImageIndex", &controls::TRySmartTabs::OnGetImageIndex),
                     rtti::Event("OnMouseEnter", &controls::TRySmartTabs::OnMouseEnter),
                     rtti::Event("OnMouseLeave", &controls::TRySmartTabs::OnMouseLeave),
-                    rtti::Event("OnTabChange", &controls::TRySmartTabs::OnTabChange)}) &&
+                    rtti::Event("OnTabChange", &controls::TRySmartTabs::OnTabChange),
+                    rtti::Event("OnKeyDown", &controls::TRySmartTabs::OnKeyDown),
+                    rtti::Event("OnKeyUp", &controls::TRySmartTabs::OnKeyUp),
+                    rtti::Event("OnMouseDown", &controls::TRySmartTabs::OnMouseDown),
+                    rtti::Event("OnMouseUp", &controls::TRySmartTabs::OnMouseUp),
+                    rtti::Event("OnMouseMove", &controls::TRySmartTabs::OnMouseMove)}) &&
            rtti::RegisterMembers<controls::TRyDBComboBox>(
                {}, {rtti::Event("OnDataChange", &controls::TRyDBComboBox::OnDataChange)}) &&
            rtti::RegisterMembers<controls::TsColorSelect>(

@@ -12,6 +12,7 @@
 #include "platform/vcl/Types.h"
 #include "platform/vcl/WindowStack.h"
 #include "scripting/RyPSClassRecorderU.h"
+#include "scripting/RyPascalScriptU_Args.h"
 #include "scripting/RyPascalScriptU_Host.h"
 #include "scripting/RyPsClassesU.h"
 #include "scripting/RyPsHelperU.h"
@@ -50,7 +51,11 @@ rtti::TMethod ScriptHandler(pascal::TPSScript& script, const pascal::TPSProcHand
         std::vector<Value> refs(n), call(n);
         for (size_t i = 0; i < n; ++i) {
             Value v = i < size_t(args.size()) ? pascal::FromQVariant(x, args[qsizetype(i)]) : Value();
-            if (sig->params[i].type) v = x.conform(v, sig->params[i].type);
+            const pascal::Type* type = sig->params[i].type;
+            // a set (a shift state) comes as the bit mask of its elements
+            if (type && type->kind == pascal::TypeKind::Set && v.kind() == Value::Int)
+                v = scripting::args::MaskToSet(v.i());
+            if (type) v = x.conform(v, type);
             byRef[i] = sig->params[i].byRef();
             if (byRef[i]) {
                 refs[i] = std::move(v);

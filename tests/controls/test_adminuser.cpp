@@ -20,6 +20,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/BoxRecorder.h"
+#include "support/Forked.h"
 #include "support/FullDisk.h"
 #include "support/HangGuard.h"
 
@@ -28,9 +29,12 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+using controls::TPopupForm;
 using controls::TRyAdminUser;
 
 namespace {
@@ -702,4 +706,135 @@ TEST(AdminUserList, TheNumberEditorKeepsWhatTheUserTyped) {
         EXPECT_EQ(form.Ayar_M->FieldByName("VALUE")->AsString(), QString::fromUtf8(c.row));
     }
     EXPECT_TRUE(rec.boxes.empty());
+}
+
+namespace {
+
+// Types `keys` into whatever has the focus, one key after the other; `settle`: the events are handled after each
+// key, as when the typist waits for the screen; otherwise the keys follow each other at once.
+void TypeIntoFocus(const char* keys, bool settle) {
+    for (const char* k = keys; *k; ++k) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no focus for " << *k;
+        QTest::keyClick(focus, *k);
+        if (settle) RunEvents();
+    }
+}
+
+// Clicks a row's value cell of the list, as the user picks the setting to change (the window manager brings the
+// list's window forward first).
+void ClickValueCell(controls::TK_AdminUserStoreListF& form, const char* name) {
+    form.activateWindow();
+    ProcessEventsUntil([&] { return QApplication::activeWindow() == &form; });
+    ASSERT_TRUE(form.Ayar_M->Locate("NAME", name, 0));
+    data::TRYRXDBGrid* grid = form.RYRXDBGrid1;
+    const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 2));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    RunEvents();
+    ASSERT_EQ(grid->SelectedIndex(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+}
+
+// A click of the mouse on a control of a window that the window system delivers (a window that a modal window
+// blocks gets none).
+void ClickThroughWindow(QWidget* control, QPoint at) {
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, at));
+    RunEvents();
+}
+
+} // namespace
+
+// The list shown modally, as the short cut shows it. The user clicks a number setting's value and types "12,5":
+// the first digit pops the calculator up, and every key typed goes into it, the Turkish decimal separator too,
+// whether the keys follow each other at once or the typist waits between them; the calculator takes the focus,
+// and a click into it reaches it although the list is modal. Enter closes it and "Tamam" stores 12.5.
+TEST(AdminUserList, KeysTypedOnANumberSettingAllGoIntoTheCalculator) {
+    HangGuard guard("the modal settings list");
+    for (const bool settle : {false, true}) {
+        SCOPED_TRACE(settle ? "the events handled after each key" : "the keys at once");
+        StoreInFolder store;
+        store.settings.oran = 2.125L;
+        store.settings.sayi = 4;
+        BoxRecorder rec;
+        QString typed, row, integer;
+        bool popped = false, focused = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            ClickValueCell(*form, "ORAN");
+            TypeIntoFocus("12,5", settle);
+            popped = form->RyPopup1->PopupForm() && form->RyPopup1->PopupForm()->isVisible();
+            typed = form->JvCalcEditNumber->Text();
+            RunEvents(); // the calculator's window comes forward
+            focused = QApplication::focusWidget() == form->JvCalcEditNumber;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            RunEvents();
+            row = form->Ayar_M->FieldByName("VALUE")->AsString();
+
+            // An integer: "305" typed, then a click at the start of the number and a minus sign.
+            ClickValueCell(*form, "SAYI");
+            TypeIntoFocus("305", settle);
+            RunEvents();
+            ClickThroughWindow(form->JvCalcEditNumber, QPoint(2, form->JvCalcEditNumber->height() / 2));
+            TypeIntoFocus("-", settle);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            RunEvents();
+            integer = form->Ayar_M->FieldByName("VALUE")->AsString();
+            QTest::mouseClick(form->BtnTamam, Qt::LeftButton);
+        });
+        // as the short cut shows it
+        QPointer<controls::TK_AdminUserStoreListF> form = new controls::TK_AdminUserStoreListF(&store.admin);
+        EXPECT_EQ(form->ShowModal(), vcl::mrOk);
+        // A calculator left up is closed first: freeing the list over it is another test's.
+        if (TPopupForm* popup = form->RyPopup1->PopupForm()) popup->close();
+        delete form.data();
+        EXPECT_TRUE(popped);
+        EXPECT_EQ(typed, "12,5");
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(row, "12,5");
+        EXPECT_EQ(integer, "-305");
+        EXPECT_EQ(double(store.settings.oran), 12.5);
+        EXPECT_EQ(store.settings.sayi, -305);
+        EXPECT_TRUE(store.admin.StoreLines().contains("ORAN=12,5")) << store.admin.StoreLines().join('|').toStdString();
+        EXPECT_TRUE(rec.boxes.empty());
+    }
+}
+
+// The list freed while its calculator is popped up and has the focus (freed itself, or with its store): the popup
+// goes with the list and nothing is touched after it went. Run apart, so that a crash fails only this.
+TEST(AdminUserList, AListFreedWhileItsCalculatorIsUpTakesThePopupWithIt) {
+    for (const bool withStore : {false, true}) {
+        SCOPED_TRACE(withStore ? "freed with its store" : "freed itself");
+        // The image threads end first: the child, which has none of them, paints with its own.
+        QThreadPool::globalInstance()->waitForDone();
+        const ForkedResult r = RunForked([withStore]() -> QString {
+            auto store = std::make_unique<StoreInFolder>();
+            QPointer<controls::TK_AdminUserStoreListF> form = new controls::TK_AdminUserStoreListF(&store->admin);
+            form->show();
+            RunEvents();
+            form->RYRXDBGrid1->setFocus();
+            if (!form->Ayar_M->Locate("NAME", "ORAN", 0)) return QStringLiteral("no row");
+            form->RYRXDBGrid1->SetSelectedIndex(2);
+            QTest::keyClick(form->RYRXDBGrid1, '7');
+            const QPointer<QWidget> popup = form->RyPopup1->PopupForm();
+            const QPointer<QWidget> panel = form->PanelNumber;
+            if (!popup) return QStringLiteral("no popup");
+            RunEvents();
+            if (QApplication::focusWidget() != form->JvCalcEditNumber) return QStringLiteral("no focus");
+            if (withStore)
+                store.reset();
+            else
+                delete form.data();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QStringList left;
+            if (form) left << "the list";
+            if (popup) left << "the popup";
+            if (panel) left << "the panel";
+            return left.isEmpty() ? QString() : left.join(", ") + " left";
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, "");
+    }
 }

@@ -20,6 +20,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -28,6 +31,14 @@ using namespace db;
 using namespace controls;
 
 namespace {
+
+// The general component's messages go into `messages` instead of onto the screen.
+void RecordMessages(general::TRyGenelCmp& g, QStringList& messages) {
+    g.SetOnMessageHook([&messages](bool& accept, general::TMesajHookType, const QString& text, int&) {
+        messages << text;
+        accept = true;
+    });
+}
 
 // KODU (integer), AD and SEHIR (texts).
 struct Grid {
@@ -39,10 +50,7 @@ struct Grid {
     TRYRXDBGrid grid;
     Grid() {
         RegisterGridParts();
-        g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
-            messages << text;
-            accept = true;
-        });
+        RecordMessages(g, messages);
         auto* kodu = new TIntegerField(&ds);
         kodu->SetFieldName("KODU");
         kodu->SetDataSet(&ds);
@@ -255,10 +263,7 @@ TEST(GridDialogs, AFormFreedDuringALongSearchEndsItWithoutTouchingTheGrid) {
     TempHome home;
     general::TRyGenelCmp g;
     QStringList messages;
-    g.SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
-        messages << text;
-        accept = true;
-    });
+    RecordMessages(g, messages);
     struct Case {
         const char* name;
         bool dataSetOnTheForm; // freed with the form, or the host's and left behind
@@ -325,10 +330,7 @@ TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
     grid->SetDataSource(&src);
     form.FinishCreate();
     QPointer<general::TRyGenelCmp> g = new general::TRyGenelCmp(nullptr);
-    g->SetOnMessageHook([&](bool& accept, general::TMesajHookType, const QString& text, int&) {
-        messages << text;
-        accept = true;
-    });
+    RecordMessages(*g, messages);
     grid->SetRyGenel1(g);
     TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
     grid->ExecuteFindDialog();
@@ -342,6 +344,87 @@ TEST(GridDialogs, AGeneralComponentFreedDuringALongSearchIsNotUsedAfterwards) {
     EXPECT_FALSE(find->Finding);
     EXPECT_EQ(ds.RecNo(), 7);
     EXPECT_FALSE(ds.ControlsDisabled());
+    find->close();
+}
+
+namespace {
+
+// Handles events until `done` answers true, a bounded number of rounds; answers `done`.
+bool SettleUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 50 && !done(); ++i)
+        QApplication::processEvents();
+    return done();
+}
+
+} // namespace
+
+// Ctrl+F on the grid while the search form shows only brings the form forward: the text typed stays, and a search
+// that runs goes on. "Dur" then stops that search, and "Sonrakini Bul" starts no second one inside it.
+TEST(GridDialogs, CtrlFOnAShownSearchBringsItForwardAndLeavesItsSearchRunning) {
+    RegisterGridParts();
+    TempHome home;
+    general::TRyGenelCmp g;
+    QStringList messages;
+    RecordMessages(g, messages);
+    TMemoryData ds;
+    FillForALongSearch(ds);
+    int scrolls = 0;
+    ds.BeforeScroll = [&](TDataSet*) { ++scrolls; };
+    TDataSource src;
+    src.SetDataSet(&ds);
+    vcl::TForm host;
+    host.resize(400, 300);
+    auto* grid = new TRYRXDBGrid(&host, &host);
+    grid->SetAlign(vcl::alClient);
+    grid->SetRyGenel1(&g);
+    grid->SetDataSource(&src);
+    host.FinishCreate();
+    host.show();
+    // The user clicks into the list and presses Ctrl+F.
+    auto ctrlFOnTheGrid = [&] {
+        host.activateWindow();
+        ASSERT_TRUE(SettleUntil([&] { return QApplication::activeWindow() == &host; }));
+        grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    };
+
+    ctrlFOnTheGrid();
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Existing();
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return QApplication::focusWidget() == find->EditFIND; }));
+    QTest::keyClicks(QApplication::focusWidget(), "bulunmayan");
+    ctrlFOnTheGrid();
+    EXPECT_TRUE(SettleUntil([&] { return QApplication::activeWindow() == find; }));
+    EXPECT_EQ(QApplication::focusWidget(), find->EditFIND);
+    EXPECT_EQ(find->EditFIND->text(), "bulunmayan");
+    EXPECT_TRUE(find->FindNext->isEnabled());
+
+    // A search through every record; at its first pause Ctrl+F on the grid, "Sonrakini Bul" and "Dur".
+    QTest::keyClick(find->EditFIND, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(find->EditFIND, "bulunmayan");
+    bool findingAfterCtrlF = false;
+    QString textAfterCtrlF, stopCaption;
+    int scrollsAtStop = 0;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+        findingAfterCtrlF = find->Finding;
+        textAfterCtrlF = find->EditFIND->text();
+        stopCaption = find->Kapat->Caption();
+        QTest::mouseClick(find->FindNext, Qt::LeftButton);
+        QTest::mouseClick(find->Kapat, Qt::LeftButton);
+        scrollsAtStop = scrolls;
+    });
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_TRUE(findingAfterCtrlF);
+    EXPECT_EQ(textAfterCtrlF, "bulunmayan");
+    EXPECT_EQ(stopCaption, "Dur");
+    EXPECT_LE(scrolls, scrollsAtStop + 2); // stopped there: only the way back to the bookmark follows
+    EXPECT_EQ(ds.RecNo(), 7);
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_FALSE(find->Finding);
+    EXPECT_EQ(find->Kapat->Caption(), "Kapat");
+    EXPECT_LE(messages.size(), 1) << messages.join('|').toStdString(); // one search only
+    ds.BeforeScroll = nullptr;
     find->close();
 }
 

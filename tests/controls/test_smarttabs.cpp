@@ -11,13 +11,16 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "support/KeysReached.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using controls::TRySmartTabs;
 
@@ -424,6 +427,123 @@ TEST(RySmartTabs, AddButtonFiresOnRelease) {
     // The plus sign's bounding box starts at (X + 4, Y + 3) = (174, 11): its middle is white.
     EXPECT_TRUE(Near(img.pixelColor(178, 15), QColor(255, 255, 255), 2)) << Str(img.pixelColor(178, 15));
     EXPECT_TRUE(Near(img.pixelColor(170, 12), QColor(245, 245, 245), 10)) << "normal gradient beside it";
+}
+
+namespace {
+
+// "[ssShift,ssLeft]" as the framework writes a shift state.
+QString ShiftText(vcl::TShiftState s) {
+    return '[' + QString::fromLatin1(QMetaEnum::fromType<vcl::TShiftState>().valueToKeys(int(s))).replace('|', ',') +
+           ']';
+}
+
+} // namespace
+
+// The strip's key and mouse events carry what the framework's do: the key's virtual-key code and the shift state (a
+// handler that sets the key to 0 takes it from the form), the button, the shift state with the buttons held and a
+// double click, and the point in the strip.
+TEST(RySmartTabs, KeyAndMouseEventsCarryTheFrameworksArguments) {
+    StripForm f;
+    f.Add({"A", "B"});
+    QStringList log;
+    const auto mouse = [&](const char* what) {
+        return [&log, what, &f](QObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) {
+            EXPECT_EQ(sender, f.strip);
+            log << QStringLiteral("%1 %2 %3 %4,%5")
+                       .arg(QLatin1String(what),
+                            QLatin1String(QMetaEnum::fromType<vcl::TMouseButton>().valueToKey(button)),
+                            ShiftText(shift))
+                       .arg(x)
+                       .arg(y);
+        };
+    };
+    f.strip->OnMouseDown = mouse("down");
+    f.strip->OnMouseUp = mouse("up");
+    f.strip->OnMouseMove = [&](QObject*, vcl::TShiftState shift, int x, int y) {
+        log << QStringLiteral("move %1 %2,%3").arg(ShiftText(shift)).arg(x).arg(y);
+    };
+    f.strip->OnKeyDown = [&](QObject*, quint16& key, vcl::TShiftState shift) {
+        log << QStringLiteral("keydown %1 %2").arg(key).arg(ShiftText(shift));
+        if (key == 27) key = 0; // Esc is the strip's
+    };
+    f.strip->OnKeyUp = [&](QObject*, quint16& key, vcl::TShiftState shift) {
+        log << QStringLiteral("keyup %1 %2").arg(key).arg(ShiftText(shift));
+    };
+
+    QTest::mousePress(f.strip, Qt::LeftButton, Qt::ShiftModifier, {235, 15});
+    QTest::mouseMove(f.strip, {240, 16});
+    QTest::mouseRelease(f.strip, Qt::LeftButton, Qt::ShiftModifier, {240, 16});
+    // A double click: press, release, the second press, release.
+    QTest::mouseClick(f.strip, Qt::MiddleButton, Qt::ControlModifier, {60, 15});
+    QTest::mouseDClick(f.strip, Qt::MiddleButton, Qt::ControlModifier, {60, 15});
+    QTest::mouseRelease(f.strip, Qt::MiddleButton, Qt::ControlModifier, {60, 15});
+    EXPECT_EQ(log,
+              (QStringList{"down mbLeft [ssShift,ssLeft] 235,15", "move [ssLeft] 240,16", "up mbLeft [ssShift] 240,16",
+                           "down mbMiddle [ssCtrl,ssMiddle] 60,15", "up mbMiddle [ssCtrl] 60,15",
+                           "down mbMiddle [ssCtrl,ssMiddle,ssDouble] 60,15", "up mbMiddle [ssCtrl] 60,15"}));
+    EXPECT_EQ(f.strip->ActiveTab(), 1) << "the strip's own handling goes on";
+
+    // Keys typed while the strip has the focus (a press gave it).
+    ASSERT_EQ(QApplication::focusWidget(), f.strip);
+    std::optional<KeysReached> form(std::in_place, &f.form);
+    log.clear();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_F5);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(focus, Qt::Key_5, Qt::KeypadModifier);
+    QTest::keyClick(focus, Qt::Key_Comma);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    const QList<int> reached = form->keys;
+    form.reset();
+    EXPECT_EQ(log, (QStringList{"keydown 116 []", "keyup 116 []", "keydown 17 [ssCtrl]", "keydown 65 [ssCtrl]",
+                                "keyup 65 [ssCtrl]", "keyup 17 []", "keydown 13 []", "keyup 13 []", "keydown 101 []",
+                                "keyup 101 []", "keydown 188 []", "keyup 188 []", "keydown 27 []", "keyup 27 []"}));
+    // The form sees the keys the strip's handler left, not Esc.
+    EXPECT_FALSE(reached.contains(Qt::Key_Escape));
+    EXPECT_TRUE(reached.contains(Qt::Key_F5));
+}
+
+// Anchors keep the sides of the parent while the strip is not aligned (each alignment sets them anew); the cursor
+// is a framework cursor number.
+TEST(RySmartTabs, AnchorsKeepTheirSidesAndTheCursorIsAFrameworkNumber) {
+    vcl::TForm form;
+    auto* strip = new TRySmartTabs(&form, &form);
+    form.FinishCreate();
+    form.resize(600, 300);
+    form.show();
+    using vcl::akBottom, vcl::akLeft, vcl::akRight, vcl::akTop;
+    EXPECT_EQ(strip->Anchors(), vcl::TAnchors({akLeft, akTop, akRight})) << "aligned to the top";
+    strip->SetAlign(vcl::alNone);
+    EXPECT_EQ(strip->Anchors(), vcl::TAnchors({akLeft, akTop}));
+    const struct {
+        vcl::TAnchors anchors;
+        QRect after; // the parent grown from 600 x 300 to 800 x 400
+    } cases[] = {
+        {{akLeft, akTop}, {50, 100, 300, 28}},   {{akLeft, akTop, akRight}, {50, 100, 500, 28}},
+        {{akTop, akRight}, {250, 100, 300, 28}}, {{akLeft, akBottom}, {50, 200, 300, 28}},
+        {{akTop}, {116, 100, 300, 28}}, // its centre where it was in proportion
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QString::fromLatin1(QMetaEnum::fromType<vcl::TAnchors>().valueToKeys(int(c.anchors))).toStdString());
+        form.resize(600, 300);
+        strip->SetBounds(50, 100, 300, 28);
+        strip->SetAnchors(c.anchors);
+        form.resize(800, 400);
+        EXPECT_EQ(strip->geometry(), c.after);
+        EXPECT_EQ(strip->Anchors(), c.anchors);
+    }
+    strip->SetAlign(vcl::alTop);
+    EXPECT_EQ(strip->Anchors(), vcl::TAnchors({akLeft, akTop, akRight}));
+
+    EXPECT_EQ(strip->Cursor(), -21); // crHandPoint
+    EXPECT_EQ(strip->cursor().shape(), Qt::PointingHandCursor);
+    strip->SetCursor(-4); // crIBeam
+    EXPECT_EQ(strip->cursor().shape(), Qt::IBeamCursor);
+    strip->SetCursor(0); // crDefault: the parent's
+    EXPECT_FALSE(strip->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(strip->Cursor(), 0);
 }
 
 namespace {

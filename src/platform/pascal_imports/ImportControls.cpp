@@ -66,6 +66,10 @@ void ImportControls(TPSPascalCompiler& x) {
     x.AddTypeS(QStringLiteral("TAlign"),
                QStringLiteral("(alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)"));
     x.AddTypeS(QStringLiteral("TAlignment"), QStringLiteral("(taLeftJustify, taRightJustify, taCenter)"));
+    // what key and mouse events hand their handlers
+    x.AddTypeS(QStringLiteral("TShiftState"),
+               QStringLiteral("set of (ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)"));
+    x.AddTypeS(QStringLiteral("TMouseButton"), QStringLiteral("(mbLeft, mbRight, mbMiddle)"));
     if (!x.FindType(QStringLiteral("TModalResult")))
         x.AddTypeS(QStringLiteral("TModalResult"), QStringLiteral("Integer"));
     AddIntConstants(x, "TModalResult",

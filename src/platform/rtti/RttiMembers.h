@@ -21,6 +21,9 @@ namespace rtti {
 
 namespace detail {
 
+template <class T> struct isFlags : std::false_type {};
+template <class E> struct isFlags<QFlags<E>> : std::true_type {};
+
 // An argument given as a value, converted to a parameter type; types the layer does not know start from their
 // default value.
 template <class T> T argumentAs(const QVariant& v) {
@@ -31,6 +34,9 @@ template <class T> T argumentAs(const QVariant& v) {
         return v.metaType() == QMetaType::fromType<T>() ? v.template value<T>() : T();
     } else if constexpr (std::is_enum_v<T>) {
         return v.isValid() ? T(Convert(v, QMetaType::fromType<int>()).toInt()) : T();
+    } else if constexpr (isFlags<T>::value) {
+        // a set of flags comes as its bit mask
+        return v.isValid() ? T::fromInt(Convert(v, QMetaType::fromType<int>()).toInt()) : T();
     } else if constexpr (std::is_same_v<T, QChar>) {
         // a character comes as its code (as scripts hold it) or as a text of one character
         if (KindOf(v) == TValueKind::Integer) return QChar(char16_t(v.toInt()));
@@ -48,6 +54,8 @@ template <class T> QVariant resultOf(const T& value) {
         return QVariant::fromValue(static_cast<QObject*>(value));
     else if constexpr (std::is_enum_v<T>)
         return QVariant(int(value));
+    else if constexpr (isFlags<T>::value)
+        return QVariant(value.toInt());
     else
         return QVariant::fromValue(value);
 }
@@ -56,7 +64,8 @@ template <class T> QVariant resultOf(const T& value) {
 template <class T>
 inline constexpr bool isEventValue =
     (std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>) || std::is_enum_v<T> ||
-    std::is_arithmetic_v<T> || std::is_same_v<T, QString> || std::is_same_v<T, QChar> || std::is_same_v<T, QVariant>;
+    isFlags<T>::value
+    || std::is_arithmetic_v<T> || std::is_same_v<T, QString> || std::is_same_v<T, QChar> || std::is_same_v<T, QVariant>;
 
 // An event argument as a value; a character as its code, as scripts hold it.
 template <class T> QVariant eventArgument(const T& value) {

@@ -46,6 +46,27 @@ Q_ENUM_NS(TBevelCut)
 enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 Q_ENUM_NS(TEllipsisPosition)
 
+// The sides of its parent whose distances a control keeps when the parent is resized.
+enum TAnchorKind { akLeft = 0x1, akTop = 0x2, akRight = 0x4, akBottom = 0x8 };
+Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+Q_FLAG_NS(TAnchors)
+
+// The modifier keys and mouse buttons down at a key or mouse event, and a double click.
+enum TShiftStateKind {
+    ssShift = 0x1,
+    ssAlt = 0x2,
+    ssCtrl = 0x4,
+    ssLeft = 0x8,
+    ssRight = 0x10,
+    ssMiddle = 0x20,
+    ssDouble = 0x40
+};
+Q_DECLARE_FLAGS(TShiftState, TShiftStateKind)
+Q_FLAG_NS(TShiftState)
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+Q_ENUM_NS(TMouseButton)
+
 // Kinds of message dialog, each with its system icon (custom: none).
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 Q_ENUM_NS(TMsgDlgType)
@@ -70,7 +91,15 @@ using TTabChangingEvent = std::function<void(QObject* Sender, bool& AllowChange)
 // Key: the character of the key (Ctrl+letter 1 to 26, Enter 13...); the handler may change it, a null character
 // drops the key.
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+// Key: the key's virtual-key code (Enter 13, "A" 65, F5 116, Shift 16...); the handler may change it, and 0 leaves
+// the key to nothing else.
+using TKeyEvent = std::function<void(QObject* Sender, quint16& Key, TShiftState Shift)>;
+// X and Y: the mouse in the control's client coordinates.
+using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 
 } // namespace vcl
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(vcl::TBorderIcons)
+Q_DECLARE_OPERATORS_FOR_FLAGS(vcl::TAnchors)
+Q_DECLARE_OPERATORS_FOR_FLAGS(vcl::TShiftState)
