@@ -439,7 +439,9 @@ void TRyGridEditors::EditingField(db::TField* Field) {
     if (!genel || !Field || FOldFloatField) return;
     if (Field->DataType() != db::TFieldType::ftFloat && Field->DataType() != db::TFieldType::ftExtended) return;
     FOldFloatSetText = Field->OnSetText;
+    FOldFloatFieldValidChars = Field->ValidChars();
     Field->OnSetText = [this](db::TField* Sender, const QString& Text) { FloatFieldSetText(Sender, Text); };
+    Field->SetValidChars({}); // every character: an expression is typed
     FOldFloatField = Field;
 }
 
@@ -458,9 +460,13 @@ void TRyGridEditors::FloatFieldSetText(db::TField* Sender, const QString& Text) 
 }
 
 void TRyGridEditors::UnhookFloatField() {
-    if (FOldFloatField) FOldFloatField->OnSetText = FOldFloatSetText;
+    if (FOldFloatField) {
+        FOldFloatField->OnSetText = FOldFloatSetText;
+        FOldFloatField->SetValidChars(FOldFloatFieldValidChars);
+    }
     FOldFloatField = nullptr;
     FOldFloatSetText = nullptr;
+    FOldFloatFieldValidChars.clear();
 }
 
 void RegisterGridParts() {

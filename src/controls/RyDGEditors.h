@@ -135,6 +135,7 @@ private:
     QPointer<TRyDGComboBox> FCombo;
     QPointer<db::TField> FOldFloatField;
     db::TFieldSetTextEvent FOldFloatSetText;
+    db::TFieldChars FOldFloatFieldValidChars;
 };
 
 // Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).

@@ -3,6 +3,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+
 namespace db {
 
 void TFieldDataLink::SetDataSource(TDataSource* source) {
@@ -113,6 +117,15 @@ void TFieldDataLink::DataEvent(TDataEvent event, qintptr info) {
     default:
         break;
     }
+}
+
+bool RefuseTypedKey(const TField* field, const QKeyEvent* event) {
+    if (!field || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    const QString text = event->text();
+    const bool refused =
+        std::any_of(text.begin(), text.end(), [field](QChar c) { return c.unicode() >= 32 && !field->IsValidChar(c); });
+    if (refused) QApplication::beep();
+    return refused;
 }
 
 } // namespace db

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
+
 namespace db {
 
 class TFieldDataLink : public TDataLink {
@@ -65,5 +67,10 @@ private:
     bool m_modified = false;
     bool m_updating = false;
 };
+
+// A key typed into a data-aware control whose character the field cannot hold (TField::IsValidChar): the
+// framework's controls drop such a key with a beep. Control characters always pass, and every key
+// passes where there is no field.
+bool RefuseTypedKey(const TField* field, const QKeyEvent* event);
 
 } // namespace db
