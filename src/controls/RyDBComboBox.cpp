@@ -9,10 +9,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStylePainter>
-#include <QTimer>
 
 namespace controls {
 
@@ -31,20 +29,6 @@ TRyDBComboBox::TRyDBComboBox(vcl::TComponent* AOwner, QWidget* parent)
     });
     SetMessageHandler(vcl::CM_GETDATALINK,
                       [this](vcl::TMessage& m) { m.Result = reinterpret_cast<vcl::LRESULT>(&FDataLink); });
-    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) {
-        // Only a control with an owner, a data source and a link hands its value over when left.
-        if (!Owner() || !DataSource()) return;
-        try {
-            FDataLink.UpdateRecord();
-        } catch (...) {
-            if (lineEdit()) lineEdit()->selectAll();
-            QPointer<TRyDBComboBox> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && self->isVisible() && self->isEnabled()) self->setFocus();
-            });
-            throw;
-        }
-    });
 }
 
 TRyDBComboBox::~TRyDBComboBox() {
@@ -52,6 +36,17 @@ TRyDBComboBox::~TRyDBComboBox() {
     FValues.OnChange = nullptr;
     FDataLink.OnDataChange = nullptr;
     FDataLink.OnUpdateData = nullptr;
+}
+
+void TRyDBComboBox::DoExit() {
+    // Only a control with an owner, a data source and a link hands its value over and runs OnExit.
+    if (!Owner() || !DataSource()) return;
+    db::UpdateOnExit(
+        this, [this] { FDataLink.UpdateRecord(); },
+        [this] {
+            if (lineEdit()) lineEdit()->selectAll();
+        });
+    vcl::TComboBox::DoExit();
 }
 
 QString TRyDBComboBox::About() const {

@@ -70,6 +70,10 @@ public:
     TOutValueControlEvent OutValueControl;
     vcl::TNotifyEvent OnDataChange;
 
+    // The exit message: the typed value goes to the field, then OnExit runs; a box without an owner or a data
+    // source does nothing.
+    void DoExit() override;
+
     // Opening the list starts editing; data changes wait until it closes.
     void showPopup() override;
     void hidePopup() override;

@@ -6,8 +6,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Messages.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <cmath>
 
 namespace controls {
@@ -79,18 +77,10 @@ void TRyDBTimeEdit::KeyPress(QChar& Key) {
     TRyTimeEdit::KeyPress(Key);
 }
 
-void TRyDBTimeEdit::DoExit() {
-    TRyTimeEdit::DoExit();
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        selectAll();
-        QPointer<TRyDBTimeEdit> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isVisible() && self->isEnabled()) self->setFocus();
-        });
-        throw;
-    }
+void TRyDBTimeEdit::LeaveEdit() {
+    TRyTimeEdit::LeaveEdit();
+    db::UpdateOnExit(
+        this, [this] { FDataLink.UpdateRecord(); }, [this] { selectAll(); });
 }
 
 } // namespace controls

@@ -163,7 +163,10 @@ void TRyDGDateEdit::focusOutEvent(QFocusEvent* event) {
     // Another window taking the focus (the refusal's own message box, the calendar) is no leaving.
     const Qt::FocusReason reason = event->reason();
     if (FRefusing || DroppedDown() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    // A date refused on leaving: the editor shows the field's value again.
+    DoExit();
+}
+
+void TRyDGDateEdit::DoExit() {
     if (!StoreDate()) FDataLink.Reset();
 }
 

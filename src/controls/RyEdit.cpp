@@ -346,9 +346,8 @@ void TRyMaskEdit::SkipToNextPart() {
 TRyTimeEdit::TRyTimeEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyMaskEdit(AOwner, parent) {
     Show(Conform(QString()), 0);
     Normalise();
-    // Leaving the edit, or the message that a form sends before it saves.
+    // Leaving the edit.
     installEventFilter(this);
-    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) { DoExit(); });
 }
 
 TRyTimeEdit::~TRyTimeEdit() {
@@ -446,13 +445,18 @@ QString TRyTimeEdit::GetTanim() const {
     return QStringLiteral("Saat kutusu: ss:dd veya ss:dd:ss");
 }
 
-void TRyTimeEdit::DoExit() {
+void TRyTimeEdit::LeaveEdit() {
     Normalise();
+}
+
+void TRyTimeEdit::DoExit() {
+    LeaveEdit();
+    TRyMaskEdit::DoExit();
 }
 
 bool TRyTimeEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::FocusOut && !IsDestroying()) {
-        if (!vcl::Guarded([this] { DoExit(); })) {
+        if (!vcl::Guarded([this] { LeaveEdit(); })) {
             // The exit failed: the edit keeps its text selected and the focus, and the exit event does not fire.
             QLineEdit::focusOutEvent(static_cast<QFocusEvent*>(event));
             selectAll();

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace db {
@@ -126,6 +129,19 @@ bool RefuseTypedKey(const TField* field, const QKeyEvent* event) {
         std::any_of(text.begin(), text.end(), [field](QChar c) { return c.unicode() >= 32 && !field->IsValidChar(c); });
     if (refused) QApplication::beep();
     return refused;
+}
+
+void UpdateOnExit(QWidget* control, const std::function<void()>& update, const std::function<void()>& select) {
+    try {
+        update();
+    } catch (...) {
+        select();
+        QPointer<QWidget> self(control);
+        QTimer::singleShot(0, control, [self] {
+            if (self && self->isVisible() && self->isEnabled()) self->setFocus();
+        });
+        throw;
+    }
 }
 
 } // namespace db

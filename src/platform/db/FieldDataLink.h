@@ -9,6 +9,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace db {
 
@@ -72,5 +73,9 @@ private:
 // framework's controls drop such a key with a beep. Control characters always pass, and every key
 // passes where there is no field.
 bool RefuseTypedKey(const TField* field, const QKeyEvent* event);
+
+// A data-aware control left through the exit message hands its pending value over (`update`); when that fails
+// the control's text is selected (`select`), the control takes the focus back and the error goes on.
+void UpdateOnExit(QWidget* control, const std::function<void()>& update, const std::function<void()>& select);
 
 } // namespace db
