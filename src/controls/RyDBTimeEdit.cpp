@@ -38,7 +38,10 @@ void TRyDBTimeEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation Op
 
 void TRyDBTimeEdit::DataChange() {
     const db::TField* field = FDataLink.Field();
-    SetTime(field && !field->IsNull() ? field->AsDateTime() : 1);
+    const double time = field && !field->IsNull() ? field->AsDateTime() : 1;
+    // A time shown already stays as it is, with the caret and the selection: the key that starts editing goes in
+    // where the caret is.
+    if (TimeText(time) != Text()) SetTime(time);
 }
 
 void TRyDBTimeEdit::UpdateData() {

@@ -421,6 +421,10 @@ double TRyTimeEdit::Time() const {
 }
 
 void TRyTimeEdit::SetTime(double value) {
+    Show(TimeText(value), 0);
+}
+
+QString TRyTimeEdit::TimeText(double value) const {
     QString text;
     if (value == 1) {
         text = QStringLiteral("  ") + FTimeSeperator + QStringLiteral("  ") + FTimeSeperator + QStringLiteral("  ");
@@ -430,7 +434,7 @@ void TRyTimeEdit::SetTime(double value) {
         auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
         text = two(h) + FTimeSeperator + two(m) + FTimeSeperator + two(s);
     }
-    Show(Conform(text), 0);
+    return Conform(text);
 }
 
 bool TRyTimeEdit::IsEmpty() const {

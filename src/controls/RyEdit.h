@@ -190,6 +190,8 @@ public:
 protected:
     // Leaving the edit: the text is repaired. Throws where the edit cannot be left.
     virtual void LeaveEdit();
+    // The text SetTime shows for a value.
+    QString TimeText(double value) const;
     int MaskLength() const override { return FTimeFormat == AtfSSDDSS ? 8 : 5; }
     QChar SeparatorAt(int pos) const override;
     bool IsPartKey(QChar Key) const override;
