@@ -103,6 +103,7 @@ private:
     bool FOutItemControl = false;
     bool FDroppedDown = false;
     bool FStartingEdit = false;
+    bool FStoringTyped = false;
 };
 
 // The data source of a data-aware control's field link (asked for with CM_GETDATALINK); null when the control
