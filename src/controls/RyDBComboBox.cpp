@@ -7,12 +7,11 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStylePainter>
-#include <QTimer>
 
 namespace controls {
 
@@ -31,20 +30,6 @@ TRyDBComboBox::TRyDBComboBox(vcl::TComponent* AOwner, QWidget* parent)
     });
     SetMessageHandler(vcl::CM_GETDATALINK,
                       [this](vcl::TMessage& m) { m.Result = reinterpret_cast<vcl::LRESULT>(&FDataLink); });
-    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) {
-        // Only a control with an owner, a data source and a link hands its value over when left.
-        if (!Owner() || !DataSource()) return;
-        try {
-            FDataLink.UpdateRecord();
-        } catch (...) {
-            if (lineEdit()) lineEdit()->selectAll();
-            QPointer<TRyDBComboBox> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && self->isVisible() && self->isEnabled()) self->setFocus();
-            });
-            throw;
-        }
-    });
 }
 
 TRyDBComboBox::~TRyDBComboBox() {
@@ -52,6 +37,17 @@ TRyDBComboBox::~TRyDBComboBox() {
     FValues.OnChange = nullptr;
     FDataLink.OnDataChange = nullptr;
     FDataLink.OnUpdateData = nullptr;
+}
+
+void TRyDBComboBox::DoExit() {
+    // Only a control with an owner, a data source and a link hands its value over and runs OnExit.
+    if (!Owner() || !DataSource()) return;
+    db::UpdateOnExit(
+        this, [this] { FDataLink.UpdateRecord(); },
+        [this] {
+            if (lineEdit()) lineEdit()->selectAll();
+        });
+    vcl::TComboBox::DoExit();
 }
 
 QString TRyDBComboBox::About() const {
@@ -113,7 +109,7 @@ void TRyDBComboBox::StartEditing() {
 }
 
 void TRyDBComboBox::DataChange() {
-    if (FDroppedDown || FStartingEdit) return;
+    if (FDroppedDown || FStartingEdit || FStoringTyped) return;
     if (const db::TField* field = FDataLink.Field())
         Show(field->Text());
     else
@@ -142,7 +138,11 @@ void TRyDBComboBox::Store() {
     db::TField* field = FDataLink.Field();
     const db::TDataSet* ds = FDataLink.DataSet();
     if (!field || field->ReadOnly() || !ds || (ds->State() != db::dsEdit && ds->State() != db::dsInsert)) return;
-    field->SetAsVariant(ComboText());
+    {
+        // A typed line stays as it is typed (caret and selection too): the field is not shown back into it.
+        const QScopedValueRollback<bool> keep(FStoringTyped, Style() != vcl::csDropDownList);
+        field->SetAsVariant(ComboText());
+    }
     if (Style() != vcl::csDropDownList) FValue = ComboText();
     vcl::CallEvent(OnDataChange, static_cast<QObject*>(this));
 }
@@ -155,6 +155,14 @@ void TRyDBComboBox::Change() {
 
 void TRyDBComboBox::keyPressEvent(QKeyEvent* event) {
     const QChar key = vcl::KeyPressChar(event);
+    if (Style() != vcl::csDropDownList) {
+        // The line holds what the user types: no item of the list is completed into it.
+        if (completer()) setCompleter(nullptr);
+        if (db::RefuseTypedKey(FDataLink.Field(), event)) {
+            event->accept();
+            return;
+        }
+    }
     if (!key.isNull() && (key.unicode() >= 32 || key == QChar(8) || key == QChar(22) || key == QChar(24)))
         vcl::Guarded([this] { StartEditing(); });
     const QString before = Text();

@@ -70,6 +70,10 @@ public:
     TOutValueControlEvent OutValueControl;
     vcl::TNotifyEvent OnDataChange;
 
+    // The exit message: the typed value goes to the field, then OnExit runs; a box without an owner or a data
+    // source does nothing.
+    void DoExit() override;
+
     // Opening the list starts editing; data changes wait until it closes.
     void showPopup() override;
     void hidePopup() override;
@@ -99,6 +103,7 @@ private:
     bool FOutItemControl = false;
     bool FDroppedDown = false;
     bool FStartingEdit = false;
+    bool FStoringTyped = false;
 };
 
 // The data source of a data-aware control's field link (asked for with CM_GETDATALINK); null when the control

@@ -6,8 +6,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Messages.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <cmath>
 
 namespace controls {
@@ -40,7 +38,10 @@ void TRyDBTimeEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation Op
 
 void TRyDBTimeEdit::DataChange() {
     const db::TField* field = FDataLink.Field();
-    SetTime(field && !field->IsNull() ? field->AsDateTime() : 1);
+    const double time = field && !field->IsNull() ? field->AsDateTime() : 1;
+    // A time shown already stays as it is, with the caret and the selection: the key that starts editing goes in
+    // where the caret is.
+    if (TimeText(time) != Text()) SetTime(time);
 }
 
 void TRyDBTimeEdit::UpdateData() {
@@ -79,18 +80,10 @@ void TRyDBTimeEdit::KeyPress(QChar& Key) {
     TRyTimeEdit::KeyPress(Key);
 }
 
-void TRyDBTimeEdit::DoExit() {
-    TRyTimeEdit::DoExit();
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        selectAll();
-        QPointer<TRyDBTimeEdit> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isVisible() && self->isEnabled()) self->setFocus();
-        });
-        throw;
-    }
+void TRyDBTimeEdit::LeaveEdit() {
+    TRyTimeEdit::LeaveEdit();
+    db::UpdateOnExit(
+        this, [this] { FDataLink.UpdateRecord(); }, [this] { selectAll(); });
 }
 
 } // namespace controls

@@ -33,11 +33,10 @@ public:
     void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
     db::TFieldDataLink& DataLink() { return FDataLink; }
 
+protected:
     // Repairs the text and hands it to the field; when that fails the text is selected, the edit takes the
     // focus back and the error goes on.
-    void DoExit() override;
-
-protected:
+    void LeaveEdit() override;
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
     void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void KeyPress(QChar& Key) override;

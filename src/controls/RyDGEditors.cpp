@@ -163,7 +163,10 @@ void TRyDGDateEdit::focusOutEvent(QFocusEvent* event) {
     // Another window taking the focus (the refusal's own message box, the calendar) is no leaving.
     const Qt::FocusReason reason = event->reason();
     if (FRefusing || DroppedDown() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    // A date refused on leaving: the editor shows the field's value again.
+    DoExit();
+}
+
+void TRyDGDateEdit::DoExit() {
     if (!StoreDate()) FDataLink.Reset();
 }
 
@@ -439,7 +442,9 @@ void TRyGridEditors::EditingField(db::TField* Field) {
     if (!genel || !Field || FOldFloatField) return;
     if (Field->DataType() != db::TFieldType::ftFloat && Field->DataType() != db::TFieldType::ftExtended) return;
     FOldFloatSetText = Field->OnSetText;
+    FOldFloatFieldValidChars = Field->ValidChars();
     Field->OnSetText = [this](db::TField* Sender, const QString& Text) { FloatFieldSetText(Sender, Text); };
+    Field->SetValidChars({}); // every character: an expression is typed
     FOldFloatField = Field;
 }
 
@@ -458,9 +463,13 @@ void TRyGridEditors::FloatFieldSetText(db::TField* Sender, const QString& Text) 
 }
 
 void TRyGridEditors::UnhookFloatField() {
-    if (FOldFloatField) FOldFloatField->OnSetText = FOldFloatSetText;
+    if (FOldFloatField) {
+        FOldFloatField->OnSetText = FOldFloatSetText;
+        FOldFloatField->SetValidChars(FOldFloatFieldValidChars);
+    }
     FOldFloatField = nullptr;
     FOldFloatSetText = nullptr;
+    FOldFloatFieldValidChars.clear();
 }
 
 void RegisterGridParts() {

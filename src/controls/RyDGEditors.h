@@ -35,6 +35,9 @@ public:
     bool StoreDate();
     // Typing starts over: the whole text is replaced.
     void BeginTyping();
+    // The exit message (in place of the edit's own): the typed date goes to the field; a text that is no date is
+    // refused with the message and the field's value is shown again.
+    void DoExit() override;
     data::TRYRXDBGrid* FDBGrid;
 
 protected:
@@ -115,7 +118,7 @@ public:
 
     void FillComboValues(db::TColumn* Column);
     void FloatFieldSetText(db::TField* Sender, const QString& Text);
-    void UnhookFloatField();
+    void UnhookFloatField() override;
     // The first editor bound to the selected field that can take the focus; null when none.
     QWidget* BoundEditor() const;
 
@@ -135,6 +138,7 @@ private:
     QPointer<TRyDGComboBox> FCombo;
     QPointer<db::TField> FOldFloatField;
     db::TFieldSetTextEvent FOldFloatSetText;
+    db::TFieldChars FOldFloatFieldValidChars;
 };
 
 // Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).

@@ -346,9 +346,8 @@ void TRyMaskEdit::SkipToNextPart() {
 TRyTimeEdit::TRyTimeEdit(vcl::TComponent* AOwner, QWidget* parent) : TRyMaskEdit(AOwner, parent) {
     Show(Conform(QString()), 0);
     Normalise();
-    // Leaving the edit, or the message that a form sends before it saves.
+    // Leaving the edit.
     installEventFilter(this);
-    SetMessageHandler(vcl::CM_EXIT, [this](vcl::TMessage&) { DoExit(); });
 }
 
 TRyTimeEdit::~TRyTimeEdit() {
@@ -422,6 +421,10 @@ double TRyTimeEdit::Time() const {
 }
 
 void TRyTimeEdit::SetTime(double value) {
+    Show(TimeText(value), 0);
+}
+
+QString TRyTimeEdit::TimeText(double value) const {
     QString text;
     if (value == 1) {
         text = QStringLiteral("  ") + FTimeSeperator + QStringLiteral("  ") + FTimeSeperator + QStringLiteral("  ");
@@ -431,7 +434,7 @@ void TRyTimeEdit::SetTime(double value) {
         auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
         text = two(h) + FTimeSeperator + two(m) + FTimeSeperator + two(s);
     }
-    Show(Conform(text), 0);
+    return Conform(text);
 }
 
 bool TRyTimeEdit::IsEmpty() const {
@@ -446,13 +449,18 @@ QString TRyTimeEdit::GetTanim() const {
     return QStringLiteral("Saat kutusu: ss:dd veya ss:dd:ss");
 }
 
-void TRyTimeEdit::DoExit() {
+void TRyTimeEdit::LeaveEdit() {
     Normalise();
+}
+
+void TRyTimeEdit::DoExit() {
+    LeaveEdit();
+    TRyMaskEdit::DoExit();
 }
 
 bool TRyTimeEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::FocusOut && !IsDestroying()) {
-        if (!vcl::Guarded([this] { DoExit(); })) {
+        if (!vcl::Guarded([this] { LeaveEdit(); })) {
             // The exit failed: the edit keeps its text selected and the focus, and the exit event does not fire.
             QLineEdit::focusOutEvent(static_cast<QFocusEvent*>(event));
             selectAll();

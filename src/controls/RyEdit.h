@@ -184,10 +184,14 @@ public:
     // Repairs the text: half-typed parts get their zero, an hour above 23 or a minute or second above 59 becomes
     // 00, and a blank hour blanks the whole time.
     Q_INVOKABLE void Normalise();
-    // Leaving the edit (also the CM_EXIT message).
-    Q_INVOKABLE virtual void DoExit();
+    // The exit message: the edit is left (LeaveEdit), then OnExit runs.
+    Q_INVOKABLE void DoExit() override;
 
 protected:
+    // Leaving the edit: the text is repaired. Throws where the edit cannot be left.
+    virtual void LeaveEdit();
+    // The text SetTime shows for a value.
+    QString TimeText(double value) const;
     int MaskLength() const override { return FTimeFormat == AtfSSDDSS ? 8 : 5; }
     QChar SeparatorAt(int pos) const override;
     bool IsPartKey(QChar Key) const override;

@@ -98,6 +98,8 @@ public:
     virtual void DataSetClosing() = 0;
     // Asked before the grid's own editor opens on a field.
     virtual void EditingField(db::TField* Field) = 0;
+    // The float field hooked for arithmetic gets back its own text handling and characters.
+    virtual void UnhookFloatField() {}
     // The check box of the fields in BoolControlsList; null once its owner freed it.
     virtual controls::TRyDGCheckBox* CheckBox() const = 0;
 };
@@ -298,6 +300,10 @@ public:
     Q_INVOKABLE void ReleaseColVisibleButton();
     // The formatted workbook export (with the detail grids when Detayli).
     Q_INVOKABLE void ExportFormattedXLS(bool Detayli);
+
+    // The exit message only gives the float field hooked for arithmetic back its own handling: the framework's
+    // exit handling of data grids (and OnExit) does not run for this grid.
+    void DoExit() override;
 
 protected:
     void TitleClick(int ACol, db::TField* AField) override;

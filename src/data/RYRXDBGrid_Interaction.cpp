@@ -197,6 +197,10 @@ void TRYRXDBGrid::ColExit() {
     TDBGrid::ColExit();
 }
 
+void TRYRXDBGrid::DoExit() {
+    if (FEditors) FEditors->UnhookFloatField();
+}
+
 void TRYRXDBGrid::focusOutEvent(QFocusEvent* event) {
     TDBGrid::focusOutEvent(event);
     // An editor of this grid taking the focus is no leaving.

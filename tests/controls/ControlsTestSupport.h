@@ -4,9 +4,11 @@
 #include "platform/vcl/Forms.h"
 #include "support/ScopedEnv.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -39,4 +41,10 @@ struct TempHome {
 // The first child of `form` of class T with that name.
 template <class T> T* Child(QObject* form, const QString& name) {
     return form->findChild<T*>(name);
+}
+
+// Types `keys` one by one into the widget that has the focus, as a user does.
+inline void TypeKeys(const char* keys) {
+    for (const char* k = keys; *k; ++k)
+        QTest::keyClick(QApplication::focusWidget(), *k);
 }

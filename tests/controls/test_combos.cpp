@@ -8,7 +8,10 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Messages.h"
+#include "support/BoxRecorder.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -181,6 +184,71 @@ TEST(DBComboBox, ATypedTextGoesInAsItIsInADropDown) {
     // Leaving hands the value over only with an owner and a data source.
     TRyDBComboBox loose;
     EXPECT_NO_THROW(loose.Perform(vcl::CM_EXIT));
+}
+
+// In the editable style typing edits the line where the caret is: the field follows the line as typed, the caret
+// and a selection stay, and no completion from the list is stored that the user did not take.
+TEST(DBComboBox, TypingInAnEditableBoxEditsTheLineWhereTheCaretIs) {
+    Payment p("Havale");
+    p.combo->SetEnableValues(false);
+    p.combo->SetStyle(vcl::csDropDown);
+    p.combo->RefreshData();
+    p.form.show();
+    p.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.form));
+    p.combo->setFocus();
+    QLineEdit* line = p.combo->lineEdit();
+    ASSERT_EQ(line->text(), "Havale");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    TypeKeys("X");
+    EXPECT_EQ(line->text(), "HaXvale");
+    EXPECT_EQ(line->cursorPosition(), 3);
+    EXPECT_EQ(p.odeme->AsString(), "HaXvale");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(line->selectedText(), "va");
+    TypeKeys("YZ");
+    EXPECT_EQ(line->text(), "HaXYZle");
+    EXPECT_EQ(p.odeme->AsString(), "HaXYZle");
+    // "Kart" is listed: typing "Ka" stores "Ka".
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    TypeKeys("Ka");
+    EXPECT_EQ(line->text(), "Ka");
+    EXPECT_EQ(p.odeme->AsString(), "Ka");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    TypeKeys("y");
+    EXPECT_EQ(p.odeme->AsString(), "Kay");
+    p.ds.Post();
+    EXPECT_EQ(p.odeme->AsString(), "Kay");
+}
+
+// An editable box over a number field takes only the characters the field can hold.
+TEST(DBComboBox, AnEditableBoxRefusesWhatItsFieldCannotHold) {
+    BoxRecorder errors;
+    vcl::TForm form;
+    db::TMemoryData ds{&form};
+    auto* adet = new db::TIntegerField(&ds);
+    adet->SetFieldName("ADET");
+    adet->SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    ds.Post();
+    db::TDataSource source{&form};
+    source.SetDataSet(&ds);
+    auto* combo = new TRyDBComboBox(&form, &form);
+    combo->SetItems({"10", "20"});
+    combo->SetDataField("ADET");
+    combo->SetDataSource(&source);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    combo->setFocus();
+    TypeKeys("1a,2");
+    EXPECT_EQ(combo->lineEdit()->text(), "12");
+    EXPECT_EQ(adet->AsString(), "12");
+    EXPECT_TRUE(errors.boxes.empty());
 }
 
 TEST(RyCheckListBox, CheckedValuesAsSeparatedText) {

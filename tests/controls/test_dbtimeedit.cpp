@@ -119,3 +119,39 @@ TEST(DBTimeEdit, AnswersItsLinkAndForgetsAFreedSource) {
     QTest::keyClick(b.edit, Qt::Key_T); // no source: swallowed, nothing happens
     EXPECT_EQ(b.ds.State(), db::dsBrowse);
 }
+
+namespace {
+
+// Clicks into the edit where the caret goes to `pos`, as a user does; false when no point of the edit puts it there.
+bool ClickToPosition(QLineEdit* edit, int pos) {
+    for (int x = 0; x < edit->width(); ++x) {
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+        if (edit->cursorPosition() == pos && !edit->hasSelectedText()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The key that starts editing goes where the caret is, as in the time edit without a field.
+TEST(DBTimeEdit, TypingGoesWhereTheCaretIs) {
+    Bound b;
+    b.edit->resize(120, 24);
+    b.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b.form));
+    b.edit->setFocus();
+    ASSERT_TRUE(ClickToPosition(b.edit, 3)); // before the minutes
+    TypeKeys("45");
+    EXPECT_EQ(b.edit->Text(), "08:45");
+    EXPECT_EQ(b.edit->cursorPosition(), 5);
+    b.ds.Post();
+    EXPECT_DOUBLE_EQ(b.saat->AsDateTime(), rtl::EncodeDateTime(2024, 3, 15, 8, 45, 0, 0));
+    // Delete and Backspace remove the digit beside the caret.
+    ASSERT_TRUE(ClickToPosition(b.edit, 4));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(b.edit->Text(), "08:4 ");
+    b.ds.Cancel();
+    ASSERT_TRUE(ClickToPosition(b.edit, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(b.edit->Text(), "0 :45");
+}

@@ -50,6 +50,18 @@ struct EntryGrid : MenuGridBase {
     }
 };
 
+// One record holding 4 in `f`, the grid's first column, shown with that column's cell focused.
+void FocusFirstCell(MenuGridBase& b, TField* f) {
+    b.ds.Open();
+    b.ds.Append();
+    f->SetAsInteger(4);
+    b.ds.Post();
+    b.ShowGrid();
+    b.grid->setFocus();
+    b.grid->SetSelectedIndex(0);
+    QApplication::processEvents();
+}
+
 TEST(GridCellEntry, FloatCellsKeepNullAndZeroApart) {
     const double null = std::nan("");
     struct Case {
@@ -103,14 +115,7 @@ TEST(GridCellEntry, ArithmeticIsTakenInFloatAndExtendedCellsOnly) {
         BoxRecorder errors; // a refused text is told in a box
         MenuGridBase b;
         TField* f = c.add(b);
-        b.ds.Open();
-        b.ds.Append();
-        f->SetAsInteger(4);
-        b.ds.Post();
-        b.ShowGrid();
-        b.grid->setFocus();
-        b.grid->SetSelectedIndex(0);
-        QApplication::processEvents();
+        FocusFirstCell(b, f);
         QTest::keyClick(b.grid.get(), Qt::Key_F2);
         auto* editors = static_cast<TRyGridEditors*>(b.grid->Editors());
         EXPECT_EQ(editors->OldFloatField(), c.arithmetic ? f : nullptr);
@@ -122,6 +127,42 @@ TEST(GridCellEntry, ArithmeticIsTakenInFloatAndExtendedCellsOnly) {
         EXPECT_DOUBLE_EQ(f->AsFloat(), c.arithmetic ? 25 : 7);
         EXPECT_TRUE(b.messages.isEmpty());
         EXPECT_TRUE(errors.boxes.empty());
+    }
+}
+
+// Keys typed into the family grid's cells go in where the field can hold them: an integer or BCD cell refuses other
+// characters, a float cell takes an expression while its field is hooked, and refuses those characters again once
+// its column is left.
+TEST(GridCellEntry, TypedKeysGoInWhereTheFieldCanHoldThem) {
+    struct Case {
+        const char* kind;
+        std::function<TField*(MenuGridBase&)> add;
+        const char* typed;
+        double stored;
+    };
+    const Case cases[] = {
+        {"integer", [](MenuGridBase& b) { return b.AddField<TIntegerField>("DEGER"); }, "12,5", 125},
+        {"BCD", [](MenuGridBase& b) { return b.AddField<TBCDField>("DEGER"); }, "1a2,5x", 12.5},
+        {"float", [](MenuGridBase& b) { return b.AddField<TFloatField>("DEGER"); }, "2*3+1,5", 7.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BoxRecorder errors;
+        MenuGridBase b;
+        TField* f = c.add(b);
+        b.AddField<TIntegerField>("DIGER");
+        FocusFirstCell(b, f);
+        for (const char ch : std::string(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(f->AsFloat(), c.stored);
+        EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
+        EXPECT_TRUE(errors.boxes.empty());
+        b.grid->SetSelectedIndex(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(f->IsValidChar(QLatin1Char('*')));
+        EXPECT_TRUE(f->IsValidChar(QLatin1Char('7')));
     }
 }
 

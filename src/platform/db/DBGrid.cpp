@@ -3,6 +3,7 @@
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/FieldDataLink.h"
 
 #include "platform/db/Fields.h"
 
@@ -222,9 +223,11 @@ public:
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
             bool taken = false;
-            vcl::Guarded([&] { taken = m_grid->EditorKeyPress(static_cast<QKeyEvent*>(event)); });
-            if (taken) return true;
+            vcl::Guarded([&] { taken = m_grid->EditorKeyPress(key); });
+            // A character the cell's field cannot hold does not go in.
+            if (taken || RefuseTypedKey(m_grid->SelectedField(), key)) return true;
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }

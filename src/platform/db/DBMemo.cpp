@@ -41,9 +41,14 @@ void TDBMemo::UpdateReadOnly() {
 
 void TDBMemo::DataChange() {
     const TField* f = FDataLink.Field();
-    FShowing = true;
-    setPlainText(f ? f->AsString() : QString());
-    FShowing = false;
+    QString text = f ? f->AsString() : QString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A text shown already stays as it is, with the caret: the key that starts editing goes in where the caret is.
+    if (text != toPlainText()) {
+        FShowing = true;
+        setPlainText(text);
+        FShowing = false;
+    }
     UpdateReadOnly();
 }
 
@@ -68,11 +73,21 @@ bool TDBMemo::UpdateRecord() {
     return true;
 }
 
+void TDBMemo::DoExit() {
+    UpdateOnExit(
+        this, [this] { UpdateRecord(); }, [this] { selectAll(); });
+    vcl::TMemo::DoExit();
+}
+
 void TDBMemo::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         // The field's text again; the key goes on (a dialog closes).
         FDataLink.Reset();
         event->ignore();
+        return;
+    }
+    if (RefuseTypedKey(FDataLink.Field(), event)) {
+        event->accept();
         return;
     }
     // A key that changes the text starts the edit of the record.

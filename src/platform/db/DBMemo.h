@@ -25,6 +25,8 @@ public:
     // Hands a changed text to the field now, putting the record into edit mode through the data source; false
     // when the record could not be edited (the text is shown from the field again).
     bool UpdateRecord();
+    // The exit message: the typed text goes to the field, then OnExit runs.
+    void DoExit() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
 namespace db {
 
 void TFieldDataLink::SetDataSource(TDataSource* source) {
@@ -112,6 +119,28 @@ void TFieldDataLink::DataEvent(TDataEvent event, qintptr info) {
         break;
     default:
         break;
+    }
+}
+
+bool RefuseTypedKey(const TField* field, const QKeyEvent* event) {
+    if (!field || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    const QString text = event->text();
+    const bool refused =
+        std::any_of(text.begin(), text.end(), [field](QChar c) { return c.unicode() >= 32 && !field->IsValidChar(c); });
+    if (refused) QApplication::beep();
+    return refused;
+}
+
+void UpdateOnExit(QWidget* control, const std::function<void()>& update, const std::function<void()>& select) {
+    try {
+        update();
+    } catch (...) {
+        select();
+        QPointer<QWidget> self(control);
+        QTimer::singleShot(0, control, [self] {
+            if (self && self->isVisible() && self->isEnabled()) self->setFocus();
+        });
+        throw;
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
+class QWidget;
+
 namespace db {
 
 class TFieldDataLink : public TDataLink {
@@ -65,5 +68,14 @@ private:
     bool m_modified = false;
     bool m_updating = false;
 };
+
+// A key typed into a data-aware control whose character the field cannot hold (TField::IsValidChar): the
+// framework's controls drop such a key with a beep. Control characters always pass, and every key
+// passes where there is no field.
+bool RefuseTypedKey(const TField* field, const QKeyEvent* event);
+
+// A data-aware control left through the exit message hands its pending value over (`update`); when that fails
+// the control's text is selected (`select`), the control takes the focus back and the error goes on.
+void UpdateOnExit(QWidget* control, const std::function<void()>& update, const std::function<void()>& select);
 
 } // namespace db

@@ -77,6 +77,22 @@ QString dateText(TFieldType t, double v) {
     return rtl::DateTimeToStr(v);
 }
 
+// The characters a field of a type takes as typed, as the framework's field classes set them (the decimal separator
+// is the user's when the field is made).
+TFieldChars validCharsOf(TFieldType t) {
+    TFieldChars chars;
+    const StorageKind kind = storageKindOf(t);
+    const bool floating = t == TFieldType::ftFloat || t == TFieldType::ftCurrency || t == TFieldType::ftExtended ||
+                          t == TFieldType::ftSingle;
+    const bool bcd = t == TFieldType::ftBCD || t == TFieldType::ftFMTBcd;
+    if (!floating && !bcd && (kind != StorageKind::Int || t == TFieldType::ftBoolean)) return chars;
+    for (const char c : {'+', '-', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+        chars.insert(QLatin1Char(c));
+    if (floating || bcd) chars.insert(rtl::DefaultFormatSettings().DecimalSeparator);
+    if (floating) chars << QLatin1Char('E') << QLatin1Char('e');
+    return chars;
+}
+
 // Text of a date, time or time-stamp field: its display format when shown, else its plain text.
 QString dateTimeFieldText(const TField& f, bool display) {
     if (display && !f.DisplayFormat().isEmpty()) return rtl::FormatDateTime(f.DisplayFormat(), f.AsDateTime());
@@ -103,6 +119,7 @@ void TField::SetFieldName(const QString& name) {
 void TField::SetDataType(TFieldType t) {
     m_dataType = t;
     m_storage = storageKindOf(t);
+    m_validChars = validCharsOf(t);
 }
 
 void TField::SetDataSet(TDataSet* ds) {

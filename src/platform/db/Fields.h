@@ -6,6 +6,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/vcl/Component.h"
 
+#include <QSet>
 #include <QVariant>
 #include <functional>
 
@@ -21,6 +22,8 @@ using TProviderFlags = int;
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, QString& Text, bool DisplayText)>;
 using TFieldSetTextEvent = std::function<void(TField* Sender, const QString& Text)>;
+// The characters a field takes as they are typed; the empty set takes every character.
+using TFieldChars = QSet<QChar>;
 
 // A field class: the meta-object of one of the classes below (class name, inheritance).
 using TFieldClass = const QMetaObject*;
@@ -86,6 +89,11 @@ public:
     int Index() const;
     void SetIndex(int index);
     bool IsBlob() const;
+    // What the field's controls let be typed into it: an integer field takes digits and signs, a float field also
+    // the decimal separator and an exponent, a BCD field the decimal separator; the others take every character.
+    const TFieldChars& ValidChars() const { return m_validChars; }
+    void SetValidChars(const TFieldChars& chars) { m_validChars = chars; }
+    bool IsValidChar(QChar c) const { return m_validChars.isEmpty() || m_validChars.contains(c); }
 
     // Values.
     bool IsNull() const;
@@ -161,6 +169,7 @@ private:
     TFieldKind m_fieldKind = fkData;
     TFieldType m_dataType = TFieldType::ftUnknown;
     StorageKind m_storage = StorageKind::Text;
+    TFieldChars m_validChars;
 };
 
 #define MIRLET_FIELD_CLASS(Name, Base, Type)                                                                           \

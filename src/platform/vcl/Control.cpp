@@ -3,6 +3,7 @@
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Messages.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -186,6 +187,7 @@ int AlignControls(QWidget* container, const QRect& client) {
 TControl::TControl(QWidget* self, TComponent* AOwner, QWidget* parent)
     : TComponent(self, AOwner), m_widget(self), m_creationIndex(++creationCounter) {
     self->installEventFilter(ControlFilter::instance());
+    SetMessageHandler(CM_EXIT, [this](TMessage&) { DoExit(); });
     if (parent) SetParent(parent);
 }
 
@@ -351,6 +353,10 @@ void TControl::WidgetResized() {
 
 void TControl::Click() {
     CallEvent(OnClick, AsObject());
+}
+
+void TControl::DoExit() {
+    CallEvent(OnExit, AsObject());
 }
 
 // Reflection: the events every control has, and fonts seen as objects.

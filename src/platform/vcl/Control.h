@@ -80,6 +80,10 @@ public:
 
     // Runs OnClick inside the guard (Delphi's Click).
     virtual void Click();
+    // The control's handling of the exit message (CM_EXIT), which code sends before a save as the framework sends
+    // it when the focus leaves: here OnExit runs. A control that repairs or stores what was typed does that first,
+    // and when that fails (it throws) OnExit does not run.
+    virtual void DoExit();
 
 protected:
     void RealignParent();

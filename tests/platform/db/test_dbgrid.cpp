@@ -4,6 +4,7 @@
 #include "platform/db/DBGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
+#include "platform/vcl/Guard.h"
 #include "platform/vcl/Messages.h"
 
 #include <QApplication>
@@ -790,4 +791,37 @@ TEST(DBGrid, TextTypedInACellIsStoredWithItsRecord) {
         ASSERT_TRUE(t.ds.Locate("ID", 100));
         EXPECT_EQ(t.ad->AsString(), "Yeni");
     }
+}
+
+// A character typed into a cell goes in only where its field can hold it, as the framework's fields decide: an
+// integer takes digits and signs, a float also the decimal separator and an exponent, a text anything.
+TEST(DBGrid, ACellRefusesTheCharactersItsFieldCannotHold) {
+    struct Case {
+        int column;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {0, "12,5", "125"}, {0, "-4a.2", "-42"}, {2, "12,5x", "12,5"}, {2, "2,5E1", "25"}, {1, "12,5x", "12,5x"},
+    };
+    QStringList errors;
+    auto old = vcl::SetExceptionHandler([&](std::exception_ptr e) { errors << vcl::ExceptionMessage(e); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("column %1 <- %2").arg(c.column).arg(c.typed).toStdString());
+        Table t(1);
+        TDBGrid g;
+        g.SetDataSource(&t.src);
+        showGrid(g);
+        QApplication::setActiveWindow(&g);
+        g.setFocus();
+        g.SetSelectedIndex(c.column);
+        QCoreApplication::processEvents();
+        for (const char ch : std::string(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.Columns()[c.column]->Field()->AsString(), QString(c.stored));
+    }
+    vcl::SetExceptionHandler(old);
+    EXPECT_EQ(errors, QStringList());
 }
