@@ -321,8 +321,8 @@ TEST(GrfTasarim, TheFieldListTakesOnlyAPickedField) {
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
             ASSERT_TRUE(d.panel.PanelFieldList->isVisible());
             QListWidget* list = d.panel.ListBoxFieldList;
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
-            ASSERT_EQ(QApplication::focusWidget(), list);
+            // The popup is a window of the modal form's own, which counts as active at once: wait for the focus.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }));
             if (*pick)
                 Click(list->viewport(),
                       list->visualItemRect(list->findItems(QString::fromLatin1(pick), Qt::MatchExactly).value(0))
