@@ -570,6 +570,9 @@ const std::vector<TRoutineDef>& Defs() {
              const QMetaProperty p = o ? rtti::FindProperty(o->metaObject(), S(c, 1)) : QMetaProperty();
              if (!p.isValid()) throw rtl::Exception(QStringLiteral("Property %1 does not exist").arg(S(c, 1)));
              const QVariant v = rtti::GetProperty(o, p);
+             // as text: a set's names in their order, separated by commas (no brackets)
+             if (B(c, 2) && p.isFlagType())
+                 return Str(QString::fromLatin1(p.enumerator().valueToKeys(v.toInt())).replace(u'|', u','));
              if (B(c, 2) && p.isEnumType()) return Str(QString::fromLatin1(p.enumerator().valueToKey(v.toInt())));
              if (v.metaType() == QMetaType::fromType<QKeySequence>()) return Int(vcl::ShortCutCode(v.value<QKeySequence>()));
              return FromQV(c, v);

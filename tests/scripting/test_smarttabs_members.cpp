@@ -86,13 +86,14 @@ Print(VarToStr(GetPropValue(Tabs, 'Anchors', False)) + ' ' + VarToStr(GetPropVal
 Tabs.Anchors := [akTop, akRight];
 if not (akLeft in Tabs.Anchors) then Print('right');
 SetPropValue(Tabs, 'Anchors', 9);
-Print(VarToStr(GetPropValue(Tabs, 'Anchors', False)));
+Print(VarToStr(GetPropValue(Tabs, 'Anchors', False)) + ' ' + VarToStr(GetPropValue(Tabs, 'Anchors', True)) + ' ' +
+  VarToStr(GetPropValue(Tabs, 'Align', True)));
 Tabs.Cursor := crIBeam;
 Print(IntToStr(Tabs.Cursor));
 SetPropValue(Tabs, 'Cursor', crArrow);
 Print(IntToStr(GetPropValue(Tabs, 'Cursor', False)));
 )")),
-              (QStringList{"top", "7 -21", "right", "9", "-4", "-2"}));
+              (QStringList{"top", "7 -21", "right", "9 akLeft,akBottom alTop", "-4", "-2"}));
     EXPECT_EQ(tabs->Anchors(), vcl::TAnchors({vcl::akLeft, vcl::akBottom}));
     EXPECT_EQ(tabs->Cursor(), -2);
     EXPECT_EQ(tabs->cursor().shape(), Qt::ArrowCursor);

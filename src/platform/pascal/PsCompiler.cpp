@@ -474,9 +474,33 @@ template <typename F> auto parseText(const QString& text, AstArena& arena, F&& f
 }
 } // namespace
 
+namespace {
+// True when an enumeration or set declared by `ts` is the type `t` already: same members in the same order.
+bool SameOrdinalType(const TPSPascalCompiler& c, const TypeSpec* ts, const Type* t) {
+    if (!ts || !t) return false;
+    switch (ts->kind) {
+    case TypeSpec::Enum:
+        if (t->kind != TypeKind::Enum || ts->names.size() != t->enumNames.size()) return false;
+        for (qsizetype i = 0; i < ts->names.size(); ++i)
+            if (ts->names[i].compare(t->enumNames[i], Qt::CaseInsensitive) != 0) return false;
+        return true;
+    case TypeSpec::Set:
+        return t->kind == TypeKind::Set && SameOrdinalType(c, ts->elem, t->elem);
+    case TypeSpec::Named:
+        return c.FindType(ts->name) == t;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 Type* TPSPascalCompiler::AddTypeS(const QString& name, const QString& declText) {
     try {
         TypeSpec* ts = parseText(declText, m_prog->arena, [](Parser& p) { return p.parseTypeText(); });
+        // Two imports that declare one enumeration or set (a recorded class's and a standard unit's) share it: a
+        // second type would take the constants, which the first type's properties then refuse.
+        if (Type* old = FindType(name); old && ts->kind != TypeSpec::Named && SameOrdinalType(*this, ts, old))
+            return old;
         Type* t = m_binder->resolveType(ts, name);
         if (t->name.isEmpty() || t->name.compare(name, Qt::CaseInsensitive) != 0) {
             // an alias of an existing type keeps its identity but is known under the new name too
