@@ -543,8 +543,10 @@ void TRyExcel::Save() {
 }
 
 void TRyExcel::SaveAs(const QString& DosyaAdi) {
+    // Excel: the workbook becomes the new file; Calc: a copy is stored there and the document stays where it was.
+    const QString op = FExcelTuru == MSExcel ? QStringLiteral("store_as") : QStringLiteral("store_to");
     try {
-        Call({{QStringLiteral("op"), QStringLiteral("store_as")}, {QStringLiteral("url"), FileUrl(DosyaAdi)}});
+        Call({{QStringLiteral("op"), op}, {QStringLiteral("url"), FileUrl(DosyaAdi)}});
     } catch (const rtl::Exception& e) {
         StoreFailed(e.Message());
     }

@@ -255,14 +255,21 @@ TEST_F(OfficeTest, TheExcelFormReadsFormulasTruthValuesAmountsAndTimesAsExcelGiv
         EXPECT_EQ(excel.GetStrValue(1, row), QString::fromUtf8(expected[row - 1])) << "row " << row;
 }
 
-// After SaveAs the document is the new file: a later Save writes there and leaves the original as it was.
-TEST_F(OfficeTest, SaveAsMakesTheNewFileTheDocument) {
-    for (const TExcelTuru kind : {MSExcel, OOExcel}) {
-        SCOPED_TRACE(kind == MSExcel ? "MSExcel" : "OOExcel");
-        const QString prefix = kind == MSExcel ? QStringLiteral("ms-") : QStringLiteral("oo-");
-        const QString original = dir.filePath(prefix + QStringLiteral("asıl.xlsx"));
-        const QString copy = dir.filePath(prefix + QStringLiteral("yeni.xls"));
-        excel.OpenFile(original, QString(), 1, nullptr, kind);
+// After SaveAs the Excel form's document is the new file: a later Save writes there and leaves the original as it
+// was. The Calc form stores a copy and goes on with its own file, which a later Save writes.
+TEST_F(OfficeTest, SaveAsMakesTheNewFileTheExcelFormsDocumentAndACopyInTheCalcForm) {
+    const struct {
+        TExcelTuru kind;
+        const char *prefix, *originalText, *copyText;
+    } cases[] = {
+        {MSExcel, "ms-", "ilk", "sonra"},
+        {OOExcel, "oo-", "sonra", "ilk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const QString original = dir.filePath(QString::fromUtf8(c.prefix) + QStringLiteral("asıl.xlsx"));
+        const QString copy = dir.filePath(QString::fromUtf8(c.prefix) + QStringLiteral("yeni.xls"));
+        excel.OpenFile(original, QString(), 1, nullptr, c.kind);
         excel.SetDeger3(1, 1, QStringLiteral("ilk"));
         excel.Save();
         excel.SaveAs(copy);
@@ -270,9 +277,9 @@ TEST_F(OfficeTest, SaveAsMakesTheNewFileTheDocument) {
         excel.Save();
         excel.SetActive(false);
 
-        for (const auto& [file, text] : {std::pair{original, "ilk"}, std::pair{copy, "sonra"}}) {
+        for (const auto& [file, text] : {std::pair{original, c.originalText}, std::pair{copy, c.copyText}}) {
             SCOPED_TRACE(file.toStdString());
-            other.OpenFile(file, QString(), 1, nullptr, kind);
+            other.OpenFile(file, QString(), 1, nullptr, c.kind);
             EXPECT_EQ(other.GetStrValue(1, 1), QString::fromUtf8(text));
             other.SetActive(false);
         }

@@ -216,6 +216,10 @@ class Bridge:
     def op_store(self, req):
         self.doc(req).component.store()
 
+    def op_store_to(self, req):
+        # a copy: the document stays where it was
+        self.doc(req).component.storeToURL(req["url"], store_args(req["url"], True))
+
     def op_store_as(self, req):
         # the document is the new file from now on: a later store writes there
         self.doc(req).component.storeAsURL(req["url"], store_args(req["url"], True))
