@@ -1,5 +1,6 @@
 #include "platform/pascal_imports/CommonDialogs.h"
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 
 #include <QCheckBox>
@@ -159,33 +160,34 @@ void TFindDialog::Build() {
     const bool replace = IsReplace();
     auto* form = new QDialog;
     form->setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
-    form->setWindowTitle(replace ? QStringLiteral("Değiştir") : QStringLiteral("Bul"));
+    // Its texts in the interface's language, as the other dialogs' are.
+    form->setWindowTitle(vcl::DialogText(replace ? QStringLiteral("Değiştir") : QStringLiteral("Bul")));
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* grid = new QGridLayout(form);
     auto* findEdit = new QLineEdit(form);
     findEdit->setObjectName(QStringLiteral("FindText"));
-    grid->addWidget(new QLabel(QStringLiteral("Aranan:"), form), 0, 0);
+    grid->addWidget(new QLabel(vcl::DialogText(QStringLiteral("Aranan:")), form), 0, 0);
     grid->addWidget(findEdit, 0, 1);
     int row = 1;
     if (replace) {
         auto* replaceEdit = new QLineEdit(form);
         replaceEdit->setObjectName(QStringLiteral("ReplaceText"));
-        grid->addWidget(new QLabel(QStringLiteral("Yeni metin:"), form), row, 0);
+        grid->addWidget(new QLabel(vcl::DialogText(QStringLiteral("Yeni metin:")), form), row, 0);
         grid->addWidget(replaceEdit, row++, 1);
     }
-    auto* whole = new QCheckBox(QStringLiteral("Yalnızca tam sözcükler"), form);
+    auto* whole = new QCheckBox(vcl::DialogText(QStringLiteral("Yalnızca tam sözcükler")), form);
     whole->setObjectName(QStringLiteral("WholeWord"));
-    auto* matchCase = new QCheckBox(QStringLiteral("Büyük/küçük harfe duyarlı"), form);
+    auto* matchCase = new QCheckBox(vcl::DialogText(QStringLiteral("Büyük/küçük harfe duyarlı")), form);
     matchCase->setObjectName(QStringLiteral("MatchCase"));
     grid->addWidget(whole, row++, 0, 1, 2);
     grid->addWidget(matchCase, row++, 0, 1, 2);
     if (!replace) {
-        auto* direction = new QGroupBox(QStringLiteral("Yön"), form);
+        auto* direction = new QGroupBox(vcl::DialogText(QStringLiteral("Yön")), form);
         direction->setObjectName(QStringLiteral("Direction"));
         auto* box = new QVBoxLayout(direction);
-        auto* up = new QRadioButton(QStringLiteral("Yukarı"), direction);
+        auto* up = new QRadioButton(vcl::DialogText(QStringLiteral("Yukarı")), direction);
         up->setObjectName(QStringLiteral("Up"));
-        auto* down = new QRadioButton(QStringLiteral("Aşağı"), direction);
+        auto* down = new QRadioButton(vcl::DialogText(QStringLiteral("Aşağı")), direction);
         down->setObjectName(QStringLiteral("Down"));
         box->addWidget(up);
         box->addWidget(down);
@@ -199,12 +201,12 @@ void TFindDialog::Build() {
         buttons->addWidget(b);
         return b;
     };
-    button("Find", QStringLiteral("Sonrakini Bul"), frFindNext)->setDefault(true);
+    button("Find", vcl::DialogText(QStringLiteral("Sonrakini Bul")), frFindNext)->setDefault(true);
     if (replace) {
-        button("Replace", QStringLiteral("Değiştir"), frReplace);
-        button("ReplaceAll", QStringLiteral("Tümünü Değiştir"), frReplaceAll);
+        button("Replace", vcl::DialogText(QStringLiteral("Değiştir")), frReplace);
+        button("ReplaceAll", vcl::DialogText(QStringLiteral("Tümünü Değiştir")), frReplaceAll);
     }
-    auto* cancel = new QPushButton(QStringLiteral("İptal"), form);
+    auto* cancel = new QPushButton(vcl::DialogText(QStringLiteral("İptal")), form);
     cancel->setObjectName(QStringLiteral("Cancel"));
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { CloseDialog(); });
     buttons->addWidget(cancel);

@@ -3,11 +3,15 @@
 
 #include "ImportHost.h"
 #include "platform/pascal_imports/CommonDialogs.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FontDialogs.h"
 #include "support/ScopedSeam.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -141,4 +145,38 @@ end.
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(h.out, (QStringList{QStringLiteral("True"), QStringLiteral("bul elma True True"),
                                   QStringLiteral("değiştir elma>armut True")}));
+}
+
+// The find and replace dialogs' texts pass through the program's translation as the other dialogs' do: a text it
+// answers is shown in its language, any other stays Turkish.
+TEST(ImportDialogs, FindAndReplaceDialogsSpeakTheProgramsLanguage) {
+    const QHash<QString, QString> english{{"Bul", "Find"},
+                                          {"Değiştir", "Replace"},
+                                          {"Aranan:", "Find what:"},
+                                          {"Sonrakini Bul", "Find Next"},
+                                          {"Tümünü Değiştir", "Replace All"},
+                                          {"İptal", "Cancel"},
+                                          {"Yön", "Direction"}};
+    const ScopedSeam texts(vcl::SetDialogTextFunc,
+                           [&](const QString& turkish) { return english.value(turkish, turkish); });
+    auto shown = [](const QDialog* form) {
+        QStringList out{form->windowTitle()};
+        for (const auto* b : form->findChildren<QPushButton*>())
+            out << b->objectName() + QLatin1Char('=') + b->text();
+        for (const auto* l : form->findChildren<QLabel*>())
+            out << l->text();
+        for (const auto* g : form->findChildren<QGroupBox*>())
+            out << g->title();
+        return out;
+    };
+    TFindDialog find;
+    ASSERT_TRUE(find.Execute());
+    EXPECT_EQ(shown(find.Form()), (QStringList{"Find", "Find=Find Next", "Cancel=Cancel", "Find what:", "Direction"}));
+    find.CloseDialog();
+    TReplaceDialog replace;
+    ASSERT_TRUE(replace.Execute());
+    EXPECT_EQ(shown(replace.Form()),
+              (QStringList{"Replace", "Find=Find Next", "Replace=Replace", "ReplaceAll=Replace All", "Cancel=Cancel",
+                           "Find what:", "Yeni metin:"}));
+    replace.CloseDialog();
 }
