@@ -64,9 +64,12 @@ QString FillValueTemplate(const QString& code, const QString& text) {
     for (int i = 0; i < code.size(); ++i) {
         const QChar ch = code[i];
         if (ch == QLatin1Char('%') && i + 1 < code.size() && code[i + 1].toLower() == QLatin1Char('v')) {
-            out += inQuotes                       ? DialectLiteralBody(text)
-                   : IsNumberList(text.trimmed()) ? text.trimmed()
-                                                  : FilterTextLiteral(text);
+            const QString value = inQuotes                       ? DialectLiteralBody(text)
+                                  : IsNumberList(text.trimmed()) ? text.trimmed()
+                                                                 : FilterTextLiteral(text);
+            // a negative number after a minus would start a comment ("X--1")
+            if (!inQuotes && value.startsWith(u'-') && out.endsWith(u'-')) out += u' ';
+            out += value;
             ++i;
             continue;
         }

@@ -135,6 +135,10 @@ TEST(FilterEditControls, GroupFieldSqlCodeAndKeys) {
         e.setText(QString::fromUtf8(typed));
         EXPECT_EQ(e.GetFilterCode("", "G"), QString::fromUtf8(code)) << typed;
     }
+    // A negative number after the template's minus stays a number, not the start of a comment.
+    e.F_SQLCode = "AND KOD-%v=0 AND ADI=''";
+    e.setText("-1");
+    EXPECT_EQ(e.GetFilterCode("", "G"), " AND KOD- -1=0 AND ADI=''");
 
     // The text follows into the synchronised edit; an integer edit takes digits only.
     TRyFiltreEdit other;
