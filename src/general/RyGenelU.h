@@ -170,7 +170,8 @@ TFormCreateTimeWriter SetFormCreateTimeWriter(TFormCreateTimeWriter writer);
 // Milliseconds since an arbitrary start (the system's tick count), wrapping at 2^32.
 quint32 SystemTickCount();
 
-// The host's main form: the first form among the component's owners; null when there is none.
+// The program's main form: the application's; while none is set, the first form among the component's owners;
+// null when there is none.
 vcl::TForm* HostForm(const TRyGenelCmp* RyGenel);
 
 // The two message forms of the controls kit, which builds on this unit; the program installs them at start-up.

@@ -80,7 +80,8 @@ const vcl::TSeam kMessageSeams[] = {
 } // namespace
 
 vcl::TForm* HostForm(const TRyGenelCmp* RyGenel) {
-    // The host's main window owns the general component.
+    if (vcl::TForm* main = vcl::ApplicationMainForm()) return main;
+    // A host that names no main form: the form that holds the component.
     for (vcl::TComponent* o = RyGenel ? RyGenel->Owner() : nullptr; o; o = o->Owner()) {
         if (auto* f = dynamic_cast<vcl::TForm*>(o)) return f;
     }

@@ -78,11 +78,9 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     const vcl::TAlign oldAlign = Panel->Align();
 
     auto form = std::make_unique<vcl::TForm>();
-    // The main form: the one that holds this component, else the one that holds the program's first, else the
-    // application's.
+    // The main form: the application's, else the one that holds this component or the program's first.
     vcl::TForm* main = HostForm(this);
     if (!main) main = HostForm(DefaultGenelCmp());
-    if (!main) main = vcl::ApplicationMainForm();
     if (main) form->SetCaption(main->Caption());
     // Sizeable, with only the system menu.
     form->SetBorderIcons(vcl::biSystemMenu);

@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/AppStorage.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -757,6 +758,36 @@ TEST(GeneralFormKit, FotoGoster32ScalesThePictureToTheWindow) {
     });
     g.FotoGoster32(&image);
     EXPECT_TRUE(seen);
+}
+
+// The main form is the application's wherever the component sits: on a data module, forms are shown as children
+// of the application's main form and the picture viewer takes its caption.
+TEST(GeneralFormKit, TheMainFormIsTheApplicationsWhereverTheComponentSits) {
+    TempProgramFolder home;
+    MainWindow main(QSize(1000, 700));
+    main.form.SetCaption("Mirlet Ön Muhasebe");
+    vcl::SetApplicationMainForm(&main.form);
+    vcl::TObjectComponent dataModule;
+    auto* onModule = new TRyGenelCmp(&dataModule);
+    vcl::TForm* form = nullptr;
+    onModule->FormGoster(general::TFormClass::Of<TListeF>(), form, true, false);
+    ASSERT_NE(form, nullptr);
+    QMdiSubWindow* sub = vcl::MDIChildWindow(form);
+    EXPECT_TRUE(sub && main.client->subWindowList().contains(sub)) << "a child window of the main form";
+    delete form;
+
+    vcl::TImage image;
+    QPixmap picture(40, 30);
+    picture.fill(Qt::red);
+    image.SetPicture(picture);
+    QString caption = "<not shown>";
+    ScopedSeam modal(vcl::SetShowModalFunc, [&](vcl::TForm* f) {
+        caption = f->Caption();
+        f->SetModalResult(vcl::mrCancel);
+    });
+    onModule->FotoGoster(&image);
+    vcl::SetApplicationMainForm(nullptr);
+    EXPECT_EQ(caption, "Mirlet Ön Muhasebe");
 }
 
 #include "test_form_kit.moc"
