@@ -151,8 +151,12 @@ void TForm::showEvent(QShowEvent* event) {
         m_placed = true;
         QRect area;
         QWidget* ownerWindow = nullptr;
-        if (m_position == poMainFormCenter || m_position == poOwnerFormCenter)
+        // Over the owner's form, or the application's main form when the owner is none (and always for
+        // poMainFormCenter).
+        if (m_position == poOwnerFormCenter)
             if (auto* w = qobject_cast<QWidget*>(Owner() ? Owner()->AsObject() : nullptr)) ownerWindow = w->window();
+        if ((m_position == poMainFormCenter || m_position == poOwnerFormCenter) && !ownerWindow)
+            if (TForm* main = ApplicationMainForm()) ownerWindow = main->window();
         if (ownerWindow && ownerWindow != this && ownerWindow->isVisible())
             area = ownerWindow->frameGeometry();
         else if (m_position != poDesigned && QGuiApplication::primaryScreen())

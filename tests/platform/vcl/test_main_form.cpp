@@ -47,3 +47,35 @@ TEST(MainForm, AFormFreedIsNoLongerTheMainForm) {
     delete form;
     EXPECT_EQ(ApplicationMainForm(), nullptr);
 }
+
+// A form placed at the main form's centre is centred on the application's main form whoever owns it; at its owner
+// form's centre on its owner when that is a form, else on the main form.
+TEST(MainForm, FormsAreCentredOnTheMainFormOrTheirOwner) {
+    TForm main;
+    main.setGeometry(40, 60, 500, 400);
+    main.show();
+    TForm ownerForm;
+    ownerForm.setGeometry(700, 300, 300, 200);
+    ownerForm.show();
+    SetApplicationMainForm(&main);
+    TObjectComponent module; // a data module
+    const struct {
+        TPosition position;
+        TComponent* owner;
+        QWidget* centredOn;
+    } cases[] = {
+        {poMainFormCenter, &ownerForm, &main},
+        {poMainFormCenter, &module, &main},
+        {poOwnerFormCenter, &ownerForm, &ownerForm},
+        {poOwnerFormCenter, &module, &main},
+    };
+    for (const auto& c : cases) {
+        TForm form(c.owner);
+        form.resize(100, 80);
+        form.SetPosition(c.position);
+        form.show();
+        EXPECT_LE((form.geometry().center() - c.centredOn->frameGeometry().center()).manhattanLength(), 2)
+            << int(c.position) << " " << (c.owner == &module ? "module" : "form");
+    }
+    SetApplicationMainForm(nullptr);
+}
