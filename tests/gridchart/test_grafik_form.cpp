@@ -289,8 +289,6 @@ TEST(GrafikForm, EmbeddedChartIsFreedCleanlyInEitherOrder) {
     }
 }
 
-// Made, the form is maximised and sized by the general component for its display kind; shown, it offers the
-// system menu and the maximise button only.
 // In another language, the options' captions that the language file has no line for lose their accelerator mark,
 // as the chart form shows them.
 TEST(GrafikForm, CaptionsWithoutALineLoseTheirAcceleratorInAnotherLanguage) {
@@ -326,6 +324,8 @@ TEST(GrafikForm, CaptionsWithoutALineLoseTheirAcceleratorInAnotherLanguage) {
     EXPECT_EQ(shown, QStringList({"Chart type", "Rota", "Position", QString::fromUtf8(" Dağılım Tablosunu Göster")}));
 }
 
+// Made, the form is maximised and sized by the general component for its display kind; shown, it offers the
+// system menu and the maximise button only.
 TEST(GrafikForm, SizedWhenMadeAndOnlyTheSystemMenuAndMaximiseWhenShown) {
     general::TRyGenelCmp g;
     ASSERT_EQ(general::DefaultGenelCmp(), &g);
