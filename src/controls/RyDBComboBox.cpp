@@ -163,11 +163,13 @@ void TRyDBComboBox::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    if (!key.isNull() && (key.unicode() >= 32 || key == QChar(8) || key == QChar(22) || key == QChar(24)))
+    // Delete gives no character but edits the line as a typed one does.
+    const bool deletes = event->key() == Qt::Key_Delete;
+    if (deletes || (!key.isNull() && (key.unicode() >= 32 || key == QChar(8) || key == QChar(22) || key == QChar(24))))
         vcl::Guarded([this] { StartEditing(); });
     const QString before = Text();
     vcl::TComboBox::keyPressEvent(event);
-    if (Style() == vcl::csDropDownList || key.isNull()) return;
+    if (Style() == vcl::csDropDownList || (key.isNull() && !deletes)) return;
     if (Text() != before)
         vcl::Guarded([this] { Change(); });
     else if (FDataLink.Editing())

@@ -224,7 +224,9 @@ TEST(DBComboBox, TypingInAnEditableBoxEditsTheLineWhereTheCaretIs) {
     EXPECT_EQ(p.odeme->AsString(), "Kay");
 }
 
-// An editable box over a number field takes only the characters the field can hold.
+// An editable box over a number field takes only the characters the field can hold. Delete edits the line as a typed
+// key does (the record goes into edit mode and the field follows), whether its key comes without text or with the
+// DEL character (X11).
 TEST(DBComboBox, AnEditableBoxRefusesWhatItsFieldCannotHold) {
     BoxRecorder errors;
     vcl::TForm form;
@@ -245,9 +247,19 @@ TEST(DBComboBox, AnEditableBoxRefusesWhatItsFieldCannotHold) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     combo->setFocus();
-    TypeKeys("1a,2");
-    EXPECT_EQ(combo->lineEdit()->text(), "12");
-    EXPECT_EQ(adet->AsString(), "12");
+    TypeKeys("1a,25");
+    EXPECT_EQ(combo->lineEdit()->text(), "125");
+    EXPECT_EQ(adet->AsString(), "125");
+    ds.Post();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, QString(), Qt::NoModifier);
+    EXPECT_EQ(combo->lineEdit()->text(), "25");
+    EXPECT_EQ(ds.State(), db::dsEdit);
+    EXPECT_EQ(adet->AsString(), "25");
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, QString(QChar(0x7f)),
+                        Qt::NoModifier);
+    EXPECT_EQ(combo->lineEdit()->text(), "5");
+    EXPECT_EQ(adet->AsString(), "5");
     EXPECT_TRUE(errors.boxes.empty());
 }
 

@@ -146,11 +146,16 @@ TEST(DBTimeEdit, TypingGoesWhereTheCaretIs) {
     EXPECT_EQ(b.edit->cursorPosition(), 5);
     b.ds.Post();
     EXPECT_DOUBLE_EQ(b.saat->AsDateTime(), rtl::EncodeDateTime(2024, 3, 15, 8, 45, 0, 0));
-    // Delete and Backspace remove the digit beside the caret.
-    ASSERT_TRUE(ClickToPosition(b.edit, 4));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    EXPECT_EQ(b.edit->Text(), "08:4 ");
-    b.ds.Cancel();
+    // Delete and Backspace remove the digit beside the caret; Delete also where the window system gives its key the
+    // DEL character as text (X11).
+    for (const QString& text : {QString(), QString(QChar(0x7f))}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(ClickToPosition(b.edit, 4));
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, text, Qt::NoModifier);
+        EXPECT_EQ(b.edit->Text(), "08:4 ");
+        EXPECT_EQ(b.ds.State(), db::dsEdit);
+        b.ds.Cancel();
+    }
     ASSERT_TRUE(ClickToPosition(b.edit, 2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(b.edit->Text(), "0 :45");

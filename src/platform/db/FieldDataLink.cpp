@@ -125,8 +125,9 @@ void TFieldDataLink::DataEvent(TDataEvent event, qintptr info) {
 bool RefuseTypedKey(const TField* field, const QKeyEvent* event) {
     if (!field || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
     const QString text = event->text();
-    const bool refused =
-        std::any_of(text.begin(), text.end(), [field](QChar c) { return c.unicode() >= 32 && !field->IsValidChar(c); });
+    const bool refused = std::any_of(text.begin(), text.end(), [field](QChar c) {
+        return c.category() != QChar::Other_Control && !field->IsValidChar(c);
+    });
     if (refused) QApplication::beep();
     return refused;
 }

@@ -124,8 +124,9 @@ QChar KeyPressChar(const QKeyEvent* event) {
         break;
     }
     if (mods & (Qt::ControlModifier | Qt::MetaModifier)) return QChar();
+    // Delete (its key carries DEL on X11) and the other control characters are keys, not characters.
     const QString text = event->text();
-    return text.isEmpty() || text[0].unicode() < 32 ? QChar() : text[0];
+    return text.isEmpty() || text[0].category() == QChar::Other_Control ? QChar() : text[0];
 }
 
 int AlignControls(QWidget* container, const QRect& client) {

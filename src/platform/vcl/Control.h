@@ -116,7 +116,8 @@ TControl* ControlOf(QObject* object);
 QWidget* ParentForm(QWidget* widget);
 
 // The character a key press hands to Delphi's OnKeyPress: Ctrl with a letter gives 1 to 26, Backspace 8, Tab 9,
-// Enter 13, Esc 27, otherwise the first character of the key's text; a null character when the key gives none.
+// Enter 13, Esc 27, otherwise the first character of the key's text; a null character when the key gives none
+// (Delete and the other keys whose text is a control character).
 QChar KeyPressChar(const QKeyEvent* event);
 
 } // namespace vcl

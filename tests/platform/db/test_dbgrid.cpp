@@ -794,15 +794,18 @@ TEST(DBGrid, TextTypedInACellIsStoredWithItsRecord) {
 }
 
 // A character typed into a cell goes in only where its field can hold it, as the framework's fields decide: an
-// integer takes digits and signs, a float also the decimal separator and an exponent, a text anything.
+// integer takes digits and signs, a float also the decimal separator and an exponent, a text anything. Delete
+// (pressed at the start, as X11 sends it: with the DEL character as text) is no character and edits a number.
 TEST(DBGrid, ACellRefusesTheCharactersItsFieldCannotHold) {
     struct Case {
         int column;
         const char* typed;
         const char* stored;
+        int deletes = 0;
     };
     const Case cases[] = {
-        {0, "12,5", "125"}, {0, "-4a.2", "-42"}, {2, "12,5x", "12,5"}, {2, "2,5E1", "25"}, {1, "12,5x", "12,5x"},
+        {0, "12,5", "125"},    {0, "-4a.2", "-42"}, {2, "12,5x", "12,5"}, {2, "2,5E1", "25"},
+        {1, "12,5x", "12,5x"}, {0, "123", "23", 1}, {2, "1,25", "25", 2},
     };
     QStringList errors;
     auto old = vcl::SetExceptionHandler([&](std::exception_ptr e) { errors << vcl::ExceptionMessage(e); });
@@ -818,6 +821,10 @@ TEST(DBGrid, ACellRefusesTheCharactersItsFieldCannotHold) {
         QCoreApplication::processEvents();
         for (const char ch : std::string(c.typed))
             QTest::keyClick(QApplication::focusWidget(), ch);
+        if (c.deletes) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        for (int i = 0; i < c.deletes; ++i)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, QString(QChar(0x7f)),
+                                Qt::NoModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(g.Columns()[c.column]->Field()->AsString(), QString(c.stored));

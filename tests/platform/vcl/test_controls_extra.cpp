@@ -150,6 +150,7 @@ TEST(KeyPressChar, CharactersAsTheKeyPressEventSeesThem) {
         {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},  {Qt::Key_Return, Qt::NoModifier, "\r", 13},
         {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13}, {Qt::Key_Escape, Qt::NoModifier, "", 27},
         {Qt::Key_Left, Qt::NoModifier, "", 0},         {Qt::Key_F5, Qt::ControlModifier, "", 0},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0}, // X11 gives Delete the DEL character
     };
     for (const Case& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
