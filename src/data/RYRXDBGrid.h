@@ -304,6 +304,8 @@ public:
     // The exit message only gives the float field hooked for arithmetic back its own handling: the framework's
     // exit handling of data grids (and OnExit) does not run for this grid.
     void DoExit() override;
+    // Leaving the grid runs no OnExit either (its editors are given back in focusOutEvent).
+    void FocusLeft() override {}
 
 protected:
     void TitleClick(int ACol, db::TField* AField) override;

@@ -8,6 +8,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
 
@@ -233,3 +235,27 @@ TEST(GridInteraction, EnterOrderMovesToTheNextListedField) {
 }
 
 } // namespace
+
+// Leaving the family grid runs no OnExit, by the focus as by the exit message; a plain edit beside it runs its own.
+TEST(GridInteraction, LeavingTheGridRunsNoOnExit) {
+    Table t(3);
+    vcl::TForm form;
+    auto* grid = new TRYRXDBGrid(&form, &form);
+    grid->SetDataSource(&t.src);
+    auto* edit = new vcl::TEdit(&form, &form);
+    edit->move(0, 200);
+    QStringList exits;
+    grid->OnExit = [&](QObject*) { exits << "grid"; };
+    edit->OnExit = [&](QObject*) { exits << "edit"; };
+    form.resize(400, 300);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    grid->setFocus();
+    vcl::SendMessage(grid, vcl::CM_EXIT);
+    EXPECT_EQ(exits, QStringList{"edit"});
+}

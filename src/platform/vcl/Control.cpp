@@ -81,7 +81,7 @@ public:
             if (c) CallEvent(c->OnEnter, watched);
             break;
         case QEvent::FocusOut:
-            if (c) CallEvent(c->OnExit, watched);
+            if (c) c->FocusLeft();
             break;
         case QEvent::MouseButtonDblClick:
             if (c) CallEvent(c->OnDblClick, watched);
@@ -357,6 +357,10 @@ void TControl::Click() {
 }
 
 void TControl::DoExit() {
+    CallEvent(OnExit, AsObject());
+}
+
+void TControl::FocusLeft() {
     CallEvent(OnExit, AsObject());
 }
 

@@ -84,6 +84,8 @@ public:
     // it when the focus leaves: here OnExit runs. A control that repairs or stores what was typed does that first,
     // and when that fails (it throws) OnExit does not run.
     virtual void DoExit();
+    // The focus left the control: OnExit runs.
+    virtual void FocusLeft();
 
 protected:
     void RealignParent();
