@@ -69,6 +69,7 @@ private:
     void UpdateButtons();
 };
 
+// unit: RYDG_FindDialogU
 class TRYDG_FindDialogF : public vcl::TForm {
     Q_OBJECT
 public:

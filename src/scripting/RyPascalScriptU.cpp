@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -91,15 +92,34 @@ QString typeName(const pascal::Type* t) {
     return t ? t->displayName() : QString();
 }
 
-// A script's Free: an object a live host lends stays, with an error the script can catch; a grid's column leaves
-// its grid's columns as it goes.
+// Whether freeing `holder` frees `object`: it is the object's Qt parent or its component owner, at any depth.
+bool FreedWith(const QObject* object, const QObject* holder) {
+    if (!object) return false;
+    const QObject* parent = object->parent();
+    const vcl::TComponent* component = vcl::ComponentOf(const_cast<QObject*>(object));
+    const QObject* owner = component && component->Owner() ? component->Owner()->AsObject() : nullptr;
+    if (parent == holder || owner == holder) return true;
+    return FreedWith(parent, holder) || (owner != parent && FreedWith(owner, holder));
+}
+
+// An object as an error names it: its name and script class, or the class alone.
+QString Described(const QObject* object) {
+    const QString name = object->objectName();
+    const QString what = pascal::ScriptClassNameOf(object->metaObject());
+    return name.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(name, what);
+}
+
+// A script's Free: an object a live host lends stays, and so does one that holds it, with an error the script can
+// catch; a grid's column leaves its grid's columns as it goes.
 bool FreeFromScript(QObject* object) {
     for (const TRyPascalScript* h : liveHosts())
-        if (h->Lends(object)) {
-            const QString name = object->objectName();
-            const QString what = pascal::ScriptClassNameOf(object->metaObject());
-            throw rtl::EInvalidPointer(QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.")
-                                           .arg(name.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(name, what)));
+        if (const QObject* lent = h->LentWith(object)) {
+            if (lent == object)
+                throw rtl::EInvalidPointer(
+                    QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.").arg(Described(object)));
+            throw rtl::EInvalidPointer(
+                QStringLiteral("%1, programa ait %2 nesnesini tutar; script onu serbest bırakamaz.")
+                    .arg(Described(object), Described(lent)));
         }
     if (auto* column = qobject_cast<db::TColumn*>(object)) {
         db::TDBGrid* grid = column->Grid();
@@ -182,13 +202,16 @@ void TRyPascalScript::SetComponent(general::TRyGenelCmp* ARyGenel, vcl::TCompone
     FBaseObject = ABaseComponent ? ABaseComponent->AsObject() : nullptr;
 }
 
-bool TRyPascalScript::Lends(const QObject* AObject) const {
-    if (!AObject) return false;
-    if (AObject == this || AObject == FRyGenel.data() || AObject == FBaseObject.data()) return true;
+const QObject* TRyPascalScript::LentWith(const QObject* AObject) const {
+    if (!AObject) return nullptr;
+    std::vector<const QObject*> lent{this, FRyGenel.data(), FBaseObject.data()};
     for (const auto* list : {&FVariableList, &FDefVariableList})
         for (const auto& v : *list)
-            if (v->VariableType == VtObject && v->DefValueObject.data() == AObject) return true;
-    return false;
+            if (v->VariableType == VtObject) lent.push_back(v->DefValueObject.data());
+    if (std::find(lent.begin(), lent.end(), AObject) != lent.end()) return AObject;
+    for (const QObject* o : lent)
+        if (FreedWith(o, AObject)) return o;
+    return nullptr;
 }
 
 void TRyPascalScript::SetUniqueID(const QString& value) {

@@ -146,9 +146,10 @@ public:
     vcl::TComponent* BaseComponent() const { return FBaseComponent; }
     // The host window's number (a handle of rtti::HandleOf).
     int FHWnd() const;
-    // Whether the host lends the object to its scripts: the host itself, its general and base components, and the
-    // objects of its variables. A script cannot free an object that a live host lends.
-    bool Lends(const QObject* AObject) const;
+    // What the host lends its scripts that freeing the object would free: the object itself when the host lends it
+    // (the host itself, its general and base components, the objects of its variables), else a lent object that it
+    // holds as its parent or owner at any depth; nullptr when none. A script cannot free such an object.
+    const QObject* LentWith(const QObject* AObject) const;
 
     TScriptCompImport OnScriptCompImport;
     TScriptExecImport OnScriptExecImport;

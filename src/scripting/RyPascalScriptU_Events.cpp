@@ -361,16 +361,21 @@ bool MoveDirectoryTree(const QString& from, const QString& to) {
 }
 
 namespace {
+// The parts of a path between its separators ("\\" or "/"); the root of an absolute path of this system ("/...")
+// is its first part, an empty one, as a drive is the first part of a Windows path.
 QStringList PathParts(const QString& path) {
     QString p = path;
     p.replace(u'/', u'\\');
-    return p.split(u'\\', Qt::SkipEmptyParts);
+    QStringList parts = p.split(u'\\', Qt::SkipEmptyParts);
+    if (path.startsWith(u'/')) parts.prepend(QString());
+    return parts;
 }
 } // namespace
 
 QString PathExtractPathDepth(const QString& path, int depth) {
     const QStringList parts = PathParts(path);
     if (depth <= 0) return QString();
+    if (path.startsWith(u'/')) return u'/' + parts.mid(1, depth - 1).join(u'\\');
     return parts.mid(0, depth).join(u'\\');
 }
 

@@ -22,7 +22,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/win/FileOps.h"
@@ -85,16 +84,14 @@ QObject* ObjectOfHandleChecked(qint64 handle) {
     return o;
 }
 
-// The form of a control, or with topForm the outermost form that holds it (a form put into a panel of another form
-// answers that form). An MDI child form has no parent form, as in the framework: the walk ends at it.
+// The nearest form that holds a control, or with topForm its parent form (vcl::ParentForm: the form that holds the
+// panel a form was put into; an MDI child form itself); nil when that is no form, as in the framework.
 QWidget* ParentForm(QObject* control, bool topForm) {
-    vcl::TForm* found = nullptr;
-    for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget())
-        if (auto* f = qobject_cast<vcl::TForm*>(w)) {
-            found = f;
-            if (!topForm || vcl::MDIChildWindow(f)) break;
-        }
-    return found;
+    auto* w = qobject_cast<QWidget*>(control);
+    if (topForm) return qobject_cast<vcl::TForm*>(vcl::ParentForm(w));
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<vcl::TForm*>(w)) return f;
+    return nullptr;
 }
 
 db::TDBGrid* GridOf(QObject* o) {

@@ -12,6 +12,7 @@
 #include "platform/db/Fields.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/Menus.h"
 
 #include "GridChartTestSupport.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +134,24 @@ TEST(GrfTasarim, NewReportsAreWrittenWithTheirAnalysisKind) {
     EXPECT_TRUE(lines[2].contains(QRegularExpression(QStringLiteral("=SUBE,TUTAR=1=[0-9]+,,\\[ANALIZGUN\\]=-1$"))))
         << lines[2].toStdString();
     EXPECT_TRUE(d.messages.isEmpty()) << d.messages.join(QLatin1Char(0x7c)).toStdString();
+}
+
+// Forms shown as MDI children of the main form keep their grids' reports apart: a grid's parent form is the child
+// form that holds it, not the main form around the children.
+TEST(GrfTasarim, AGridOnAnMdiChildFormNamesItsFileAfterThatForm) {
+    vcl::TForm main;
+    main.SetName(QStringLiteral("AnaForm"));
+    auto* client = new QMdiArea(&main);
+    Designer d;
+    vcl::TForm other;
+    other.SetName(QStringLiteral("Form2"));
+    auto* otherGrid = new data::TRYRXDBGrid(&other, &other);
+    otherGrid->SetName(QStringLiteral("Grid1"));
+    vcl::ShowMDIChild(client, &d.form);
+    vcl::ShowMDIChild(client, &other);
+    main.show();
+    EXPECT_TRUE(d.panel.ChartSettingsFileName(d.grid).endsWith(QStringLiteral("/Graphics/Form1_Grid1.ini")));
+    EXPECT_TRUE(d.panel.ChartSettingsFileName(otherGrid).endsWith(QStringLiteral("/Graphics/Form2_Grid1.ini")));
 }
 
 TEST(GrfTasarim, ChecksRefuseWhatCannotBeSaved) {

@@ -2,6 +2,7 @@
 // small grid-like fixture and on real controls of our VCL layer; and the helper from scripts.
 
 #include "LibraryHost.h"
+#include "controls/DBGCustomize.h"
 #include "core/RyXMLClass.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU_Forms.h"
@@ -301,6 +302,9 @@ TEST(Helper, UnitNameIsTheUnitThatDeclaresTheClass) {
         {new vcl::TButton(&form, &form), "StdCtrls"},
         {&form, "Forms"},
         {new data::TRYRXDBGrid(&form, &form), "RYRXDBGrid"},
+        // two units' forms in one header
+        {new controls::TCustomizeForm(&form), "DBGCustomize"},
+        {new controls::TRYDG_FindDialogF(&form), "RYDG_FindDialogU"},
         {new core::TRyXMLClass(&form), "RyXMLClass"},
         // made by a macro of its header
         {new db::TStringField(&form), "Fields"},

@@ -1,12 +1,13 @@
 // Who frees what a script reaches. What the script made it frees as before; what its host lent it (the general
-// component registered as a variable, the host's base component, the host itself) it cannot free: the script gets an
-// error it catches and the host's object works on. A grid's column a script frees leaves its grid first. The script
-// view of the general component's lock goes before the component's parts do. The scripts that free run in a forked
-// child, so a crash fails only its case.
+// component registered as a variable, the host's base component, the host itself), or what holds such an object, it
+// cannot free: the script gets an error it catches and the host's object works on. A grid's column a script frees
+// leaves its grid first. The script view of the general component's lock goes before the component's parts do. The
+// scripts that free run in a forked child, so a crash fails only its case.
 
 #include "LibraryHost.h"
 #include "data/RYRXDBGrid.h"
 #include "platform/db/Column.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "scripting/RyPascalScriptU_Views.h"
@@ -71,6 +72,43 @@ TEST(ScriptFree, WhatTheHostLentIsRefusedWithAnErrorTheScriptCatches) {
     ASSERT_EQ(out.size(), 2);
     EXPECT_TRUE(out[0].contains(QStringLiteral("TRyPascalScript programa aittir"))) << out[0].toStdString();
     EXPECT_EQ(out[1], QStringLiteral("on"));
+}
+
+// Freeing what holds a lent object (its owner or its parent) would free it too, and the host keeps its own forms as
+// locals or members: refused the same way. What holds nothing lent is freed.
+TEST(ScriptFree, WhatHoldsALentObjectIsRefusedToo) {
+    LibraryHost h;
+    vcl::TForm form;
+    form.SetName(QStringLiteral("Yerel"));
+    auto* panel = new vcl::TPanel(&form, &form);
+    panel->SetName(QStringLiteral("Panel1"));
+    auto* button = new vcl::TButton(&form, panel);
+    button->SetName(QStringLiteral("Tamam"));
+    auto* other = new vcl::TButton(&form, &form);
+    other->SetName(QStringLiteral("Diger"));
+    h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
+    const QString holds = QStringLiteral("Script Hatası :\r\n%1, programa ait Tamam (TButton) nesnesini tutar; script "
+                                         "onu serbest bırakamaz.");
+    const struct {
+        const char* freeing;
+        QString expect;
+    } cases[] = {
+        {"Btn.Owner.Free", holds.arg(QStringLiteral("Yerel (TForm)"))},
+        {"Btn.Parent.Free", holds.arg(QStringLiteral("Panel1 (TPanel)"))},
+        {"FreeAndNil(Btn.Parent)", holds.arg(QStringLiteral("Panel1 (TPanel)"))},
+        {"Btn.Owner.FindComponent('Diger').Free", QStringLiteral("freed")},
+    };
+    for (const auto& c : cases) {
+        const QStringList out = RunInChild(
+            h, QString(),
+            QStringLiteral("try %1; Print('freed'); except on E: Exception do Print(E.Message); end;\n"
+                           "Print(Btn.Name + ' ' + Btn.Parent.Name + ' ' + IntToStr(Btn.Owner.ComponentCount));")
+                .arg(QString::fromLatin1(c.freeing)));
+        const bool freed = c.expect == QLatin1String("freed");
+        EXPECT_EQ(out,
+                  (QStringList{c.expect, freed ? QStringLiteral("Tamam Panel1 2") : QStringLiteral("Tamam Panel1 3")}))
+            << c.freeing;
+    }
 }
 
 TEST(ScriptFree, WhatTheScriptMadeIsFreedAsBefore) {

@@ -33,8 +33,11 @@ TEST(ScriptPaths, BackslashesAfterTheProgramFolderNameItsFolders) {
                        "J := TJSON.Create; J.setInt(5); J.SaveToFile(ProgramDizini + 'Sub\\j.json');\n"
                        "J.LoadFromFile('{$FilePath}Sub\\j.json', False); Print(IntToStr(J.getInt(0))); J.Free;\n"
                        "Print(BoolToStr(ShellExecAndWait2(ProgramDizini + 'Sub\\yaz.sh', ProgramDizini + "
-                       "'Sub/started.txt', 0), True));"));
-    EXPECT_EQ(out, (QStringList{"True", "True", "5", "True"}));
+                       "'Sub/started.txt', 0), True));\n"
+                       // the folders of a path down to a depth start where the path does, at the root
+                       "Print(BoolToStr(DirectoryExists(PathExtractPathDepth(ProgramDizini + 'Sub\\Alt\\out.txt', "
+                       "PathGetDepth(ProgramDizini) + 1)), True));"));
+    EXPECT_EQ(out, (QStringList{"True", "True", "5", "True", "True"}));
     for (const char* file : {"Sub/Alt/out.txt", "Sub/copy.txt", "Sub/j.json", "Sub/started.txt"})
         EXPECT_TRUE(QFile::exists(home + QString::fromLatin1(file))) << file;
     // nothing was written under a name that holds a "\"

@@ -35,8 +35,9 @@ public:
 // The Delphi-style name of a class: the C++ name without its namespace ("vcl::TButton" gives "TButton").
 QString ClassName(const QMetaObject* mo);
 // The unit that declares a class: the header it is declared in ("StdCtrls" for vcl::TButton; a header
-// "RyGenelU_Forms.h" beside "RyGenelU.h" belongs to the unit "RyGenelU"). A class outside the tree's headers answers
-// its namespace; empty when it has none.
+// "RyGenelU_Forms.h" beside "RyGenelU.h" belongs to the unit "RyGenelU"), or the unit a "// unit: Name" line of the
+// header names for the classes after it. A class outside the tree's headers answers its namespace; empty when it has
+// none.
 QString UnitName(const QMetaObject* mo);
 
 bool SameName(const QString& a, const char* b);

@@ -4,8 +4,9 @@
 usage: unitnames.py OUTPUT SOURCE_ROOT
 
 A class's unit is the header that declares it, without its extension; a header named "Unit_Topic.h" beside
-"Unit.h" is part of the unit "Unit" (a unit whose implementation and helpers are split by topic). The classes are
-those with Q_OBJECT or Q_GADGET, written out or made by a macro of the same header whose first parameter names
+"Unit.h" is part of the unit "Unit" (a unit whose implementation and helpers are split by topic). A header that holds
+the classes of more than one unit names the unit of the classes that follow with a line "// unit: Name". The classes
+are those with Q_OBJECT or Q_GADGET, written out or made by a macro of the same header whose first parameter names
 the class. Each line of the output is one entry {"namespace::Class", "Unit"}. The file is rewritten only when its
 text changes, so the module is not compiled again for a header change that adds no class.
 """
@@ -17,6 +18,7 @@ import sys
 TOKEN = re.compile(r"[A-Za-z_]\w*|::|\S")
 COMMENT_OR_LITERAL = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)\(([^)]*)\)(.*)$")
+UNIT_LINE = re.compile(r"^[ \t]*//[ \t]*unit:[ \t]*(\w+)[ \t]*$", re.M)
 
 
 def strip(text):
@@ -42,8 +44,8 @@ def class_macros(lines):
 
 
 def classes(text):
-    """The qualified names of the meta-object classes a header declares."""
-    lines = strip(text).split("\n")
+    """The meta-object classes a header declares: (qualified name, unit of its "// unit:" line or None)."""
+    lines = strip(UNIT_LINE.sub(r"@unit \1", text)).split("\n")
     macros = class_macros(lines)
     code = "\n".join(l for l in lines if not l.lstrip().startswith("#"))
     tokens = TOKEN.findall(code)
@@ -51,9 +53,14 @@ def classes(text):
     # each open brace: ("namespace", name), ("class", name, [is meta-object]) or ("other",)
     scopes = []
     pending = None  # what the next "{" opens
+    unit = None
     i = 0
     while i < len(tokens):
         t = tokens[i]
+        if t == "@" and tokens[i + 1 : i + 2] == ["unit"] and i + 2 < len(tokens):
+            unit = tokens[i + 2]
+            i += 3
+            continue
         if t == "namespace":
             j, name = i + 1, []
             while j < len(tokens) and (re.match(r"\w", tokens[j]) or tokens[j] == "::"):
@@ -80,14 +87,14 @@ def classes(text):
             i += 1
             continue
         if t in macros and i + 2 < len(tokens) and tokens[i + 1] == "(" and all(s[0] != "other" for s in scopes):
-            found.append(qualified(scopes, tokens[i + 2]))
+            found.append((qualified(scopes, tokens[i + 2]), unit))
             i += 3
             continue
         if t == "{":
             if pending and pending[0] == "class" and any(s[0] == "other" for s in scopes):
                 pending = None  # a class inside a function
             if pending and pending[0] == "class":
-                scopes.append(("class", pending[1], [False]))
+                scopes.append(("class", pending[1], [False], unit))
             elif pending:
                 scopes.append(pending)
             else:
@@ -97,7 +104,7 @@ def classes(text):
             if scopes:
                 scope = scopes.pop()
                 if scope[0] == "class" and scope[2][0]:
-                    found.append(qualified(scopes, scope[1]))
+                    found.append((qualified(scopes, scope[1]), scope[3]))
         elif t == ";":
             pending = None
         elif t in ("Q_OBJECT", "Q_GADGET") and scopes and scopes[-1][0] == "class":
@@ -130,8 +137,8 @@ def main():
                 continue
             path = os.path.join(folder, file)
             with open(path, encoding="utf-8") as f:
-                for name in classes(f.read()):
-                    entries.setdefault(name, unit_of(path))
+                for name, unit in classes(f.read()):
+                    entries.setdefault(name, unit or unit_of(path))
     text = "// Made by unitnames.py from the headers of the tree; not edited by hand.\n" + "".join(
         '{"%s", "%s"},\n' % (name, entries[name]) for name in sorted(entries)
     )

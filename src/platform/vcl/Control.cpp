@@ -3,6 +3,7 @@
 #include "platform/rtti/RttiMembers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/Mdi.h"
 #include "platform/vcl/Messages.h"
 
 #include <QAbstractScrollArea>
@@ -102,7 +103,9 @@ TControl* ControlOf(QObject* object) {
 }
 
 QWidget* ParentForm(QWidget* widget) {
-    return widget ? widget->window() : nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (w->isWindow() || MDIChildWindow(w)) return w;
+    return nullptr;
 }
 
 QChar KeyPressChar(const QKeyEvent* event) {

@@ -114,7 +114,8 @@ void WatchContainer(QWidget* container);
 // The control behind a widget, or nullptr.
 TControl* ControlOf(QObject* object);
 
-// The form (or top-level widget) that holds a widget.
+// The form (or top-level widget) that holds a widget, outermost first: a form put into a panel of another form answers
+// that form, while an MDI child form has no parent form and answers itself.
 QWidget* ParentForm(QWidget* widget);
 
 // The character a key press hands to Delphi's OnKeyPress: Ctrl with a letter gives 1 to 26, Backspace 8, Tab 9,
