@@ -280,7 +280,8 @@ QString TRYDG_FindDialogF::Tr(const QString& text) const {
 
 void TRYDG_FindDialogF::FormShow(QObject*) {
     FindFirst = true;
-    Finding = false;
+    // Finding is false here unless a search still runs (the form was closed and shown again meanwhile): that search
+    // goes on until it ends or Dur stops it.
     LastFoundIndex = -1;
     if (general::TRyGenelCmp* g = Genel()) g->ControlDilYukle(this);
     SetCaption(Tr(QStringLiteral("Metin Ara")));

@@ -354,11 +354,19 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
             EditValue(QChar());
             return true;
         }
+    } else if (watched == RYRXDBGrid1 && event->type() == QEvent::ShortcutOverride && m_editing &&
+               RyPopup1->PopupForm()) {
+        // Keys typed before the popped-up editor's window took the focus are the editor's, not short cuts of the
+        // list (Esc would close the list).
+        event->accept();
+        return true;
     } else if (watched == RYRXDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Keys typed before the popped-up editor's window took the focus are the editor's.
-        if (m_editing && RyPopup1->PopupForm()) {
-            QCoreApplication::sendEvent(m_editing, key);
+        if (TPopupForm* popup = RyPopup1->PopupForm(); m_editing && popup) {
+            if (key->key() != Qt::Key_Escape)
+                QCoreApplication::sendEvent(m_editing, key);
+            else if (popup->AFormClose->isEnabled()) // the popup's own Esc
+                popup->AFormClose->trigger();
             return true;
         }
         if (key->key() == Qt::Key_Tab && Ayar_M->RecNo() == Ayar_M->RecordCount()) {

@@ -11,6 +11,7 @@
 #include "controls/sSkinManager.h"
 #include "data/RYRXDBGrid.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/vcl/WindowStack.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -79,6 +80,7 @@ void PanelPopup(general::TRyGenelCmp* genel, vcl::TPanel* panel, vcl::TControl* 
     const int compBottom = p.y() + positionComp->Height();
     if (top <= compBottom && top + form->height() >= p.y()) top = p.y() - form->height() - 1;
     form->move(left, top);
+    vcl::TieToModalWindow(form);
     if (activateForm) {
         form->show();
         form->activateWindow();

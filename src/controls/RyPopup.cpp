@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/WindowStack.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVariantAnimation>
-#include <QWindow>
 
 namespace controls {
 
@@ -289,11 +289,7 @@ void TRyPopup::ShowPopup(vcl::TControl* APopupControl, QPoint APoint) {
         form->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         form->setAttribute(Qt::WA_ShowWithoutActivating, !SetFocus);
         form->hide();
-        // Shown over a modal window it is one of that window's own, which the modal state does not block.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowHandle()) {
-            form->winId();
-            form->windowHandle()->setTransientParent(modal->windowHandle());
-        }
+        vcl::TieToModalWindow(form);
         FPopupWindow = form;
         form->setGeometry(APoint.x(), APoint.y(), OldWidth, OldHeight);
 

@@ -749,7 +749,8 @@ void ClickThroughWindow(QWidget* control, QPoint at) {
 // The list shown modally, as the short cut shows it. The user clicks a number setting's value and types "12,5":
 // the first digit pops the calculator up, and every key typed goes into it, the Turkish decimal separator too,
 // whether the keys follow each other at once or the typist waits between them; the calculator takes the focus,
-// and a click into it reaches it although the list is modal. Enter closes it and "Tamam" stores 12.5.
+// and a click into it reaches it although the list is modal. Enter closes it and "Tamam" stores 12.5. Esc typed
+// at once after a digit closes the calculator, as its own Esc does, not the list.
 TEST(AdminUserList, KeysTypedOnANumberSettingAllGoIntoTheCalculator) {
     HangGuard guard("the modal settings list");
     for (const bool settle : {false, true}) {
@@ -759,7 +760,7 @@ TEST(AdminUserList, KeysTypedOnANumberSettingAllGoIntoTheCalculator) {
         store.settings.sayi = 4;
         BoxRecorder rec;
         QString typed, row, integer;
-        bool popped = false, focused = false;
+        bool popped = false, focused = false, escaped = false;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
@@ -782,6 +783,13 @@ TEST(AdminUserList, KeysTypedOnANumberSettingAllGoIntoTheCalculator) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             RunEvents();
             integer = form->Ayar_M->FieldByName("VALUE")->AsString();
+
+            // Esc typed right after the digit closes the calculator, not the list.
+            ClickValueCell(*form, "BUYUK");
+            TypeIntoFocus("9", settle);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            RunEvents();
+            escaped = form->isVisible() && !form->RyPopup1->PopupForm();
             QTest::mouseClick(form->BtnTamam, Qt::LeftButton);
         });
         // as the short cut shows it
@@ -797,6 +805,8 @@ TEST(AdminUserList, KeysTypedOnANumberSettingAllGoIntoTheCalculator) {
         EXPECT_EQ(integer, "-305");
         EXPECT_EQ(double(store.settings.oran), 12.5);
         EXPECT_EQ(store.settings.sayi, -305);
+        EXPECT_TRUE(escaped);
+        EXPECT_EQ(store.settings.buyuk, 9);
         EXPECT_TRUE(store.admin.StoreLines().contains("ORAN=12,5")) << store.admin.StoreLines().join('|').toStdString();
         EXPECT_TRUE(rec.boxes.empty());
     }

@@ -23,6 +23,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +189,45 @@ TEST(FormGosterPanels, APopupPanelOpensUnderItsControlOrAboveItAtTheBottomAndCom
     Settle();
     EXPECT_EQ(panel->parentWidget(), &owner);
     EXPECT_FALSE(panel->Visible());
+}
+
+// A form shown modally shows a panel in the popup panel form: the modal state does not block the popup, so a click
+// into its edit reaches it and the keys typed go into it.
+TEST(FormGosterPanels, APopupPanelOfAModalFormTakesClicksAndKeys) {
+    MainForm<controls::TRyChromeTabs> m;
+    vcl::TForm dialog;
+    dialog.resize(400, 300);
+    auto* panel = new vcl::TPanel(&dialog, &dialog);
+    panel->SetBounds(0, 0, 200, 80);
+    auto* edit = new vcl::TEdit(&dialog, panel);
+    edit->SetBounds(10, 10, 150, 24);
+    panel->SetVisible(false);
+    auto* button = new vcl::TButton(&dialog, &dialog);
+    button->SetBounds(40, 100, 90, 24);
+    QString typed;
+    bool popped = false, focused = false;
+    QTimer::singleShot(0, [&] {
+        m.genel->PanelPopupGoster(panel, button, "Seçenekler", true, true);
+        Settle();
+        const QPointer<QWidget> popup = panel->window();
+        popped = popup != &dialog && panel->isVisible();
+        // The click as the window system delivers it, then the keys to the window that has the focus.
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, edit->mapTo(popup, QPoint(5, 12)));
+        Settle();
+        focused = QGuiApplication::focusWindow() == popup->windowHandle() && QApplication::focusWidget() == edit;
+        for (const char* k = "12,5"; *k && QGuiApplication::focusWindow(); ++k)
+            QTest::keyClick(QGuiApplication::focusWindow(), *k);
+        Settle();
+        typed = edit->text();
+        if (auto* form = dynamic_cast<vcl::TForm*>(popup.data()); form && form != &dialog) form->Close();
+        Settle();
+        dialog.SetModalResult(vcl::mrCancel);
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(popped);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(typed, "12,5");
+    EXPECT_EQ(panel->parentWidget(), &dialog);
 }
 
 #include "test_formgoster.moc"

@@ -424,6 +424,34 @@ TEST(GridDialogs, CtrlFOnAShownSearchBringsItForwardAndLeavesItsSearchRunning) {
     EXPECT_FALSE(find->Finding);
     EXPECT_EQ(find->Kapat->Caption(), "Kapat");
     EXPECT_LE(messages.size(), 1) << messages.join('|').toStdString(); // one search only
+
+    // The form closed with its window's close button while a search runs, and shown again by Ctrl+F: it shows as
+    // a form that was hidden (its text emptied), and the search goes on until "Dur" stops it; "Sonrakini Bul" with
+    // the text typed again starts no second one.
+    messages.clear();
+    bool findingAfterShow = false, shownAgain = false;
+    QString textAfterShow;
+    QTimer::singleShot(0, [&] {
+        find->close();
+        ctrlFOnTheGrid();
+        shownAgain = find->isVisible();
+        findingAfterShow = find->Finding;
+        textAfterShow = find->EditFIND->text();
+        QTest::keyClicks(find->EditFIND, "bulunmayan");
+        QTest::mouseClick(find->FindNext, Qt::LeftButton);
+        QTest::mouseClick(find->Kapat, Qt::LeftButton);
+        scrollsAtStop = scrolls;
+    });
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(findingAfterShow);
+    EXPECT_EQ(textAfterShow, "");
+    EXPECT_LE(scrolls, scrollsAtStop + 2);
+    EXPECT_EQ(ds.RecNo(), 7);
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_FALSE(find->Finding);
+    EXPECT_EQ(find->Kapat->Caption(), "Kapat");
+    EXPECT_LE(messages.size(), 1) << messages.join('|').toStdString();
     ds.BeforeScroll = nullptr;
     find->close();
 }

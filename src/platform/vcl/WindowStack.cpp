@@ -183,6 +183,13 @@ QWidget* BlockedWindow(const QWidget* modal) {
     return nullptr;
 }
 
+void TieToModalWindow(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!window || !modal || modal == window || !modal->windowHandle()) return;
+    window->winId();
+    if (window->windowHandle()) window->windowHandle()->setTransientParent(modal->windowHandle());
+}
+
 QList<QWidget*> TopLevelWindowsFrontFirst() {
     QList<QWidget*> out;
     const QList<QWidget*> tops = QApplication::topLevelWidgets();

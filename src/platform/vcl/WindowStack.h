@@ -21,6 +21,11 @@ void WatchWindows();
 // the program shows no window. The platform's dialogs take it as their parent.
 QWidget* BlockedWindow(const QWidget* modal = nullptr);
 
+// Makes a window that is about to show while a modal window shows one of that modal window's own (its transient
+// child), so that the modal state does not block it: a popup that a modal window opens takes clicks, the focus and
+// the keys. Nothing changes while no modal window shows.
+void TieToModalWindow(QWidget* window);
+
 // The program's top-level windows, the front one first. Visible windows stand in the window system's stacking
 // order where a window manager publishes it (_NET_CLIENT_LIST_STACKING on X11); where none answers (another
 // platform, no window manager), the active window comes first, then those activated before it, latest first.
