@@ -825,7 +825,13 @@ QString TDetailGrid::DisplayName() const {
     return QStringLiteral("Item %1").arg(Index());
 }
 
-TDetailGrids::~TDetailGrids() = default;
+TDetailGrid::~TDetailGrid() {
+    FCollection->FItems.Forget(this);
+}
+
+TDetailGrids::~TDetailGrids() {
+    FItems.Clear();
+}
 
 TDetailGrid* TDetailGrids::Add() {
     return FItems.Add(std::unique_ptr<TDetailGrid>(new TDetailGrid(this)));

@@ -451,6 +451,7 @@ class TDetailGrid : public QObject {
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(TRYRXDBGrid::TRYDBGridDGType GridType READ GridType WRITE SetGridType)
 public:
+    ~TDetailGrid() override;
     Q_INVOKABLE TDetailGrids* Collection() const { return FCollection; }
     Q_INVOKABLE int Index() const;
     Q_INVOKABLE TRYRXDBGrid* Grid() const { return FGrid; }
@@ -473,8 +474,10 @@ private:
     TRYDBGridDGType FGridType = dgtDetail;
 };
 
+// A part of its grid: scripts cannot free it.
 class TDetailGrids : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TDetailGrids(TRYRXDBGrid* owner) : FOwner(owner) {}
     ~TDetailGrids() override;
@@ -488,6 +491,7 @@ public:
     Q_INVOKABLE int IndexOf(const TDetailGrid* item) const;
 
 private:
+    friend class TDetailGrid;
     TRYRXDBGrid* FOwner;
     TOwnedItems<TDetailGrid> FItems;
 };

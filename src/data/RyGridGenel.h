@@ -62,10 +62,19 @@ public:
             if (m_items[i].get() == item) return int(i);
         return -1;
     }
-    // Deletes the items from the front until none is left.
+    // Deletes the items from the front until none is left; each is out of the list when it goes.
     void Clear() {
-        while (!m_items.empty())
+        while (!m_items.empty()) {
+            std::unique_ptr<T> first = std::move(m_items.front());
             m_items.erase(m_items.begin());
+        }
+    }
+    // An item deleted by other hands (a script's Free) leaves the list without being deleted again.
+    void Forget(const T* item) {
+        const int index = IndexOf(item);
+        if (index < 0) return;
+        (void)m_items[size_t(index)].release();
+        m_items.erase(m_items.begin() + index);
     }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }

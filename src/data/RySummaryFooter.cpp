@@ -46,7 +46,13 @@ QString TRy_SummaryFooterCollectionItem::DisplayName() const {
     return FName.trimmed().isEmpty() ? QStringLiteral("<.....>") : FName;
 }
 
-TRy_SummaryFooterCollection::~TRy_SummaryFooterCollection() = default;
+TRy_SummaryFooterCollectionItem::~TRy_SummaryFooterCollectionItem() {
+    FCollection->FItems.Forget(this);
+}
+
+TRy_SummaryFooterCollection::~TRy_SummaryFooterCollection() {
+    FItems.Clear();
+}
 
 TRy_SummaryFooterCollectionItem* TRy_SummaryFooterCollection::Add() {
     return FItems.Add(std::unique_ptr<TRy_SummaryFooterCollectionItem>(new TRy_SummaryFooterCollectionItem(this)));

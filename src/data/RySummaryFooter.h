@@ -37,6 +37,7 @@ class TRy_SummaryFooterCollectionItem : public QObject {
     Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
     Q_PROPERTY(int MathType READ MathTypeValue WRITE SetMathTypeValue)
 public:
+    ~TRy_SummaryFooterCollectionItem() override;
     TRy_SummaryFooterCollection* Collection() const { return FCollection; }
     int Index() const;
     QString FieldName() const { return FName; }
@@ -58,8 +59,10 @@ private:
     TMathType FMathType = mtnone;
 };
 
+// A part of its grid: scripts cannot free it.
 class TRy_SummaryFooterCollection : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TRy_SummaryFooterCollection(TRYRXDBGrid* owner) : FOwner(owner) {}
     ~TRy_SummaryFooterCollection() override;
@@ -76,6 +79,7 @@ public:
     TRy_SummaryFooterCollectionItem* FindItem(const QString& AItemName) const;
 
 private:
+    friend class TRy_SummaryFooterCollectionItem;
     TRYRXDBGrid* FOwner;
     TOwnedItems<TRy_SummaryFooterCollectionItem> FItems;
 };

@@ -112,15 +112,19 @@ QString Described(const QObject* object) {
 // A script's Free: an object a live host lends stays, and so does one that holds it, with an error the script can
 // catch; a grid's column leaves its grid's columns as it goes.
 bool FreeFromScript(QObject* object) {
+    const auto refused = [](const QObject* o) {
+        return rtl::EInvalidPointer(
+            QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.").arg(Described(o)));
+    };
     for (const TRyPascalScript* h : liveHosts())
         if (const QObject* lent = h->LentWith(object)) {
-            if (lent == object)
-                throw rtl::EInvalidPointer(
-                    QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.").arg(Described(object)));
+            if (lent == object) throw refused(object);
             throw rtl::EInvalidPointer(
                 QStringLiteral("%1, programa ait %2 nesnesini tutar; script onu serbest bırakamaz.")
                     .arg(Described(object), Described(lent)));
         }
+    // a part of another object (a grid's footer definitions) goes only with that object
+    if (object->metaObject()->indexOfClassInfo("PartOfOwner") >= 0) throw refused(object);
     if (auto* column = qobject_cast<db::TColumn*>(object)) {
         db::TDBGrid* grid = column->Grid();
         const int index = column->Index();

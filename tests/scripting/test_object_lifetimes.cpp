@@ -6,6 +6,7 @@
 
 #include "LibraryHost.h"
 #include "data/RYRXDBGrid.h"
+#include "data/RySummaryFooter.h"
 #include "platform/db/Column.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -136,6 +137,28 @@ TEST(ScriptFree, AColumnLeavesItsGridFirst) {
                                   "RxGrid.Columns[1].FieldName);\n"
                                   "RxGrid.Columns.Clear; Print(IntToStr(RxGrid.Columns.Count));"));
     EXPECT_EQ(out, (QStringList{"2 KODU FIYAT", "0"}));
+}
+
+// The grid's footer definitions are a part of the grid: a script's Free is refused and the grid works on; an item
+// freed from C++ leaves its collection.
+TEST(ScriptFree, AGridsFooterDefinitionsAreAPartOfTheGrid) {
+    LibraryHost h;
+    vcl::TForm form;
+    auto* grid = new data::TRYRXDBGrid(&form, &form);
+    grid->Ry_SummaryFooterMT().Add()->SetFieldName(QStringLiteral("TUTAR"));
+    grid->Ry_SummaryFooterMT().Add()->SetFieldName(QStringLiteral("ADET"));
+    h.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TRYRXDBGrid"), grid);
+    const ForkedResult r = RunForked([&] {
+        QStringList out = h.run(QString(), QStringLiteral("try RxGrid.Ry_SummaryFooterMT.Free; Print('freed');\n"
+                                                          "except on E: Exception do Print(E.Message); end;"));
+        data::TRy_SummaryFooterCollection& footer = grid->Ry_SummaryFooterMT();
+        delete footer.Items(0);
+        out << QString::number(footer.Count()) + u' ' + footer.Items(0)->FieldName();
+        delete grid;
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, kRefused.arg(QStringLiteral("TRy_SummaryFooterCollection")) + QStringLiteral("|1 ADET"));
 }
 
 namespace {
