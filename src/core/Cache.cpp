@@ -204,12 +204,19 @@ JsonValue& AtPath(JsonValue& root, const QString& path) {
     return *cur;
 }
 
-// Stores `value` under the dotted `key`: its parts nest as objects as far as no value holds a part's place;
-// from there on the rest of the key is one member name (a key and keys below it both keep their values).
+// How deep the parts of a key nest at most: the reader takes documents up to twice as deep, which leaves room for
+// the path a cache is saved under.
+constexpr int kMaxNesting = 256;
+
+// Stores `value` under the dotted `key`: its parts nest as objects as far as no value holds a part's place (and
+// kMaxNesting deep at most); from there on the rest of the key is one member name (a key and keys below it both
+// keep their values).
 void Place(JsonValue& root, const QString& key, JsonValue value) {
     JsonValue* cur = &root;
     qsizetype from = 0;
-    for (qsizetype dot = key.indexOf(QLatin1Char('.')); dot >= 0; dot = key.indexOf(QLatin1Char('.'), from)) {
+    int depth = 0;
+    for (qsizetype dot = key.indexOf(QLatin1Char('.')); dot >= 0 && depth < kMaxNesting;
+         dot = key.indexOf(QLatin1Char('.'), from), ++depth) {
         const QString part = key.mid(from, dot - from);
         JsonValue* next = cur->Member(part);
         if (next && next->kind != JsonValue::Object) break;
