@@ -394,6 +394,7 @@ void TRyXMLClass::NewXML(const QString& AMainRootName) {
 }
 
 void TRyXMLClass::LoadFromText(const QString& AText) {
+    m_docText.clear(); // a load that fails leaves no document to save
     QDomDocument doc;
     ParseXmlText(doc, AText);
     SetTree(ReadTree(this, doc, ReadAttributeOrder(AText)), AText);
@@ -402,6 +403,7 @@ void TRyXMLClass::LoadFromText(const QString& AText) {
 // The attributes' order is read from the bytes, which the document was parsed from, and the document's text is the
 // file's: the text the document writes back keeps them in no particular order.
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
+    m_docText.clear();
     QFile f(AFileName);
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     const QByteArray bytes = f.readAll();
@@ -420,6 +422,7 @@ QString TRyXMLClass::XMLText() const {
 }
 
 void TRyXMLClass::SaveToFile(const QString& AFileName) const {
+    CheckActiveDocument(!m_docText.isEmpty());
     SaveXmlTextToFile(AFileName, m_docText);
 }
 

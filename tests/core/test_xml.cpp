@@ -720,3 +720,54 @@ TEST(RyXMLClass, AFreedNodeLeavesItsParentAndTheDocument) {
                                      declaration + "<Yeni>\r\n<E>5</E>\r\n</Yeni>\r\n"})
                             .join(QLatin1Char('|')));
 }
+
+namespace {
+// A document loaded from `good`, then not loaded from `file`, saved to `file`.
+template <class Document> void SaveAfterAFailedLoad(const QString& good, const QString& file) {
+    Document x;
+    x.LoadFromFile(good);
+    EXPECT_THROW(x.LoadFromFile(file), EXMLDocError);
+    x.SaveToFile(file);
+}
+} // namespace
+
+// Saving a document that is not there (never loaded, or its last load failed) raises the library's error and
+// leaves the file as it was; it never empties the user's file.
+TEST(XmlSave, NoDocumentIsSavedAndTheFileStays) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fatura.xml"));
+    const QByteArray cutShort = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Fatura>\r\n<ID>5</ID>\r\n<Tut";
+    const QString good = dir.filePath(QStringLiteral("iyi.xml"));
+    WriteBytes(good, "<Belge><A>1</A></Belge>");
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"TRyXML never loaded", [&] { TRyXML().SaveToFile(file); }},
+        {"TRyXML after a failed load", [&] { SaveAfterAFailedLoad<TRyXML>(good, file); }},
+        {"TRyXML after a failed text",
+         [&] {
+             TRyXML x;
+             x.NewXML(QStringLiteral("Belge"));
+             EXPECT_THROW(x.LoadFromText(QStringLiteral("<a><b></a>")), EXMLDocError);
+             x.SaveToFile(file);
+         }},
+        {"TRyXMLClass never loaded", [&] { TRyXMLClass().SaveToFile(file); }},
+        {"TRyXMLClass after a failed load", [&] { SaveAfterAFailedLoad<TRyXMLClass>(good, file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, cutShort);
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const EXMLDocError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("No active document"));
+        }
+        EXPECT_EQ(FileBytes(file), cutShort);
+    }
+    // Nor is a file made.
+    const QString none = dir.filePath(QStringLiteral("yeni.xml"));
+    EXPECT_THROW(TRyXML().SaveToFile(none), EXMLDocError);
+    EXPECT_FALSE(QFile::exists(none));
+}
