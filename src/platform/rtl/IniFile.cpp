@@ -31,6 +31,17 @@ public:
         static Line Changed(const QString& text, const QString& eol) { return Line{text, eol, QByteArray(), false}; }
     };
     enum Kind { Other, Section, Key };
+    // Line numbers under folded names, in file order.
+    using Index = QHash<QString, std::vector<int>>;
+    // The keys of one section. No default member initialisers: a nested class that has them cannot be
+    // default-constructed by a member of its enclosing class (std::optional::emplace fails under clang).
+    struct Keys {
+        int header;
+        int last; // the line of the section's last key; -1 when it has none
+        Index lines;
+        // Where a new key goes: after the last key, or after the header.
+        int next() const { return (last >= 0 ? last : header) + 1; }
+    };
     struct Parsed {
         Kind kind = Other;
         QString name;
@@ -166,18 +177,26 @@ public:
         return out;
     }
 
+    // The keys of the section whose header is line `h`, kept until a change moves or removes them.
+    const Keys& keysOf(int h) const {
+        if (!m_keys || m_keys->header != h) {
+            m_keys.emplace();
+            m_keys->header = h;
+            m_keys->last = -1;
+            for (int i = h + 1, e = sectionEnd(h); i < e; ++i)
+                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key) {
+                    m_keys->lines[CaseInsensitiveKey(p.name)].push_back(i);
+                    m_keys->last = i;
+                }
+        }
+        return *m_keys;
+    }
+
     // The line of the first key `ident` of the first section named `section`; -1 when none.
     int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
         const int h = sectionStart(section);
         if (h < 0) return -1;
-        if (!m_keys || m_keys->header != h) {
-            // The keys of the section last read, under their folded names, in file order.
-            m_keys.emplace();
-            m_keys->header = h;
-            for (int i = h + 1, e = sectionEnd(h); i < e; ++i)
-                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key)
-                    m_keys->lines[CaseInsensitiveKey(p.name)].push_back(i);
-        }
+        keysOf(h);
         const auto it = m_keys->lines.constFind(CaseInsensitiveKey(ident));
         if (it == m_keys->lines.constEnd()) return -1;
         for (int i : *it)
@@ -188,21 +207,37 @@ public:
         return -1;
     }
 
+    // The indexes follow the line: a header added at the end is indexed, the headers after a line added before the
+    // end move down one; a key added after the last key of the section whose keys are kept joins them.
     void insertLine(size_t at, const QString& text) {
         if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line::Changed(text, kCrLf));
-        m_keys.reset();
-        // A line added at the end moves no header; one before the end moves those after it.
-        if (at + 1 < lines.size())
-            m_index.reset();
-        else
+        const Parsed p = parse(text);
+        if (at + 1 == lines.size())
             indexLine(at);
+        else if (p.kind == Section)
+            m_index.reset();
+        else if (m_index)
+            for (std::vector<int>& headers : *m_index)
+                for (int& h : headers)
+                    if (h >= int(at)) ++h;
+        if (!m_keys) return;
+        const int line = int(at);
+        if (p.kind == Key && line == m_keys->next()) {
+            m_keys->lines[CaseInsensitiveKey(p.name)].push_back(line);
+            m_keys->last = line;
+        } else if (line <= std::max(m_keys->header, m_keys->last) || p.kind == Key) {
+            m_keys.reset();
+        }
     }
 
+    // A key line that keeps its name keeps the indexes.
     void replaceLine(size_t at, const QString& text) {
+        const Parsed old = parse(lines[at].text), p = parse(text);
         lines[at] = Line::Changed(text, lines[at].eol);
+        if (old.kind == Key && p.kind == Key && CaseInsensitiveKey(old.name) == CaseInsensitiveKey(p.name)) return;
         m_keys.reset();
-        if (parse(text).kind != Key) m_index.reset();
+        if (old.kind == Section || p.kind == Section) m_index.reset();
     }
 
     void eraseLines(size_t first, size_t end) {
@@ -226,8 +261,7 @@ public:
             insertLine(lines.size(), line);
             return;
         }
-        const auto ks = keys(section);
-        insertLine(static_cast<size_t>(ks.empty() ? h + 1 : ks.back().first + 1), line);
+        insertLine(size_t(keysOf(h).next()), line);
     }
 
     // Section names in file order, each once (as its first header spells it).
@@ -274,14 +308,7 @@ public:
 private:
     // The header lines of the sections, in file order, under their folded names; built when first needed after a
     // change that moved lines.
-    using Index = QHash<QString, std::vector<int>>;
     mutable std::optional<Index> m_index;
-    // No default member initialisers: a nested class that has them cannot be default-constructed by a member of its
-    // enclosing class (std::optional::emplace fails under clang).
-    struct Keys {
-        int header;
-        Index lines;
-    };
     mutable std::optional<Keys> m_keys;
 
     const Index& index() const {

@@ -411,3 +411,77 @@ TEST_F(IniFileTest, ReadsFollowEveryEditOfAFileInMemory) {
     ini.ReadSectionValues("B", values);
     EXPECT_EQ(iniLines(values), QStringList{"y=8"});
 }
+
+// Writing a key, new or changed, costs the same however many keys its section already has: 100,000 keys are
+// written into a section between two others, with keys written into those now and then, and each is then changed
+// through a name in other letter cases. The text is what the writes make: new keys after the section's last key,
+// changed lines in place.
+TEST_F(IniFileTest, ManyKeysOfOneSectionAreWrittenAndChangedInOnePass) {
+    constexpr int kKeys = 100000;
+    TMemIniFile ini(path("many.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("; ayarlar\r\n[Önce]\r\na=1\r\n[RyStored]\r\n\r\n[Sonra]\r\nb=2\r\n"));
+    ini.SetStrings(text);
+    QStringList before{"; ayarlar", "[Önce]", "a=1"}, section{"[RyStored]"}, after{"", "[Sonra]", "b=2"};
+    for (int i = 0; i < kKeys; ++i) {
+        ini.WriteString(QStringLiteral("RyStored"), QStringLiteral("Anahtar%1").arg(i), QString::number(i));
+        if (i % 9973 == 0) {
+            ini.WriteString(QStringLiteral("önce"), QStringLiteral("o%1").arg(i), QStringLiteral("x"));
+            before << QStringLiteral("o%1=x").arg(i);
+            ini.WriteString(QStringLiteral("SONRA"), QStringLiteral("s%1").arg(i), QStringLiteral("y"));
+            after << QStringLiteral("s%1=y").arg(i);
+        }
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        ini.WriteString(QStringLiteral("RYSTORED"), QStringLiteral("ANAHTAR%1").arg(i), QStringLiteral("d%1").arg(i));
+        section << QStringLiteral("ANAHTAR%1=d%1").arg(i);
+    }
+    TStringList lines;
+    ini.GetStrings(lines);
+    EXPECT_EQ(iniLines(lines), before + section + after);
+    TStringList keys;
+    ini.ReadSection(QStringLiteral("rystored"), keys);
+    EXPECT_EQ(keys.Count(), kKeys);
+    for (int i : {0, 1, kKeys / 2, kKeys - 1})
+        EXPECT_EQ(ini.ReadString(QStringLiteral("RyStored"), QStringLiteral("anahtar%1").arg(i), QString()),
+                  QStringLiteral("d%1").arg(i));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Sonra"), QStringLiteral("b"), QString()), QStringLiteral("2"));
+}
+
+// Whatever the order of writes, changes, erasures and deletions, a file in memory reads as its text read afresh.
+TEST_F(IniFileTest, AnyRunOfEditsReadsAsTheTextReadAfresh) {
+    const QStringList sections{"A", "b", "Şube", "a"}, keys{"x", "X", "y", "z", "Uzun Ad", "w"};
+    TMemIniFile ini(path("edits.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("; baş\r\n[A]\r\nx=1\r\n\r\n[B]\r\n;not\r\ny=2\r\n[a]\r\nz=3\r\n"));
+    ini.SetStrings(text);
+    quint32 seed = 69;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(n));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const QString section = sections[next(sections.size())], key = keys[next(keys.size())];
+        const int what = next(20);
+        if (what < 15)
+            ini.WriteString(section, key, QString::number(next(4)));
+        else if (what < 17)
+            ini.DeleteKey(section, key);
+        else if (what < 18)
+            ini.EraseSection(section);
+        else
+            ini.ReadString(section, key, QString()); // reads between the edits keep what they index
+        TStringList lines;
+        ini.GetStrings(lines);
+        TMemIniFile fresh(path("fresh.ini"));
+        fresh.SetStrings(lines);
+        TStringList a, b;
+        ini.ReadSections(a);
+        fresh.ReadSections(b);
+        ASSERT_EQ(iniLines(a), iniLines(b)) << step;
+        for (const QString& s : sections)
+            for (const QString& k : keys)
+                ASSERT_EQ(ini.ReadString(s, k, QStringLiteral("-")), fresh.ReadString(s, k, QStringLiteral("-")))
+                    << step << " " << s.toStdString() << "/" << k.toStdString();
+    }
+}
