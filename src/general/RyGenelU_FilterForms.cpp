@@ -621,11 +621,37 @@ void TRyGenelCmp::FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& F
 
 // ---- Named criteria sets ----
 
+namespace {
+
+// The section a criteria set of that name is kept under. The INI file ends a section's name at its first "]" and
+// drops the blanks around it, so "]", characters below a blank, and blanks at either end are written as character
+// references ("&#93;"), as is the "&" of an "&#" already in the name; any other name is its own section.
+QString CriteriaSection(const QString& name) {
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool edge = c == u' ' && (i == 0 || i == name.size() - 1);
+        const bool reference = c == u'&' && QStringView(name).mid(i + 1).startsWith(u'#');
+        if (c == u']' || c < u' ' || edge || reference)
+            out += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The section the caller's name stands for: a section of the file as it lists it, else the section of that name.
+QString CriteriaSection(const rtl::TCustomIniFile& ini, const QString& name) {
+    return ini.SectionExists(name) ? name : CriteriaSection(name);
+}
+
+} // namespace
+
 void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName,
                                           const QString& SectionName) {
     if (!Form) return;
-    QString section = SectionName;
-    if (!section.isEmpty()) {
+    QString typed; // the section of a new set
+    if (!SectionName.isEmpty()) {
         if (MesajYESNO(_(QStringLiteral("Seçilen kayıt değiştirilsin mi?")), 0, 32) != vcl::IDYES) return;
     } else {
         vcl::TForm* main = HostForm(this);
@@ -635,9 +661,10 @@ void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& 
             MesajBilgi(_(QStringLiteral("Geçersiz kayıt adı.")), 1);
             rtl::Abort();
         }
-        section = FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name;
+        typed = CriteriaSection(FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name);
     }
     rtl::TMemIniFile ini(IniFileName);
+    const QString section = typed.isEmpty() ? CriteriaSection(ini, SectionName) : typed;
     ini.EraseSection(section);
     Walk(Form, [&](QObject* o) {
         const QString name = o->property("Name").toString();
@@ -670,25 +697,25 @@ void TRyGenelCmp::FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& I
     if (auto* clear = Find<vcl::TAction>(Form, QStringLiteral("TemizleA")))
         if (clear->OnExecute) clear->OnExecute(clear);
     const rtl::TMemIniFile ini(IniFileName);
+    const QString section = CriteriaSection(ini, SectionName);
     rtl::TStringList keys;
-    ini.ReadSection(SectionName, keys);
+    ini.ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i) {
         vcl::TComponent* c = FindComponent(Form, keys[i]);
         QObject* o = c ? c->AsObject() : nullptr;
         if (!o) continue;
-        const QString value = ini.ReadString(SectionName, keys[i], QString());
+        const QString value = ini.ReadString(section, keys[i], QString());
         if (Is(o, kFiltreEdit)) {
             o->setProperty("Text", value);
         } else if (auto* combo = Is(o, kFiltreCombo) ? qobject_cast<vcl::TComboBox*>(o) : nullptr) {
             if (ListOnly(combo))
-                combo->SetItemIndex(ini.ReadInteger(SectionName, keys[i], -1));
+                combo->SetItemIndex(ini.ReadInteger(section, keys[i], -1));
             else
                 combo->SetText(value);
         } else if (Is(o, kFiltreCalc)) {
             o->setProperty("Value", SQLdenSayiCevir(value, 0));
         } else if (Is(o, kFiltreDate)) {
-            o->setProperty("Date",
-                           value == QLatin1String("Date") ? rtl::Date() : ini.ReadFloat(SectionName, keys[i], 0));
+            o->setProperty("Date", value == QLatin1String("Date") ? rtl::Date() : ini.ReadFloat(section, keys[i], 0));
         }
     }
     FFormOzellestirmeYukle(Form, QStringLiteral("2"));
