@@ -129,7 +129,7 @@ public:
         const QString s = Trim(raw);
         if (s.isEmpty() || s[0] == u';') return p;
         if (s[0] == u'[') {
-            const qsizetype close = s.indexOf(u']');
+            const qsizetype close = s.lastIndexOf(u']');
             p.kind = Section;
             p.name = Trim(s.mid(1, close < 0 ? -1 : close - 1));
             return p;
@@ -147,9 +147,12 @@ public:
     }
 
     static bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+    // A section or key name asked for, as a name read from the file would be: without blanks at its ends.
+    static QString askedName(const QString& name) { return Trim(name); }
 
     // Lines [first, end) of the first section named `section`; first is the header's index; -1 when none.
-    int sectionStart(const QString& section) const {
+    int sectionStart(const QString& asked) const {
+        const QString section = askedName(asked);
         const auto it = index().find(CaseInsensitiveKey(section));
         if (it == index().end()) return -1;
         for (int h : *it)
@@ -193,7 +196,8 @@ public:
     }
 
     // The line of the first key `ident` of the first section named `section`; -1 when none.
-    int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
+    int findKey(const QString& section, const QString& asked, QString* value = nullptr) const {
+        const QString ident = askedName(asked);
         const int h = sectionStart(section);
         if (h < 0) return -1;
         keysOf(h);
@@ -248,7 +252,7 @@ public:
     }
 
     void write(const QString& section, const QString& ident, const QString& value) {
-        const QString line = ident + u'=' + value;
+        const QString line = askedName(ident) + u'=' + value;
         QString old;
         const int k = findKey(section, ident, &old);
         if (k >= 0) {
@@ -257,7 +261,7 @@ public:
         }
         const int h = sectionStart(section);
         if (h < 0) {
-            insertLine(lines.size(), u'[' + section + u']');
+            insertLine(lines.size(), u'[' + askedName(section) + u']');
             insertLine(lines.size(), line);
             return;
         }
@@ -279,7 +283,8 @@ public:
             eraseLines(size_t(h), size_t(sectionEnd(h)));
     }
 
-    void deleteKey(const QString& section, const QString& ident) {
+    void deleteKey(const QString& section, const QString& asked) {
+        const QString ident = askedName(asked);
         const auto ks = keys(section);
         for (auto it = ks.rbegin(); it != ks.rend(); ++it)
             if (sameName(it->second.name, ident)) eraseLines(size_t(it->first), size_t(it->first) + 1);
@@ -421,7 +426,7 @@ bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) c
     TStringList keys;
     ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i)
-        if (IniDocument::sameName(keys[i], ident)) return true;
+        if (IniDocument::sameName(keys[i], IniDocument::askedName(ident))) return true;
     return false;
 }
 

@@ -485,3 +485,75 @@ TEST_F(IniFileTest, AnyRunOfEditsReadsAsTheTextReadAfresh) {
                     << step << " " << s.toStdString() << "/" << k.toStdString();
     }
 }
+
+// A name the file can hold is found again under the name it was written with: a section's name runs to the last "]"
+// of its line, and names asked for lose the blanks at their ends as names read do. Each write of such a name lands in
+// its one section or key, and the file lists the name as written, without its end blanks.
+TEST_F(IniFileTest, NamesWithBracketsOrEndBlanksAreFoundUnderTheNameWritten) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* listed;
+    } cases[] = {
+        {"Satış [2024]", "Tutar", "Satış [2024]"},
+        {"a]]b ] ", "k", "a]]b ]"},
+        {"Haftalık ", " Gün ", "Haftalık"},
+        {"\t Başta", "x", "Başta"},
+        {"[iç]", "y", "[iç]"},
+    };
+    for (bool memory : {true, false}) {
+        SCOPED_TRACE(memory ? "TMemIniFile" : "TIniFile");
+        const QString f = path(memory ? "names_mem.ini" : "names_file.ini");
+        QFile::remove(f);
+        std::unique_ptr<TCustomIniFile> ini;
+        if (memory)
+            ini = std::make_unique<TMemIniFile>(f, TextEncoding::UTF8);
+        else
+            ini = std::make_unique<TIniFile>(f, TextEncoding::UTF8);
+        QStringList listed;
+        for (const auto& c : cases) {
+            const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+            ini->WriteString(section, key, QStringLiteral("1"));
+            ini->WriteString(section, key, QStringLiteral("2"));
+            ini->WriteString(section, QStringLiteral("diğer"), QStringLiteral("3"));
+            listed << QString::fromUtf8(c.listed);
+        }
+        ini->UpdateFile();
+        const TMemIniFile again(f);
+        for (const TCustomIniFile* read :
+             {static_cast<const TCustomIniFile*>(ini.get()), static_cast<const TCustomIniFile*>(&again)}) {
+            TStringList sections;
+            read->ReadSections(sections);
+            EXPECT_EQ(iniLines(sections), listed);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.section);
+                const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+                EXPECT_TRUE(read->SectionExists(section));
+                EXPECT_TRUE(read->ValueExists(section, key));
+                EXPECT_EQ(read->ReadString(section, key, QString()), QStringLiteral("2"));
+                EXPECT_EQ(read->ReadString(QString::fromUtf8(c.listed), key.trimmed(), QString()), QStringLiteral("2"));
+                TStringList keys;
+                read->ReadSection(section, keys);
+                EXPECT_EQ(iniLines(keys), QStringList({key.trimmed(), QStringLiteral("diğer")}));
+            }
+        }
+        ini->DeleteKey(QStringLiteral("Haftalık "), QStringLiteral(" Gün "));
+        ini->EraseSection(QStringLiteral("Satış [2024]"));
+        ini->UpdateFile();
+        TStringList sections;
+        TMemIniFile(f).ReadSections(sections);
+        EXPECT_EQ(iniLines(sections), listed.mid(1));
+        EXPECT_EQ(TMemIniFile(f).ReadString(QStringLiteral("Haftalık"), QStringLiteral("Gün"), QStringLiteral("-")),
+                  QStringLiteral("-"));
+    }
+    // A file written elsewhere: a header's name ends at its last "]", and text after it is left out.
+    TMemIniFile other(path("other.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("[TFiltreFormA|Satış [2024]]\r\nEditADI=a\r\n[ A ]  ; not\r\nb=1\r\n[B\r\nc=2\r\n"));
+    other.SetStrings(text);
+    TStringList sections;
+    other.ReadSections(sections);
+    EXPECT_EQ(iniLines(sections), QStringList({"TFiltreFormA|Satış [2024]", "A", "B"}));
+    EXPECT_EQ(other.ReadString(QStringLiteral("TFiltreFormA|Satış [2024]"), QStringLiteral("EditADI"), QString()),
+              QStringLiteral("a"));
+}
