@@ -623,26 +623,9 @@ void TRyGenelCmp::FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& F
 
 namespace {
 
-// The section a criteria set of that name is kept under. The INI file ends a section's name at its first "]" and
-// drops the blanks around it, so "]", characters below a blank, and blanks at either end are written as character
-// references ("&#93;"), as is the "&" of an "&#" already in the name; any other name is its own section.
-QString CriteriaSection(const QString& name) {
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        const bool edge = c == u' ' && (i == 0 || i == name.size() - 1);
-        const bool reference = c == u'&' && QStringView(name).mid(i + 1).startsWith(u'#');
-        if (c == u']' || c < u' ' || edge || reference)
-            out += QStringLiteral("&#%1;").arg(c.unicode());
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The section the caller's name stands for: a section of the file as it lists it, else the section of that name.
-QString CriteriaSection(const rtl::TCustomIniFile& ini, const QString& name) {
-    return ini.SectionExists(name) ? name : CriteriaSection(name);
+// The section a criteria set is kept under: its name on one line, a line break (pasted into the name) as a blank.
+QString CriteriaSection(QString name) {
+    return name.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 } // namespace
@@ -650,8 +633,8 @@ QString CriteriaSection(const rtl::TCustomIniFile& ini, const QString& name) {
 void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName,
                                           const QString& SectionName) {
     if (!Form) return;
-    QString typed; // the section of a new set
-    if (!SectionName.isEmpty()) {
+    QString section = SectionName;
+    if (!section.isEmpty()) {
         if (MesajYESNO(_(QStringLiteral("Seçilen kayıt değiştirilsin mi?")), 0, 32) != vcl::IDYES) return;
     } else {
         vcl::TForm* main = HostForm(this);
@@ -661,10 +644,10 @@ void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& 
             MesajBilgi(_(QStringLiteral("Geçersiz kayıt adı.")), 1);
             rtl::Abort();
         }
-        typed = CriteriaSection(FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name);
+        section = FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name;
     }
+    section = CriteriaSection(section);
     rtl::TMemIniFile ini(IniFileName);
-    const QString section = typed.isEmpty() ? CriteriaSection(ini, SectionName) : typed;
     ini.EraseSection(section);
     Walk(Form, [&](QObject* o) {
         const QString name = o->property("Name").toString();
@@ -697,7 +680,7 @@ void TRyGenelCmp::FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& I
     if (auto* clear = Find<vcl::TAction>(Form, QStringLiteral("TemizleA")))
         if (clear->OnExecute) clear->OnExecute(clear);
     const rtl::TMemIniFile ini(IniFileName);
-    const QString section = CriteriaSection(ini, SectionName);
+    const QString section = CriteriaSection(SectionName);
     rtl::TStringList keys;
     ini.ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i) {
