@@ -1,6 +1,7 @@
 // Reading INI text of 10,000 and 100,000 one-key sections: the section names alone, every section's value, and a
-// grid layout file of that many sections loaded by the grid; and every key of one section of that many keys. Each
-// should grow with the sections or keys, not their square.
+// grid layout file of that many sections loaded by the grid; every key of one section of that many keys; and
+// writing that many keys into one section, then changing each. Each should grow with the sections or keys, not their
+// square.
 #include "BenchApplication.h"
 #include "data/RYRXDBGrid.h"
 #include "platform/db/Column.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -83,6 +85,56 @@ void BM_IniReadEveryKey(benchmark::State& state) {
     state.counters["keys"] = double(state.range(0));
 }
 BENCHMARK(BM_IniReadEveryKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The names Anahtar0 ... of `keys` keys.
+QStringList KeyNames(int keys) {
+    QStringList names;
+    names.reserve(keys);
+    for (int i = 0; i < keys; ++i)
+        names << QStringLiteral("Anahtar%1").arg(i);
+    return names;
+}
+
+// `value` written under each name into the section RyStored.
+void WriteKeys(rtl::TMemIniFile& ini, const QStringList& names, const QString& value) {
+    for (const QString& name : names)
+        ini.WriteString(QStringLiteral("RyStored"), name, value);
+}
+
+// A file in memory whose section RyStored is followed by another: new keys go before that one.
+std::unique_ptr<rtl::TMemIniFile> NewFile() {
+    auto ini = std::make_unique<rtl::TMemIniFile>(QString());
+    rtl::TStringList text;
+    text.SetText(QStringLiteral("[RyStored]\r\n[Diger]\r\nx=1\r\n"));
+    ini->SetStrings(text);
+    return ini;
+}
+
+// That many keys written into RyStored, the writes timed; or, with `change`, changed each once, the changes timed.
+void KeysWritten(benchmark::State& state, bool change) {
+    const QStringList names = KeyNames(int(state.range(0)));
+    for (auto _ : state) {
+        if (change) state.PauseTiming();
+        const auto ini = NewFile();
+        WriteKeys(*ini, names, QStringLiteral("1"));
+        if (change) {
+            state.ResumeTiming();
+            WriteKeys(*ini, names, QStringLiteral("2"));
+        }
+        benchmark::DoNotOptimize(ini.get());
+    }
+    state.counters["keys"] = double(state.range(0));
+}
+
+void BM_IniWriteKeys(benchmark::State& state) {
+    KeysWritten(state, false);
+}
+BENCHMARK(BM_IniWriteKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IniChangeKeys(benchmark::State& state) {
+    KeysWritten(state, true);
+}
+BENCHMARK(BM_IniChangeKeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GridLayoutLoad(benchmark::State& state) {
     app();

@@ -1,7 +1,7 @@
-// The family's own XML tree: any text loads or raises EXMLDocError; what loads can be written, and what it writes
-// loads to the same tree. The writer puts every node on a line of its own, so text among other children comes back
-// with line breaks around it: texts compare trimmed, and blank ones are left out. The target leaves the CData switch
-// off. Nodes freed while the tree lives leave it: the tree is written and cleared after each.
+// The family's own XML tree: any text loads or raises EXMLDocError; what loads can be written, what it writes loads
+// to the same tree with the same texts, and is written the same again. The parser drops text that is only blanks,
+// so blank texts are left out. The target leaves the CData switch off. Nodes freed while the tree lives leave it:
+// the tree is written and cleared after each.
 
 #include "FuzzSupport.h"
 
@@ -13,10 +13,9 @@ namespace {
 // With the CData switch off, an element holding one CDATA section is written as an element with text, and one
 // with a blank value as an empty element: such an element compares as an element, its blank value as empty.
 QString Signature(const core::TRyXMLNode* n) {
-    const bool text = n->NodeType == core::ntText;
     const bool cdataElement = n->NodeType == core::ntCData && n->NodeName != u"#cdata-section";
     const bool element = n->NodeType == core::ntElement || cdataElement;
-    const QString value = text || (element && n->NodeValue.trimmed().isEmpty()) ? n->NodeValue.trimmed() : n->NodeValue;
+    const QString value = element && n->NodeValue.trimmed().isEmpty() ? QString() : n->NodeValue;
     QString s = QString::number(int(cdataElement ? core::ntElement : n->NodeType)) + u'|' + n->NodePrefix + u':' +
                 n->NodeName + u'=' + value;
     for (const core::TRyXMLNode* a : n->Attributes)
@@ -50,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 written);
     fuzz::Check(Signature(again.RootNode()) == Signature(xml.RootNode()), "XML tree changed by writing and loading",
                 written);
+    QString rewritten;
+    fuzz::Check(fuzz::OnlyRaises<core::EXMLDocError>([&] { rewritten = again.XMLText(); }) && rewritten == written,
+                "XML written differently after loading it back", written);
     Walk(xml.RootNode(), 0);
     if (xml.RootNode()) xml.RootNode()->FindNodeAll(QStringLiteral("x"));
 

@@ -277,6 +277,10 @@ void SaveXmlTextToFile(const QString& fileName, const QString& text) {
     if (!rtl::TrySaveBytesToFile(fileName, bytes, &reason)) throw EXMLDocError(rtl::CreateErrorText(fileName, reason));
 }
 
+void CheckActiveDocument(bool active) {
+    if (!active) throw EXMLDocError(QStringLiteral("No active document"));
+}
+
 TRyXML::TRyXML(vcl::TComponent* AOwner) : vcl::TObjectComponent(AOwner), m_doc(std::make_unique<QDomDocument>()) {}
 
 TRyXML::~TRyXML() = default;
@@ -294,9 +298,9 @@ void TRyXML::NewXML(const QString& AXmlName) {
 }
 
 void TRyXML::LoadFromFile(const QString& AFileName) {
+    m_active = false;
     QFile f(AFileName);
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
-    m_active = false;
     auto doc = std::make_unique<QDomDocument>();
     ParseXmlBytes(*doc, f.readAll());
     m_doc = std::move(doc);
@@ -308,6 +312,7 @@ QString TRyXML::XMLText() const {
 }
 
 void TRyXML::SaveToFile(const QString& AFileName) {
+    CheckActiveDocument(m_active);
     SaveXmlTextToFile(AFileName, XMLText());
 }
 

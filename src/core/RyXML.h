@@ -43,6 +43,8 @@ QString XmlBytesText(const QByteArray& bytes);
 // Writes XmlTextBytes(text) to the file through a temporary file; a failed write keeps the old file and raises
 // EXMLDocError.
 void SaveXmlTextToFile(const QString& fileName, const QString& text);
+// Raises EXMLDocError when there is no document: none was loaded, or the last load failed.
+void CheckActiveDocument(bool active);
 
 class TRyXML : public vcl::TObjectComponent {
     Q_OBJECT
@@ -53,6 +55,7 @@ public:
     Q_INVOKABLE void NewXML(const QString& AXmlName);
     Q_INVOKABLE void LoadFromFile(const QString& AFileName);
     Q_INVOKABLE void LoadFromText(const QString& AText);
+    // Raises EXMLDocError without a document (never loaded, or the last load failed); the file stays as it was.
     Q_INVOKABLE void SaveToFile(const QString& AFileName);
     // Lines joined by CR LF, one after the last line.
     Q_INVOKABLE QString XMLText() const;

@@ -165,6 +165,11 @@ TRyXMLNode* TRyXMLNode::GetAttribute(int AIndex) const {
 
 namespace {
 
+// Text before other children is the element's value, as the writer writes a value beside children.
+bool LeadingText(const QDomNode& d) {
+    return d.isElement() && d.childNodes().size() > 1 && d.firstChild().nodeType() == QDomNode::TextNode;
+}
+
 // Element and attribute names "prefix:name" are split at the first colon, declared or not; a name whose prefix or
 // local part the writer would refuse is refused here, so that what loads can be written.
 void Fill(TRyXMLNode* t, const QDomNode& d) {
@@ -184,7 +189,7 @@ void Fill(TRyXMLNode* t, const QDomNode& d) {
     if (kids.size() == 1 && kids.at(0).isCDATASection()) {
         t->NodeValue = kids.at(0).nodeValue();
         t->NodeType = ntCData;
-    } else if (kids.size() == 1 && kids.at(0).isText()) {
+    } else if ((kids.size() == 1 && kids.at(0).isText()) || LeadingText(d)) {
         t->NodeValue = kids.at(0).nodeValue();
     }
 }
@@ -228,7 +233,7 @@ void ReadChildren(TRyXMLNode* t, const QDomNode& d, const TAttributeOrder& order
     }
     const QDomNodeList kids = d.childNodes();
     if (kids.size() == 1 && (kids.at(0).isText() || kids.at(0).isCDATASection())) return;
-    for (int i = 0; i < kids.size(); ++i) {
+    for (int i = LeadingText(d) ? 1 : 0; i < kids.size(); ++i) {
         const QDomNode k = kids.at(i);
         TRyXMLNode* n = Adopt(t, t->ChildNodes);
         Fill(n, k);
@@ -246,7 +251,8 @@ std::unique_ptr<TRyXMLNode> ReadTree(TRyXMLClass* owner, const QDomDocument& doc
     return root;
 }
 
-// Text and attribute values are escaped; "]]>" inside CDATA is split across two sections.
+// Text and attribute values are escaped so that they read back as they are; "]]>" inside CDATA is split across two
+// sections.
 QString Esc(const QString& s, bool attribute) {
     QString out;
     out.reserve(s.size());
@@ -260,6 +266,13 @@ QString Esc(const QString& s, bool attribute) {
             break;
         case '>':
             out += QLatin1String("&gt;");
+            break;
+        case '\r': // read back as a line feed when written as it is
+            out += QLatin1String("&#13;");
+            break;
+        case '\n': // in an attribute value read back as a blank
+        case '\t':
+            out += attribute ? QStringLiteral("&#%1;").arg(c.unicode()) : QString(c);
             break;
         case '"':
             if (attribute) {
@@ -306,22 +319,32 @@ QString Tag(const TRyXMLNode* n) {
     return Blank(n->NodePrefix) ? n->NodeName : n->NodePrefix + QLatin1Char(':') + n->NodeName;
 }
 
-void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
+// A piece of markup on a line of its own, or `inlined` on the line being written.
+void Put(QStringList& lines, const QString& piece, bool inlined) {
+    if (inlined)
+        lines.last() += piece;
+    else
+        lines << piece;
+}
+
+// `inlined`: the node goes on the line being written, inside mixed content, where a line break would be text.
+void Write(const TRyXMLNode* n, bool cdata, QStringList& lines, bool inlined) {
     if (!n->Visible()) return;
+    const auto put = [&](const QString& piece) { Put(lines, piece, inlined); };
     switch (n->NodeType) { // nodes that are not elements keep their own form
     case ntText:
-        lines << Esc(n->NodeValue, false);
+        put(Esc(n->NodeValue, false));
         return;
     case ntComment:
-        lines << QStringLiteral("<!--%1-->").arg(CommentText(n->NodeValue));
+        put(QStringLiteral("<!--%1-->").arg(CommentText(n->NodeValue)));
         return;
     case ntProcessingInstr:
         CheckWritable(n->NodeName, QString(), ntProcessingInstr);
-        lines << QStringLiteral("<?%1 %2?>").arg(n->NodeName, InstructionText(n->NodeValue));
+        put(QStringLiteral("<?%1 %2?>").arg(n->NodeName, InstructionText(n->NodeValue)));
         return;
     case ntCData: // a section among other children; an element holding only one has the element's name
         if (n->NodeName == QLatin1String("#cdata-section")) {
-            lines << QStringLiteral("<![CDATA[%1]]>").arg(CData(n->NodeValue));
+            put(QStringLiteral("<![CDATA[%1]]>").arg(CData(n->NodeValue)));
             return;
         }
         break;
@@ -340,20 +363,26 @@ void Write(const TRyXMLNode* n, bool cdata, QStringList& lines) {
     if (!Blank(attrText)) attrText.prepend(QLatin1Char(' '));
     const bool kids = !n->ChildNodes.empty();
     const bool blank = Blank(n->NodeValue);
-    if (kids) {
-        lines << QStringLiteral("<%1%2>").arg(tag, attrText);
-        // A value beside children is text before them (mixed content); with CData on it is not written.
-        if (!blank && !cdata) lines << Esc(n->NodeValue, false);
-    } else if (cdata) {
-        lines << QStringLiteral("<%1%2><![CDATA[%3]]></%1>").arg(tag, attrText, CData(n->NodeValue));
-    } else if (blank) {
-        lines << QStringLiteral("<%1%2/>").arg(tag, attrText);
-    } else {
-        lines << QStringLiteral("<%1%2>%3</%1>").arg(tag, attrText, Esc(n->NodeValue, false));
+    if (!kids) {
+        if (cdata)
+            put(QStringLiteral("<%1%2><![CDATA[%3]]></%1>").arg(tag, attrText, CData(n->NodeValue)));
+        else if (blank)
+            put(QStringLiteral("<%1%2/>").arg(tag, attrText));
+        else
+            put(QStringLiteral("<%1%2>%3</%1>").arg(tag, attrText, Esc(n->NodeValue, false)));
+        return;
     }
+    put(QStringLiteral("<%1%2>").arg(tag, attrText));
+    // A value beside children is text before them; with CData on it is not written. Text among the children makes
+    // the content mixed: it stays on this line, so that no line break joins its texts.
+    const bool value = !blank && !cdata;
+    const bool mixed = inlined || value || std::any_of(n->ChildNodes.begin(), n->ChildNodes.end(), [](auto* c) {
+                           return c->NodeType == ntText;
+                       });
+    if (value) lines.last() += Esc(n->NodeValue, false);
     for (const TRyXMLNode* c : n->ChildNodes)
-        Write(c, cdata, lines);
-    if (kids) lines << QStringLiteral("</%1>").arg(tag);
+        Write(c, cdata, lines, mixed);
+    Put(lines, QStringLiteral("</%1>").arg(tag), mixed);
 }
 
 } // namespace
@@ -394,6 +423,7 @@ void TRyXMLClass::NewXML(const QString& AMainRootName) {
 }
 
 void TRyXMLClass::LoadFromText(const QString& AText) {
+    m_docText.clear(); // a load that fails leaves no document to save
     QDomDocument doc;
     ParseXmlText(doc, AText);
     SetTree(ReadTree(this, doc, ReadAttributeOrder(AText)), AText);
@@ -402,6 +432,7 @@ void TRyXMLClass::LoadFromText(const QString& AText) {
 // The attributes' order is read from the bytes, which the document was parsed from, and the document's text is the
 // file's: the text the document writes back keeps them in no particular order.
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
+    m_docText.clear();
     QFile f(AFileName);
     if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
     const QByteArray bytes = f.readAll();
@@ -415,11 +446,12 @@ QString TRyXMLClass::XMLText() const {
     CheckDeclaration(m_version, m_encoding);
     QStringList lines;
     lines << QStringLiteral("<?xml version=\"%1\" encoding=\"%2\"?>").arg(m_version, m_encoding);
-    Write(m_root, m_cdata, lines);
+    Write(m_root, m_cdata, lines, false);
     return lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
 }
 
 void TRyXMLClass::SaveToFile(const QString& AFileName) const {
+    CheckActiveDocument(!m_docText.isEmpty());
     SaveXmlTextToFile(AFileName, m_docText);
 }
 

@@ -99,7 +99,8 @@ public:
     Q_INVOKABLE void LoadFromText(const QString& AText);
     // The tree written as text: lines joined by CR LF, one after the last.
     Q_INVOKABLE QString XMLText() const;
-    // Writes the document as last created or loaded (edits of the tree are not in it).
+    // Writes the document as last created or loaded (edits of the tree are not in it); raises EXMLDocError when
+    // there is none (never loaded, or the last load failed) and leaves the file alone.
     Q_INVOKABLE void SaveToFile(const QString& AFileName) const;
 
 private:
@@ -113,7 +114,7 @@ private:
     bool m_cdata = false;
     QString m_version = QStringLiteral("1.0");
     QString m_encoding = QStringLiteral("UTF-8");
-    QString m_docText;
+    QString m_docText; // empty when there is no document
 };
 
 } // namespace core

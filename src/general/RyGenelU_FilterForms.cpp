@@ -621,6 +621,15 @@ void TRyGenelCmp::FFormOzellestirmeYukle(vcl::TComponent* Form, const QString& F
 
 // ---- Named criteria sets ----
 
+namespace {
+
+// The section a criteria set is kept under: its name on one line, a line break (pasted into the name) as a blank.
+QString CriteriaSection(QString name) {
+    return name.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+} // namespace
+
 void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& IniFileName,
                                           const QString& SectionName) {
     if (!Form) return;
@@ -637,6 +646,7 @@ void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& 
         }
         section = FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name;
     }
+    section = CriteriaSection(section);
     rtl::TMemIniFile ini(IniFileName);
     ini.EraseSection(section);
     Walk(Form, [&](QObject* o) {
@@ -670,25 +680,25 @@ void TRyGenelCmp::FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& I
     if (auto* clear = Find<vcl::TAction>(Form, QStringLiteral("TemizleA")))
         if (clear->OnExecute) clear->OnExecute(clear);
     const rtl::TMemIniFile ini(IniFileName);
+    const QString section = CriteriaSection(SectionName);
     rtl::TStringList keys;
-    ini.ReadSection(SectionName, keys);
+    ini.ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i) {
         vcl::TComponent* c = FindComponent(Form, keys[i]);
         QObject* o = c ? c->AsObject() : nullptr;
         if (!o) continue;
-        const QString value = ini.ReadString(SectionName, keys[i], QString());
+        const QString value = ini.ReadString(section, keys[i], QString());
         if (Is(o, kFiltreEdit)) {
             o->setProperty("Text", value);
         } else if (auto* combo = Is(o, kFiltreCombo) ? qobject_cast<vcl::TComboBox*>(o) : nullptr) {
             if (ListOnly(combo))
-                combo->SetItemIndex(ini.ReadInteger(SectionName, keys[i], -1));
+                combo->SetItemIndex(ini.ReadInteger(section, keys[i], -1));
             else
                 combo->SetText(value);
         } else if (Is(o, kFiltreCalc)) {
             o->setProperty("Value", SQLdenSayiCevir(value, 0));
         } else if (Is(o, kFiltreDate)) {
-            o->setProperty("Date",
-                           value == QLatin1String("Date") ? rtl::Date() : ini.ReadFloat(SectionName, keys[i], 0));
+            o->setProperty("Date", value == QLatin1String("Date") ? rtl::Date() : ini.ReadFloat(section, keys[i], 0));
         }
     }
     FFormOzellestirmeYukle(Form, QStringLiteral("2"));

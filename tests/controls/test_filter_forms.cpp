@@ -519,6 +519,78 @@ TEST(FilterForms, ClearingAndConditionsKeepToTheGroup) {
     EXPECT_TRUE(genel.RyFiltreCompCustomized(g));
 }
 
+// A criteria set saved under any name the user can type, "]", blanks at its ends and a pasted line break included, is
+// one section of the file, listed under the name typed (without its end blanks, a line break as a blank): it loads
+// back by the section's name as the file lists it and by the name typed, and saving over it changes what loads.
+// Ordinary names keep their sections as they were, and sets saved before load as they did.
+TEST(FilterForms, CriteriaSetsLoadBackUnderAnyNameTyped) {
+    TempHome home;
+    general::TRyGenelCmp genel;
+    const QString file = genel.IniDizini() + "FFormKriter_FiltrePopup.ini";
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[TFiltreFormA|Eski Set]\r\nEditADI=eski\r\nCalcKOD=7\r\n[TFiltreFormA|Eski [2023]]\r\nEditADI=e23\r\n");
+    old.close();
+    QString typed;
+    const vcl::TInputQueryFunc oldInput = vcl::SetInputQueryFunc([&](const QString&, const QString&, QString& value) {
+        value = typed;
+        return true;
+    });
+    genel.SetOnMessageHook([](bool& accept, general::TMesajHookType, const QString&, int& result) {
+        accept = true;
+        result = vcl::IDYES;
+    });
+    TFiltreFormA form(&genel);
+    const auto loaded = [&](const QString& section) {
+        TFiltreFormA fresh(&genel);
+        genel.FFormPopupKriteriYukle(&fresh, file, section);
+        return QStringLiteral("%1/%2").arg(fresh.Adi->text()).arg(fresh.Kod->Value());
+    };
+    const auto sections = [&] {
+        rtl::TStringList list;
+        rtl::TMemIniFile(file).ReadSections(list);
+        return list.ToQStringList();
+    };
+    EXPECT_EQ(loaded("TFiltreFormA|Eski Set"), "eski/7");
+    EXPECT_EQ(loaded("TFiltreFormA|Eski [2023]"), "e23/0");
+
+    const QString names[] = {"Satış [2024]",       "Haftalık ",   " Baştaki",         "a]]b ] ",
+                             "Kod &#93; ve &amp;", "Satış [2024", "İndirim %10 & [x", "İki\nsatır\r\nad"};
+    int count = 2;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        typed = name;
+        form.Adi->setText(QStringLiteral("değer %1").arg(count));
+        form.Kod->SetValue(count);
+        genel.FFormPopupKriteriKaydet(&form, file, "");
+        const QStringList listed = sections();
+        ASSERT_EQ(listed.size(), ++count);
+        const QString section = listed.last();
+        const QString shown = "TFiltreFormA|" + QString(name).replace('\r', ' ').replace('\n', ' ');
+        EXPECT_EQ(section, shown.trimmed());
+        const QString values = QStringLiteral("değer %1/%1").arg(count - 1);
+        EXPECT_EQ(loaded(section), values);
+        EXPECT_EQ(loaded("TFiltreFormA|" + name), values);
+
+        form.Adi->setText("yeni");
+        genel.FFormPopupKriteriKaydet(&form, file, section);
+        EXPECT_EQ(loaded(section), QStringLiteral("yeni/%1").arg(count - 1));
+        form.Adi->setText("yine");
+        genel.FFormPopupKriteriKaydet(&form, file, "TFiltreFormA|" + name);
+        EXPECT_EQ(loaded("TFiltreFormA|" + name), QStringLiteral("yine/%1").arg(count - 1));
+        EXPECT_EQ(sections(), listed);
+    }
+    // The sets saved before, and those of ordinary names, are where they were.
+    EXPECT_EQ(loaded("TFiltreFormA|Eski Set"), "eski/7");
+    rtl::TStringList lines;
+    rtl::TMemIniFile(file).GetStrings(lines);
+    const QStringList text = lines.ToQStringList();
+    EXPECT_EQ(text.mid(0, 3), QStringList({"[TFiltreFormA|Eski Set]", "EditADI=eski", "CalcKOD=7"}));
+    EXPECT_TRUE(text.contains("[TFiltreFormA|İndirim %10 & [x]"));
+    EXPECT_TRUE(text.contains("[TFiltreFormA|Satış [2024]"));
+    vcl::SetInputQueryFunc(oldInput);
+}
+
 TEST(FilterForms, RyAbortEndsTheBusyStateAndAbortsSilently) {
     TempHome home;
     general::TRyGenelCmp genel;

@@ -124,14 +124,15 @@ TEST(RyXMLClass, WriterEscapesTextAndSplitsCDataEnd) {
     EXPECT_EQ(back.documentElement().firstChildElement(QStringLiteral("t")).text(), QStringLiteral("x]]>y"));
 }
 
-// Text, comments, instructions and CDATA sections among other children keep their own form.
+// Text, comments, instructions and CDATA sections among other children keep their own form; text among them keeps
+// the element on one line.
 TEST(RyXMLClass, MixedContentIsWrittenAsValidXml) {
     TRyXMLClass c;
     c.LoadFromText(QStringLiteral("<r><x><![CDATA[a<b]]>t<!--c--><?p i?><y/></x></r>"));
     const QString text = c.XMLText();
     EXPECT_EQ(text,
-              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<x>\r\n<![CDATA[a<b]]>\r\nt\r\n"
-                             "<!--c-->\r\n<?p i?>\r\n<y/>\r\n</x>\r\n</r>\r\n"));
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n<x><![CDATA[a<b]]>t<!--c--><?p i?>"
+                             "<y/></x>\r\n</r>\r\n"));
     TRyXMLClass back;
     ASSERT_NO_THROW(back.LoadFromText(text));
     const TRyXMLNode* x = back.RootNode()->GetChildNode(0);
@@ -468,9 +469,8 @@ TEST(RyXMLClass, AddedNodesTakeOnlyXmlNames) {
     root->AddChild(QStringLiteral("#comment"), QStringLiteral("c"), QString(), ntComment);
     root->AddChild(QStringLiteral("işlem"), QStringLiteral("veri"), QString(), ntProcessingInstr);
     root->AddChild(QStringLiteral("#cdata-section"), QStringLiteral("<x>"), QString(), ntCData);
-    EXPECT_EQ(ok.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\r\n"
-                                           "<p:Ürün _a.b-1=\"2\">1</p:Ürün>\r\nt\r\n<!--c-->\r\n<?işlem veri?>\r\n"
-                                           "<![CDATA[<x>]]>\r\n</r>\r\n"));
+    EXPECT_EQ(ok.XMLText(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r><p:Ürün _a.b-1=\"2\">1"
+                                           "</p:Ürün>t<!--c--><?işlem veri?><![CDATA[<x>]]></r>\r\n"));
 }
 
 // Comment and instruction texts stay whole: "--" in a comment is split by a blank ("- -", and a blank goes
@@ -663,25 +663,25 @@ TEST(RyXMLClass, AttributesKeepTheFilesOrder) {
     }
 }
 
-// A node with a value and children is written as mixed content: the value is text before the children, and the
-// text loads back with the same text and elements.
+// A node with a value and children is written as mixed content: the value is text before the children, on the
+// element's line, and the text loads back as the value, with the same elements.
 TEST(RyXMLClass, AValueBesideChildrenIsWrittenAsMixedContent) {
     TRyXMLClass c;
     c.NewXML(QStringLiteral("Kok"));
     TRyXMLNode* n = c.RootNode()->AddChild1(QStringLiteral("A"), QStringLiteral("1 & 2"));
     n->AddChild1(QStringLiteral("B"), QStringLiteral("2"));
     const QString text = c.XMLText();
-    EXPECT_EQ(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Kok>\r\n<A>\r\n1 &amp; 2\r\n"
-                                   "<B>2</B>\r\n</A>\r\n</Kok>\r\n"));
+    EXPECT_EQ(text, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Kok>\r\n<A>1 &amp; 2<B>2</B></A>\r\n"
+                                   "</Kok>\r\n"));
     TRyXMLClass back;
     ASSERT_NO_THROW(back.LoadFromText(text));
     const TRyXMLNode* a = back.RootNode()->FindNode(QStringLiteral("A"));
     ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->NodeValue, QStringLiteral("1 & 2"));
     QStringList content;
     for (const TRyXMLNode* k : a->ChildNodes)
-        if (!k->NodeValue.trimmed().isEmpty() || k->NodeType != ntText)
-            content << QStringLiteral("%1:%2=%3").arg(int(k->NodeType)).arg(k->NodeName, k->NodeValue.trimmed());
-    EXPECT_EQ(content, QStringList({"3:#text=1 & 2", "1:B=2"}));
+        content << QStringLiteral("%1:%2=%3").arg(int(k->NodeType)).arg(k->NodeName, k->NodeValue);
+    EXPECT_EQ(content, QStringList({"1:B=2"}));
 }
 
 // A node freed while its tree lives (as a script's Free does) is taken out of its parent's list first, the root out
@@ -719,4 +719,115 @@ TEST(RyXMLClass, AFreedNodeLeavesItsParentAndTheDocument) {
                                      declaration + "<R b=\"2\" c=\"3\">\r\n<A/>\r\n</R>\r\n", "1",
                                      declaration + "<Yeni>\r\n<E>5</E>\r\n</Yeni>\r\n"})
                             .join(QLatin1Char('|')));
+}
+
+namespace {
+// A node and everything below it, texts as they are.
+QString Tree(const TRyXMLNode* n) {
+    QString s = QStringLiteral("%1:%2=[%3]").arg(int(n->NodeType)).arg(n->NodeName, n->NodeValue);
+    for (const TRyXMLNode* a : n->Attributes)
+        s += QStringLiteral(" @%1=[%2]").arg(a->NodeName, a->NodeValue);
+    s += u'{';
+    for (const TRyXMLNode* c : n->ChildNodes)
+        s += Tree(c) + u',';
+    return s + u'}';
+}
+} // namespace
+
+// Text among elements keeps its place and its characters: loaded and written five times, a document is written the
+// same after the first time, and its tree is the one first loaded. A value beside children is the text before them,
+// and loads back as the value.
+TEST(RyXMLClass, MixedContentLoadsBackTheSameEveryTime) {
+    const struct {
+        const char* text;
+        const char* rootValue;
+        QStringList texts; // the texts among the root's children, in order
+    } cases[] = {
+        {"<R>head<A>1</A>mid<B/>tail</R>", "head", {"mid", "tail"}},
+        {"<R>  baş <A>1</A>\n orta\t<B k=\"v\"><C>2</C></B>son  </R>", "  baş ", {"\n orta\t", "son  "}},
+        {"<R><A>x<b>kalın</b> y</A><Q>1</Q></R>", "", {}},
+        {"<R><![CDATA[a<b]]>t &amp; u<!--c--><Y/></R>", "", {"t & u"}},
+        {"<R k=\"x&#10;y&#9;z&#13;w\">a&#13;b<A/>c&#13;&#10;d</R>", "a\rb", {"c\r\nd"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TRyXMLClass x;
+        x.LoadFromText(QString::fromUtf8(c.text));
+        const QString first = Tree(x.RootNode());
+        EXPECT_EQ(x.RootNode()->NodeValue, QString::fromUtf8(c.rootValue));
+        QStringList texts;
+        for (const TRyXMLNode* k : x.RootNode()->ChildNodes)
+            if (k->NodeType == ntText) texts << k->NodeValue;
+        EXPECT_EQ(texts, c.texts);
+        const QString written = x.XMLText();
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_NO_THROW(x.LoadFromText(x.XMLText()));
+            EXPECT_EQ(Tree(x.RootNode()), first);
+            EXPECT_EQ(x.XMLText(), written);
+        }
+    }
+
+    // A value given beside children comes back as the value; the children stay as they were.
+    TRyXMLClass built;
+    built.NewXML(QStringLiteral("Kok"));
+    TRyXMLNode* a = built.RootNode()->AddChild1(QStringLiteral("A"), QStringLiteral(" 1 & 2 "));
+    a->AddChild1(QStringLiteral("B"), QStringLiteral("2"));
+    a->AddChild1(QStringLiteral("C"), QString())->AddChild1(QStringLiteral("D"), QStringLiteral("3"));
+    TRyXMLClass back;
+    back.LoadFromText(built.XMLText());
+    EXPECT_EQ(Tree(back.RootNode()), Tree(built.RootNode()));
+    EXPECT_EQ(back.RootNode()->FindNode(QStringLiteral("A"))->NodeValue, QStringLiteral(" 1 & 2 "));
+    EXPECT_EQ(back.XMLText(), built.XMLText());
+}
+
+namespace {
+// A document loaded from `good`, then not loaded from `file`, saved to `file`.
+template <class Document> void SaveAfterAFailedLoad(const QString& good, const QString& file) {
+    Document x;
+    x.LoadFromFile(good);
+    EXPECT_THROW(x.LoadFromFile(file), EXMLDocError);
+    x.SaveToFile(file);
+}
+} // namespace
+
+// Saving a document that is not there (never loaded, or its last load failed) raises the library's error and
+// leaves the file as it was; it never empties the user's file.
+TEST(XmlSave, NoDocumentIsSavedAndTheFileStays) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fatura.xml"));
+    const QByteArray cutShort = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Fatura>\r\n<ID>5</ID>\r\n<Tut";
+    const QString good = dir.filePath(QStringLiteral("iyi.xml"));
+    WriteBytes(good, "<Belge><A>1</A></Belge>");
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"TRyXML never loaded", [&] { TRyXML().SaveToFile(file); }},
+        {"TRyXML after a failed load", [&] { SaveAfterAFailedLoad<TRyXML>(good, file); }},
+        {"TRyXML after a failed text",
+         [&] {
+             TRyXML x;
+             x.NewXML(QStringLiteral("Belge"));
+             EXPECT_THROW(x.LoadFromText(QStringLiteral("<a><b></a>")), EXMLDocError);
+             x.SaveToFile(file);
+         }},
+        {"TRyXMLClass never loaded", [&] { TRyXMLClass().SaveToFile(file); }},
+        {"TRyXMLClass after a failed load", [&] { SaveAfterAFailedLoad<TRyXMLClass>(good, file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, cutShort);
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const EXMLDocError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("No active document"));
+        }
+        EXPECT_EQ(FileBytes(file), cutShort);
+    }
+    // Nor is a file made.
+    const QString none = dir.filePath(QStringLiteral("yeni.xml"));
+    EXPECT_THROW(TRyXML().SaveToFile(none), EXMLDocError);
+    EXPECT_FALSE(QFile::exists(none));
 }

@@ -31,6 +31,17 @@ public:
         static Line Changed(const QString& text, const QString& eol) { return Line{text, eol, QByteArray(), false}; }
     };
     enum Kind { Other, Section, Key };
+    // Line numbers under folded names, in file order.
+    using Index = QHash<QString, std::vector<int>>;
+    // The keys of one section. No default member initialisers: a nested class that has them cannot be
+    // default-constructed by a member of its enclosing class (std::optional::emplace fails under clang).
+    struct Keys {
+        int header;
+        int last; // the line of the section's last key; -1 when it has none
+        Index lines;
+        // Where a new key goes: after the last key, or after the header.
+        int next() const { return (last >= 0 ? last : header) + 1; }
+    };
     struct Parsed {
         Kind kind = Other;
         QString name;
@@ -118,7 +129,7 @@ public:
         const QString s = Trim(raw);
         if (s.isEmpty() || s[0] == u';') return p;
         if (s[0] == u'[') {
-            const qsizetype close = s.indexOf(u']');
+            const qsizetype close = s.lastIndexOf(u']');
             p.kind = Section;
             p.name = Trim(s.mid(1, close < 0 ? -1 : close - 1));
             return p;
@@ -136,9 +147,12 @@ public:
     }
 
     static bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+    // A section or key name asked for, as a name read from the file would be: without blanks at its ends.
+    static QString askedName(const QString& name) { return Trim(name); }
 
     // Lines [first, end) of the first section named `section`; first is the header's index; -1 when none.
-    int sectionStart(const QString& section) const {
+    int sectionStart(const QString& asked) const {
+        const QString section = askedName(asked);
         const auto it = index().find(CaseInsensitiveKey(section));
         if (it == index().end()) return -1;
         for (int h : *it)
@@ -166,18 +180,27 @@ public:
         return out;
     }
 
-    // The line of the first key `ident` of the first section named `section`; -1 when none.
-    int findKey(const QString& section, const QString& ident, QString* value = nullptr) const {
-        const int h = sectionStart(section);
-        if (h < 0) return -1;
+    // The keys of the section whose header is line `h`, kept until a change moves or removes them.
+    const Keys& keysOf(int h) const {
         if (!m_keys || m_keys->header != h) {
-            // The keys of the section last read, under their folded names, in file order.
             m_keys.emplace();
             m_keys->header = h;
+            m_keys->last = -1;
             for (int i = h + 1, e = sectionEnd(h); i < e; ++i)
-                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key)
+                if (const Parsed p = parse(lines[size_t(i)].text); p.kind == Key) {
                     m_keys->lines[CaseInsensitiveKey(p.name)].push_back(i);
+                    m_keys->last = i;
+                }
         }
+        return *m_keys;
+    }
+
+    // The line of the first key `ident` of the first section named `section`; -1 when none.
+    int findKey(const QString& section, const QString& asked, QString* value = nullptr) const {
+        const QString ident = askedName(asked);
+        const int h = sectionStart(section);
+        if (h < 0) return -1;
+        keysOf(h);
         const auto it = m_keys->lines.constFind(CaseInsensitiveKey(ident));
         if (it == m_keys->lines.constEnd()) return -1;
         for (int i : *it)
@@ -188,21 +211,37 @@ public:
         return -1;
     }
 
+    // The indexes follow the line: a header added at the end is indexed, the headers after a line added before the
+    // end move down one; a key added after the last key of the section whose keys are kept joins them.
     void insertLine(size_t at, const QString& text) {
         if (at > 0 && lines[at - 1].eol.isEmpty()) lines[at - 1].eol = kCrLf;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line::Changed(text, kCrLf));
-        m_keys.reset();
-        // A line added at the end moves no header; one before the end moves those after it.
-        if (at + 1 < lines.size())
-            m_index.reset();
-        else
+        const Parsed p = parse(text);
+        if (at + 1 == lines.size())
             indexLine(at);
+        else if (p.kind == Section)
+            m_index.reset();
+        else if (m_index)
+            for (std::vector<int>& headers : *m_index)
+                for (int& h : headers)
+                    if (h >= int(at)) ++h;
+        if (!m_keys) return;
+        const int line = int(at);
+        if (p.kind == Key && line == m_keys->next()) {
+            m_keys->lines[CaseInsensitiveKey(p.name)].push_back(line);
+            m_keys->last = line;
+        } else if (line <= std::max(m_keys->header, m_keys->last) || p.kind == Key) {
+            m_keys.reset();
+        }
     }
 
+    // A key line that keeps its name keeps the indexes.
     void replaceLine(size_t at, const QString& text) {
+        const Parsed old = parse(lines[at].text), p = parse(text);
         lines[at] = Line::Changed(text, lines[at].eol);
+        if (old.kind == Key && p.kind == Key && CaseInsensitiveKey(old.name) == CaseInsensitiveKey(p.name)) return;
         m_keys.reset();
-        if (parse(text).kind != Key) m_index.reset();
+        if (old.kind == Section || p.kind == Section) m_index.reset();
     }
 
     void eraseLines(size_t first, size_t end) {
@@ -213,7 +252,7 @@ public:
     }
 
     void write(const QString& section, const QString& ident, const QString& value) {
-        const QString line = ident + u'=' + value;
+        const QString line = askedName(ident) + u'=' + value;
         QString old;
         const int k = findKey(section, ident, &old);
         if (k >= 0) {
@@ -222,12 +261,11 @@ public:
         }
         const int h = sectionStart(section);
         if (h < 0) {
-            insertLine(lines.size(), u'[' + section + u']');
+            insertLine(lines.size(), u'[' + askedName(section) + u']');
             insertLine(lines.size(), line);
             return;
         }
-        const auto ks = keys(section);
-        insertLine(static_cast<size_t>(ks.empty() ? h + 1 : ks.back().first + 1), line);
+        insertLine(size_t(keysOf(h).next()), line);
     }
 
     // Section names in file order, each once (as its first header spells it).
@@ -245,7 +283,8 @@ public:
             eraseLines(size_t(h), size_t(sectionEnd(h)));
     }
 
-    void deleteKey(const QString& section, const QString& ident) {
+    void deleteKey(const QString& section, const QString& asked) {
+        const QString ident = askedName(asked);
         const auto ks = keys(section);
         for (auto it = ks.rbegin(); it != ks.rend(); ++it)
             if (sameName(it->second.name, ident)) eraseLines(size_t(it->first), size_t(it->first) + 1);
@@ -274,14 +313,7 @@ public:
 private:
     // The header lines of the sections, in file order, under their folded names; built when first needed after a
     // change that moved lines.
-    using Index = QHash<QString, std::vector<int>>;
     mutable std::optional<Index> m_index;
-    // No default member initialisers: a nested class that has them cannot be default-constructed by a member of its
-    // enclosing class (std::optional::emplace fails under clang).
-    struct Keys {
-        int header;
-        Index lines;
-    };
     mutable std::optional<Keys> m_keys;
 
     const Index& index() const {
@@ -394,7 +426,7 @@ bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) c
     TStringList keys;
     ReadSection(section, keys);
     for (int i = 0; i < keys.Count(); ++i)
-        if (IniDocument::sameName(keys[i], ident)) return true;
+        if (IniDocument::sameName(keys[i], IniDocument::askedName(ident))) return true;
     return false;
 }
 

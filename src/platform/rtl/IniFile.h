@@ -2,9 +2,11 @@
 // INI files read and written the way Windows' profile functions do it, with Delphi's TCustomIniFile,
 // TIniFile and TMemIniFile interfaces.
 //
-// Reading: blanks (characters <= ' ') around section names, keys and values are trimmed; lines starting
-// with ';' are comments; lines without '=' and lines before the first section are ignored; section and key
-// names compare ignoring case by Unicode simple case folding (so "I" matches "i"; no Turkish folding).
+// Reading: a section's name runs from its '[' to the last ']' of the line; blanks (characters <= ' ') around
+// section names, keys and values are trimmed; lines starting with ';' are comments; lines without '=' and lines
+// before the first section are ignored; section and key names compare ignoring case by Unicode simple case folding
+// (so "I" matches "i"; no Turkish folding). Names asked for or written lose the blanks at their ends, as names read
+// do, so a name with blanks at its ends is found again under it.
 // When a section name or a key occurs more than once, the first one wins, as with
 // GetPrivateProfileString; later duplicates stay in the file untouched.
 // In a UTF-8 file (by its byte-order mark or the encoding asked for) a line that is not UTF-8 is read in the

@@ -411,3 +411,149 @@ TEST_F(IniFileTest, ReadsFollowEveryEditOfAFileInMemory) {
     ini.ReadSectionValues("B", values);
     EXPECT_EQ(iniLines(values), QStringList{"y=8"});
 }
+
+// Writing a key, new or changed, costs the same however many keys its section already has: 100,000 keys are
+// written into a section between two others, with keys written into those now and then, and each is then changed
+// through a name in other letter cases. The text is what the writes make: new keys after the section's last key,
+// changed lines in place.
+TEST_F(IniFileTest, ManyKeysOfOneSectionAreWrittenAndChangedInOnePass) {
+    constexpr int kKeys = 100000;
+    TMemIniFile ini(path("many.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("; ayarlar\r\n[Önce]\r\na=1\r\n[RyStored]\r\n\r\n[Sonra]\r\nb=2\r\n"));
+    ini.SetStrings(text);
+    QStringList before{"; ayarlar", "[Önce]", "a=1"}, section{"[RyStored]"}, after{"", "[Sonra]", "b=2"};
+    for (int i = 0; i < kKeys; ++i) {
+        ini.WriteString(QStringLiteral("RyStored"), QStringLiteral("Anahtar%1").arg(i), QString::number(i));
+        if (i % 9973 == 0) {
+            ini.WriteString(QStringLiteral("önce"), QStringLiteral("o%1").arg(i), QStringLiteral("x"));
+            before << QStringLiteral("o%1=x").arg(i);
+            ini.WriteString(QStringLiteral("SONRA"), QStringLiteral("s%1").arg(i), QStringLiteral("y"));
+            after << QStringLiteral("s%1=y").arg(i);
+        }
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        ini.WriteString(QStringLiteral("RYSTORED"), QStringLiteral("ANAHTAR%1").arg(i), QStringLiteral("d%1").arg(i));
+        section << QStringLiteral("ANAHTAR%1=d%1").arg(i);
+    }
+    TStringList lines;
+    ini.GetStrings(lines);
+    EXPECT_EQ(iniLines(lines), before + section + after);
+    TStringList keys;
+    ini.ReadSection(QStringLiteral("rystored"), keys);
+    EXPECT_EQ(keys.Count(), kKeys);
+    for (int i : {0, 1, kKeys / 2, kKeys - 1})
+        EXPECT_EQ(ini.ReadString(QStringLiteral("RyStored"), QStringLiteral("anahtar%1").arg(i), QString()),
+                  QStringLiteral("d%1").arg(i));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Sonra"), QStringLiteral("b"), QString()), QStringLiteral("2"));
+}
+
+// Whatever the order of writes, changes, erasures and deletions, a file in memory reads as its text read afresh.
+TEST_F(IniFileTest, AnyRunOfEditsReadsAsTheTextReadAfresh) {
+    const QStringList sections{"A", "b", "Şube", "a"}, keys{"x", "X", "y", "z", "Uzun Ad", "w"};
+    TMemIniFile ini(path("edits.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("; baş\r\n[A]\r\nx=1\r\n\r\n[B]\r\n;not\r\ny=2\r\n[a]\r\nz=3\r\n"));
+    ini.SetStrings(text);
+    quint32 seed = 69;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(n));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const QString section = sections[next(sections.size())], key = keys[next(keys.size())];
+        const int what = next(20);
+        if (what < 15)
+            ini.WriteString(section, key, QString::number(next(4)));
+        else if (what < 17)
+            ini.DeleteKey(section, key);
+        else if (what < 18)
+            ini.EraseSection(section);
+        else
+            ini.ReadString(section, key, QString()); // reads between the edits keep what they index
+        TStringList lines;
+        ini.GetStrings(lines);
+        TMemIniFile fresh(path("fresh.ini"));
+        fresh.SetStrings(lines);
+        TStringList a, b;
+        ini.ReadSections(a);
+        fresh.ReadSections(b);
+        ASSERT_EQ(iniLines(a), iniLines(b)) << step;
+        for (const QString& s : sections)
+            for (const QString& k : keys)
+                ASSERT_EQ(ini.ReadString(s, k, QStringLiteral("-")), fresh.ReadString(s, k, QStringLiteral("-")))
+                    << step << " " << s.toStdString() << "/" << k.toStdString();
+    }
+}
+
+// A name the file can hold is found again under the name it was written with: a section's name runs to the last "]"
+// of its line, and names asked for lose the blanks at their ends as names read do. Each write of such a name lands in
+// its one section or key, and the file lists the name as written, without its end blanks.
+TEST_F(IniFileTest, NamesWithBracketsOrEndBlanksAreFoundUnderTheNameWritten) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* listed;
+    } cases[] = {
+        {"Satış [2024]", "Tutar", "Satış [2024]"},
+        {"a]]b ] ", "k", "a]]b ]"},
+        {"Haftalık ", " Gün ", "Haftalık"},
+        {"\t Başta", "x", "Başta"},
+        {"[iç]", "y", "[iç]"},
+    };
+    for (bool memory : {true, false}) {
+        SCOPED_TRACE(memory ? "TMemIniFile" : "TIniFile");
+        const QString f = path(memory ? "names_mem.ini" : "names_file.ini");
+        QFile::remove(f);
+        std::unique_ptr<TCustomIniFile> ini;
+        if (memory)
+            ini = std::make_unique<TMemIniFile>(f, TextEncoding::UTF8);
+        else
+            ini = std::make_unique<TIniFile>(f, TextEncoding::UTF8);
+        QStringList listed;
+        for (const auto& c : cases) {
+            const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+            ini->WriteString(section, key, QStringLiteral("1"));
+            ini->WriteString(section, key, QStringLiteral("2"));
+            ini->WriteString(section, QStringLiteral("diğer"), QStringLiteral("3"));
+            listed << QString::fromUtf8(c.listed);
+        }
+        ini->UpdateFile();
+        const TMemIniFile again(f);
+        for (const TCustomIniFile* read :
+             {static_cast<const TCustomIniFile*>(ini.get()), static_cast<const TCustomIniFile*>(&again)}) {
+            TStringList sections;
+            read->ReadSections(sections);
+            EXPECT_EQ(iniLines(sections), listed);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.section);
+                const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+                EXPECT_TRUE(read->SectionExists(section));
+                EXPECT_TRUE(read->ValueExists(section, key));
+                EXPECT_EQ(read->ReadString(section, key, QString()), QStringLiteral("2"));
+                EXPECT_EQ(read->ReadString(QString::fromUtf8(c.listed), key.trimmed(), QString()), QStringLiteral("2"));
+                TStringList keys;
+                read->ReadSection(section, keys);
+                EXPECT_EQ(iniLines(keys), QStringList({key.trimmed(), QStringLiteral("diğer")}));
+            }
+        }
+        ini->DeleteKey(QStringLiteral("Haftalık "), QStringLiteral(" Gün "));
+        ini->EraseSection(QStringLiteral("Satış [2024]"));
+        ini->UpdateFile();
+        TStringList sections;
+        TMemIniFile(f).ReadSections(sections);
+        EXPECT_EQ(iniLines(sections), listed.mid(1));
+        EXPECT_EQ(TMemIniFile(f).ReadString(QStringLiteral("Haftalık"), QStringLiteral("Gün"), QStringLiteral("-")),
+                  QStringLiteral("-"));
+    }
+    // A file written elsewhere: a header's name ends at its last "]", and text after it is left out.
+    TMemIniFile other(path("other.ini"));
+    TStringList text;
+    text.SetText(QStringLiteral("[TFiltreFormA|Satış [2024]]\r\nEditADI=a\r\n[ A ]  ; not\r\nb=1\r\n[B\r\nc=2\r\n"));
+    other.SetStrings(text);
+    TStringList sections;
+    other.ReadSections(sections);
+    EXPECT_EQ(iniLines(sections), QStringList({"TFiltreFormA|Satış [2024]", "A", "B"}));
+    EXPECT_EQ(other.ReadString(QStringLiteral("TFiltreFormA|Satış [2024]"), QStringLiteral("EditADI"), QString()),
+              QStringLiteral("a"));
+}
