@@ -24,6 +24,10 @@ const std::array<const char*, 12> kMonthAbbr = {"Jan", "Feb", "Mar", "Apr", "May
 const std::array<const char*, 12> kMonthNames = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
                                                  "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
 
+// The last year of a date, and the day after its last day.
+constexpr int kLastYear = 9999;
+constexpr double kDateEnd = 2958466; // 1.1.10000
+
 const rtl::TFormatSettings& SqlFs() {
     return rtl::DefaultFormatSettings();
 }
@@ -46,9 +50,16 @@ double MonthEnd(int year, int month) {
 
 QString TRyGenelCmp::SQLTarihCevir(double Tarih, const QString& NullValue, TRyGenelDateType FilterType) const {
     if (Tarih <= 0) return NullValue;
+    // Dates run to 31.12.9999 (also after the rounding to the millisecond); NaN and infinity are none.
+    const auto invalid = [&] {
+        return rtl::EConvertError(
+            QStringLiteral("'%1' is not a valid date and time").arg(rtl::FloatToStr(Tarih, SqlFs())));
+    };
+    if (!(Tarih < kDateEnd)) throw invalid();
     const bool withTime = FilterType == adtTimeStamp || (FilterType == adtDefault && DBDateType == 0);
     int y, m, d;
     rtl::DecodeDate(Tarih, y, m, d);
+    if (y > kLastYear) throw invalid();
     QString out = QStringLiteral("%1.%2.%3")
                       .arg(QString::number(d), QLatin1String(kMonthAbbr[size_t(m - 1)]), QString::number(y));
     if (withTime)

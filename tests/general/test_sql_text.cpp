@@ -9,9 +9,12 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "support/Forked.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace data;
 
@@ -79,6 +82,47 @@ TEST_F(SqlLiterals, DatesTimesAndNumbersPerServer) {
     // With the date-only setting the default form loses the time.
     EXPECT_EQ(Cmp(fb, 1).SQLTarihCevir(kWhen, "NULL", general::adtDefault), "5.Jan.2024");
     EXPECT_EQ(Cmp(fb, 1).SQLTarihCevir(kWhen, "NULL", general::adtTimeStamp), "5.Jan.2024 13.5.9");
+}
+
+// A date outside the years 1 to 9999, NaN or infinity is no date: a clear error, never a literal read outside the
+// month table. Each case runs in a child of its own, so that a read outside the table fails only its case.
+TEST_F(SqlLiterals, DatesOutsideTheYearsOneToNineThousandNineHundredNinetyNineAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lastMillisecond = rtl::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999);
+    const struct {
+        double date;
+        const char* answer;
+    } cases[] = {
+        {3e9, "error: '3000000000' is not a valid date and time"},
+        {1e10, "error: '10000000000' is not a valid date and time"},
+        {1e300, "error: '1E300' is not a valid date and time"},
+        {std::nan(""), "error: 'NAN' is not a valid date and time"},
+        {inf, "error: 'INF' is not a valid date and time"},
+        {rtl::EncodeDate(9999, 12, 31) + 1, "error: '2958466' is not a valid date and time"},
+        // rounds to the millisecond past the last day
+        {rtl::EncodeDate(9999, 12, 31) + 1 - 0.4 / rtl::MSecsPerDay, "error: '2958466' is not a valid date and time"},
+        {lastMillisecond, "31.Dec.9999 23.59.59"},
+        {1, "31.Dec.1899 0.0.0"},
+        {-inf, "NULL"}, // at or below zero: the null value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        for (const bool quoted : {false, true}) {
+            const ForkedResult r = RunForked([&]() -> QString {
+                try {
+                    TRyGenelCmp& g = Cmp(general::dbtFirebird);
+                    return quoted ? g.SQLTarihCevirQ(c.date, general::adtTimeStamp)
+                                  : g.SQLTarihCevir(c.date, "NULL", general::adtTimeStamp);
+                } catch (const rtl::EConvertError& e) {
+                    return QStringLiteral("error: ") + e.Message();
+                }
+            });
+            ASSERT_TRUE(r.ok()) << r.failure();
+            const QString answer = c.answer;
+            EXPECT_EQ(r.output,
+                      quoted && !answer.startsWith("error") && answer != "NULL" ? "'" + answer + "'" : answer);
+        }
+    }
 }
 
 TEST_F(SqlLiterals, TextsInListsAndConditionTails) {
