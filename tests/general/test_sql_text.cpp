@@ -8,11 +8,13 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "support/Forked.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -123,6 +125,62 @@ TEST_F(SqlLiterals, DatesOutsideTheYearsOneToNineThousandNineHundredNinetyNineAr
                       quoted && !answer.startsWith("error") && answer != "NULL" ? "'" + answer + "'" : answer);
         }
     }
+}
+
+// The time literals and the period labels take a date and time as the date literal does: a value outside the years
+// 1 to 9999, NaN or infinity raises the same error (the period's last day is left as it was); the time of a date in
+// those years is written as before.
+TEST_F(SqlLiterals, TimesAndPeriodsOfNoDateAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lastDay = rtl::EncodeDate(9999, 12, 31);
+    const struct {
+        double value;
+        const char* error; // "" for a value that is a date and time
+    } cases[] = {
+        {3e9, "'3000000000' is not a valid date and time"},
+        {1e300, "'1E300' is not a valid date and time"},
+        {std::nan(""), "'NAN' is not a valid date and time"},
+        {inf, "'INF' is not a valid date and time"},
+        {lastDay + 1, "'2958466' is not a valid date and time"},
+        {-inf, "'-INF' is not a valid date and time"},
+        {-693594.5, "'-693594,5' is not a valid date and time"}, // before 1.1.0001
+        {lastDay + 0.5, ""},
+        {-693593.5, ""}, // 1.1.0001 12:00
+    };
+    for (const bool server : {false, true}) {
+        TRyGenelCmp& g = Cmp(server ? general::dbtSQLServer : general::dbtFirebird);
+        const QString noon = server ? QStringLiteral("12:0:0") : QStringLiteral("12.0.0");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString() + (server ? " SQL Server" : " Firebird"));
+            const QString error = QString::fromLatin1(c.error);
+            const auto answer = [](const std::function<QString()>& make) {
+                try {
+                    return make();
+                } catch (const rtl::EConvertError& e) {
+                    return e.Message();
+                }
+            };
+            EXPECT_EQ(answer([&] { return g.SQLSaatCevir1(c.value); }), error.isEmpty() ? noon : error);
+            EXPECT_EQ(answer([&] { return g.SQLSaatCevirIns2(c.value); }),
+                      error.isEmpty() ? rtl::QuotedStr(noon) : error);
+            if (!(c.value > 0)) continue; // at or below zero: no period, below
+            for (int analiz = 0; analiz <= 5; ++analiz) {
+                SCOPED_TRACE(analiz);
+                double last = 7;
+                const QString label = answer([&] { return g.AnalizGunBul(analiz, c.value, last); });
+                if (error.isEmpty()) {
+                    EXPECT_TRUE(label.startsWith(analiz == 0 ? QStringLiteral("31.12.9999") : QStringLiteral("9999")))
+                        << label.toStdString();
+                } else {
+                    EXPECT_EQ(label, error);
+                    EXPECT_EQ(last, 7);
+                }
+            }
+        }
+    }
+    double last = 7;
+    EXPECT_EQ(Cmp(general::dbtFirebird).AnalizGunBul(2, -inf, last), "");
+    EXPECT_EQ(last, 7);
 }
 
 TEST_F(SqlLiterals, TextsInListsAndConditionTails) {
