@@ -93,6 +93,12 @@ db::TField* CopyField(db::TField* source, vcl::TComponent* owner) {
     return f;
 }
 
+// Fields are replaced while their data set is closed: an open one refuses with its own error before anything
+// changes (its records, its place and the fields its controls hold stay).
+void CheckFieldsReplaceable(const db::TDataSet* ds) {
+    if (ds && ds->Active()) db::DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), ds);
+}
+
 // A published property by name, letter case ignored as the framework's run-time type information does.
 QMetaProperty FindProperty(const QObject* o, const QString& name) {
     const QMetaObject* mo = o->metaObject();
@@ -567,14 +573,10 @@ void TRyGenelCmp::FieldToUnicode(vcl::TComponent* Form, bool ForceChange) {
 void TRyGenelCmp::FieldToUnicodeA(vcl::TComponent* AForm, db::TField* aSourceField, bool aForceChange) {
     if (!(DBIsUnicode() || aForceChange)) return;
     const QMetaObject* cls = aSourceField->metaObject();
-    db::TField* f = nullptr;
     const bool text = cls == &db::TStringField::staticMetaObject;
-    if (text)
-        f = new db::TWideStringField(AForm);
-    else if (cls == &db::TMemoField::staticMetaObject)
-        f = new db::TWideMemoField(AForm);
-    else
-        return;
+    if (!text && cls != &db::TMemoField::staticMetaObject) return;
+    CheckFieldsReplaceable(aSourceField->DataSet());
+    db::TField* f = text ? static_cast<db::TField*>(new db::TWideStringField(AForm)) : new db::TWideMemoField(AForm);
     f->SetSize(aSourceField->Size());
     f->SetFieldName(aSourceField->FieldName());
     f->SetDisplayLabel(aSourceField->DisplayLabel());
@@ -603,6 +605,7 @@ void TRyGenelCmp::DataSetTimeStampToDate(db::TDataSet* Ds, const QMetaObject* Fi
     for (int i = Ds->FieldCount() - 1; i >= 0; --i) {
         db::TField* old = Ds->Fields()[i];
         if (!qobject_cast<db::TSQLTimeStampField*>(old)) continue;
+        CheckFieldsReplaceable(Ds);
         db::TField* f = FieldClass ? db::TField::Create(FieldClass, old->Owner()) : nullptr;
         if (!f) throw rtl::EInvalidPointer(QStringLiteral("Invalid field class"));
         f->SetFieldName(old->FieldName());

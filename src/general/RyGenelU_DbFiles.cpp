@@ -20,6 +20,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/ShellAssoc.h"
 
 #include <QBuffer>
@@ -223,11 +224,12 @@ void TRyGenelCmp::GDBAddEditFile(const QString& FileName, const QString& BagKodu
     // left as it was.
     WorkFolder work(TempFileDizini());
     const QString stamp = rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), rtl::Now());
-    QString source = FileName;
+    const QString file = win::LocalPath(FileName);
+    QString source = file;
     const bool bitmap = LowerSuffix(FileName) == QLatin1String(".bmp");
     if (bitmap) {
         source = work.Path() + stamp + QStringLiteral(".jpg");
-        ConvertToJpeg(FileName, source);
+        ConvertToJpeg(file, source);
     }
     if (ImageMaxWidth > 0 && FileIsPicture(FileName) && LowerSuffix(FileName) != QLatin1String(".gif")) {
         const QString scaled = work.Path() + stamp + QStringLiteral("_2") + LowerSuffix(source);
@@ -345,7 +347,7 @@ void TRyGenelCmp::GDBFileLoad(const QString& FileName, QObject* Image, db::TBlob
 }
 
 void TRyGenelCmp::GDBFileSaveAs(const QString& FileName, db::TBlobField* Field, const QString& SaveFileName) {
-    QString target = SaveFileName;
+    QString target = win::LocalPath(SaveFileName);
     if (target.isEmpty()) {
         vcl::TFileDialogRequest request;
         request.Save = true;

@@ -15,6 +15,7 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 #include "platform/win/VersionInfo.h"
 
@@ -184,8 +185,11 @@ bool TRyGenelCmp::WaitForFirebird(const QString& FBPassword, int MaxTryNumber, i
 
 void TRyGenelCmp::FirebirdUDFKopyala(const QStringList& AFiles, const QString& FBPassword) {
     if (AFiles.isEmpty()) return;
+    QStringList files;
+    for (const QString& file : AFiles)
+        files << win::LocalPath(file);
     const QString udf = GetFirebirdPath(FBPassword) + QStringLiteral("UDF");
-    const QString first = AFiles.front();
+    const QString first = files.front();
     const QString target = udf + QLatin1Char('/') + QFileInfo(first).fileName();
     if (!SameLibrary(first, target)) {
         const bool inUse = QFileInfo::exists(target);
@@ -198,7 +202,7 @@ void TRyGenelCmp::FirebirdUDFKopyala(const QStringList& AFiles, const QString& F
             if (MesajYESNO(question, 0, int(vcl::MB_ICONQUESTION)) != vcl::IDYES) rtl::Abort();
             ControlServerService(QStringLiteral("stop"));
         }
-        for (const QString& file : AFiles)
+        for (const QString& file : files)
             CopyOver(file, udf + QLatin1Char('/') + QFileInfo(file).fileName());
         if (inUse) ControlServerService(QStringLiteral("start"));
     }

@@ -42,16 +42,6 @@ int DigitAt(const QString& s, int i) {
     return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
 }
 
-// Whether the amount is its general-format text (15 significant digits) read back, give or take the
-// last bits that arithmetic leaves behind (0.1 + 0.2, 1.1 * 3 are ordinary amounts).
-bool FifteenDigits(long double value) {
-    const double d = double(value);
-    double back = 0;
-    if (!rtl::TryStrToFloat(rtl::FloatToStr(d), back)) return false;
-    const double ulp = std::nextafter(std::fabs(d), HUGE_VAL) - std::fabs(d);
-    return std::fabs(back - d) <= 2 * ulp;
-}
-
 } // namespace
 
 // Down and up cut amounts of up to 15 significant digits on their written digits; longer amounts on their
@@ -59,7 +49,8 @@ bool FifteenDigits(long double value) {
 long double SayiYuvarla(long double GelSayi, long double Hassasiyet, int YuvarlamaTuru) {
     if (GelSayi == 0) return 0;
     const auto written = [&] {
-        return Hassasiyet == std::trunc(Hassasiyet) && Hassasiyet >= 0 && Hassasiyet <= 18 && FifteenDigits(GelSayi);
+        return Hassasiyet == std::trunc(Hassasiyet) && Hassasiyet >= 0 && Hassasiyet <= 18 &&
+               WrittenAsFifteenDigits(GelSayi);
     };
     const long double p = std::pow(10.0L, Hassasiyet);
     const long double x = GelSayi * p;

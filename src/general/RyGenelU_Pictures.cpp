@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GraphicsMetafile.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/DriveMap.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -132,39 +133,42 @@ void TRyGenelCmp::FotoGoster32(vcl::TImage* Image) {
 }
 
 void TRyGenelCmp::ConvertToJPG(const QString& ResYolu, QImage& JPG) {
-    if (!QFileInfo::exists(ResYolu)) {
+    const QString file = win::LocalPath(ResYolu);
+    if (!QFileInfo::exists(file)) {
         MesajBilgi(_(QStringLiteral("Resim dosyası bulunamadı.")), 1);
         return;
     }
-    const QString ext = QFileInfo(ResYolu).suffix().toLower();
+    const QString ext = QFileInfo(file).suffix().toLower();
     static const QStringList known = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
                                       QStringLiteral("jpeg"), QStringLiteral("png")};
     if (!known.contains(ext)) {
         MesajBilgi(_(QStringLiteral("Tanınmayan resim formatı.")), 1);
         return;
     }
-    JPG = LoadPictureFile(ResYolu).convertToFormat(QImage::Format_RGB32);
+    JPG = LoadPictureFile(file).convertToFormat(QImage::Format_RGB32);
 }
 
 void TRyGenelCmp::ConvertToJPG2(const QString& OrgFile, const QString& DestFile) {
-    if (!QFileInfo::exists(OrgFile)) return;
+    if (!QFileInfo::exists(win::LocalPath(OrgFile))) return;
     QImage jpg;
     ConvertToJPG(OrgFile, jpg);
     if (jpg.isNull()) return;
-    WritePicture(DestFile, jpg, "jpeg");
+    WritePicture(win::LocalPath(DestFile), jpg, "jpeg");
 }
 
 bool TRyGenelCmp::SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& InputFile, const QString& OutputFile,
                                   QObject* OutputGraphic, bool ShowException, QImage* OutputPicture) {
-    const QString ext = QFileInfo(InputFile).suffix().toLower();
+    const QString input = win::LocalPath(InputFile);
+    const QString output = win::LocalPath(OutputFile);
+    const QString ext = QFileInfo(input).suffix().toLower();
     static const QStringList accepted = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                          QStringLiteral("png")};
     if (aMaxWidth == 0 || aMaxHeight == 0 || !accepted.contains(ext)) return false;
     // A picture scaled onto itself is replaced only by its scaled copy.
-    const bool ontoItself = QFileInfo(OutputFile) == QFileInfo(InputFile);
-    if (!OutputFile.trimmed().isEmpty() && !ontoItself) QFile::remove(OutputFile);
+    const bool ontoItself = QFileInfo(output) == QFileInfo(input);
+    if (!output.trimmed().isEmpty() && !ontoItself) QFile::remove(output);
     try {
-        const QImage source = LoadPictureFile(InputFile);
+        const QImage source = LoadPictureFile(input);
         const int w = source.width();
         const int h = source.height();
         int tw, th;
@@ -178,11 +182,11 @@ bool TRyGenelCmp::SaveScaledImage(int aMaxWidth, int aMaxHeight, const QString& 
         tw = std::max(tw, 50);
         th = std::max(th, 50);
         const QImage scaled = source.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!OutputFile.trimmed().isEmpty()) {
+        if (!output.trimmed().isEmpty()) {
             const QByteArray format = ext == QLatin1String("bmp")   ? "bmp"
                                       : ext == QLatin1String("png") ? "png"
                                                                     : "jpeg";
-            WritePicture(OutputFile, scaled, format, true);
+            WritePicture(output, scaled, format, true);
         }
         if (auto* image = dynamic_cast<vcl::TImage*>(OutputGraphic)) image->SetPicture(QPixmap::fromImage(scaled));
         if (OutputPicture) *OutputPicture = scaled;

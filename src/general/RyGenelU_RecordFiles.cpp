@@ -14,6 +14,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/DriveMap.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -200,7 +201,8 @@ QList<QDomElement> ChildElements(const QDomNode& parent) {
 } // namespace
 
 QString TRyGenelCmp::JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileName, bool AllRecords) {
-    if (!FileName.trimmed().isEmpty()) QFile::remove(FileName);
+    const QString file = win::LocalPath(FileName);
+    if (!file.trimmed().isEmpty()) QFile::remove(file);
     rtl::TStringList lines;
     auto writeRecord = [&] {
         lines.Add(QStringLiteral("[RecNo%1]").arg(MemT->RecNo()));
@@ -220,9 +222,9 @@ QString TRyGenelCmp::JvMemorySaveToFile(db::TDataSet* MemT, const QString& FileN
             writeRecord();
         }
     }
-    if (!FileName.trimmed().isEmpty()) {
+    if (!file.trimmed().isEmpty()) {
         lines.SetWriteBOM(true);
-        lines.SaveToFile(FileName, rtl::TextEncoding::UTF8);
+        lines.SaveToFile(file, rtl::TextEncoding::UTF8);
     }
     return lines.Text();
 }
@@ -232,8 +234,9 @@ void TRyGenelCmp::JvMemoryLoadFromFile(db::TDataSet* MemT, const QString& FileNa
     if (!MemT) return;
     MemT->Open();
     if (auto* memory = qobject_cast<TRyMemoryData*>(MemT); memory && AEmptyTable) memory->EmptyTable();
-    if (!QFileInfo::exists(FileName) && Value.trimmed().isEmpty()) return;
-    rtl::TMemIniFile file(QFileInfo::exists(FileName) ? FileName : QString(), rtl::TextEncoding::UTF8);
+    const QString path = win::LocalPath(FileName);
+    if (!QFileInfo::exists(path) && Value.trimmed().isEmpty()) return;
+    rtl::TMemIniFile file(QFileInfo::exists(path) ? path : QString(), rtl::TextEncoding::UTF8);
     if (!Value.trimmed().isEmpty()) {
         rtl::TStringList text;
         text.SetText(Value);
@@ -282,14 +285,15 @@ bool TRyGenelCmp::DataSetToXml(db::TDataSet* ADataSet, rtl::TStringList* AXmlLis
 void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLName, TRyMemoryData* DataSet,
                                      const QString& ParentNodeName, const QString& NodeName, QString& LastXMLFile) {
     if (NodeName.isEmpty() || !DataSet) return;
-    if (!QFileInfo::exists(XMLName))
+    const QString path = win::LocalPath(XMLName);
+    if (!QFileInfo::exists(path))
         throw rtl::Exception(QStringLiteral("Gerekli XML dosyası bulunamadı.\r\nRequired XML file not found.\r\n\"") +
                              XMLName + QLatin1Char('"'));
     QDomDocument own;
     QDomDocument& doc = XMLDoc ? *XMLDoc : own;
     bool reachedTable = false;
     try {
-        QFile file(XMLName);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) throw rtl::EFOpenError(file.errorString());
         const QByteArray bytes = file.readAll();
         core::RefuseDocumentType(bytes);
@@ -340,7 +344,7 @@ void TRyGenelCmp::CreateXMLToDataSet(QDomDocument* XMLDoc, const QString& XMLNam
         } catch (const std::exception&) {
         }
     }
-    LastXMLFile = QFileInfo(XMLName).fileName() + QLatin1Char('_') + ParentNodeName + QLatin1Char('_') + NodeName;
+    LastXMLFile = QFileInfo(path).fileName() + QLatin1Char('_') + ParentNodeName + QLatin1Char('_') + NodeName;
 }
 
 } // namespace general

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <array>
+#include <cmath>
 
 using namespace data;
 
@@ -23,6 +24,10 @@ const std::array<const char*, 12> kMonthAbbr = {"Jan", "Feb", "Mar", "Apr", "May
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const std::array<const char*, 12> kMonthNames = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
                                                  "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
+
+// The last year of a date, and the day after its last day; no date lies further from 0 than it.
+constexpr int kLastYear = 9999;
+constexpr double kDateEnd = 2958466; // 1.1.10000
 
 const rtl::TFormatSettings& SqlFs() {
     return rtl::DefaultFormatSettings();
@@ -40,12 +45,23 @@ double MonthEnd(int year, int month) {
     return rtl::EncodeDate(year, month, rtl::DaysInAMonth(year, month));
 }
 
+// Raises the conversion error of a value that is no date and time of the years 1 to 9999 (also after the rounding to
+// the millisecond); NaN and infinities are none.
+void CheckDateTime(double value) {
+    int y = 0, m, d;
+    if (std::fabs(value) <= kDateEnd) rtl::DecodeDate(value, y, m, d);
+    if (y < 1 || y > kLastYear)
+        throw rtl::EConvertError(
+            QStringLiteral("'%1' is not a valid date and time").arg(rtl::FloatToStr(value, SqlFs())));
+}
+
 } // namespace
 
 // ---- dates, times and numbers ----
 
 QString TRyGenelCmp::SQLTarihCevir(double Tarih, const QString& NullValue, TRyGenelDateType FilterType) const {
     if (Tarih <= 0) return NullValue;
+    CheckDateTime(Tarih);
     const bool withTime = FilterType == adtTimeStamp || (FilterType == adtDefault && DBDateType == 0);
     int y, m, d;
     rtl::DecodeDate(Tarih, y, m, d);
@@ -63,6 +79,7 @@ QString TRyGenelCmp::SQLTarihCevirQ(double Tarih, TRyGenelDateType FilterType) c
 
 QString TRyGenelCmp::SQLSaatCevir1(double Saat) const {
     if (Saat == 1.0) return QString();
+    CheckDateTime(Saat);
     return TimeText(Saat, DatabaseType == dbtSQLServer ? QLatin1Char(':') : QLatin1Char('.'));
 }
 
@@ -251,6 +268,7 @@ void TRyGenelCmp::AliasReplace(db::TDataSet* Ds, const QStringList& TableName, c
 
 QString TRyGenelCmp::AnalizGunBul(int Analiz, double Tarih, double& YilSira) const {
     if (Tarih <= 0 || Analiz < 0 || Analiz > 5) return QString();
+    CheckDateTime(Tarih);
     const double day = rtl::DateOf(Tarih);
     int y, m, d;
     rtl::DecodeDate(day, y, m, d);

@@ -7,6 +7,7 @@
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/Shell.h"
 
 #include <QBuffer>
@@ -451,7 +452,7 @@ std::unique_ptr<QBuffer> Base64ToDecodeStream(const QByteArray& Base64) {
 }
 
 void Base64ToDecodeFile(const QByteArray& Base64, const QString& AFileName) {
-    rtl::SaveBytesToFile(AFileName, QByteArray::fromBase64(Base64));
+    rtl::SaveBytesToFile(win::LocalPath(AFileName), QByteArray::fromBase64(Base64));
 }
 
 QString EnDeCrypt(const QString& Value) {

@@ -99,10 +99,18 @@ QString AzNumberWords(const QString& digits) {
     return result;
 }
 
-// The digits an amount is written with: the whole part exactly (from 10^15 on in the general float text, whose
-// exponent form the digit reading rejects), the fraction to the decimals that 15 significant digits leave it,
-// rounded, or cut where rounding would reach the whole part.
+// The digits of an amount of fifteen significant digits below 10^15 as its general float text writes them; false
+// for any other amount.
+bool FifteenDigitAmount(long double value, QString& whole, QString& frac) {
+    return WrittenAsFifteenDigits(value) && WrittenDigits(value, whole, frac) && whole.size() <= 15;
+}
+
+// The digits an amount is written with: an amount of fifteen significant digits as written; a longer one with its
+// whole part exact (from 10^15 on in the general float text, whose exponent form the digit reading rejects) and
+// the fraction to the decimals that 15 significant digits leave it, rounded, or cut where rounding would reach
+// the whole part.
 void AmountDigits(long double value, QString& whole, QString& frac) {
+    if (FifteenDigitAmount(value, whole, frac)) return;
     frac.clear();
     whole = QStringLiteral("0");
     if (std::isnan(value)) return;
@@ -165,6 +173,14 @@ bool SubUnitAboveOne(const QString& fracDigits, int ParaOran) {
 
 } // namespace
 
+bool WrittenAsFifteenDigits(long double value) {
+    const double d = double(value);
+    double back = 0;
+    if (!rtl::TryStrToFloat(rtl::FloatToStr(d), back)) return false;
+    const double ulp = std::nextafter(std::fabs(d), HUGE_VAL) - std::fabs(d);
+    return std::fabs(back - d) <= 2 * ulp;
+}
+
 bool WrittenDigits(long double value, QString& intDigits, QString& fracDigits, int maxDecimals) {
     intDigits.clear();
     fracDigits.clear();
@@ -210,14 +226,23 @@ QString SayiyiYaziyaCevirEng(long double Sayi, int ParaOran, const QString& Para
     const long double value = std::fabs(Sayi);
     const QString error = QStringLiteral("ERROR:");
     if (!std::isfinite(value)) return error;
-    // The number pattern holds 18 digits of the exact integral part; beyond them it writes an exponent.
-    const long double integral = std::trunc(value);
-    if (integral >= 1e18L) return error;
-    const qint64 whole = qint64(integral);
-    const QString intDigits = whole > 0 ? QString::number(whole) : QString();
-    // The fraction pattern writes nine decimals at most of the fraction alone.
-    QString fracIntDigits, fracDigits;
-    if (!WrittenDigits(value - integral, fracIntDigits, fracDigits, 9)) return error;
+    // The fraction pattern writes nine decimals at most.
+    constexpr int kFractionDecimals = 9;
+    QString intDigits, fracDigits;
+    if (FifteenDigitAmount(value, intDigits, fracDigits)) {
+        fracDigits.truncate(kFractionDecimals);
+        while (fracDigits.endsWith(u'0'))
+            fracDigits.chop(1);
+    } else {
+        // The number pattern holds 18 digits of the exact integral part; beyond them it writes an exponent.
+        const long double integral = std::trunc(value);
+        if (integral >= 1e18L) return error;
+        intDigits = integral >= 1 ? QString::number(qint64(integral)) : QString();
+        // Of a longer amount, the fraction alone.
+        QString fracIntDigits;
+        if (!WrittenDigits(value - integral, fracIntDigits, fracDigits, kFractionDecimals)) return error;
+    }
+    const qint64 whole = intDigits.toLongLong();
 
     QString result;
     try {

@@ -339,7 +339,7 @@ const std::vector<TMemberRow>& rows() {
              genel(c).CreateXMLToDataSet(nullptr, S(c, 1), OA<data::TRyMemoryData>(c, 2), S(c, 3), S(c, 4), last);
              if (auto* xml = OptOA<core::TRyXML>(c, 0)) {
                  try {
-                     xml->LoadFromFile(S(c, 1));
+                     xml->LoadFromFile(psimports::LocalFileName(S(c, 1)));
                  } catch (const std::exception&) {
                      // as the data set's load: a document that does not read is left out
                  }

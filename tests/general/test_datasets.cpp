@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -326,6 +327,62 @@ TEST(DataSets, UnicodeFieldsReplaceTextAndMemoFieldsOfTheFormsDataSets) {
     EXPECT_TRUE(qobject_cast<db::TWideStringField*>(empty->FieldByName("X")));
     EXPECT_TRUE(empty->Active());
     EXPECT_EQ(filled->FieldByName("Y"), kept); // holds records: left alone
+}
+
+// Fields are replaced only on a closed data set: on an open one both operations refuse with the data set's error
+// before they change anything, and the data set keeps its fields, its records and its place.
+TEST(DataSets, FieldsOfAnOpenDataSetAreReplacedOnlyWhenClosed) {
+    TRyGenelCmp g;
+    vcl::TObjectComponent form;
+    Stock s;
+    s.ds.SetName("Stok");
+    s.Add(1, "Vida", 45000.5, 2, "not");
+    s.Add(2, "Somun", 45001.25, 3);
+    s.ds.First();
+    const QStringList names = s.ds.FieldNames();
+    const QList<db::TField*> fields = {s.kod, s.adi, s.tarih, s.tutar, s.notu};
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {
+        {"time stamps to dates", [&] { g.DataSetTimeStampToDate(&s.ds, TRyGenelCmp::StrToFieldClass("TDateField")); }},
+        {"a text field to Unicode", [&] { g.FieldToUnicodeA(&form, s.ds.FieldByName("ADI"), true); }},
+        {"a memo field to Unicode", [&] { g.FieldToUnicodeA(&form, s.ds.FieldByName("NOTU"), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.replace();
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "Stok: Cannot perform this operation on an open dataset");
+        }
+        EXPECT_EQ(s.ds.FieldNames(), names);
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(s.ds.Fields()[i], fields[i]) << i;
+        ASSERT_TRUE(s.ds.Active());
+        EXPECT_EQ(s.ds.RecordCount(), 2);
+        EXPECT_EQ(s.ds.FieldByName("KOD")->AsInteger(), 1);
+        EXPECT_EQ(s.ds.FieldByName("TARIH")->AsDateTime(), 45000.5);
+        EXPECT_EQ(s.ds.FieldByName("ADI")->AsString(), "Vida");
+    }
+    // Nothing to replace: nothing refused.
+    g.FieldToUnicodeA(&form, s.ds.FieldByName("KOD"), true);
+    g.FieldToUnicodeA(&form, s.ds.FieldByName("ADI"), false);
+    Stock dates;
+    dates.ds.Close();
+    delete dates.tarih;
+    dates.Add(1, "a", 0, 0);
+    g.DataSetTimeStampToDate(&dates.ds, nullptr);
+    EXPECT_EQ(dates.ds.FieldNames(), QStringList({"KOD", "ADI", "TUTAR", "NOTU"}));
+
+    // Closed, the same data set takes the new fields.
+    s.ds.Close();
+    g.DataSetTimeStampToDate(&s.ds, TRyGenelCmp::StrToFieldClass("TDateField"));
+    g.FieldToUnicodeA(&form, s.ds.FieldByName("ADI"), true);
+    EXPECT_EQ(s.ds.FieldNames(), names);
+    EXPECT_TRUE(qobject_cast<db::TDateField*>(s.ds.FieldByName("TARIH")));
+    EXPECT_TRUE(qobject_cast<db::TWideStringField*>(s.ds.FieldByName("ADI")));
 }
 
 TEST(DataSets, TextIntoRecordsAndPlaceholdersFromARecord) {

@@ -272,6 +272,42 @@ TEST_F(AttachmentsTable, PicturesAreConvertedAndScaledThroughTemporaryFiles) {
               (QStringList{"kayan.wmf", "logo.png", "tarama.bmp"}));
 }
 
+// A path written with "\" between its folders, as scripts write it after the program folder, names the file that is
+// stored (as it is, converted or scaled) and the file a stored one is saved as.
+TEST_F(AttachmentsTable, PathsWithBackslashesBetweenFoldersNameTheirFiles) {
+    query.Open();
+    const QByteArray pdf = "%PDF " + Noise(300);
+    File(QStringLiteral("Sözleşme.pdf"), pdf);
+    File(QStringLiteral("tarama.bmp"), PictureBytes(40, 30, "BMP"));
+    File(QStringLiteral("logo.png"), PictureBytes(400, 200, "PNG"));
+    const QString folder = tmp.path() + QStringLiteral("/belgeler\\");
+    const struct {
+        const char* name;
+        int maxWidth;
+        const char* stored;
+        std::function<void(const QByteArray&)> check;
+    } cases[] = {
+        {"Sözleşme.pdf", 0, "Sözleşme.pdf", [&](const QByteArray& bytes) { EXPECT_EQ(bytes, pdf); }},
+        {"tarama.bmp", 0, "tarama.jpg",
+         [](const QByteArray& bytes) { EXPECT_EQ(QImage::fromData(bytes, "JPG").size(), QSize(40, 30)); }},
+        {"logo.png", 100, "logo.png",
+         [](const QByteArray& bytes) { EXPECT_EQ(QImage::fromData(bytes, "PNG").size(), QSize(100, 50)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        genel.GDBAddEditFile(folder + name, QString(), Blob(), true, 0, true, QString(), c.maxWidth, true);
+        Reread();
+        EXPECT_EQ(query.FieldByName("DOSYAADI")->AsString(), QString::fromUtf8(c.stored));
+        c.check(Inflate(Blob()->AsBytes()));
+        const QString copy = QStringLiteral("kopya-") + QString::fromUtf8(c.stored);
+        genel.GDBFileSaveAs(name, Blob(), folder + copy);
+        c.check(ReadFile(tmp.path() + QStringLiteral("/belgeler/") + copy));
+    }
+    // nothing was written under a name that holds a "\"
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList());
+}
+
 // The converted and scaled copies are made in the temporary folder: the user's folder is left as it was, a file of
 // the user's that has a copy's name (the clock's) included, and a picture in a read-only folder is stored.
 TEST_F(AttachmentsTable, PictureCopiesAreMadeInTheTemporaryFolder) {

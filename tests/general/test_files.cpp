@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -347,6 +348,29 @@ TEST_F(FilesTest, ShellExecStartsProgramsWithArgumentsAndOpensDocumentsAndAddres
                            QUrl(QStringLiteral("mailto:destek@mirlet.local?subject=Merhaba")),
                            QUrl::fromLocalFile(tmp.path())}));
     EXPECT_FALSE(genel.ShellExec(QStringLiteral("mirlet-olmayan-program"), QString()));
+}
+
+// Paths a script writes with "\\" after the program folder name its folders: the document opens, the scaled and the
+// converted pictures are read and written where the path says.
+TEST_F(FilesTest, BackslashPathsAfterTheProgramFolderNameItsFiles) {
+    ShellRecorder shell;
+    const QString home = genel.ProgramDizini();
+    ASSERT_TRUE(home.endsWith(u'/'));
+    WriteFile(home + QStringLiteral("Docs/a.pdf"), "%PDF");
+    WriteFile(home + QStringLiteral("Resim/buyuk.png"), PictureBytes(400, 200, "png"));
+    WriteFile(home + QStringLiteral("Resim/kucuk.png"), "eski");
+
+    EXPECT_TRUE(genel.ShellExec(home + QStringLiteral("Docs\\a.pdf"), QString()));
+    EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(home + QStringLiteral("Docs/a.pdf"))});
+
+    EXPECT_TRUE(genel.SaveScaledImage(100, 100, home + QStringLiteral("Resim\\buyuk.png"),
+                                      home + QStringLiteral("Resim\\kucuk.png"), nullptr, true));
+    EXPECT_EQ(QImage(home + QStringLiteral("Resim/kucuk.png")).size(), QSize(100, 50));
+    genel.ConvertToJPG2(home + QStringLiteral("Resim\\buyuk.png"), home + QStringLiteral("Resim\\buyuk.jpg"));
+    EXPECT_EQ(QImageReader(home + QStringLiteral("Resim/buyuk.jpg")).format(), QByteArray("jpeg"));
+    // nothing was written under a name that holds a "\\"
+    for (const QString& folder : QStringList{home, home + QStringLiteral("Resim")})
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList()) << folder;
 }
 
 // "explorer.exe /select,<file>" shows the file selected in the desktop's file manager; where none answers, the

@@ -214,6 +214,20 @@ TEST_F(UdfInstall, AMissingLibraryIsCopiedWithoutAsking) {
     EXPECT_EQ(ServiceCalls(), QByteArray());
 }
 
+// Libraries named with "\" between their folders, as scripts write them after the program folder, are the files there.
+TEST_F(UdfInstall, LibrariesNamedWithBackslashesAreCopiedFromTheirFolder) {
+    Source("rfunc.so", ElfWithVersionNote("2.5.1"));
+    Source("rudf.so", "ikinci");
+    const QStringList written = {tmp.path() + QStringLiteral("/kaynak\\rfunc.so"),
+                                 tmp.path() + QStringLiteral("\\kaynak\\rudf.so")};
+    EXPECT_FALSE(Install(written));
+    EXPECT_EQ(ReadFile(udf() + QStringLiteral("/rfunc.so")), ElfWithVersionNote("2.5.1"));
+    EXPECT_EQ(ReadFile(udf() + QStringLiteral("/rudf.so")), QByteArray("ikinci"));
+    EXPECT_EQ(QDir(udf()).entryList(QDir::Files), (QStringList{"rfunc.so", "rudf.so"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(ServiceCalls(), QByteArray());
+}
+
 TEST_F(UdfInstall, TheSameVersionIsLeftAloneWithoutAsking) {
     WriteFile(udf() + QStringLiteral("/rfunc.so"), ElfWithVersionNote("2.5.1") + "kurulu");
     const QStringList files = {Source("rfunc.so", ElfWithVersionNote("2.5.1")), Source("rudf.so", "ikinci")};

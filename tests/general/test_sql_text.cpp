@@ -8,10 +8,15 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/StringList.h"
+#include "support/Forked.h"
 #include "support/firebird/FirebirdFixture.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace data;
 
@@ -79,6 +84,103 @@ TEST_F(SqlLiterals, DatesTimesAndNumbersPerServer) {
     // With the date-only setting the default form loses the time.
     EXPECT_EQ(Cmp(fb, 1).SQLTarihCevir(kWhen, "NULL", general::adtDefault), "5.Jan.2024");
     EXPECT_EQ(Cmp(fb, 1).SQLTarihCevir(kWhen, "NULL", general::adtTimeStamp), "5.Jan.2024 13.5.9");
+}
+
+// A date outside the years 1 to 9999, NaN or infinity is no date: a clear error, never a literal read outside the
+// month table. Each case runs in a child of its own, so that a read outside the table fails only its case.
+TEST_F(SqlLiterals, DatesOutsideTheYearsOneToNineThousandNineHundredNinetyNineAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lastMillisecond = rtl::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999);
+    const struct {
+        double date;
+        const char* answer;
+    } cases[] = {
+        {3e9, "error: '3000000000' is not a valid date and time"},
+        {1e10, "error: '10000000000' is not a valid date and time"},
+        {1e300, "error: '1E300' is not a valid date and time"},
+        {std::nan(""), "error: 'NAN' is not a valid date and time"},
+        {inf, "error: 'INF' is not a valid date and time"},
+        {rtl::EncodeDate(9999, 12, 31) + 1, "error: '2958466' is not a valid date and time"},
+        // rounds to the millisecond past the last day
+        {rtl::EncodeDate(9999, 12, 31) + 1 - 0.4 / rtl::MSecsPerDay, "error: '2958466' is not a valid date and time"},
+        {lastMillisecond, "31.Dec.9999 23.59.59"},
+        {1, "31.Dec.1899 0.0.0"},
+        {-inf, "NULL"}, // at or below zero: the null value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        for (const bool quoted : {false, true}) {
+            const ForkedResult r = RunForked([&]() -> QString {
+                try {
+                    TRyGenelCmp& g = Cmp(general::dbtFirebird);
+                    return quoted ? g.SQLTarihCevirQ(c.date, general::adtTimeStamp)
+                                  : g.SQLTarihCevir(c.date, "NULL", general::adtTimeStamp);
+                } catch (const rtl::EConvertError& e) {
+                    return QStringLiteral("error: ") + e.Message();
+                }
+            });
+            ASSERT_TRUE(r.ok()) << r.failure();
+            const QString answer = c.answer;
+            EXPECT_EQ(r.output,
+                      quoted && !answer.startsWith("error") && answer != "NULL" ? "'" + answer + "'" : answer);
+        }
+    }
+}
+
+// The time literals and the period labels take a date and time as the date literal does: a value outside the years
+// 1 to 9999, NaN or infinity raises the same error (the period's last day is left as it was); the time of a date in
+// those years is written as before.
+TEST_F(SqlLiterals, TimesAndPeriodsOfNoDateAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lastDay = rtl::EncodeDate(9999, 12, 31);
+    const struct {
+        double value;
+        const char* error; // "" for a value that is a date and time
+    } cases[] = {
+        {3e9, "'3000000000' is not a valid date and time"},
+        {1e300, "'1E300' is not a valid date and time"},
+        {std::nan(""), "'NAN' is not a valid date and time"},
+        {inf, "'INF' is not a valid date and time"},
+        {lastDay + 1, "'2958466' is not a valid date and time"},
+        {-inf, "'-INF' is not a valid date and time"},
+        {-693594.5, "'-693594,5' is not a valid date and time"}, // before 1.1.0001
+        {lastDay + 0.5, ""},
+        {-693593.5, ""}, // 1.1.0001 12:00
+    };
+    for (const bool server : {false, true}) {
+        TRyGenelCmp& g = Cmp(server ? general::dbtSQLServer : general::dbtFirebird);
+        const QString noon = server ? QStringLiteral("12:0:0") : QStringLiteral("12.0.0");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString() + (server ? " SQL Server" : " Firebird"));
+            const QString error = QString::fromLatin1(c.error);
+            const auto answer = [](const std::function<QString()>& make) {
+                try {
+                    return make();
+                } catch (const rtl::EConvertError& e) {
+                    return e.Message();
+                }
+            };
+            EXPECT_EQ(answer([&] { return g.SQLSaatCevir1(c.value); }), error.isEmpty() ? noon : error);
+            EXPECT_EQ(answer([&] { return g.SQLSaatCevirIns2(c.value); }),
+                      error.isEmpty() ? rtl::QuotedStr(noon) : error);
+            if (!(c.value > 0)) continue; // at or below zero: no period, below
+            for (int analiz = 0; analiz <= 5; ++analiz) {
+                SCOPED_TRACE(analiz);
+                double last = 7;
+                const QString label = answer([&] { return g.AnalizGunBul(analiz, c.value, last); });
+                if (error.isEmpty()) {
+                    EXPECT_TRUE(label.startsWith(analiz == 0 ? QStringLiteral("31.12.9999") : QStringLiteral("9999")))
+                        << label.toStdString();
+                } else {
+                    EXPECT_EQ(label, error);
+                    EXPECT_EQ(last, 7);
+                }
+            }
+        }
+    }
+    double last = 7;
+    EXPECT_EQ(Cmp(general::dbtFirebird).AnalizGunBul(2, -inf, last), "");
+    EXPECT_EQ(last, 7);
 }
 
 TEST_F(SqlLiterals, TextsInListsAndConditionTails) {

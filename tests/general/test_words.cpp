@@ -1,4 +1,6 @@
 #include "TextLiteral.h"
+#include "general/RyGenelU.h"
+#include "general/RyGenelU_ReportFuncs.h"
 #include "general/RyGenelU_Words.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -53,9 +55,11 @@ TEST(SayiyiYaziyaCevir, TurkishWordsGroupsAndCapitals) {
 // digits leave it and is cut, not rounded, where rounding would carry into the whole part.
 TEST(SayiyiYaziyaCevir, TheWholePartIsExactBeyondFifteenDigits) {
     const WordCase cases[] = {
-        {99999999999999.99L, 2,
+        {99999999999999.95L, 2,
          "DoksandokuztrilyonDokuzyüzdoksandokuzmilyarDokuzyüzdoksandokuzmilyonDokuzyüzdoksandokuzbinDokuzyüzdoksandokuz"
          " . TL Doksan . Kr "},
+        // a bit from 10^14 in double precision: written, and rounded, as 10^14
+        {99999999999999.99L, 2, "Yüztrilyon . TL "},
         {1234567890123.999L, 2,
          "BirtrilyonİkiyüzotuzdörtmilyarBeşyüzaltmışyedimilyonSekizyüzdoksanbinYüzyirmiüç . TL Doksandokuz . Kr "},
         {1234567890123.25L, 2,
@@ -70,7 +74,62 @@ TEST(SayiyiYaziyaCevir, TheWholePartIsExactBeyondFifteenDigits) {
                     .endsWith(S("doxsan min yüz iyirmi üç AZN doxsan doqquz qepik")))
         << SayiyiYaziyaCevirAzr(1234567890123.999L, 2, S("AZN"), S("qepik")).toStdString();
     EXPECT_TRUE(
-        SayiyiYaziyaCevirAzr(99999999999999.99L, 2, S("AZN"), S("qepik")).startsWith(S("doxsan doqquz trilyon")));
+        SayiyiYaziyaCevirAzr(99999999999999.95L, 2, S("AZN"), S("qepik")).startsWith(S("doxsan doqquz trilyon")));
+}
+
+// Amounts as callers hand them over, a double, through the general component and the report function: the words
+// follow the digits the amount is written with (fifteen significant digits), a sum a hair below its written value
+// included; the sub-unit is still cut, not rounded.
+TEST(SayiyiYaziyaCevir, DoublesAreWrittenByTheirFifteenDigitsInEveryLanguage) {
+    volatile double seven = 0.7, six = 0.6, one = 0.1, two = 0.2, oneOne = 1.1;
+    const double sumToTwo = seven + six + seven; // 1.9999999999999998
+    const struct {
+        double amount;
+        const char* tr;
+        const char* en;
+    } cases[] = {
+        {12345678.12, "OnikimilyonÜçyüzkırkbeşbinAltıyüzyetmişsekiz . TL Oniki . Kr ",
+         "twelve million, three hundred and forty five thousand, six hundred and seventy eight dollars and twelve "
+         "cents."},
+        {98765432.07, "DoksansekizmilyonYediyüzaltmışbeşbinDörtyüzotuziki . TL Yedi . Kr ",
+         "ninety eight million, seven hundred and sixty five thousand, four hundred and thirty two dollars and seven "
+         "cents."},
+        {123456789012.34, "YüzyirmiüçmilyarDörtyüzellialtımilyonYediyüzseksendokuzbinOniki . TL Otuzdört . Kr ",
+         "one hundred and twenty three billion, four hundred and fifty six million, seven hundred and eighty nine "
+         "thousand, twelve dollars and thirty four cents."},
+        {sumToTwo, "İki . TL ", "two dollars."},
+        {-sumToTwo, "İki . TL ", "minus two dollars."},
+        {one + two, "Otuz . Kr ", "thirty cents."},
+        {oneOne * 3, "Üç . TL Otuz . Kr ", "three dollars and thirty cents."},
+        {0.999, "Doksandokuz . Kr ", "ninety nine cents."},
+        {0.055, "Beş . Kr ", "five cents."},
+        {0.29, "Yirmidokuz . Kr ", "twenty nine cents."},
+        {1.01, "Bir . TL Bir . Kr ", "one dollar and one cent."},
+        {1000, "Bin . TL ", "one thousand dollars."},
+        {0, "", "."},
+        {999999999999999.0,
+         "DokuzyüzdoksandokuztrilyonDokuzyüzdoksandokuzmilyarDokuzyüzdoksandokuzmilyonDokuzyüzdoksandokuzbinDokuzyüzdok"
+         "sandokuz . TL ",
+         "nine hundred and ninety nine trillion, nine hundred and ninety nine billion, nine hundred and ninety nine "
+         "million, nine hundred and ninety nine thousand, nine hundred and ninety nine dollars."},
+    };
+    general::TRyGenelCmp g;
+    const TTranslate none = [](const QString& s) { return s; };
+    using report::TQREvResult;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.amount, 'g', 17).toStdString());
+        EXPECT_EQ(g.SayiyiYaziyaCevir(c.amount, 2, S("TL"), S("Kr")), S(c.tr));
+        EXPECT_EQ(g.SayiyiYaziyaCevirEng(c.amount, 2, S("dollar"), S("cent")), S(c.en));
+        EXPECT_EQ(QREvYaziIle({TQREvResult::Double(c.amount)}, &none).StrResult, S(c.tr));
+        EXPECT_EQ(QREvYaziIle({TQREvResult::Double(c.amount), TQREvResult::String(S("dollar")),
+                               TQREvResult::String(S("cent")), TQREvResult::String(S("EN"))},
+                              &none)
+                      .StrResult,
+                  S(c.en));
+    }
+    EXPECT_EQ(g.SayiyiYaziyaCevirAzr(sumToTwo, 2, S("AZN"), S("qepik")), S("iki AZN"));
+    EXPECT_EQ(g.SayiyiYaziyaCevirAzr(12345678.12, 2, S("AZN"), S("qepik")).section(S("AZN"), 1), S(" on iki qepik"));
+    EXPECT_THROW(g.SayiyiYaziyaCevir(1e15, 2, S("TL"), S("Kr")), rtl::EConvertError);
 }
 
 TEST(SayiyiYaziyaCevir, TurkishPassesEveryWordThroughTranslation) {

@@ -4,6 +4,9 @@
 
 #include "LibraryHost.h"
 
+#include "data/RyMemoryData.h"
+#include "platform/db/Fields.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -41,5 +44,47 @@ TEST(ScriptPaths, BackslashesAfterTheProgramFolderNameItsFolders) {
     for (const char* file : {"Sub/Alt/out.txt", "Sub/copy.txt", "Sub/j.json", "Sub/started.txt"})
         EXPECT_TRUE(QFile::exists(home + QString::fromLatin1(file))) << file;
     // nothing was written under a name that holds a "\"
+    EXPECT_EQ(QDir(home).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
+}
+
+// The general component's record files, its XML tables (with the XML component that takes the file too) and its
+// decoded files take the same paths.
+TEST(ScriptPaths, RecordFilesXmlTablesAndDecodedFilesOfTheGeneralComponent) {
+    LibraryHost h;
+    const QString home = h.genel.ProgramDizini();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Kayit")));
+    data::TRyMemoryData records, back, xml;
+    for (data::TRyMemoryData* table : {&records, &back}) {
+        auto* field = new db::TStringField(table);
+        field->SetFieldName(QStringLiteral("ADI"));
+        field->SetSize(20);
+        field->SetDataSet(table);
+        table->Open();
+    }
+    records.Append();
+    records.FieldByName(QStringLiteral("ADI"))->SetAsString(QStringLiteral("Ayşe"));
+    records.Post();
+    h.host.AddVariableObject(QStringLiteral("Kayitlar"), QStringLiteral("TRyMemoryData"), &records);
+    h.host.AddVariableObject(QStringLiteral("Geri"), QStringLiteral("TRyMemoryData"), &back);
+    h.host.AddVariableObject(QStringLiteral("Tablo"), QStringLiteral("TRyMemoryData"), &xml);
+    const QByteArray document = "<VERI><CARILER><CARI><ADI>Can</ADI></CARI></CARILER></VERI>";
+
+    const QStringList out =
+        h.run(QStringLiteral("var X: TRyXML; Son: String;"),
+              QStringLiteral("G.JvMemorySaveToFile(Kayitlar, ProgramDizini + 'Kayit\\a.ini', True);\n"
+                             "G.JvMemoryLoadFromFile(Geri, '{$FilePath}Kayit\\a.ini', '', True);\n"
+                             "Print(Geri.FieldByName('ADI').AsString);\n"
+                             "G.Base64ToDecodeFile('%1', ProgramDizini + 'Kayit\\c.xml');\n"
+                             "X := TRyXML.Create(nil);\n"
+                             "G.CreateXMLToDataSet(X, ProgramDizini + 'Kayit\\c.xml', Tablo, 'VERI', 'CARILER', Son);\n"
+                             "Print(Son + ' ' + Tablo.FieldByName('ADI').AsString);\n"
+                             "Print(X.GetValue(['CARILER', 'CARI'], 'ADI'));\n"
+                             "X.Free;")
+                  .arg(QString::fromLatin1(document.toBase64())));
+    EXPECT_EQ(out, (QStringList{"Ayşe", "c.xml_VERI_CARILER Can", "Can"}));
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("Kayit/a.ini")));
+    QFile decoded(home + QStringLiteral("Kayit/c.xml"));
+    ASSERT_TRUE(decoded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decoded.readAll(), document);
     EXPECT_EQ(QDir(home).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
 }

@@ -35,11 +35,11 @@ template <typename Handler> Handler Current(const Handler& slot) {
     return slot;
 }
 
+// An address as it stands; a path with "\" between its folders as the file it names.
 QUrl TargetUrl(const QString& target) {
-    if (IsDrivePath(target)) return QUrl::fromLocalFile(LocalPath(target));
-    if (target.startsWith(u'/')) return QUrl::fromLocalFile(target);
+    if (IsDrivePath(target) || target.startsWith(u'/')) return QUrl::fromLocalFile(LocalPath(target));
     const QUrl url(target, QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl::fromLocalFile(target);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl::fromLocalFile(LocalPath(target));
 }
 
 // Asks the file manager on the desktop's bus to show the file; true when it answered.

@@ -11,8 +11,9 @@ namespace win {
 
 using ShellOpenHandler = std::function<bool(const QUrl&)>;
 
-// Opens a URL ("https://...", "mailto:...") or a file or folder (a drive path is mapped through the
-// drive map) with the desktop's handler; true when the request was accepted.
+// Opens a URL ("https://...", "mailto:...") or a file or folder (a path as LocalPath gives it: a drive path is
+// mapped through the drive map, "\" separates folders) with the desktop's handler; true when the request was
+// accepted.
 bool ShellOpen(const QString& target);
 // ShellOpen that waits until the desktop's handler is done: xdg-open runs a program of its own choice until that
 // ends, or hands the target on and ends at once. True when something opened it.
@@ -22,7 +23,7 @@ bool ShellOpenAndWait(const QString& target);
 ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
 
 // Shows a file selected in the desktop's file manager (org.freedesktop.FileManager1 on the desktop's bus); where
-// no file manager answers, the file's folder goes to ShellOpen. A drive path is mapped through the drive map.
+// no file manager answers, the file's folder goes to ShellOpen. The path is taken as ShellOpen takes it.
 bool ShowInFileManager(const QString& file);
 // The bus the desktop's services are asked on, by its address; an empty one restores the session bus. Returns
 // the address that was in place.

@@ -138,13 +138,14 @@ bool RunVerb(const QString& file, const QString& params, const QString& verb, co
     const ShellVerb v = VerbOf(verb);
     if (v == ShellVerb::Open) return wait ? ShellExecuteAndWait(file) : ShellExecute(file, params);
     if (v == ShellVerb::Other || file.isEmpty() || IsAddress(file)) return false;
-    const QFileInfo fi(LocalPath(file));
-    if (v == ShellVerb::Explore) return fi.isDir() ? ShellOpen(file) : fi.exists() && ShowInFileManager(file);
+    const QString local = LocalPath(file);
+    const QFileInfo fi(local);
+    if (v == ShellVerb::Explore) return fi.isDir() ? ShellOpen(local) : fi.exists() && ShowInFileManager(local);
     if (!fi.isFile() || IsProgramFile(fi)) return false; // only documents print and edit
     const QString path = fi.absoluteFilePath();
     const VerbCommand command = CommandFor(v, path, printCommand);
     const QStringList& args = command.args;
-    if (args.isEmpty()) return wait ? ShellExecuteAndWait(file) : ShellOpen(file); // edited where it opens
+    if (args.isEmpty()) return wait ? ShellExecuteAndWait(local) : ShellOpen(local); // edited where it opens
     // The print system's client queues the job and ends: its answer tells whether the job was taken.
     if (command.spooler) {
         const ProcessResult r = StartAndWait(args.front(), args.mid(1));
@@ -175,20 +176,21 @@ bool ShellExecute(const QString& file, const QString& params) {
         QString target = params.trimmed().mid(select.size()).trimmed();
         if (target.size() >= 2 && target.startsWith(QLatin1Char('"')) && target.endsWith(QLatin1Char('"')))
             target = target.mid(1, target.size() - 2);
-        return !target.isEmpty() && ShowInFileManager(target);
+        return !target.isEmpty() && ShowInFileManager(LocalPath(target));
     }
-    const QFileInfo fi(LocalPath(file));
-    const bool program = IsProgramFile(fi);
-    // Documents, folders and addresses go to the desktop's handler, programs are started.
-    if (IsAddress(file) || fi.isDir() || (fi.exists() && !program)) return ShellOpen(file);
-    return StartNoWait(file, SplitParameters(params)).Started;
+    if (IsAddress(file)) return ShellOpen(file);
+    // Documents and folders go to the desktop's handler, programs are started.
+    const QString local = LocalPath(file);
+    const QFileInfo fi(local);
+    if (fi.isDir() || (fi.exists() && !IsProgramFile(fi))) return ShellOpen(local);
+    return StartNoWait(local, SplitParameters(params)).Started;
 }
 
 bool ShellExecuteAndWait(const QString& file) {
     const QString path = LocalPath(file);
     const QString exec = DefaultAppCommand(QFileInfo(path).suffix());
     const QStringList args = ExecArguments(exec, path);
-    if (args.isEmpty()) return ShellOpenAndWait(file);
+    if (args.isEmpty()) return ShellOpenAndWait(path);
     return StartAndWait(args.front(), args.mid(1)).Started;
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,6 +200,86 @@ TEST_F(ShellVerbs, OtherVerbsAndTargets) {
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(Recorded(), QStringList());
     }
+    win::SetDesktopBusAddress(oldBus);
+}
+
+// A path written with "\\" between folders, as the family's scripts write it after the program folder, reaches the
+// desktop and the programs as the file it names, on every road of the shell.
+TEST_F(ShellVerbs, BackslashPathsReachTheDesktopAsTheFilesTheyName) {
+    QDir().mkpath(Path(QStringLiteral("Docs")));
+    Write(QStringLiteral("Docs/a.pdf"), "%PDF");
+    Write(QStringLiteral("Docs/not.txt"), "not");
+    Write(QStringLiteral("mailcap-1"), "application/pdf; view %s; print=record yaz %s\n");
+    DefaultApp(QStringLiteral("text/plain"), QStringLiteral("mirlet-metin.desktop"), "Exec=record ac %f\n");
+    const QString docs = Path(QStringLiteral("Docs"));
+    const QString pdf = docs + QStringLiteral("/a.pdf");
+    const QString written = tmp.path() + QStringLiteral("/Docs\\a.pdf");
+    const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+    QStringList opened;
+    const ScopedSeam shell(win::SetShellOpenHandler, [&](const QUrl& target) {
+        opened << target.toString();
+        return true;
+    });
+    const QString oldBus = win::SetDesktopBusAddress(QStringLiteral("unix:path=") + Path(QStringLiteral("yok.soket")));
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        QStringList opened;
+        QStringList recorded;
+    };
+    const Case cases[] = {
+        {"open", [&] { return win::ShellExecute(written, QString()); }, {url(pdf)}, {}},
+        {"open a folder",
+         [&] { return win::ShellExecute(tmp.path() + QStringLiteral("/Docs\\"), QString()); },
+         {url(docs + QLatin1Char('/'))},
+         {}},
+        {"open and wait", [&] { return win::ShellExecuteAndWait(written); }, {url(pdf)}, {}},
+        {"open and wait in the default program",
+         [&] { return win::ShellExecuteAndWait(tmp.path() + QStringLiteral("/Docs\\not.txt")); },
+         {},
+         {"ac", docs + QStringLiteral("/not.txt")}},
+        {"edit where it opens",
+         [&] { return win::ShellExecuteVerb(written, QString(), QStringLiteral("edit"), QStringLiteral("lp")); },
+         {url(pdf)},
+         {}},
+        {"edit and wait where it opens",
+         [&] { return win::ShellExecuteVerbAndWait(written, QStringLiteral("edit"), QStringLiteral("lp")); },
+         {url(pdf)},
+         {}},
+        {"print",
+         [&] { return win::ShellExecuteVerbAndWait(written, QStringLiteral("print"), QStringLiteral("lp")); },
+         {},
+         {"yaz", pdf}},
+        {"explore a folder",
+         [&] {
+             return win::ShellExecuteVerb(tmp.path() + QStringLiteral("\\Docs"), QString(), QStringLiteral("explore"),
+                                          QStringLiteral("lp"));
+         },
+         {url(docs)},
+         {}},
+        {"explore a file",
+         [&] { return win::ShellExecuteVerb(written, QString(), QStringLiteral("explore"), QStringLiteral("lp")); },
+         {url(docs)},
+         {}},
+        {"explorer /select",
+         [&] {
+             return win::ShellExecute(QStringLiteral("explorer.exe"), QStringLiteral("/select,\"%1\"").arg(written));
+         },
+         {url(docs)},
+         {}},
+        {"ShellOpen", [&] { return win::ShellOpen(written); }, {url(pdf)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(Recorded(), c.recorded);
+    }
+    // A network path names no folder here: it goes as written.
+    opened.clear();
+    EXPECT_TRUE(win::ShellOpen(QStringLiteral("\\\\sunucu\\paylasim\\a.pdf")));
+    EXPECT_EQ(opened, QStringList{url(QStringLiteral("\\\\sunucu\\paylasim\\a.pdf"))});
     win::SetDesktopBusAddress(oldBus);
 }
 
