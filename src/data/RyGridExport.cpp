@@ -12,7 +12,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Seams.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
@@ -220,12 +219,8 @@ QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::fun
 }
 
 void OpenFile(TRYRXDBGrid* Grid, const QString& File, TGridExportOpen How) {
-    if (OpenWritten(File, How)) return;
     // The file is there all the same: the user is told where, and that nothing opened it.
-    vcl::MessageBox(Translate(Grid, QStringLiteral("Dosya yazıldı:")) + QStringLiteral("\r\n") +
-                        QDir::toNativeSeparators(File) + QStringLiteral("\r\n\r\n") +
-                        Translate(Grid, QStringLiteral("Dosyayı açacak bir program bulunamadı.")),
-                    Translate(Grid, QStringLiteral("Uyarı")), vcl::MB_OK | vcl::MB_ICONWARNING);
+    if (!OpenWritten(File, How)) GridGenelNotOpened(GenelOf(Grid), File);
 }
 
 QString XmlText(const QString& text) {

@@ -8,9 +8,8 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win/Shell.h"
+#include "support/OpenedFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
 
@@ -22,7 +21,6 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
@@ -797,17 +795,7 @@ TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
     ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
     ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/none");
     ScopedEnv office("MIRLET_OFFICE", dir.path() + "/ofis-yok/soffice");
-    bool opens = false;
-    QStringList handed, boxes;
-    ScopedSeam<win::ShellOpenHandler> shell(win::SetShellOpenHandler, [&](const QUrl& url) {
-        handed << url.toLocalFile();
-        return opens;
-    });
-    ScopedSeam<vcl::TMessageBoxFunc> box(vcl::SetMessageBoxFunc,
-                                         [&](const QString& text, const QString& caption, unsigned flags) {
-                                             boxes << caption + "|" + text + "|" + QString::number(flags, 16);
-                                             return vcl::IDOK;
-                                         });
+    OpenedFiles desktop;
     const QString stem = dir.path() + "/Aktarim/Temp";
     const struct {
         const char* what;
@@ -823,17 +811,15 @@ TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
     for (const auto& c : cases)
         for (const bool open : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (open ? ", opened" : ", nothing opens it"));
-            opens = open;
-            handed.clear();
-            boxes.clear();
+            desktop.Reset(open);
             const QString file = c.run();
             ASSERT_TRUE(QFile::exists(file));
-            EXPECT_EQ(handed, QStringList{file});
+            EXPECT_EQ(desktop.handed, QStringList{file});
             if (open)
-                EXPECT_EQ(boxes, QStringList());
+                EXPECT_EQ(desktop.boxes, QStringList());
             else
-                EXPECT_EQ(boxes, QStringList{"tr:Uyarı|tr:Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
-                                             "\r\n\r\ntr:Dosyayı açacak bir program bulunamadı.|30"});
+                EXPECT_EQ(desktop.boxes, QStringList{"tr:Uyarı|tr:Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
+                                                     "\r\n\r\ntr:Dosyayı açacak bir program bulunamadı.|30"});
         }
 }
 
