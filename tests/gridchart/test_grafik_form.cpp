@@ -110,6 +110,12 @@ struct Yer {
         host.SetName(QStringLiteral("HostForm"));
         place->setObjectName(QStringLiteral("PanelGrafik"));
     }
+    // The control filling the host, shown.
+    void Goster() {
+        (new QVBoxLayout(&host))->addWidget(place);
+        host.resize(800, 600);
+        host.show();
+    }
 };
 
 // The series as the chart draws them: "title=value,value..." per series.
@@ -428,9 +434,7 @@ TEST(GrafikForm, TheChartKeepsWhatItDrawsWhenItsTableCannotBeRebuiltOrGoes) {
         general::TRyGenelCmp g;
         Kaynak k;
         Yer yer;
-        (new QVBoxLayout(&yer.host))->addWidget(yer.place);
-        yer.host.resize(800, 600);
-        yer.host.show();
+        yer.Goster();
         TRyGridGrfRapor r;
         r.SetRyGenel = &g;
         DefineReport(r, &k.ds);
@@ -469,4 +473,44 @@ TEST(GrafikForm, TheChartKeepsWhatItDrawsWhenItsTableCannotBeRebuiltOrGoes) {
     });
     ASSERT_TRUE(freed.ok()) << freed.failure().toStdString();
     EXPECT_EQ(freed.output, QStringLiteral("Tutar=150,55,80 Adet=4,4,5 | Tutar= Adet= / Yatay Çubuk: Tutar= Adet="));
+}
+
+// An embedded chart of columns the host hands over, with their titles, over the grid's query: the query closed and
+// opened again with two columns in front makes its fields anew, and the host's next Filtrele draws the report's
+// own columns under the titles it was given, in the chart and on the data page. In a child: freed fields may crash.
+TEST(GrafikForm, TheHostsColumnsKeepTheirTitlesAndFieldsAcrossAReopenedQuery) {
+    const ForkedResult run = RunForked([]() -> QString {
+        TempProgramFolder home;
+        general::TRyGenelCmp g;
+        QTemporaryDir dir;
+        SatisSorgusu satis(dir.filePath(QStringLiteral("satis.db")),
+                           QStringLiteral("SELECT SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE"));
+        data::TRyAdQuery& q = satis.q;
+        Yer yer;
+        yer.Goster();
+        TRyGridGrfRapor r;
+        r.SetRyGenel = &g;
+        std::vector<TGrfStnList> columns(2);
+        columns[0] = {QStringLiteral("Ciro"), q.FieldByName(QStringLiteral("TUTAR")), 1, 0x0000FF};
+        columns[1] = {QStringLiteral("Satış sayısı"), q.FieldByName(QStringLiteral("ADET")), 2, 0x00A000};
+        r.Onizleme(QStringLiteral("R"), -1, yer.place, columns, QStringLiteral("Şube"),
+                   q.FieldByName(QStringLiteral("SUBE")));
+        TRyGrafikF* f = r.GrafikForm();
+        auto shown = [&]() -> QString {
+            r.Filtrele();
+            QStringList captions;
+            for (int i = 0; i < f->RYRXDBGrid1->Columns().Count(); ++i)
+                captions << f->RYRXDBGrid1->Columns().Items(i)->Title().Caption();
+            return Points(*f) + QStringLiteral(" [") + captions.join(QLatin1Char(';')) + QLatin1Char(']');
+        };
+        QStringList out{shown()};
+        satis.Reopen(QStringLiteral("SELECT FIYAT, ISKONTO, SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE"));
+        out << shown() << RedrawnByTheUser(*f);
+        return out.join(QStringLiteral(" | "));
+    });
+    ASSERT_TRUE(run.ok()) << run.failure().toStdString();
+    // The series in the order of their fields' captions (ADET, TUTAR), under the titles given.
+    const QString drawn = QStringLiteral("Satış sayısı=2,1 Ciro=150,55");
+    EXPECT_EQ(run.output, QString(drawn + " [Şube;Ciro;Satış sayısı] | " + drawn + " [Şube;Ciro;Satış sayısı] | " +
+                                  drawn + " / Yatay Çubuk: " + drawn));
 }

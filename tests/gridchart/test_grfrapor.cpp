@@ -1,8 +1,6 @@
 // The chart report's definitions, statements and in-memory grouping.
 
 #include "data/RYRXDBGrid.h"
-#include "data/RyAdConnection.h"
-#include "data/RyAdQuery.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
 #include "gridchart/RyGrafikU.h"
@@ -346,33 +344,17 @@ TEST(GrfRun, AReopenedQueryIsGroupedByTheReportsOwnFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ForkedResult run = RunForked([&] {
-            data::TRyAdConnection con;
-            con.SetDriverName(QStringLiteral("SQLite"));
-            con.Params().SetValues(QStringLiteral("Database"), dir.filePath(QStringLiteral("satis.db")));
-            con.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS SATIS"));
-            con.ExecSQL(QStringLiteral(
-                "CREATE TABLE SATIS (FIYAT INTEGER, ISKONTO INTEGER, SUBE VARCHAR(20), TUTAR INTEGER, ADET INTEGER)"));
-            con.ExecSQL(
-                QStringLiteral("INSERT INTO SATIS VALUES (7, 1000, 'Ankara', 100, 3), (9, 2000, 'Ankara', 50, 1), "
-                               "(11, 4000, 'Bursa', 55, 4)"));
-            data::TRyAdQuery q;
-            q.SetConnection(&con);
-            q.SQL().SetText(QString::fromLatin1(c.before));
-            q.Open();
+            SatisSorgusu satis(dir.filePath(QStringLiteral("satis.db")), QString::fromLatin1(c.before));
             const QString file = dir.filePath(QStringLiteral("Form1_Grid1.ini"));
             GrfTanimKaydet(file, QString(), QStringLiteral("R"),
                            TGrfTanim{QStringLiteral("SUBE"), -1, {{"TUTAR", 1, 255}, {"ADET", 2, 65280}}});
             TRyGridGrfRapor r;
-            r.SetComponent(nullptr, &q, nullptr, file);
+            r.SetComponent(nullptr, &satis.q, nullptr, file);
             r.IniFileYukle(QStringLiteral("R"));
             r.GrfShowing = false;
             QStringList out;
             for (int run = 0; run < 2; ++run) {
-                if (run == 1) {
-                    q.Close();
-                    q.SQL().SetText(QString::fromLatin1(c.after));
-                    q.Open();
-                }
+                if (run == 1) satis.Reopen(QString::fromLatin1(c.after));
                 data::TRyMemoryData* t = r.SonucOlustur();
                 out << (t ? Rows(t).join(QLatin1Char(' ')) : QStringLiteral("<none>"))
                     << (r.SunucuSonucu() ? QStringLiteral("server") : QStringLiteral("memory"));
