@@ -233,7 +233,7 @@ void TRYRXDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
         if (!out.open(QIODevice::WriteOnly)) return;
         out.write(text.toUtf8());
         out.close();
-        GridGenelShellExec(RyGenel1(), file);
+        if (!GridGenelShellExec(RyGenel1(), file)) GridGenelNotOpened(RyGenel1(), file);
         return;
     }
     if (Services().ShowMemoPanel) Services().ShowMemoPanel(this, f);

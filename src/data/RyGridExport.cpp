@@ -158,6 +158,21 @@ QByteArray Utf8WithBom(const QString& text) {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
+// Hands a written file to its program; false when no program took it.
+bool OpenWritten(const QString& File, TGridExportOpen How) {
+    if (Opener()) return Opener()(File, How);
+    if (How == TGridExportOpen::Calc) {
+        const QStringList command = GridExportCalcCommand(File);
+        if (win::StartNoWait(command.front(), command.mid(1)).Started) return true;
+    }
+    if (How == TGridExportOpen::Spreadsheet) {
+        // The desktop's spreadsheet program is the one of OpenDocument spreadsheets.
+        const QStringList args = win::ExecArguments(win::DefaultAppCommand(QStringLiteral("ods")), File);
+        if (!args.isEmpty() && win::StartNoWait(args.front(), args.mid(1)).Started) return true;
+    }
+    return win::ShellOpen(File);
+}
+
 QString FailedWrite(const QString& name) {
     return QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(name));
 }
@@ -203,21 +218,9 @@ QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::fun
     return QString();
 }
 
-void OpenFile(const QString& File, TGridExportOpen How) {
-    if (Opener()) {
-        Opener()(File, How);
-        return;
-    }
-    if (How == TGridExportOpen::Calc) {
-        const QStringList command = GridExportCalcCommand(File);
-        if (win::StartNoWait(command.front(), command.mid(1)).Started) return;
-    }
-    if (How == TGridExportOpen::Spreadsheet) {
-        // The desktop's spreadsheet program is the one of OpenDocument spreadsheets.
-        const QStringList args = win::ExecArguments(win::DefaultAppCommand(QStringLiteral("ods")), File);
-        if (!args.isEmpty() && win::StartNoWait(args.front(), args.mid(1)).Started) return;
-    }
-    win::ShellOpen(File);
+void OpenFile(TRYRXDBGrid* Grid, const QString& File, TGridExportOpen How) {
+    // The file is there all the same: the user is told where, and that nothing opened it.
+    if (!OpenWritten(File, How)) GridGenelNotOpened(GenelOf(Grid), File);
 }
 
 QString XmlText(const QString& text) {
@@ -378,7 +381,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
     const QString name =
         WriteNumbered(DosyaAdi, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
     if (name.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi + QStringLiteral("1.txt")));
-    OpenFile(name, DosyaDurum == 3 ? TGridExportOpen::Calc : TGridExportOpen::Spreadsheet);
+    OpenFile(Grid, name, DosyaDurum == 3 ? TGridExportOpen::Calc : TGridExportOpen::Spreadsheet);
     return name;
 }
 
@@ -414,7 +417,7 @@ QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     text += QLatin1String("</ROWS>\r\n");
     const QString name = DosyaAdi + QStringLiteral(".xml");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
-    OpenFile(name, TGridExportOpen::Document);
+    OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
 }
 
@@ -460,7 +463,7 @@ QString GridExportHTML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     text += QLatin1String("</TABLE>\r\n</BODY> </HTML>\r\n");
     const QString name = DosyaAdi + QStringLiteral(".html");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
-    OpenFile(name, TGridExportOpen::Document);
+    OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
 }
 

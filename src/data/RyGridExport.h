@@ -71,7 +71,8 @@ using TGridExportCipher =
     std::function<QString(vcl::TComponent* Genel, const QString& DataStr, const QString& PasswordStr)>;
 enum class TGridExportOpen { Spreadsheet, Calc, Document };
 // Opens a written file: in the desktop's spreadsheet program (the text for Excel), in the office's Calc through
-// its text import (the text for OpenOffice), or with the desktop's program of its type.
+// its text import (the text for OpenOffice), or with the desktop's program of its type. False when no program
+// took it: the export then tells the user where the file is.
 using TGridExportOpener = std::function<bool(const QString& File, TGridExportOpen How)>;
 
 // Each setter returns the function it replaces; an empty function restores the built-in one (a plain

@@ -29,8 +29,9 @@ QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::fun
 // detail grids follow their master's record).
 void WalkRecords(db::TDataSet* DataSet, vcl::TStatusBar* Bar, const QString& Statement,
                  const std::function<void()>& PerRecord, bool DetachAfterScroll);
-// Opens a written file through the export's opener.
-void OpenFile(const QString& File, TGridExportOpen How);
+// Opens a written file through the export's opener; when no program takes it, a message box tells the user (in
+// the language of the grid's general component) that the file was written, where, and that nothing opened it.
+void OpenFile(TRYRXDBGrid* Grid, const QString& File, TGridExportOpen How);
 // `text` without the characters that XML 1.0 cannot hold (controls other than TAB, LF and CR, lone surrogates,
 // U+FFFE and U+FFFF).
 QString XmlText(const QString& text);

@@ -253,7 +253,7 @@ QString GridExportFormattedXlsx(TRYRXDBGrid* Grid, bool Detailed, const QString&
     });
     if (name.isEmpty())
         throw rtl::Exception(WorkbookError(DosyaAdi + QStringLiteral("1.xlsx"), LXW_ERROR_CREATING_XLSX_FILE));
-    OpenFile(name, TGridExportOpen::Document);
+    OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
 }
 
@@ -320,7 +320,7 @@ QString GridExportWorkbook(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
                        ++row;
                    });
     book.Close();
-    OpenFile(name, TGridExportOpen::Document);
+    OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
 }
 

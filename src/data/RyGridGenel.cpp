@@ -1,7 +1,9 @@
 #include "data/RyGridGenel.h"
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Seams.h"
 
+#include <QDir>
 #include <QObject>
 #include <exception>
 
@@ -47,6 +49,13 @@ QString GridGenelTranslate(vcl::TComponent* genel, const QString& text) {
 
 bool GridGenelShellExec(vcl::TComponent* genel, const QString& file) {
     return genel && Services().ShellExec && Services().ShellExec(genel, file);
+}
+
+void GridGenelNotOpened(vcl::TComponent* genel, const QString& file) {
+    vcl::MessageBox(GridGenelTranslate(genel, QStringLiteral("Dosya yazıldı:")) + QStringLiteral("\r\n") +
+                        QDir::toNativeSeparators(file) + QStringLiteral("\r\n\r\n") +
+                        GridGenelTranslate(genel, QStringLiteral("Dosyayı açacak bir program bulunamadı.")),
+                    GridGenelTranslate(genel, QStringLiteral("Uyarı")), vcl::MB_OK | vcl::MB_ICONWARNING);
 }
 
 bool IsPlainFileName(const QString& name) {

@@ -40,6 +40,8 @@ QString GridGenelTranslate(vcl::TComponent* genel, const QString& text);
 
 // Opens `file` through `genel`; false without a component.
 bool GridGenelShellExec(vcl::TComponent* genel, const QString& file);
+// Tells the user, in `genel`'s language, that `file` was written, where it is, and that no program opened it.
+void GridGenelNotOpened(vcl::TComponent* genel, const QString& file);
 
 // True when `name` is one file-name component: not empty, no separator, no "." or "..", no NUL.
 bool IsPlainFileName(const QString& name);

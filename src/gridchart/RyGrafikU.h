@@ -169,7 +169,8 @@ private:
     void TamEkranClick();
     QString Cevir(const QString& text) const;
 
-    db::TDataSet* FDataSet = nullptr;
+    // The data set shown; guarded, as its owner may free it while the form shows it.
+    QPointer<db::TDataSet> FDataSet;
     QString FLabelField;
     QStringList FValues, FTitles, FVFormats;
     std::vector<vcl::TColor> FColor;

@@ -60,6 +60,14 @@ db::TField* CopyField(db::TField* source, const QString& name, db::TDataSet* tar
     return f;
 }
 
+// The result column of a count.
+db::TField* CountField(const QString& name, db::TDataSet* target) {
+    auto* f = new db::TIntegerField(target);
+    f->SetFieldName(name);
+    f->SetDataSet(target);
+    return f;
+}
+
 } // namespace
 
 // The groups of a run in the order they were met, with a sum (or count) per value field.
@@ -213,11 +221,16 @@ TGrfTanim TRyGridGrfRapor::Tanim() const {
 
 // ---- running ----
 
-bool TRyGridGrfRapor::AlanlarVar() const {
-    if (!SourceDS || !GroupField.SourceField || GroupField.SourceField->DataSet() != SourceDS) return false;
+bool TRyGridGrfRapor::AlanlarVar() {
+    if (!SourceDS) return false;
+    auto bind = [this](TGrfField& field, const QString& name) {
+        if (!field || field->DataSet() != SourceDS) field = GrfSourceField(SourceDS, name);
+        return !field.isNull();
+    };
+    bool all = bind(GroupField.SourceField, GroupField.GrupFieldName);
     for (const auto& v : VerilerList)
-        if (!v->SourceField || v->SourceField->DataSet() != SourceDS) return false;
-    return true;
+        all = bind(v->SourceField, v->FieldName) && all;
+    return all;
 }
 
 // Captions of fields, looked up once per run: a field's caption is the title of the first grid column bound to it,
@@ -231,8 +244,11 @@ public:
                 db::TColumn* c = r.RyGrid->Columns().Items(i);
                 if (db::TField* f = c->Field(); f && !m_grid.contains(f)) m_grid.insert(f, c->Title().Caption());
             }
-        for (const TGrfStnList& s : r.FGrfSutunList)
-            if (s.Field && !s.Title.isEmpty()) m_titles.insert(s.Field, s.Title);
+        for (int i = 0; i < int(r.FGrfSutunList.size()); ++i) {
+            const TGrfStnList& s = r.FGrfSutunList[size_t(i)];
+            const QString name = s.Field ? s.Field->FieldName() : r.FSutunAdlari.value(i);
+            if (!name.isEmpty() && !s.Title.isEmpty()) m_titles.insert(rtl::CaseInsensitiveKey(name), s.Title);
+        }
     }
     QString Alan(db::TField* field) const {
         if (!field) return QString();
@@ -240,13 +256,14 @@ public:
         return it != m_grid.constEnd() ? *it : m_r.Cevir(field->FieldName());
     }
     QString Deger(db::TField* field) const {
-        const auto it = m_titles.constFind(field);
+        const auto it = field ? m_titles.constFind(rtl::CaseInsensitiveKey(field->FieldName())) : m_titles.constEnd();
         return it != m_titles.constEnd() ? *it : Alan(field);
     }
 
 private:
     const TRyGridGrfRapor& m_r;
-    QHash<db::TField*, QString> m_grid, m_titles;
+    QHash<db::TField*, QString> m_grid;
+    QHash<QString, QString> m_titles; // under the field names' keys
 };
 
 QString TRyGridGrfRapor::EtiketAlani() const {
@@ -270,7 +287,8 @@ void TRyGridGrfRapor::SeriSirala() {
         const TVeri& v = *VerilerList[i];
         Values << GrfColumnName(v.FieldName);
         Titles << basliklar.Deger(v.SourceField);
-        VFormats << (v.SourceField ? v.SourceField->DisplayFormat() : QString());
+        // A count is a plain number, whatever its field's format.
+        VFormats << (v.SourceField && v.Islem_Turu == 1 ? v.SourceField->DisplayFormat() : QString());
         AColor.push_back(v.Color);
     }
 }
@@ -287,12 +305,14 @@ void TRyGridGrfRapor::Onizleme(const QString& ARaporAdi, int AAnalizTipi, QWidge
     GroupField.GrupFieldTitle = AGrupTitle;
     VerilerList.clear();
     FGrfSutunList.clear();
+    FSutunAdlari.clear();
     for (const TGrfStnList& c : AColumns) {
         auto v = std::make_unique<TVeri>();
         v->FieldName = c.Field ? c.Field->FieldName() : QString();
         v->SourceField = c.Field;
         v->Color = c.Color;
         v->Islem_Turu = c.Islem_Turu;
+        FSutunAdlari << v->FieldName;
         VerilerList.push_back(std::move(v));
         FGrfSutunList.push_back(c);
     }
@@ -402,7 +422,7 @@ void TRyGridGrfRapor::Filtrele() {
 data::TRyMemoryData* TRyGridGrfRapor::SonucOlustur() {
     FSonSQL.clear();
     FSunucuSonucu = false;
-    FDescDs.reset();
+    // The last result stays until a new one replaces it: the chart form may be showing it.
     if (!AlanlarVar()) return nullptr;
     Toplayici groups(VerilerList.size());
     m_groups = &groups;
@@ -565,9 +585,11 @@ void TRyGridGrfRapor::SonucTablosu() {
     } else {
         groupField = CopyField(GroupField.SourceField, column, table.get());
     }
-    GroupField.DescField = groupField;
+    // A count is a number whatever it counts.
+    std::vector<db::TField*> valueFields;
     for (const auto& v : VerilerList)
-        v->DescField = CopyField(v->SourceField, GrfColumnName(v->FieldName), table.get());
+        valueFields.push_back(v->Islem_Turu == 1 ? CopyField(v->SourceField, GrfColumnName(v->FieldName), table.get())
+                                                 : CountField(GrfColumnName(v->FieldName), table.get()));
 
     std::vector<Grup>& rows = m_groups->Rows();
     if (Sort || AnalizTipi == 6 || AnalizTipi == 7)
@@ -588,7 +610,7 @@ void TRyGridGrfRapor::SonucTablosu() {
         for (size_t i = 0; i < VerilerList.size(); ++i) {
             // A count of a group without values is 0, as the server counts.
             if (!r.Has[i] && VerilerList[i]->Islem_Turu == 1) continue;
-            db::TField* f = VerilerList[i]->DescField;
+            db::TField* f = valueFields[i];
             if (IsIntegerField(f))
                 f->SetAsLargeInt(std::llround(r.Values[i]));
             else if (dynamic_cast<db::TNumericField*>(f))
@@ -625,6 +647,9 @@ void TRyGridGrfRapor::SonucTablosu() {
                     }
             }
         };
+    GroupField.DescField = groupField;
+    for (size_t i = 0; i < VerilerList.size(); ++i)
+        VerilerList[i]->DescField = valueFields[i];
     FDescDs = std::move(table);
 }
 

@@ -6,6 +6,7 @@
 // grouped in memory, into the same table.
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
 
@@ -34,9 +35,13 @@ namespace gridchart {
 
 class TRyGrafikF;
 
+// The fields of a report are guarded: a field that goes (a query closed and opened again makes its fields anew)
+// reads as null, and a run looks the field up again by its name.
+using TGrfField = QPointer<db::TField>;
+
 struct TGrfStnList {
     QString Title;
-    db::TField* Field = nullptr;
+    TGrfField Field;
     quint8 Islem_Turu = 1; // 1 sum, 2 count
     vcl::TColor Color = 255;
 };
@@ -44,8 +49,8 @@ struct TGrfStnList {
 // One value field of a report.
 class TVeri {
 public:
-    db::TField* SourceField = nullptr;
-    db::TField* DescField = nullptr;
+    TGrfField SourceField;
+    TGrfField DescField;
     QString FieldName;
     int Islem_Turu = 1; // 1 sum, any other value count
     int Color = 255;
@@ -53,8 +58,8 @@ public:
 
 class TGroupField {
 public:
-    db::TField* SourceField = nullptr;
-    db::TField* DescField = nullptr;
+    TGrfField SourceField;
+    TGrfField DescField;
     QString GrupFieldName;
     QString GrupFieldTitle;
 };
@@ -149,7 +154,8 @@ public:
     // Builds the result table and hands it to the chart form.
     void Filtrele();
     // Builds the result table only (server statement when possible, else in memory); null when the definition
-    // names a field the data set does not have. The table stays owned by the report.
+    // names a field the data set does not have, and the last result is then kept. The table stays owned by the
+    // report; a count is an integer column whatever field it counts.
     data::TRyMemoryData* SonucOlustur();
 
     general::TRyGenelCmp* RyGenel() const;
@@ -190,7 +196,9 @@ private:
     bool SunucudaGrupla();
     void BellekteGrupla();
     void SonucTablosu();
-    bool AlanlarVar() const;
+    // Binds the group and value fields to the source data set's fields of their names where they went or belong
+    // elsewhere; true when every one is there.
+    bool AlanlarVar();
     class Basliklar;
     QString Cevir(const QString& text) const;
     TGrfSunucu SunucuTuru() const;
@@ -206,6 +214,8 @@ private:
     Toplayici* m_groups = nullptr;
     std::unique_ptr<data::TRyMemoryData> FDescDs;
     QString FIniFilename;
+    // The field names of the FGrfSutunList entries as given, for their titles once the fields are made anew.
+    QStringList FSutunAdlari;
     QString FSonSQL;
     bool FSunucuSonucu = false;
 };

@@ -17,9 +17,11 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
+#include "support/OpenedFiles.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -377,6 +379,45 @@ TEST(GridMenu, MemoPanelInAnotherLanguageLeavesTheRecordsTextAlone) {
         EXPECT_EQ(modal.shown, 1);
         EXPECT_EQ(m.aciklama->AsString(), text);
         EXPECT_EQ(m.ds.State(), dsBrowse);
+    }
+    m.g.SetFileSearch(nullptr);
+}
+
+// A memo holding HTML opens in the browser from the written "TempHtmlFile.html". Where no program opens it, the
+// user is told, in the interface's language, that the file was written, where, and that nothing opened it; a file
+// that opens is not reported.
+TEST(GridMenu, AnHtmlMemoThatNoProgramOpensIsReportedWithItsPlace) {
+    MenuGrid m;
+    const QString lng = m.home.dir.filePath("english.lng");
+    {
+        QFile out(lng);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QString("English\r\nUyarı=Warning\r\nDosya yazıldı:=File written:\r\n"
+                          "Dosyayı açacak bir program bulunamadı.=No program opened the file.\r\n")
+                      .toUtf8());
+    }
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    m.g.SetFileSearch(&fs);
+    m.ds.Edit();
+    m.aciklama->SetAsString("<HTML><B>Fiyat listesi</B></HTML>");
+    m.ds.Post();
+    m.select(2);
+    const QRect cell = m.grid->visualRect(m.grid->currentIndex());
+    const QString file = m.g.TempDizini() + "TempHtmlFile.html";
+    OpenedFiles desktop;
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "opened" : "nothing opens it");
+        desktop.Reset(open);
+        ScopedModal modal([](vcl::TForm*) {});
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 0); // no memo panel
+        EXPECT_EQ(desktop.handed, QStringList{file});
+        if (open)
+            EXPECT_EQ(desktop.boxes, QStringList());
+        else
+            EXPECT_EQ(desktop.boxes, QStringList{"Warning|File written:\r\n" + QDir::toNativeSeparators(file) +
+                                                 "\r\n\r\nNo program opened the file.|30"});
     }
     m.g.SetFileSearch(nullptr);
 }

@@ -9,8 +9,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/OpenedFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
+
+#include "GridGenelStandIn.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -776,6 +779,48 @@ TEST(GridExport, TheOpenOfficeTextOpensInCalcAndTheExcelTextInTheSpreadsheetProg
     EXPECT_EQ(GridExportCalcCommand("/tmp/a b.txt"),
               QStringList({"/opt/ofis/soffice", "--calc", "--infilter=Text - txt - csv (StarCalc):9,34,65535", "-o",
                            "/tmp/a b.txt"}));
+}
+
+// Every export that hands its file to the desktop, on a desktop where nothing opens it (no spreadsheet program, no
+// office, an opener that finds no program): the user is told, through the translator, that the file was written,
+// where, and that no program opened it. A file that opens is not reported.
+TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI", "TUTAR"});
+    GridGenelStandIn genel;
+    QTemporaryDir dir;
+    // No default programs, no office program: every file goes to the desktop's opener.
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/config");
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.path() + "/none");
+    ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
+    ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/none");
+    ScopedEnv office("MIRLET_OFFICE", dir.path() + "/ofis-yok/soffice");
+    OpenedFiles desktop;
+    const QString stem = dir.path() + "/Aktarim/Temp";
+    const struct {
+        const char* what;
+        std::function<QString()> run;
+    } cases[] = {
+        {"text for Excel", [&] { return GridExportText(host.grid, stem, 1); }},
+        {"text for Calc", [&] { return GridExportText(host.grid, stem, 3); }},
+        {"XML", [&] { return GridExportXML(host.grid, stem); }},
+        {"HTML", [&] { return GridExportHTML(host.grid, stem); }},
+        {"workbook", [&] { return GridExportText(host.grid, stem, 0); }},
+        {"formatted workbook", [&] { return GridExportFormattedXlsx(host.grid, false, stem); }},
+    };
+    for (const auto& c : cases)
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (open ? ", opened" : ", nothing opens it"));
+            desktop.Reset(open);
+            const QString file = c.run();
+            ASSERT_TRUE(QFile::exists(file));
+            EXPECT_EQ(desktop.handed, QStringList{file});
+            if (open)
+                EXPECT_EQ(desktop.boxes, QStringList());
+            else
+                EXPECT_EQ(desktop.boxes, QStringList{"tr:Uyarı|tr:Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
+                                                     "\r\n\r\ntr:Dosyayı açacak bir program bulunamadı.|30"});
+        }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "GridChartTestSupport.h"
+#include "support/Forked.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAbstractBarSeries>
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -98,6 +100,43 @@ void DefineReport(TRyGridGrfRapor& r, db::TDataSet* ds) {
         v->Islem_Turu = 1;
         r.VerilerList.push_back(std::move(v));
     }
+}
+
+// A host form with the control an embedded chart goes into.
+struct Yer {
+    vcl::TForm host;
+    QWidget* place = new QWidget(&host);
+    Yer() {
+        host.SetName(QStringLiteral("HostForm"));
+        place->setObjectName(QStringLiteral("PanelGrafik"));
+    }
+    // The control filling the host, shown.
+    void Goster() {
+        (new QVBoxLayout(&host))->addWidget(place);
+        host.resize(800, 600);
+        host.show();
+    }
+};
+
+// The series as the chart draws them: "title=value,value..." per series.
+QString Points(const TRyGrafikF& f) {
+    QStringList series;
+    for (const TGrfSeri& s : f.CizimVerisi().Seriler) {
+        QStringList values;
+        for (double v : s.Degerler)
+            values << QString::number(v);
+        series << s.Baslik + QLatin1Char('=') + values.join(QLatin1Char(','));
+    }
+    return series.join(QLatin1Char(' '));
+}
+
+// A right click on the chart, then the next chart kind chosen with the arrow key: both draw the data again.
+QString RedrawnByTheUser(TRyGrafikF& f) {
+    QTest::mouseClick(f.Chart1->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    const QString clicked = Points(f);
+    f.ComboBox_GrafikTuru->setFocus();
+    QTest::keyClick(f.ComboBox_GrafikTuru, Qt::Key_Down);
+    return clicked + QStringLiteral(" / ") + f.ComboBox_GrafikTuru->currentText() + QStringLiteral(": ") + Points(f);
 }
 
 } // namespace
@@ -159,10 +198,8 @@ TEST(GrafikForm, EmbeddedChartGoesIntoTheControlAndStaysUntilTheReportIsFreed) {
     TempProgramFolder home;
     general::TRyGenelCmp g;
     Kaynak k;
-    vcl::TForm host;
-    host.SetName(QStringLiteral("HostForm"));
-    auto* place = new QWidget(&host);
-    place->setObjectName(QStringLiteral("PanelGrafik"));
+    Yer yer;
+    QWidget* place = yer.place;
     place->resize(500, 300);
     QPointer<TRyGrafikF> form;
     {
@@ -386,4 +423,94 @@ TEST(GrafikForm, SeriesFollowTheTurkishOrderOfTheirCaptions) {
     r.Onizleme(place);
     EXPECT_EQ(r.Titles, QStringList({"adet", "İskonto", "Ürün", "Vergi"}));
     EXPECT_EQ(r.Values, QStringList({"ADET", "ISKONTO", "URUN", "VERGI"}));
+}
+
+// The embedded chart after a Filtrele that fails (the definition names a field the data set no longer has): the
+// report keeps the result the chart shows, so a right click and a change of the chart kind draw it again. A table
+// that goes while the form shows it leaves the form nothing to draw. Each in a child: freed memory may crash.
+TEST(GrafikForm, TheChartKeepsWhatItDrawsWhenItsTableCannotBeRebuiltOrGoes) {
+    const ForkedResult failed = RunForked([]() -> QString {
+        TempProgramFolder home;
+        general::TRyGenelCmp g;
+        Kaynak k;
+        Yer yer;
+        yer.Goster();
+        TRyGridGrfRapor r;
+        r.SetRyGenel = &g;
+        DefineReport(r, &k.ds);
+        r.Onizleme(yer.place);
+        r.Filtrele();
+        TRyGrafikF* f = r.GrafikForm();
+        QString out = Points(*f);
+        auto gone = std::make_unique<TVeri>();
+        gone->FieldName = QStringLiteral("SILINMIS");
+        r.VerilerList.push_back(std::move(gone));
+        try {
+            r.Filtrele();
+            out += QStringLiteral(" | no error");
+        } catch (const std::exception&) {
+            out += QStringLiteral(" | error");
+        }
+        return out + QStringLiteral(" | ") + RedrawnByTheUser(*f);
+    });
+    ASSERT_TRUE(failed.ok()) << failed.failure().toStdString();
+    EXPECT_EQ(failed.output, QStringLiteral("ADET=4,4,5 TUTAR=150,55,80 | error | ADET=4,4,5 TUTAR=150,55,80 / "
+                                            "Yatay Çubuk: ADET=4,4,5 TUTAR=150,55,80"));
+
+    const ForkedResult freed = RunForked([]() -> QString {
+        Kaynak k;
+        auto r = std::make_unique<TRyGridGrfRapor>();
+        DefineReport(*r, &k.ds);
+        TRyGrafikF f;
+        f.GrafikAyarla(r->SonucOlustur(), r->EtiketAlani(), QStringLiteral("Satışlar"), {0x0000FF, 0x00A000},
+                       {QString(), QString()}, {QStringLiteral("Tutar"), QStringLiteral("Adet")},
+                       {QStringLiteral("TUTAR"), QStringLiteral("ADET")});
+        f.resize(800, 600);
+        f.show();
+        const QString before = Points(f);
+        r.reset(); // the table goes with its report
+        return before + QStringLiteral(" | ") + RedrawnByTheUser(f);
+    });
+    ASSERT_TRUE(freed.ok()) << freed.failure().toStdString();
+    EXPECT_EQ(freed.output, QStringLiteral("Tutar=150,55,80 Adet=4,4,5 | Tutar= Adet= / Yatay Çubuk: Tutar= Adet="));
+}
+
+// An embedded chart of columns the host hands over, with their titles, over the grid's query: the query closed and
+// opened again with two columns in front makes its fields anew, and the host's next Filtrele draws the report's
+// own columns under the titles it was given, in the chart and on the data page. In a child: freed fields may crash.
+TEST(GrafikForm, TheHostsColumnsKeepTheirTitlesAndFieldsAcrossAReopenedQuery) {
+    const ForkedResult run = RunForked([]() -> QString {
+        TempProgramFolder home;
+        general::TRyGenelCmp g;
+        QTemporaryDir dir;
+        SatisSorgusu satis(dir.filePath(QStringLiteral("satis.db")),
+                           QStringLiteral("SELECT SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE"));
+        data::TRyAdQuery& q = satis.q;
+        Yer yer;
+        yer.Goster();
+        TRyGridGrfRapor r;
+        r.SetRyGenel = &g;
+        std::vector<TGrfStnList> columns(2);
+        columns[0] = {QStringLiteral("Ciro"), q.FieldByName(QStringLiteral("TUTAR")), 1, 0x0000FF};
+        columns[1] = {QStringLiteral("Satış sayısı"), q.FieldByName(QStringLiteral("ADET")), 2, 0x00A000};
+        r.Onizleme(QStringLiteral("R"), -1, yer.place, columns, QStringLiteral("Şube"),
+                   q.FieldByName(QStringLiteral("SUBE")));
+        TRyGrafikF* f = r.GrafikForm();
+        auto shown = [&]() -> QString {
+            r.Filtrele();
+            QStringList captions;
+            for (int i = 0; i < f->RYRXDBGrid1->Columns().Count(); ++i)
+                captions << f->RYRXDBGrid1->Columns().Items(i)->Title().Caption();
+            return Points(*f) + QStringLiteral(" [") + captions.join(QLatin1Char(';')) + QLatin1Char(']');
+        };
+        QStringList out{shown()};
+        satis.Reopen(QStringLiteral("SELECT FIYAT, ISKONTO, SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE"));
+        out << shown() << RedrawnByTheUser(*f);
+        return out.join(QStringLiteral(" | "));
+    });
+    ASSERT_TRUE(run.ok()) << run.failure().toStdString();
+    // The series in the order of their fields' captions (ADET, TUTAR), under the titles given.
+    const QString drawn = QStringLiteral("Satış sayısı=2,1 Ciro=150,55");
+    EXPECT_EQ(run.output, QString(drawn + " [Şube;Ciro;Satış sayısı] | " + drawn + " [Şube;Ciro;Satış sayısı] | " +
+                                  drawn + " / Yatay Çubuk: " + drawn));
 }

@@ -1,13 +1,18 @@
 // The chart report's definitions, statements and in-memory grouping.
 
+#include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
+#include "gridchart/RyGrafikU.h"
 #include "gridchart/RyGridGrfRapor.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Forms.h"
 
 #include "GridChartTestSupport.h"
+#include "support/Forked.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -318,4 +323,99 @@ TEST(GrfRun, NoRowsAndMissingFieldsEndWithTheMessages) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("Programda bir hatayla karşılaşıldı!..")});
     EXPECT_FALSE(shown);
     EXPECT_EQ(r.SonucOlustur(), nullptr);
+}
+
+// The grid's query closed and opened again, with two columns now in front of the report's: the fields the query
+// made itself are new, and the report groups, sums and counts its own fields by their names, by the server's
+// statement and in memory (a one-line statement keeps ORDER BY in its FROM part, which the server refuses).
+TEST(GrfRun, AReopenedQueryIsGroupedByTheReportsOwnFields) {
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        const char* before;
+        const char* after;
+        bool server;
+    } cases[] = {
+        {"by the server", "SELECT SUBE, TUTAR, ADET\r\nFROM SATIS",
+         "SELECT FIYAT, ISKONTO, SUBE, TUTAR, ADET\r\nFROM SATIS", true},
+        {"in memory", "SELECT SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE",
+         "SELECT FIYAT, ISKONTO, SUBE, TUTAR, ADET FROM SATIS ORDER BY SUBE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ForkedResult run = RunForked([&] {
+            SatisSorgusu satis(dir.filePath(QStringLiteral("satis.db")), QString::fromLatin1(c.before));
+            const QString file = dir.filePath(QStringLiteral("Form1_Grid1.ini"));
+            GrfTanimKaydet(file, QString(), QStringLiteral("R"),
+                           TGrfTanim{QStringLiteral("SUBE"), -1, {{"TUTAR", 1, 255}, {"ADET", 2, 65280}}});
+            TRyGridGrfRapor r;
+            r.SetComponent(nullptr, &satis.q, nullptr, file);
+            r.IniFileYukle(QStringLiteral("R"));
+            r.GrfShowing = false;
+            QStringList out;
+            for (int run = 0; run < 2; ++run) {
+                if (run == 1) satis.Reopen(QString::fromLatin1(c.after));
+                data::TRyMemoryData* t = r.SonucOlustur();
+                out << (t ? Rows(t).join(QLatin1Char(' ')) : QStringLiteral("<none>"))
+                    << (r.SunucuSonucu() ? QStringLiteral("server") : QStringLiteral("memory"));
+            }
+            return out.join(QStringLiteral(" / "));
+        });
+        ASSERT_TRUE(run.ok()) << run.failure().toStdString();
+        const QString once = QStringLiteral("Ankara|150|2 Bursa|55|1 / ") +
+                             (c.server ? QStringLiteral("server") : QStringLiteral("memory"));
+        EXPECT_EQ(run.output, QString(once + QStringLiteral(" / ") + once));
+    }
+}
+
+// A count is a number whatever it counts: over a date, a time, a date and time, a timestamp or a text, the result
+// column holds the number of rows (5 and 30 here), and the chart draws those numbers.
+TEST(GrfRun, ACountOverAnyFieldIsANumber) {
+    data::TRyMemoryData ds;
+    AddField<db::TStringField>(ds, "SUBE");
+    AddField<db::TDateTimeField>(ds, "ZAMAN");
+    AddField<db::TDateField>(ds, "GUN");
+    AddField<db::TTimeField>(ds, "SAAT");
+    AddField<db::TSQLTimeStampField>(ds, "KAYIT");
+    AddField<db::TStringField>(ds, "NOTLAR");
+    ds.Open();
+    for (int i = 0; i < 35; ++i) {
+        ds.Append();
+        ds.FieldByName("SUBE")->SetAsString(i < 5 ? QStringLiteral("A") : QStringLiteral("B"));
+        for (const char* name : {"ZAMAN", "GUN", "KAYIT"})
+            ds.FieldByName(QString::fromLatin1(name))->SetAsDateTime(rtl::EncodeDate(2024, 1, 1) + i);
+        ds.FieldByName("SAAT")->SetAsDateTime(rtl::EncodeTime(i % 24, 0, 0, 0));
+        ds.FieldByName("NOTLAR")->SetAsString(QStringLiteral("not %1").arg(i));
+        ds.Post();
+    }
+    TRyGridGrfRapor r;
+    const QStringList counted = {"ZAMAN", "GUN", "SAAT", "KAYIT", "NOTLAR"};
+    std::vector<std::pair<QString, int>> values;
+    for (const QString& name : counted)
+        values.emplace_back(name, 2);
+    Define(r, &ds, "SUBE", -1, values);
+    QStringList drawn;
+    const vcl::TShowModalFunc old = vcl::SetShowModalFunc([&](vcl::TForm* form) {
+        if (auto* f = dynamic_cast<TRyGrafikF*>(form)) {
+            for (const TGrfSeri& s : f->CizimVerisi().Seriler) {
+                QStringList points;
+                for (double v : s.Degerler)
+                    points << QString::number(v);
+                drawn << s.Baslik + QLatin1Char('=') + points.join(QLatin1Char(','));
+            }
+            QStringList numbers;
+            for (const QString& name : counted) {
+                db::TField* f2 = f->RYRXDBGrid1->DataSource()->DataSet()->FindField(name);
+                numbers << (f2 && dynamic_cast<db::TNumericField*>(f2) ? name : name + QStringLiteral(" no number"));
+            }
+            drawn << numbers.join(QLatin1Char(' '));
+        }
+        form->SetModalResult(vcl::mrOk);
+    });
+    r.Onizleme(nullptr);
+    vcl::SetShowModalFunc(old);
+    EXPECT_EQ(drawn, QStringList({"GUN=5,30", "KAYIT=5,30", "NOTLAR=5,30", "SAAT=5,30", "ZAMAN=5,30",
+                                  "ZAMAN GUN SAAT KAYIT NOTLAR"}));
+    ASSERT_NE(r.SonucOlustur(), nullptr);
+    EXPECT_EQ(Rows(r.DescDs()), QStringList({"A|5|5|5|5|5", "B|30|30|30|30|30"}));
 }
