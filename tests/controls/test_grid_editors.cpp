@@ -9,6 +9,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,7 +35,8 @@ struct EditorGrid {
     TFloatField* tutar;
     std::unique_ptr<TRYRXDBGrid> grid;
     QStringList messages;
-    EditorGrid() {
+    // The grid on its own window, or on `parent` (a panel of a shown form).
+    explicit EditorGrid(QWidget* parent = nullptr) {
         RegisterGridParts();
         g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
             messages << text;
@@ -59,15 +62,16 @@ struct EditorGrid {
         }
         ds.First();
         src.SetDataSet(&ds);
-        grid = std::make_unique<TRYRXDBGrid>();
+        grid = std::make_unique<TRYRXDBGrid>(nullptr, parent);
         grid->SetRyGenel1(&g);
         grid->BoolControlsList().Add("AKTIF");
         grid->Ry_ComboList().Add("DURUM=Açık|A|Kapalı|K");
         grid->SetDataSource(&src);
         grid->resize(600, 200);
         grid->show();
+        grid->window()->show();
         grid->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid->window()));
         grid->setFocus();
     }
     TRyGridEditors& editors() { return *static_cast<TRyGridEditors*>(grid->Editors()); }
@@ -168,6 +172,47 @@ TEST(GridEditors, FloatCellsTakeArithmeticAndRefuseWhatDoesNotEvaluate) {
     e.select(0);
     EXPECT_EQ(e.editors().OldFloatField(), nullptr);
     EXPECT_FALSE(bool(e.tutar->OnSetText));
+}
+
+// The float field hooked for arithmetic is let go when the focus leaves the grid for another control of its form,
+// an edit on the grid's own panel too, whether the grid itself or its open cell had the focus (the sum typed there is
+// stored first). That edit's text then goes to the field as the field reads it, without the grid's arithmetic.
+TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
+    for (const bool cellOpen : {false, true}) {
+        SCOPED_TRACE(cellOpen ? "from the open cell" : "from the grid");
+        vcl::TForm form;
+        auto* panel = new vcl::TPanel(&form, &form);
+        panel->setGeometry(0, 0, 640, 300);
+        auto* edit = new vcl::TEdit(&form, panel);
+        edit->setGeometry(10, 240, 120, 24);
+        form.resize(640, 300);
+        EditorGrid e(panel);
+        e.select(3);
+        QTest::keyClick(e.grid.get(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr);
+        cell->clear();
+        e.keys("2*3");
+        if (!cellOpen) {
+            e.key(Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), e.grid.get());
+        }
+        ASSERT_EQ(e.editors().OldFloatField(), e.tutar);
+
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 6);
+        EXPECT_EQ(e.editors().OldFloatField(), nullptr);
+        EXPECT_FALSE(bool(e.tutar->OnSetText));
+        EXPECT_FALSE(e.tutar->ValidChars().isEmpty());
+        EXPECT_THROW(e.tutar->SetText("2*3"), std::exception);
+        e.tutar->SetText("12,5");
+        EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 12.5);
+        EXPECT_EQ(e.messages, QStringList());
+        e.ds.Cancel();
+        e.grid.reset();
+    }
 }
 
 } // namespace
