@@ -200,8 +200,9 @@ private:
 };
 
 // The editor of a column with a pick list: the cell's text with a drop-down of the list's lines, DropDownRows of
-// them shown at a time. Alt+Down or Alt+Up opens it on the line of the cell's text; the arrow keys without Alt, the
-// page keys and the wheel belong to the grid, as in every cell.
+// them shown at a time. Alt+Down or Alt+Up opens it on the line of the cell's text and, open, closes it taking the
+// highlighted line as Enter does; the arrow keys without Alt, the page keys and the wheel belong to the grid, as in
+// every cell.
 class PickListEdit : public QComboBox {
 public:
     PickListEdit(QWidget* parent, const QStringList& lines, int rows) : QComboBox(parent) {
@@ -211,6 +212,7 @@ public:
         setFrame(false);
         addItems(lines);
         setMaxVisibleItems(std::max(1, rows));
+        view()->installEventFilter(this);
     }
     void showPopup() override {
         const int line = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -237,6 +239,21 @@ protected:
         }
     }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view() && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)) {
+                if (view()->currentIndex().isValid()) {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(view(), &enter); // the list's own pick
+                } else {
+                    hidePopup();
+                }
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
 };
 
 class TDBGrid::Delegate : public QStyledItemDelegate {

@@ -232,3 +232,40 @@ TEST(DBGridPickList, TheDropDownFollowsTheColumn) {
         EXPECT_EQ(t.saat->AsString(), "09:30:00");
     }
 }
+
+// With the list open, Alt+Down or Alt+Up closes it and takes the highlighted line, as Enter does; with no line
+// highlighted they only close it. Closed, either opens it.
+TEST(DBGridPickList, AltArrowsCloseTheOpenListWithTheHighlightedLine) {
+    struct Case {
+        const char* name;
+        Qt::Key close;
+        int steps; // Down presses in the open list
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Alt+Down on a line", Qt::Key_Down, 2, "İzmir"},
+        {"Alt+Up on a line", Qt::Key_Up, 3, "Bursa"},
+        {"Alt+Down on no line", Qt::Key_Down, 0, "Çorum"},
+        {"Alt+Up on no line", Qt::Key_Up, 0, "Çorum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CityGrid t;
+        auto* box = qobject_cast<QComboBox*>(t.open(1));
+        ASSERT_NE(box, nullptr);
+        press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(box->view()->isVisible());
+        for (int i = 0; i < c.steps; ++i)
+            press(Qt::Key_Down);
+        press(c.close, Qt::AltModifier);
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(t.sehir->AsString(), c.stored);
+        EXPECT_EQ(box->currentText(), c.stored);
+        EXPECT_EQ(QApplication::focusWidget(), box); // the cell stays open
+        // The same key opens it again on the line now in the cell.
+        press(c.close, Qt::AltModifier);
+        ASSERT_TRUE(box->view()->isVisible());
+        EXPECT_EQ(highlighted(box), c.steps ? c.stored : "");
+        press(Qt::Key_Escape);
+    }
+}
