@@ -4,7 +4,9 @@
 
 #include "ControlsTestSupport.h"
 
+#include "controls/DBGCustomize.h"
 #include "controls/RyDGEditors.h"
+#include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
@@ -174,19 +176,26 @@ TEST(GridEditors, FloatCellsTakeArithmeticAndRefuseWhatDoesNotEvaluate) {
     EXPECT_FALSE(bool(e.tutar->OnSetText));
 }
 
+// A form whose panel holds an edit, for a grid to be put beside it.
+struct PanelForm {
+    vcl::TForm form;
+    vcl::TPanel* panel = new vcl::TPanel(&form, &form);
+    vcl::TEdit* edit = new vcl::TEdit(&form, panel);
+    PanelForm() {
+        panel->setGeometry(0, 0, 640, 300);
+        edit->setGeometry(10, 240, 120, 24);
+        form.resize(640, 300);
+    }
+};
+
 // The float field hooked for arithmetic is let go when the focus leaves the grid for another control of its form,
 // an edit on the grid's own panel too, whether the grid itself or its open cell had the focus (the sum typed there is
 // stored first). That edit's text then goes to the field as the field reads it, without the grid's arithmetic.
 TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
     for (const bool cellOpen : {false, true}) {
         SCOPED_TRACE(cellOpen ? "from the open cell" : "from the grid");
-        vcl::TForm form;
-        auto* panel = new vcl::TPanel(&form, &form);
-        panel->setGeometry(0, 0, 640, 300);
-        auto* edit = new vcl::TEdit(&form, panel);
-        edit->setGeometry(10, 240, 120, 24);
-        form.resize(640, 300);
-        EditorGrid e(panel);
+        PanelForm f;
+        EditorGrid e(f.panel);
         e.select(3);
         QTest::keyClick(e.grid.get(), Qt::Key_F2);
         auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -199,9 +208,9 @@ TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
         }
         ASSERT_EQ(e.editors().OldFloatField(), e.tutar);
 
-        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::mouseClick(f.edit, Qt::LeftButton);
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), edit);
+        ASSERT_EQ(QApplication::focusWidget(), f.edit);
         EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 6);
         EXPECT_EQ(e.editors().OldFloatField(), nullptr);
         EXPECT_FALSE(bool(e.tutar->OnSetText));
@@ -213,6 +222,64 @@ TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
         e.ds.Cancel();
         e.grid.reset();
     }
+}
+
+// Clicks the float cell of the current record, as the user comes back to it; F2 then opens it with its text selected
+// and the sum typed replaces it.
+double TypeSumInFloatCell(EditorGrid& e, const char* sum) {
+    const QRect cell = e.grid->visualRect(e.grid->model()->index(e.grid->currentIndex().row(), 3));
+    QTest::mouseClick(e.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), e.grid.get());
+    e.key(Qt::Key_F2);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    e.keys(sum);
+    e.key(Qt::Key_Return);
+    return e.tutar->AsFloat();
+}
+
+// The focus going to the grid's own parts (its footer, an open list, the find form) keeps the float field's
+// arithmetic, and coming back to the grid after another control had the focus gives it again.
+TEST(GridEditors, TheFloatFieldTakesArithmeticAgainWhenTheGridIsEnteredAgain) {
+    PanelForm f;
+    EditorGrid e(f.panel);
+    e.grid->SetRy_SummaryFooter(true);
+    QApplication::processEvents();
+    e.select(3);
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "2*3"), 6);
+    ASSERT_EQ(e.editors().OldFloatField(), e.tutar);
+
+    TRyFooterCalcEdit* footer = e.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(footer, nullptr);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), footer);
+    EXPECT_EQ(e.editors().OldFloatField(), e.tutar);
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "3*4"), 12);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(f.edit, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.edit);
+        ASSERT_EQ(e.editors().OldFloatField(), nullptr);
+        EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, round ? "10/4" : "5*5"), round ? 2.5 : 25);
+        EXPECT_EQ(e.editors().OldFloatField(), e.tutar);
+    }
+
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    e.grid->setFocus();
+    QTest::keyClick(e.grid.get(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(find->isVisible());
+    find->close();
+    QApplication::processEvents();
+    e.grid->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.grid->window()));
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "1+1"), 2);
+    EXPECT_EQ(e.messages, QStringList());
+    e.ds.Cancel();
+    e.grid.reset();
 }
 
 } // namespace
