@@ -299,7 +299,16 @@ void TRyDGComboBox::keyPressEvent(QKeyEvent* event) {
 
 TRyGridEditors::TRyGridEditors(TRYRXDBGrid* grid)
     : FGrid(grid), FDate(new TRyDGDateEdit(grid)), FTime(new TRyDGTimeEdit(grid)),
-      FCheck(new TRyDGCheckBox(grid->Owner(), grid)), FCombo(new TRyDGComboBox(grid)) {}
+      FCheck(new TRyDGCheckBox(grid->Owner(), grid)), FCombo(new TRyDGComboBox(grid)) {
+    connect(qApp, &QApplication::focusChanged, this, &TRyGridEditors::FocusMoved);
+}
+
+void TRyGridEditors::FocusMoved(QWidget* Old, QWidget* Now) {
+    // The grid, its cell or one of its editors gave the focus to another control of the window. Another window
+    // taking it (a message, an open list) is no leaving.
+    auto inGrid = [this](const QWidget* w) { return w && (w == FGrid || FGrid->isAncestorOf(w)); };
+    if (inGrid(Old) && !inGrid(Now) && Now && Now->window() == FGrid->window()) UnhookFloatField();
+}
 
 TRyGridEditors::~TRyGridEditors() {
     UnhookFloatField();

@@ -131,6 +131,8 @@ public:
 
 private:
     void HideAll();
+    // The focus left the grid for another control of its window: the float field is let go.
+    void FocusMoved(QWidget* Old, QWidget* Now);
     data::TRYRXDBGrid* FGrid;
     QPointer<TRyDGDateEdit> FDate;
     QPointer<TRyDGTimeEdit> FTime;

@@ -203,10 +203,9 @@ void TRYRXDBGrid::DoExit() {
 
 void TRYRXDBGrid::focusOutEvent(QFocusEvent* event) {
     TDBGrid::focusOutEvent(event);
-    // An editor of this grid taking the focus is no leaving.
+    // An editor of this grid (they all lie inside it) taking the focus is no leaving.
     QWidget* now = QApplication::focusWidget();
-    if (FEditors && !(now && isAncestorOf(now)) && !(now && now->parentWidget() == parentWidget()))
-        FEditors->ColumnLeft();
+    if (FEditors && !(now && isAncestorOf(now))) FEditors->ColumnLeft();
 }
 
 void TRYRXDBGrid::DrawColumnCell(QPainter* Canvas, const QRect& Rect, int DataCol, db::TColumn* Column,

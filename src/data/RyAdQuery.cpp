@@ -6,11 +6,13 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SecretNames.h"
+#include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace data {
 
@@ -145,8 +147,18 @@ void TRyAdQuery::Ry_CreateNewIndex(const QString& aIndexName, const QString& aFi
     def.Name = aIndexName;
     def.Fields = aFieldName;
     def.Descending = aDescending;
-    Indexes().push_back(def);
-    if (aSelected) SetIndexName(aIndexName);
+    // A definition under a name that is there already takes the old one's place.
+    std::vector<db::TIndexDef>& defs = Indexes();
+    const auto same = std::find_if(defs.begin(), defs.end(),
+                                   [&](const db::TIndexDef& d) { return rtl::AnsiSameText(d.Name, aIndexName); });
+    if (same != defs.end())
+        *same = def;
+    else
+        defs.push_back(def);
+    if (aSelected && IndexName() != aIndexName)
+        SetIndexName(aIndexName);
+    else if (rtl::AnsiSameText(IndexName(), aIndexName))
+        ApplyIndexAndFilter(); // the current index: its new definition holds at once
 }
 
 QString TRyAdQuery::GetPrimaryKey() const {

@@ -4,11 +4,15 @@
 
 #include "ControlsTestSupport.h"
 
+#include "controls/DBGCustomize.h"
 #include "controls/RyDGEditors.h"
+#include "data/RySummaryFooter.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,7 +37,8 @@ struct EditorGrid {
     TFloatField* tutar;
     std::unique_ptr<TRYRXDBGrid> grid;
     QStringList messages;
-    EditorGrid() {
+    // The grid on its own window, or on `parent` (a panel of a shown form).
+    explicit EditorGrid(QWidget* parent = nullptr) {
         RegisterGridParts();
         g.SetOnMessageHook([this](bool& accept, general::TMesajHookType, const QString& text, int&) {
             messages << text;
@@ -59,15 +64,16 @@ struct EditorGrid {
         }
         ds.First();
         src.SetDataSet(&ds);
-        grid = std::make_unique<TRYRXDBGrid>();
+        grid = std::make_unique<TRYRXDBGrid>(nullptr, parent);
         grid->SetRyGenel1(&g);
         grid->BoolControlsList().Add("AKTIF");
         grid->Ry_ComboList().Add("DURUM=Açık|A|Kapalı|K");
         grid->SetDataSource(&src);
         grid->resize(600, 200);
         grid->show();
+        grid->window()->show();
         grid->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid->window()));
         grid->setFocus();
     }
     TRyGridEditors& editors() { return *static_cast<TRyGridEditors*>(grid->Editors()); }
@@ -168,6 +174,112 @@ TEST(GridEditors, FloatCellsTakeArithmeticAndRefuseWhatDoesNotEvaluate) {
     e.select(0);
     EXPECT_EQ(e.editors().OldFloatField(), nullptr);
     EXPECT_FALSE(bool(e.tutar->OnSetText));
+}
+
+// A form whose panel holds an edit, for a grid to be put beside it.
+struct PanelForm {
+    vcl::TForm form;
+    vcl::TPanel* panel = new vcl::TPanel(&form, &form);
+    vcl::TEdit* edit = new vcl::TEdit(&form, panel);
+    PanelForm() {
+        panel->setGeometry(0, 0, 640, 300);
+        edit->setGeometry(10, 240, 120, 24);
+        form.resize(640, 300);
+    }
+};
+
+// The float field hooked for arithmetic is let go when the focus leaves the grid for another control of its form,
+// an edit on the grid's own panel too, whether the grid itself or its open cell had the focus (the sum typed there is
+// stored first). That edit's text then goes to the field as the field reads it, without the grid's arithmetic.
+TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
+    for (const bool cellOpen : {false, true}) {
+        SCOPED_TRACE(cellOpen ? "from the open cell" : "from the grid");
+        PanelForm f;
+        EditorGrid e(f.panel);
+        e.select(3);
+        QTest::keyClick(e.grid.get(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr);
+        cell->clear();
+        e.keys("2*3");
+        if (!cellOpen) {
+            e.key(Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), e.grid.get());
+        }
+        ASSERT_EQ(e.editors().OldFloatField(), e.tutar);
+
+        QTest::mouseClick(f.edit, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.edit);
+        EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 6);
+        EXPECT_EQ(e.editors().OldFloatField(), nullptr);
+        EXPECT_FALSE(bool(e.tutar->OnSetText));
+        EXPECT_FALSE(e.tutar->ValidChars().isEmpty());
+        EXPECT_THROW(e.tutar->SetText("2*3"), std::exception);
+        e.tutar->SetText("12,5");
+        EXPECT_DOUBLE_EQ(e.tutar->AsFloat(), 12.5);
+        EXPECT_EQ(e.messages, QStringList());
+        e.ds.Cancel();
+        e.grid.reset();
+    }
+}
+
+// Clicks the float cell of the current record, as the user comes back to it; F2 then opens it with its text selected
+// and the sum typed replaces it.
+double TypeSumInFloatCell(EditorGrid& e, const char* sum) {
+    const QRect cell = e.grid->visualRect(e.grid->model()->index(e.grid->currentIndex().row(), 3));
+    QTest::mouseClick(e.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), e.grid.get());
+    e.key(Qt::Key_F2);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    e.keys(sum);
+    e.key(Qt::Key_Return);
+    return e.tutar->AsFloat();
+}
+
+// The focus going to the grid's own parts (its footer, an open list, the find form) keeps the float field's
+// arithmetic, and coming back to the grid after another control had the focus gives it again.
+TEST(GridEditors, TheFloatFieldTakesArithmeticAgainWhenTheGridIsEnteredAgain) {
+    PanelForm f;
+    EditorGrid e(f.panel);
+    e.grid->SetRy_SummaryFooter(true);
+    QApplication::processEvents();
+    e.select(3);
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "2*3"), 6);
+    ASSERT_EQ(e.editors().OldFloatField(), e.tutar);
+
+    TRyFooterCalcEdit* footer = e.grid->GetCalcEdit("TUTAR");
+    ASSERT_NE(footer, nullptr);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), footer);
+    EXPECT_EQ(e.editors().OldFloatField(), e.tutar);
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "3*4"), 12);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(f.edit, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.edit);
+        ASSERT_EQ(e.editors().OldFloatField(), nullptr);
+        EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, round ? "10/4" : "5*5"), round ? 2.5 : 25);
+        EXPECT_EQ(e.editors().OldFloatField(), e.tutar);
+    }
+
+    TRYDG_FindDialogF* find = TRYDG_FindDialogF::Instance();
+    e.grid->setFocus();
+    QTest::keyClick(e.grid.get(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(find->isVisible());
+    find->close();
+    QApplication::processEvents();
+    e.grid->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.grid->window()));
+    EXPECT_DOUBLE_EQ(TypeSumInFloatCell(e, "1+1"), 2);
+    EXPECT_EQ(e.messages, QStringList());
+    e.ds.Cancel();
+    e.grid.reset();
 }
 
 } // namespace

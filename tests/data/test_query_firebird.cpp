@@ -3,6 +3,7 @@
 #include "data/RyAdConnection.h"
 #include "data/RyAdQuery.h"
 #include "data/RyIBQuery.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "support/firebird/FirebirdFixture.h"
@@ -141,6 +142,49 @@ TEST_F(FamilyQuery, RefreshRebindsAKeyParameterAbove255) {
     EXPECT_EQ(all.ParamByName("BLKODU").AsLargeInt(), 1000);
     EXPECT_EQ(all.RecordCount(), 1);
     EXPECT_EQ(all.FieldByName("AD")->AsString(), "Bin");
+}
+
+// An index made with Ry_CreateNewIndex orders the rows at once, also when it is given again under the current
+// index's name (in any letter case): the new definition takes the old one's place, and the grid hears of the new
+// order. An index of another name that is not selected leaves the order as it is.
+TEST_F(FamilyQuery, ANewIndexDefinitionOrdersTheRowsAtOnce) {
+    TRyAdQuery q;
+    q.SetConnection(&con);
+    q.SQL().SetText("SELECT 1 AS SIRA_NO, 'Cem' AS AD, 20 AS YAS FROM RDB$DATABASE UNION ALL "
+                    "SELECT 2, 'Ali', 30 FROM RDB$DATABASE UNION ALL SELECT 3, 'Banu', 10 FROM RDB$DATABASE");
+    q.Open();
+    int changes = 0;
+    db::TDataSource src;
+    src.SetDataSet(&q);
+    src.OnDataChange = [&](db::TDataSource*, db::TField* f) { changes += f == nullptr; };
+    auto order = [&q] {
+        QStringList names;
+        for (q.First(); !q.Eof(); q.Next())
+            names << q.FieldByName("AD")->AsString().trimmed();
+        return names;
+    };
+    struct Step {
+        const char *name, *fields;
+        bool selected, descending;
+        QStringList order;
+        const char* current;
+    };
+    const Step steps[] = {
+        {"SAYAC", "AD", true, false, {"Ali", "Banu", "Cem"}, "SAYAC"},
+        {"SAYAC", "AD", true, true, {"Cem", "Banu", "Ali"}, "SAYAC"},
+        {"sayac", "YAS", true, false, {"Banu", "Cem", "Ali"}, "sayac"},
+        {"SAYAC", "SIRA_NO", false, true, {"Banu", "Ali", "Cem"}, "sayac"},
+        {"IX_YAS", "YAS", false, true, {"Banu", "Ali", "Cem"}, "sayac"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QString("%1 on %2").arg(s.name, s.fields).toStdString());
+        changes = 0;
+        q.Ry_CreateNewIndex(s.name, s.fields, s.selected, s.descending);
+        EXPECT_EQ(q.IndexName(), s.current);
+        EXPECT_EQ(changes > 0, QString(s.name).compare(s.current, Qt::CaseInsensitive) == 0);
+        EXPECT_EQ(order(), s.order);
+    }
+    EXPECT_EQ(q.Indexes().size(), 2u);
 }
 
 TEST_F(FamilyQuery, FailedConnectLeavesTheConnectionClosed) {

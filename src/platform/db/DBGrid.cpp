@@ -13,8 +13,10 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -197,9 +199,76 @@ private:
     int m_rows = 0;
 };
 
+// The editor of a column with a pick list: the cell's text with a drop-down of the list's lines, DropDownRows of
+// them shown at a time. Alt+Down or Alt+Up opens it on the line of the cell's text and, open, closes it taking the
+// highlighted line as Enter does; the arrow keys without Alt, the page keys and the wheel belong to the grid, as in
+// every cell.
+class PickListEdit : public QComboBox {
+public:
+    PickListEdit(QWidget* parent, const QStringList& lines, int rows) : QComboBox(parent) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr); // a typed text stays as typed
+        setFrame(false);
+        addItems(lines);
+        setMaxVisibleItems(std::max(1, rows));
+        view()->installEventFilter(this);
+    }
+    void showPopup() override {
+        const int line = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QComboBox::showPopup();
+        view()->setCurrentIndex(line >= 0 ? model()->index(line, modelColumn()) : QModelIndex());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (event->modifiers() & Qt::AltModifier) {
+                showPopup();
+                return;
+            }
+            [[fallthrough]];
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            event->ignore();
+            return;
+        default:
+            QComboBox::keyPressEvent(event);
+        }
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view() && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)) {
+                if (view()->currentIndex().isValid()) {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(view(), &enter); // the list's own pick
+                } else {
+                    hidePopup();
+                }
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+};
+
 class TDBGrid::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(TDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const TColumn* column = m_grid->PickListColumn(index.column());
+        if (!column) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* editor = new PickListEdit(parent, column->PickList, column->DropDownRows());
+        // A picked line goes to the field at once; the cell stays open.
+        auto* self = const_cast<Delegate*>(this);
+        connect(editor, &QComboBox::activated, self, [self, editor] { Q_EMIT self->commitData(editor); });
+        return editor;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
         const bool focused = option.state & QStyle::State_HasFocus;
@@ -212,6 +281,8 @@ public:
         const CellSource now = m_grid->SourceOf(index);
         if (editor == m_filled && now == m_source) return;
         QStyledItemDelegate::setEditorData(editor, index);
+        // Typing replaces the text, as in a plain cell.
+        if (auto* box = qobject_cast<QComboBox*>(editor)) box->lineEdit()->selectAll();
         m_filled = editor;
         m_source = now;
     }
@@ -710,6 +781,12 @@ bool TDBGrid::MoveToRecord(int record) {
     });
     SyncCurrentIndex();
     return ok;
+}
+
+const TColumn* TDBGrid::PickListColumn(int column) const {
+    if (column < 0 || column >= m_columns->Count()) return nullptr;
+    const TColumn* c = m_columns->Items(column);
+    return c->ButtonStyle() == cbsAuto && !c->PickList.isEmpty() && !c->ReadOnly() ? c : nullptr;
 }
 
 bool TDBGrid::CellEditable(int column) const {

@@ -191,6 +191,9 @@ private:
     void SectionMoved(int logical, int oldVisual, int newVisual);
     void ApplyRowHeight();
     bool CellEditable(int column) const;
+    // The column edits with a drop-down of its pick list: its button shows by itself, it has lines and it may be
+    // written; nullptr otherwise.
+    const TColumn* PickListColumn(int column) const;
     void RefreshWindow(bool followCurrent);
     void SyncCurrentIndex();
     int TotalRecords() const;

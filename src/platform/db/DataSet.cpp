@@ -1049,37 +1049,32 @@ void TDataSet::RebuildView() {
     m_bof = m_eof = m_view.empty();
 }
 
+void TDataSet::ApplyIndexAndFilter() {
+    if (!Active()) return;
+    CheckBrowseMode();
+    RebuildView();
+    DataEvent(deDataSetChange);
+}
+
 void TDataSet::SetIndexFieldNames(const QString& fields) {
     if (fields == m_indexFieldNames) return;
     m_indexFieldNames = fields;
     if (!fields.isEmpty()) m_indexName.clear();
-    if (Active()) {
-        CheckBrowseMode();
-        RebuildView();
-        DataEvent(deDataSetChange);
-    }
+    ApplyIndexAndFilter();
 }
 
 void TDataSet::SetIndexName(const QString& name) {
     if (name == m_indexName) return;
     m_indexName = name;
     if (!name.isEmpty()) m_indexFieldNames.clear();
-    if (Active()) {
-        CheckBrowseMode();
-        RebuildView();
-        DataEvent(deDataSetChange);
-    }
+    ApplyIndexAndFilter();
 }
 
 void TDataSet::SetFiltered(bool v) {
     if (v == m_filtered) return;
     m_filtered = v;
     if (v && !m_filter.trimmed().isEmpty()) m_filterExpr = ParseFilterExpr(m_filter);
-    if (Active()) {
-        CheckBrowseMode();
-        RebuildView();
-        DataEvent(deDataSetChange);
-    }
+    ApplyIndexAndFilter();
 }
 
 void TDataSet::SetFilter(const QString& text) {

@@ -116,6 +116,8 @@ public:
     std::vector<TIndexDef>& Indexes() { return m_indexes; }
     QString IndexName() const { return m_indexName; }
     void SetIndexName(const QString& name);
+    // An open data set shows its records again by the current index and filter (after their definitions changed).
+    void ApplyIndexAndFilter();
     bool Filtered() const { return m_filtered; }
     void SetFiltered(bool v);
     QString Filter() const { return m_filter; }
