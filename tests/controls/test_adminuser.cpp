@@ -848,3 +848,76 @@ TEST(AdminUserList, AListFreedWhileItsCalculatorIsUpTakesThePopupWithIt) {
         EXPECT_EQ(r.output, "");
     }
 }
+
+namespace {
+
+// The value a list row shows for the setting, then the user sets it True: a double click on its value, a click on
+// "True", a click on "Tamam". Answers what the row showed, or what went wrong.
+QString ShowAndSetTrue(controls::TK_AdminUserStoreListF& list, const char* name) {
+    list.activateWindow();
+    ProcessEventsUntil([&] { return QApplication::activeWindow() == &list; });
+    if (!list.Ayar_M->Locate("NAME", name, 0)) return QStringLiteral("no row");
+    const QString shown = list.Ayar_M->FieldByName("VALUE")->AsString();
+    data::TRYRXDBGrid* grid = list.RYRXDBGrid1;
+    const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    RunEvents();
+    if (!list.RadioTrue->isVisible()) return QStringLiteral("no Boolean editor");
+    ClickThroughWindow(list.RadioTrue, QPoint(6, list.RadioTrue->height() / 2)); // on its circle
+    QTest::mouseClick(list.BtnTamam, Qt::LeftButton);
+    return shown;
+}
+
+} // namespace
+
+// The general component binds its setting in the store it is wired to, and takes the binding back when it goes or is
+// wired to another store: the settings list (Shift+Ctrl+Alt+A) then shows no value for it and "Tamam" writes none;
+// a component of a new log-in wired to the same store takes the setting over. Run apart, so that a crash fails only
+// this.
+TEST(AdminUserShortCut, AFreedGeneralComponentLeavesNothingBoundInTheStore) {
+    TempHome home;
+    QThreadPool::globalInstance()->waitForDone();
+    const ForkedResult r = RunForked([]() -> QString {
+        controls::RegisterGridParts();
+        controls::InstallFormDisplayServices();
+        vcl::TForm window;
+        window.resize(200, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        TRyAdminUser admin, other;
+        admin.SetShortCutPass("gizli");
+        RunEvents();
+        const ScopedSeam<vcl::TInputQueryFunc> input(vcl::SetInputQueryFunc,
+                                                     [](const QString&, const QString&, QString& value) {
+                                                         value = QStringLiteral("gizli");
+                                                         return true;
+                                                     });
+        QStringList shown;
+        ScopedModal user([&](vcl::TForm* f) {
+            shown << ShowAndSetTrue(*static_cast<controls::TK_AdminUserStoreListF*>(f), "FORMCREATE_TIMESTEP");
+        });
+        const auto wire = [](general::TRyGenelCmp& genel, TRyAdminUser* store) {
+            genel.SetComponent(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, store);
+        };
+
+        auto first = std::make_unique<general::TRyGenelCmp>();
+        wire(*first, &admin);
+        first->AU_FormCreateTimeStep = true;
+        first.reset();
+        PressAdminKey(&window); // nothing bound: shown empty, nothing written
+
+        general::TRyGenelCmp second; // a new log-in
+        wire(second, &admin);
+        PressAdminKey(&window);
+        const bool taken = second.AU_FormCreateTimeStep;
+        second.AU_FormCreateTimeStep = false;
+        wire(second, &other); // the first store lets go
+        PressAdminKey(&window);
+        return shown.join(u'|') + (taken ? "|taken" : "|not taken") +
+               (second.AU_FormCreateTimeStep ? "|written" : "|not written");
+    });
+    EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, "|False||taken|not written");
+    general::FormDisplayServices() = {};
+}
