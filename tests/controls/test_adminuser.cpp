@@ -921,3 +921,71 @@ TEST(AdminUserShortCut, AFreedGeneralComponentLeavesNothingBoundInTheStore) {
     EXPECT_EQ(r.output, "|False||taken|not written");
     general::FormDisplayServices() = {};
 }
+
+// "12,5" typed for an integer setting and Enter: refused by a message box, which takes the activation while it is
+// up and gives it back to the list, as a window manager does. The calculator then shows the text it holds, the one
+// refused: what the user types next replaces it and Enter takes that, and Esc tells of the text it shows.
+TEST(AdminUserList, AfterARefusalTheCalculatorShowsWhatItHolds) {
+    HangGuard guard("the modal settings list");
+    StoreInFolder store;
+    store.settings.sayi = 4;
+    QStringList told;
+    QPointer<controls::TK_AdminUserStoreListF> list;
+    // The box takes the activation while it is up (long enough for the calculator's popup to see it go) and gives
+    // it back to the list as it goes.
+    const ScopedSeam<vcl::TMessageBoxFunc> box(
+        vcl::SetMessageBoxFunc, [&](const QString& text, const QString&, unsigned) {
+            told << text;
+            QWidget window;
+            window.resize(300, 100);
+            window.show();
+            window.activateWindow();
+            ProcessEventsUntil([&] { return QApplication::activeWindow() == &window; });
+            if (TPopupForm* popup = list->RyPopup1->PopupForm())
+                ProcessEventsUntil([&] { return !popup->TimerClose->Enabled(); });
+            window.hide();
+            list->activateWindow();
+            ProcessEventsUntil([&] { return QApplication::activeWindow() == list; });
+            return vcl::IDOK;
+        });
+    QString shownAfterRefusal, rowAfterRetyping, shownBeforeEsc, rowAfterEsc;
+    int boxesAfterRetyping = -1;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        list = form;
+        for (const bool retype : {true, false}) {
+            ClickValueCell(*form, "SAYI");
+            TypeIntoFocus("12,5", true);
+            RunEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            RunEvents();
+            if (retype) {
+                shownAfterRefusal = form->JvCalcEditNumber->Text();
+                TypeIntoFocus("7", true);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                RunEvents();
+                rowAfterRetyping = form->Ayar_M->FieldByName("VALUE")->AsString();
+                boxesAfterRetyping = int(told.size());
+            } else {
+                shownBeforeEsc = form->JvCalcEditNumber->Text();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                RunEvents();
+                rowAfterEsc = form->Ayar_M->FieldByName("VALUE")->AsString();
+            }
+        }
+        QTest::mouseClick(form->BtnIptal, Qt::LeftButton);
+    });
+    QPointer<controls::TK_AdminUserStoreListF> form = new controls::TK_AdminUserStoreListF(&store.admin);
+    form->ShowModal();
+    if (TPopupForm* popup = form->RyPopup1->PopupForm()) popup->close();
+    delete form.data();
+    EXPECT_EQ(shownAfterRefusal, "12,5");
+    EXPECT_EQ(rowAfterRetyping, "7");
+    EXPECT_EQ(boxesAfterRetyping, 1); // the first refusal only
+    EXPECT_EQ(shownBeforeEsc, "12,5");
+    ASSERT_EQ(told.size(), 3);
+    for (const QString& t : told)
+        EXPECT_TRUE(t.startsWith("\"12,5\" geçerli bir tam sayı değil.")) << t.toStdString();
+    EXPECT_EQ(rowAfterEsc, "7");
+}
