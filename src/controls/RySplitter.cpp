@@ -96,8 +96,10 @@ void TRySplitter::Notification(vcl::TComponent* AComponent, vcl::TOperation Oper
     vcl::TSplitter::Notification(AComponent, Operation);
     if (Operation != vcl::opRemove) return;
     if (AComponent == FAction) {
-        // Freed (still whole while it tells) or only moved to another owner: either way it lets go of the toggle.
+        // Freed (still whole while it tells) or only moved to another owner: either way it lets go of the toggle,
+        // and neither keeps the other among those it tells.
         ReleaseAction();
+        RemoveFreeNotification(FAction);
         FAction = nullptr;
     }
     if (FControl && vcl::ControlOf(FControl) == AComponent) FControl = nullptr;
