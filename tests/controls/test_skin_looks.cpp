@@ -129,8 +129,8 @@ TEST(SkinLooks, HueSaturationAndFolderSkins) {
 }
 
 // Every built-in skin paints a panel of the section "DRAGBAR" and one of "SELECTION" (the installer's working row) in
-// faces of their own, light enough under the skin's text for what lies on them to stay legible; a plain panel
-// keeps the window's colour.
+// faces of their own, apart from the skin's window colour and light enough under the skin's text for what lies on
+// them to stay legible; a plain panel keeps its colour.
 TEST(SkinLooks, DragBarAndSelectionPanelsHaveFacesUnderEverySkin) {
     controls::InstallFormDisplayServices();
     SkinFolder folder;
@@ -158,6 +158,8 @@ TEST(SkinLooks, DragBarAndSelectionPanelsHaveFacesUnderEverySkin) {
             controls::TSkinSection colours;
             ASSERT_TRUE(TsSkinManagerRY::SkinSection(section, colours));
             ASSERT_TRUE(colours.From.isValid());
+            // Not the window's colour, which a row without a section shows.
+            EXPECT_NE(PixelOf(panels[section], {150, 15}).name(), TsSkinManagerRY::ActiveLook()->Window.name());
             const QColor left = PixelOf(panels[section], {0, 15});
             EXPECT_LE(std::abs(left.red() - colours.From.red()) + std::abs(left.blue() - colours.From.blue()), 6);
             for (const QColor& face : {colours.From, colours.To})
