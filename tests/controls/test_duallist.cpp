@@ -3,16 +3,12 @@
 #include "controls/RYFormHeader.h"
 #include "controls/RyDualListDialog.h"
 #include "controls/RyFormDisplayKit.h"
-#include "core/FileSearch.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
 #include "platform/db/Fields.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,20 +107,11 @@ TEST(DualList, RepeatedMovesWalkDownTheSourceList) {
 // Under a language file the dialog's own texts are translated, the caller's items are not: they are shown and handed
 // back as given, so that the choice DualListAyarla saves is found again at the next call.
 TEST(DualList, UnderALanguageFileTheCallersItemsAreShownAndHandedBackAsGiven) {
-    QTemporaryDir dir;
-    const QString lng = dir.path() + "/english.lng";
-    {
-        QFile f(lng);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("; language\nTutar=Amount\nKod=Code\nTamam=OK\nRapor sütunları=Report columns\n"
-                        "Mevcut=Available\n")
-                    .toUtf8());
-    }
-    core::TFileSearch fs;
-    fs.SetFilename(lng);
+    TempLanguage language("; language\nTutar=Amount\nKod=Code\nTamam=OK\nRapor sütunları=Report columns\n"
+                          "Mevcut=Available\n");
     controls::InstallFormDisplayServices();
     general::TRyGenelCmp genel;
-    genel.SetFileSearch(&fs);
+    genel.SetFileSearch(&language.fs);
     db::TMemoryData ds;
     auto* memo = new db::TMemoField(&ds);
     memo->SetFieldName("KOLONLAR");

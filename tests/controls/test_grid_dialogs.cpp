@@ -6,7 +6,6 @@
 #include "controls/RYDG_TabOrderU.h"
 #include "controls/RyDGEditors.h"
 #include "controls/RyListDragScroll.h"
-#include "core/FileSearch.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemData.h"
@@ -18,7 +17,6 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -536,16 +534,8 @@ TEST(GridDialogs, EnterOrderListsTheVisibleColumnsAndWritesTheChosenOrder) {
 // and written back as they are, so that the saved order finds its fields again.
 TEST(GridDialogs, EnterOrderUnderALanguageFileKeepsTheFieldNames) {
     Grid t;
-    QTemporaryDir dir;
-    const QString lng = dir.path() + "/english.lng";
-    {
-        QFile f(lng);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("; language\nKODU=Code\nAD=Name\nSEHIR=City\nGeçerli Alanlar=Fields\n").toUtf8());
-    }
-    core::TFileSearch fs;
-    fs.SetFilename(lng);
-    t.g.SetFileSearch(&fs);
+    TempLanguage language("; language\nKODU=Code\nAD=Name\nSEHIR=City\nGeçerli Alanlar=Fields\n");
+    t.g.SetFileSearch(&language.fs);
     t.grid.SetRy_CustomTabOrder(true);
     t.grid.Ry_CustTabOrderList().SetText("1\r\nSEHIR\r\n"); // an order chosen before
     t.grid.SaveTabOrder();
