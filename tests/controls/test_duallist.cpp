@@ -9,8 +9,12 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using controls::TRyDualListBoxF;
@@ -165,4 +169,41 @@ TEST(DualList, UnderALanguageFileTheCallersItemsAreShownAndHandedBackAsGiven) {
     EXPECT_EQ(shown[1].right, QStringList({"Kod", "Tutar"}));
     EXPECT_EQ(memo->AsString(), "Kod|Tutar");
     general::FormDisplayServices() = {};
+}
+
+// While the chooser of DualListAyarla is up, a timer of the host frees the form that owns the data set and its
+// field (and, in the second case, the general component with it); the user then confirms a choice. Nothing freed
+// is touched. Run apart, so that a crash fails only its case.
+TEST(DualList, AFieldFreedWithItsFormWhileTheChooserIsUpIsNotTouched) {
+    for (const bool withGenel : {false, true}) {
+        SCOPED_TRACE(withGenel ? "the general component freed with it" : "the field's form freed");
+        const ForkedResult r = RunForked([withGenel]() -> QString {
+            controls::InstallFormDisplayServices();
+            auto* owner = new vcl::TForm;
+            auto* ds = new db::TMemoryData(owner);
+            auto* memo = new db::TMemoField(ds);
+            memo->SetFieldName("KOLONLAR");
+            memo->SetDataSet(ds);
+            ds->Open();
+            ds->Append();
+            auto* genel = new general::TRyGenelCmp(withGenel ? owner : nullptr);
+            const QPointer<db::TMemoField> watched = memo;
+            bool freed = false;
+            QTimer::singleShot(0, [&] {
+                auto* dlg = qobject_cast<TRyDualListBoxF*>(QApplication::activeModalWidget());
+                delete owner;
+                freed = !watched;
+                if (!dlg) return;
+                QTest::mouseClick(dlg->IncAllBtn, Qt::LeftButton);
+                QTest::mouseClick(dlg->OkBtn, Qt::LeftButton);
+            });
+            rtl::TStringList all;
+            all.SetCommaText("Kod,Tutar");
+            genel->DualListAyarla(&all, memo, "", "Rapor sütunları", "Mevcut", "Seçilen");
+            if (!withGenel) delete genel;
+            return freed ? QString() : QStringLiteral("the field outlived its form");
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, "");
+    }
 }
