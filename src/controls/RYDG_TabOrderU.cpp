@@ -103,15 +103,18 @@ TRYDG_TabOrderF::~TRYDG_TabOrderF() {
 }
 
 void TRYDG_TabOrderF::FormShow(QObject*) {
+    // The field names are the grid's: the lists are filled after the translation, shown and handed back as they are.
+    const QStringList chosen = ItemsOf(ListHedef);
     ListKaynak->clear();
+    ListHedef->clear();
+    if (general::TRyGenelCmp* g = GridGenelOf(DBGrid)) g->ControlDilYukle(this);
+    ListHedef->addItems(chosen);
     if (DBGrid) {
-        const QStringList chosen = ItemsOf(ListHedef);
         for (const db::TColumn* c : DBGrid->Columns())
             if (c->Visible() && !chosen.contains(c->FieldName())) ListKaynak->addItem(c->FieldName());
         CheckCUST->setChecked(DBGrid->GetIsCustomTabOrder());
     }
     CheckCUSTClick(this);
-    if (general::TRyGenelCmp* g = GridGenelOf(DBGrid)) g->ControlDilYukle(this);
 }
 
 void TRYDG_TabOrderF::CheckCUSTClick(QObject*) {

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <algorithm>
-#include <utility>
 
 namespace controls {
 
@@ -231,7 +230,6 @@ void TK_AdminUserStoreListF::EditValue(QChar Key) {
         else if (type == auVtExtended && separator >= 0)
             decimals = int(text.size() - separator - 1);
         m_numberStart = text; // closed unchanged, the editor leaves the row's exact value
-        m_numberLeft.reset();
         // A digit typed on the grid starts the number as it is: no decimals are added that the next keys follow.
         if (!LastKey.isNull() && LastKey.isDigit()) {
             text = QString(LastKey);
@@ -294,7 +292,7 @@ void TK_AdminUserStoreListF::PopupClosed() {
     if (editing == MemoString) {
         WriteRowValue(MemoString->toPlainText());
     } else if (editing == JvCalcEditNumber) {
-        const QString text = m_numberLeft.value_or(JvCalcEditNumber->Text()).trimmed();
+        const QString text = JvCalcEditNumber->Text().trimmed();
         // Unchanged: the row keeps its exact value; not a number of the kind: the user is told, the row kept.
         if (text != m_numberStart && AcceptNumber(text)) WriteRowValue(text);
     }
@@ -382,12 +380,11 @@ bool TK_AdminUserStoreListF::eventFilter(QObject* watched, QEvent* event) {
             EditValue(c == QChar(13) ? QChar() : c);
             return true;
         }
-    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusOut) {
-        if (m_editing == JvCalcEditNumber) m_numberLeft = JvCalcEditNumber->Text();
-    } else if (watched == JvCalcEditNumber && event->type() == QEvent::FocusIn && m_editing == JvCalcEditNumber) {
-        // Taking the focus the calculator shows its value anew, rounded to its places: the text as the user left
-        // it, or as it was typed before the focus came, stays.
-        const QString text = std::exchange(m_numberLeft, std::nullopt).value_or(JvCalcEditNumber->Text());
+    } else if (watched == JvCalcEditNumber && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+               m_editing == JvCalcEditNumber) {
+        // Taking or leaving the focus (another window, a message) the calculator shows its value anew, rounded to
+        // its places: the text as the user typed it stays, and is what counts.
+        const QString text = JvCalcEditNumber->Text();
         static_cast<QObject*>(JvCalcEditNumber)->event(event);
         if (JvCalcEditNumber->Text() != text) JvCalcEditNumber->SetText(text);
         return true;

@@ -7,7 +7,6 @@
 #include "platform/vcl/Forms.h"
 
 #include <QPointer>
-#include <optional>
 
 class QAction;
 
@@ -93,9 +92,6 @@ private:
     static QString DialogTitle();
     QWidget* m_editing = nullptr;
     QString m_numberStart; // the number editor's text when it opened
-    // The number editor's text as the user left it: leaving, the calculator shows the text as a number, and this
-    // text is what counts (and comes back when the user returns to the editor).
-    std::optional<QString> m_numberLeft;
 };
 
 } // namespace controls

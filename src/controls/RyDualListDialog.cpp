@@ -116,10 +116,13 @@ void TRyDualListBoxF::FormShow(QObject*) {
         Label2->SetCaption(d->FLabel2Caption);
         OkBtn->SetCaption(d->FCaption_BtnOK);
         CancelBtn->SetCaption(d->FCaption_BtnCnc);
+    }
+    if (genel) genel->ControlDilYukle(this);
+    // The items are the caller's data: filled after the translation, shown and handed back as given.
+    if (d) {
         ListBox1->SetItems(d->FList1);
         ListBox2->SetItems(d->FList2);
     }
-    if (genel) genel->ControlDilYukle(this);
     SetButtons();
 }
 

@@ -90,6 +90,29 @@ void PanelPopup(general::TRyGenelCmp* genel, vcl::TPanel* panel, vcl::TControl* 
     }
 }
 
+const QString kTimeStepSetting = QStringLiteral("FORMCREATE_TIMESTEP");
+
+// The store keeps the address of the component's flag: the component takes it back when it goes or is wired to
+// another store, and a component of a later log-in takes the setting over.
+void WireAdminUser(general::TRyGenelCmp* genel, TRyAdminUser* admin) {
+    void* flag = &genel->AU_FormCreateTimeStep;
+    if (TRyAdminUser* before = genel->RyAdminUser; before && before != admin) {
+        TRyStoreCollectionItem* item = before->RyStore()->FindItem(kTimeStepSetting);
+        if (item && item->PVar == flag) item->PVar = nullptr;
+    }
+    genel->RyAdminUser = admin;
+    if (!admin) return;
+    admin->SetFileName(QStringLiteral("%1%2.ryf").arg(genel->IniDizini(), QStringLiteral("AdminUser")));
+    const QString description = QStringLiteral("Form Açılış Zamanlarını Hesapla");
+    if (admin->Add(kTimeStepSetting, description, flag, auVtBoolean, false)) return;
+    TRyStoreCollectionItem* item = admin->RyStore()->FindItem(kTimeStepSetting);
+    if (!item || item->PVar) return; // bound to a component that still lives
+    item->FAciklama = description;
+    item->FVarType = auVtBoolean;
+    item->FIniSave = false;
+    item->PVar = flag;
+}
+
 } // namespace
 
 void InstallFormDisplayServices() {
@@ -128,12 +151,7 @@ void InstallFormDisplayServices() {
         dest = dialog.FList2;
         return true;
     };
-    s.WireAdminUser = [](general::TRyGenelCmp* genel, TRyAdminUser* admin) {
-        genel->RyAdminUser = admin;
-        admin->SetFileName(QStringLiteral("%1%2.ryf").arg(genel->IniDizini(), QStringLiteral("AdminUser")));
-        admin->Add(QStringLiteral("FORMCREATE_TIMESTEP"), QStringLiteral("Form Açılış Zamanlarını Hesapla"),
-                   &genel->AU_FormCreateTimeStep, auVtBoolean, false);
-    };
+    s.WireAdminUser = &WireAdminUser;
 }
 
 } // namespace controls

@@ -19,6 +19,12 @@ void SetSize(QWidget* w, int width, int height) {
         w->resize(width, height);
 }
 
+// The handler the splitter puts into its action: known again by its type and its splitter.
+struct ToggleHandler {
+    TRySplitter* splitter;
+    void operator()(QObject*) const { splitter->Toggle(); }
+};
+
 } // namespace
 
 TRySplitter::TRySplitter(vcl::TComponent* AOwner, QWidget* parent)
@@ -29,11 +35,20 @@ TRySplitter::TRySplitter(vcl::TComponent* AOwner, QWidget* parent)
 }
 
 TRySplitter::~TRySplitter() {
+    ReleaseAction();
     Destroying();
+}
+
+void TRySplitter::ReleaseAction() {
+    if (!FAction) return;
+    // Only its own handler: one put there since stays.
+    const auto* handler = FAction->OnExecute.target<ToggleHandler>();
+    if (handler && handler->splitter == this) FAction->OnExecute = nullptr;
 }
 
 void TRySplitter::SetAction(vcl::TAction* value) {
     if (value == FAction) return;
+    ReleaseAction();
     if (FAction) RemoveFreeNotification(FAction);
     FAction = value;
     if (FAction) FreeNotification(FAction);
@@ -63,7 +78,7 @@ void TRySplitter::Loaded() {
             SetHint((hint.trimmed().isEmpty() ? QString() : hint + QLatin1Char(' ')) +
                     QStringLiteral("(%1)").arg(FAction->ShortCut().toString(QKeySequence::PortableText)));
         }
-        FAction->OnExecute = [this](QObject*) { Toggle(); };
+        FAction->OnExecute = ToggleHandler{this};
     }
     FControl = FAutoResize ? FindControlAt(true) : nullptr;
     if (!FControl) return;
@@ -80,7 +95,13 @@ void TRySplitter::Loaded() {
 void TRySplitter::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     vcl::TSplitter::Notification(AComponent, Operation);
     if (Operation != vcl::opRemove) return;
-    if (AComponent == FAction) FAction = nullptr;
+    if (AComponent == FAction) {
+        // Freed (still whole while it tells) or only moved to another owner: either way it lets go of the toggle,
+        // and neither keeps the other among those it tells.
+        ReleaseAction();
+        RemoveFreeNotification(FAction);
+        FAction = nullptr;
+    }
     if (FControl && vcl::ControlOf(FControl) == AComponent) FControl = nullptr;
 }
 

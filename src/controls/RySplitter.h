@@ -61,6 +61,8 @@ protected:
 
 private:
     QObject* ActionObject() const;
+    // Takes the toggle out of the action when it is still there.
+    void ReleaseAction();
 
     vcl::TAction* FAction = nullptr;
     // Set by a double click, so that the press belonging to it does not start a drag.

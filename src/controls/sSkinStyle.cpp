@@ -144,6 +144,12 @@ QPalette TSkinLook::Palette() const {
 TSkinSection TSkinLook::Section(const QString& name) const {
     if (name.compare(QLatin1String("TOOLBAR"), Qt::CaseInsensitive) == 0) return Toolbar;
     if (name.compare(QLatin1String("BARTITLE"), Qt::CaseInsensitive) == 0) return TitleBar;
+    // A drag bar and a selection: light faces apart from the window's colour, under the general text, so that what
+    // lies on them stays legible.
+    if (name.compare(QLatin1String("DRAGBAR"), Qt::CaseInsensitive) == 0)
+        return {Blend(Window, Border, 0.2), Blend(Window, Border, 0.4), WindowText};
+    if (name.compare(QLatin1String("SELECTION"), Qt::CaseInsensitive) == 0)
+        return {Blend(Highlight, Base, 0.8), Blend(Highlight, Base, 0.6), Text};
     return {QColor(), QColor(), WindowText};
 }
 

@@ -35,7 +35,8 @@ struct TSkinLook {
     TSkinSection TitleBar; // "BARTITLE": the title bar of the skin's windows
 
     QPalette Palette() const;
-    // The section of that name ("TOOLBAR", "BARTITLE"); an unknown one has no colours and the skin's general font.
+    // The section of that name ("TOOLBAR", "BARTITLE", "DRAGBAR", "SELECTION"); an unknown one has no colours and the
+    // skin's general font.
     TSkinSection Section(const QString& name) const;
     // Every colour turned by `hue` degrees and its saturation changed by `saturation` per cent.
     TSkinLook Tinted(int hue, int saturation) const;

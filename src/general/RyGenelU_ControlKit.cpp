@@ -17,6 +17,7 @@
 
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 
 namespace general {
 
@@ -128,7 +129,11 @@ void TRyGenelCmp::DualListAyarla(rtl::TStrings* SourceList, db::TBlobField* DBFi
     QStringList source;
     for (int i = 0; SourceList && i < SourceList->Count(); ++i)
         if (!chosen.contains(SourceList->Strings(i))) source << SourceList->Strings(i);
-    if (!dialog(this, Title, SourceCaption, DestCaption, source, chosen)) return;
+    // The modal run lets timers and scripts free the field with its data set, or this component: what went is not
+    // touched afterwards.
+    const QPointer<db::TBlobField> field = DBField;
+    const QPointer<TRyGenelCmp> self = this;
+    if (!dialog(this, Title, SourceCaption, DestCaption, source, chosen) || !field || !self) return;
     db::TDataSet* ds = DBField->DataSet();
     if (ds && ds->State() != db::dsEdit && ds->State() != db::dsInsert) ds->Edit();
     const QString value = chosen.join(QLatin1Char('|'));

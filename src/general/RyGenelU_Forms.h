@@ -86,7 +86,8 @@ struct TFormDisplayServices {
     std::function<bool(TRyGenelCmp* RyGenel, const QString& Title, const QString& SourceCaption,
                        const QString& DestCaption, QStringList& Source, QStringList& Dest)>
         DualList;
-    // Wires the administrator settings store: the component keeps it, names its file and registers its setting.
+    // Wires the administrator settings store: the component keeps it, names its file and registers its setting; the
+    // store wired before (null: none now) lets go of the component's setting.
     std::function<void(TRyGenelCmp* RyGenel, TRyAdminUser* AdminUser)> WireAdminUser;
     // Whether the global skin manager is active.
     std::function<bool()> SkinActive;

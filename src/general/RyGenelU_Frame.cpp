@@ -61,6 +61,8 @@ TRyGenelCmp::TRyGenelCmp(vcl::TComponent* AOwner)
 }
 
 TRyGenelCmp::~TRyGenelCmp() {
+    // The administrator store keeps no address into this component.
+    if (RyAdminUser && FormDisplayServices().WireAdminUser) FormDisplayServices().WireAdminUser(this, nullptr);
     Destroying();
     delete ActionDBFieldStr.get();
     if (FCustomContextMenuInitalize && FormDisplayServices().StyleMenuFinalize)
@@ -126,9 +128,11 @@ void TRyGenelCmp::SetComponent(TJvBalloonHint* BalloonHintA, core::TFileSearch* 
     OzelAlanQuery = AOzelAlanQuery;
     DBDateType = DBDateTypeA;
     MainActionList = MainActionListA;
-    RyAdminUser = nullptr;
     const TFormDisplayServices& services = FormDisplayServices();
-    if (ARyAdminUser && services.WireAdminUser) services.WireAdminUser(this, ARyAdminUser);
+    if (services.WireAdminUser)
+        services.WireAdminUser(this, ARyAdminUser);
+    else
+        RyAdminUser = nullptr;
     // The captions of the large template navigator's buttons, which every shown form's navigator takes over.
     if (DBNavigator32A) {
         static const char* const captions[db::NavigateButtonCount] = {

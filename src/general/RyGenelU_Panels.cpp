@@ -117,21 +117,27 @@ int TRyGenelCmp::PanelFormGoster(vcl::TPanel* Panel, const QString& Title, bool 
     form->FinishCreate();
     ControlDilYukle(form.get());
 
+    // The modal run lets timers and scripts free the panel with its owner, or this component: what went is not
+    // touched afterwards.
+    const QPointer<vcl::TPanel> panel = Panel;
+    const QPointer<TRyGenelCmp> self = this;
     const int result = form->ShowModal();
 
     const int clientW = form->ClientWidth();
     const int clientH = form->ClientHeight();
-    Panel->SetVisible(false);
-    Panel->SetAlign(vcl::alNone);
-    Panel->SetParent(oldParent);
-    if (OldWH)
-        Panel->SetBounds(oldGeometry.x(), oldGeometry.y(), oldGeometry.width(), oldGeometry.height());
-    else
-        Panel->SetBounds(oldGeometry.x(), oldGeometry.y(), clientW - 5, clientH - headerHeight - 10);
+    if (panel) {
+        panel->SetVisible(false);
+        panel->SetAlign(vcl::alNone);
+        panel->SetParent(oldParent);
+        if (OldWH)
+            panel->SetBounds(oldGeometry.x(), oldGeometry.y(), oldGeometry.width(), oldGeometry.height());
+        else
+            panel->SetBounds(oldGeometry.x(), oldGeometry.y(), clientW - 5, clientH - headerHeight - 10);
+    }
     Q_UNUSED(oldAlign);
     form.reset();
     noHideAnimation.reset();
-    if (AInvaliDate) ThemeControlRefresh(Panel->Owner());
+    if (AInvaliDate && panel && self) ThemeControlRefresh(panel->Owner());
     return result;
 }
 

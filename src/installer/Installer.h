@@ -223,7 +223,8 @@ private:
     // The install steps of Download; each answers false when the product ends there.
     bool Indir(TInstallerList& AList);
     bool Kur(TInstallerList& AList, QString& P);
-    void Bitir(const QString& P);
+    // The end of every product: the row as before (its skin section ABolum), the unpacking or download folder gone.
+    void Bitir(const QString& P, const QString& ABolum);
     void ResimGoster(int AResim);
     // A label of fixed size: its place and font size as designed, from which Yazi fits its texts.
     void EtiketTasarla(vcl::TLabel* ALabel, const QRect& AAlan);

@@ -164,6 +164,9 @@ void TAppPanel::Download() {
     if (!list) return;
     QPointer<TAppPanel> self(this);
 
+    // The skin paints the row as a drag bar while it downloads and as a selection while it installs.
+    const QString kendiBolumu = SkinSection();
+    SetSkinSection(QStringLiteral("DRAGBAR"));
     AProgres->setVisible(true);
     LabelHiz->SetVisible(true);
     LabelDownload->SetVisible(true);
@@ -174,10 +177,10 @@ void TAppPanel::Download() {
     try {
         if (Indir(*list) && self && !list->IndirmeModu()) Kur(*list, P);
     } catch (...) {
-        if (self) Bitir(P);
+        if (self) Bitir(P, kendiBolumu);
         throw;
     }
-    if (self) Bitir(P);
+    if (self) Bitir(P, kendiBolumu);
 }
 
 bool TAppPanel::Indir(TInstallerList& AList) {
@@ -246,6 +249,7 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     } else {
         P = setup;
     }
+    SetSkinSection(QStringLiteral("SELECTION"));
     CalistirilabilirYap(P);
 
     TKurulumPenceresi* pencere = baglam.Pencere;
@@ -293,7 +297,8 @@ bool TAppPanel::Kur(TInstallerList& AList, QString& P) {
     return ok;
 }
 
-void TAppPanel::Bitir(const QString& P) {
+void TAppPanel::Bitir(const QString& P, const QString& ABolum) {
+    SetSkinSection(ABolum);
     SetHeight(Height() - IlerlemeYuksekligi);
     AProgres->setVisible(false);
     LabelHiz->SetVisible(false);

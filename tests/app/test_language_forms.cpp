@@ -533,7 +533,10 @@ TEST(LanguageFile, EveryFormSpeaksItAndGoesBack) {
              MenuluIzgara m(c.genel);
              RestoreModal r{LookAtModal<vcl::TForm>(look)};
              m.grid->ExecuteTabOrderDialog();
-         }},
+         },
+         {},
+         // the fields to order
+         {QStringLiteral("SUBE"), QStringLiteral("TUTAR"), QStringLiteral("ADET")}},
         {"text search in the grid",
          [](Context& c, const TLook& look) {
              MenuluIzgara m(c.genel);

@@ -1,11 +1,13 @@
 #pragma once
 // Seams for the controls' tests: modal forms answered by the test, a temporary program folder.
 
+#include "core/FileSearch.h"
 #include "platform/vcl/Forms.h"
 #include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,3 +50,17 @@ inline void TypeKeys(const char* keys) {
     for (const char* k = keys; *k; ++k)
         QTest::keyClick(QApplication::focusWidget(), *k);
 }
+
+// A language file of `lines` ("Turkish text=translation" after a first line that is never read) in a temporary
+// folder, and the translator reading it.
+struct TempLanguage {
+    QTemporaryDir dir;
+    core::TFileSearch fs;
+    explicit TempLanguage(const QString& lines) {
+        const QString file = dir.path() + QStringLiteral("/english.lng");
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.write(lines.toUtf8());
+        f.close();
+        fs.SetFilename(file);
+    }
+};

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -847,4 +848,210 @@ TEST(AdminUserList, AListFreedWhileItsCalculatorIsUpTakesThePopupWithIt) {
         EXPECT_TRUE(r.ok()) << r.failure().toStdString();
         EXPECT_EQ(r.output, "");
     }
+}
+
+namespace {
+
+// The value a list row shows for the setting, then the user sets it True: a double click on its value, a click on
+// "True", a click on "Tamam". Answers what the row showed, or what went wrong.
+QString ShowAndSetTrue(controls::TK_AdminUserStoreListF& list, const char* name) {
+    list.activateWindow();
+    ProcessEventsUntil([&] { return QApplication::activeWindow() == &list; });
+    if (!list.Ayar_M->Locate("NAME", name, 0)) return QStringLiteral("no row");
+    const QString shown = list.Ayar_M->FieldByName("VALUE")->AsString();
+    data::TRYRXDBGrid* grid = list.RYRXDBGrid1;
+    const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    RunEvents();
+    if (!list.RadioTrue->isVisible()) return QStringLiteral("no Boolean editor");
+    ClickThroughWindow(list.RadioTrue, QPoint(6, list.RadioTrue->height() / 2)); // on its circle
+    QTest::mouseClick(list.BtnTamam, Qt::LeftButton);
+    return shown;
+}
+
+} // namespace
+
+// The general component binds its setting in the store it is wired to, and takes the binding back when it goes or is
+// wired to another store: the settings list (Shift+Ctrl+Alt+A) then shows no value for it and "Tamam" writes none;
+// a component of a new log-in wired to the same store takes the setting over. Run apart, so that a crash fails only
+// this.
+TEST(AdminUserShortCut, AFreedGeneralComponentLeavesNothingBoundInTheStore) {
+    TempHome home;
+    QThreadPool::globalInstance()->waitForDone();
+    const ForkedResult r = RunForked([]() -> QString {
+        controls::RegisterGridParts();
+        controls::InstallFormDisplayServices();
+        vcl::TForm window;
+        window.resize(200, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        TRyAdminUser admin, other;
+        admin.SetShortCutPass("gizli");
+        RunEvents();
+        const ScopedSeam<vcl::TInputQueryFunc> input(vcl::SetInputQueryFunc,
+                                                     [](const QString&, const QString&, QString& value) {
+                                                         value = QStringLiteral("gizli");
+                                                         return true;
+                                                     });
+        QStringList shown;
+        ScopedModal user([&](vcl::TForm* f) {
+            shown << ShowAndSetTrue(*static_cast<controls::TK_AdminUserStoreListF*>(f), "FORMCREATE_TIMESTEP");
+        });
+        const auto wire = [](general::TRyGenelCmp& genel, TRyAdminUser* store) {
+            genel.SetComponent(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, store);
+        };
+
+        auto first = std::make_unique<general::TRyGenelCmp>();
+        wire(*first, &admin);
+        first->AU_FormCreateTimeStep = true;
+        first.reset();
+        PressAdminKey(&window); // nothing bound: shown empty, nothing written
+
+        general::TRyGenelCmp second; // a new log-in
+        wire(second, &admin);
+        PressAdminKey(&window);
+        const bool taken = second.AU_FormCreateTimeStep;
+        second.AU_FormCreateTimeStep = false;
+        wire(second, &other); // the first store lets go
+        PressAdminKey(&window);
+        return shown.join(u'|') + (taken ? "|taken" : "|not taken") +
+               (second.AU_FormCreateTimeStep ? "|written" : "|not written");
+    });
+    EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, "|False||taken|not written");
+    general::FormDisplayServices() = {};
+}
+
+namespace {
+
+// What the user sees of "12,5" typed for the integer setting SAYI (4) of the modal list and Enter, refused by a message
+// box, twice: after the first refusal "7" and Enter are typed, after the second Esc.
+struct RefusalSeen {
+    QString shownAfterRefusal, rowAfterRetyping, shownBeforeEsc, rowAfterEsc;
+    bool upAfterRefusal = false;
+    qsizetype boxesAfterRetyping = -1;
+};
+
+RefusalSeen TypeARefusedNumber(const QStringList& told) {
+    HangGuard guard("the modal settings list");
+    StoreInFolder store;
+    store.settings.sayi = 4;
+    RefusalSeen seen;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        // Each key once the box it brought has gone and a window is active again.
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            ProcessEventsUntil([] { return QApplication::activeWindow() != nullptr; });
+            RunEvents();
+        };
+        for (const bool retype : {true, false}) {
+            ClickValueCell(*form, "SAYI");
+            TypeIntoFocus("12,5", true);
+            RunEvents();
+            press(Qt::Key_Return);
+            if (retype) {
+                seen.shownAfterRefusal = form->JvCalcEditNumber->Text();
+                seen.upAfterRefusal = form->RyPopup1->PopupForm() && form->RyPopup1->PopupForm()->isVisible();
+                TypeIntoFocus("7", true);
+                press(Qt::Key_Return);
+                seen.rowAfterRetyping = form->Ayar_M->FieldByName("VALUE")->AsString();
+                seen.boxesAfterRetyping = told.size();
+            } else {
+                seen.shownBeforeEsc = form->JvCalcEditNumber->Text();
+                press(Qt::Key_Escape);
+                seen.rowAfterEsc = form->Ayar_M->FieldByName("VALUE")->AsString();
+            }
+        }
+        QTest::mouseClick(form->BtnIptal, Qt::LeftButton);
+    });
+    QPointer<controls::TK_AdminUserStoreListF> form = new controls::TK_AdminUserStoreListF(&store.admin);
+    form->ShowModal();
+    if (TPopupForm* popup = form->RyPopup1->PopupForm()) popup->close();
+    delete form.data();
+    return seen;
+}
+
+// The calculator shows the text it holds, the one refused: what the user types next replaces it and Enter takes that,
+// and Esc tells of the text it shows.
+void ExpectTheCalculatorShowsWhatItHolds(const RefusalSeen& seen, const QStringList& told) {
+    EXPECT_EQ(seen.shownAfterRefusal, "12,5");
+    EXPECT_TRUE(seen.upAfterRefusal);
+    EXPECT_EQ(seen.rowAfterRetyping, "7");
+    EXPECT_EQ(seen.boxesAfterRetyping, 1); // the first refusal only
+    EXPECT_EQ(seen.shownBeforeEsc, "12,5");
+    ASSERT_EQ(told.size(), 3) << told.join('|').toStdString();
+    for (const QString& t : told)
+        EXPECT_TRUE(t.startsWith("\"12,5\" geçerli bir tam sayı değil.")) << t.toStdString();
+    EXPECT_EQ(seen.rowAfterEsc, "7");
+}
+
+// The user before the platform's message boxes: each one that comes up is read (its text kept in `told`) and
+// answered with Enter; once it has gone, the window it was tied to becomes active again, as a window manager makes it.
+class BoxReader : public QObject {
+public:
+    BoxReader() { qApp->installEventFilter(this); }
+    ~BoxReader() override { qApp->removeEventFilter(this); }
+    QStringList told;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            QTimer::singleShot(
+                0, this, [this, box = QPointer<QMessageBox>(static_cast<QMessageBox*>(watched))] { Answer(box); });
+        return false;
+    }
+
+private:
+    void Answer(const QPointer<QMessageBox>& box) {
+        ProcessEventsUntil([&] { return !box || QApplication::activeWindow() == box; });
+        if (!box) return;
+        told << box->text();
+        const QPointer<QWindow> tied = box->windowHandle()->transientParent();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTimer::singleShot(0, [tied] {
+            if (!tied) return;
+            tied->requestActivate();
+            ProcessEventsUntil([&] { return !tied || QGuiApplication::focusWindow() == tied; });
+        });
+    }
+};
+
+} // namespace
+
+// "12,5" typed for an integer setting and Enter: refused by a message box, which takes the activation while it is
+// up and gives it back to the list, as a window manager does. The calculator then shows the text it holds.
+TEST(AdminUserList, AfterARefusalTheCalculatorShowsWhatItHolds) {
+    QStringList told;
+    // The box takes the activation while it is up (long enough for the calculator's popup to see it go) and gives
+    // it back to the list as it goes.
+    const ScopedSeam<vcl::TMessageBoxFunc> box(
+        vcl::SetMessageBoxFunc, [&](const QString& text, const QString&, unsigned) {
+            told << text;
+            const QPointer<controls::TK_AdminUserStoreListF> list =
+                qobject_cast<controls::TK_AdminUserStoreListF*>(QApplication::activeModalWidget());
+            QWidget window;
+            window.resize(300, 100);
+            window.show();
+            window.activateWindow();
+            ProcessEventsUntil([&] { return QApplication::activeWindow() == &window; });
+            if (TPopupForm* popup = list->RyPopup1->PopupForm())
+                ProcessEventsUntil([&] { return !popup->TimerClose->Enabled(); });
+            window.hide();
+            list->activateWindow();
+            ProcessEventsUntil([&] { return QApplication::activeWindow() == list; });
+            return vcl::IDOK;
+        });
+    const RefusalSeen seen = TypeARefusedNumber(told);
+    ExpectTheCalculatorShowsWhatItHolds(seen, told);
+}
+
+// The same with the platform's own message box, answered with Enter: the box takes the activation and the focus
+// while it is up, and the window it was tied to takes them back when it goes.
+TEST(AdminUserList, AfterARefusalInThePlatformsBoxTheCalculatorShowsWhatItHolds) {
+    BoxReader user;
+    const RefusalSeen seen = TypeARefusedNumber(user.told);
+    ExpectTheCalculatorShowsWhatItHolds(seen, user.told);
 }

@@ -2,10 +2,19 @@
 #include "ControlsTestSupport.h"
 #include "controls/RYFormHeader.h"
 #include "controls/RyDualListDialog.h"
+#include "controls/RyFormDisplayKit.h"
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
+#include "platform/db/Fields.h"
+#include "platform/db/MemData.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using controls::TRyDualListBoxF;
@@ -97,4 +106,104 @@ TEST(DualList, RepeatedMovesWalkDownTheSourceList) {
     EXPECT_EQ(selectedAfter, QStringList({"D", "E", "B"}));
     EXPECT_EQ(d.FList1, QStringList({"A", "B", "C"}));
     EXPECT_EQ(d.FList2, QStringList({"D", "E"}));
+}
+
+// Under a language file the dialog's own texts are translated, the caller's items are not: they are shown and handed
+// back as given, so that the choice DualListAyarla saves is found again at the next call.
+TEST(DualList, UnderALanguageFileTheCallersItemsAreShownAndHandedBackAsGiven) {
+    TempLanguage language("; language\nTutar=Amount\nKod=Code\nTamam=OK\nRapor sütunları=Report columns\n"
+                          "Mevcut=Available\n");
+    controls::InstallFormDisplayServices();
+    general::TRyGenelCmp genel;
+    genel.SetFileSearch(&language.fs);
+    db::TMemoryData ds;
+    auto* memo = new db::TMemoField(&ds);
+    memo->SetFieldName("KOLONLAR");
+    memo->SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    memo->SetAsString("Kod");
+    ds.Post();
+    rtl::TStringList all;
+    all.SetCommaText("Açıklama,Kod,Tarih,Tutar");
+
+    struct Shown {
+        QStringList left, right, texts;
+    };
+    QList<Shown> shown;
+    const auto look = [&](TRyDualListBoxF* dlg) {
+        shown << Shown{dlg->ListBox1->Items(),
+                       dlg->ListBox2->Items(),
+                       {dlg->RYFormHeader1->Title(), dlg->Label1->Caption(), dlg->OkBtn->Caption()}};
+    };
+    {
+        // The user picks "Tutar" on the left, moves it right and confirms.
+        ScopedModal user([&](vcl::TForm* f) {
+            auto* dlg = Dialog(f);
+            look(dlg);
+            const QList<QListWidgetItem*> found = dlg->ListBox1->findItems("Tutar", Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(dlg->ListBox1->viewport(), Qt::LeftButton, {},
+                              dlg->ListBox1->visualItemRect(found[0]).center());
+            QTest::mouseClick(dlg->IncBtn, Qt::LeftButton);
+            QTest::mouseClick(dlg->OkBtn, Qt::LeftButton);
+        });
+        genel.DualListAyarla(&all, memo, "", "Rapor sütunları", "Mevcut", "Seçilen");
+    }
+    EXPECT_EQ(memo->AsString(), "Kod|Tutar");
+    ds.Post();
+    {
+        ScopedModal user([&](vcl::TForm* f) {
+            auto* dlg = Dialog(f);
+            look(dlg);
+            QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+        });
+        genel.DualListAyarla(&all, memo, "", "Rapor sütunları", "Mevcut", "Seçilen");
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].left, QStringList({"Açıklama", "Tarih", "Tutar"}));
+    EXPECT_EQ(shown[0].right, QStringList({"Kod"}));
+    EXPECT_EQ(shown[0].texts, QStringList({"Report columns", "Available", "OK"}));
+    // The saved choice is found again: each item on one side only.
+    EXPECT_EQ(shown[1].left, QStringList({"Açıklama", "Tarih"}));
+    EXPECT_EQ(shown[1].right, QStringList({"Kod", "Tutar"}));
+    EXPECT_EQ(memo->AsString(), "Kod|Tutar");
+    general::FormDisplayServices() = {};
+}
+
+// While the chooser of DualListAyarla is up, a timer of the host frees the form that owns the data set and its
+// field (and, in the second case, the general component with it); the user then confirms a choice. Nothing freed
+// is touched. Run apart, so that a crash fails only its case.
+TEST(DualList, AFieldFreedWithItsFormWhileTheChooserIsUpIsNotTouched) {
+    for (const bool withGenel : {false, true}) {
+        SCOPED_TRACE(withGenel ? "the general component freed with it" : "the field's form freed");
+        const ForkedResult r = RunForked([withGenel]() -> QString {
+            controls::InstallFormDisplayServices();
+            auto* owner = new vcl::TForm;
+            auto* ds = new db::TMemoryData(owner);
+            auto* memo = new db::TMemoField(ds);
+            memo->SetFieldName("KOLONLAR");
+            memo->SetDataSet(ds);
+            ds->Open();
+            ds->Append();
+            auto* genel = new general::TRyGenelCmp(withGenel ? owner : nullptr);
+            const QPointer<db::TMemoField> watched = memo;
+            bool freed = false;
+            QTimer::singleShot(0, [&] {
+                auto* dlg = qobject_cast<TRyDualListBoxF*>(QApplication::activeModalWidget());
+                delete owner;
+                freed = !watched;
+                if (!dlg) return;
+                QTest::mouseClick(dlg->IncAllBtn, Qt::LeftButton);
+                QTest::mouseClick(dlg->OkBtn, Qt::LeftButton);
+            });
+            rtl::TStringList all;
+            all.SetCommaText("Kod,Tutar");
+            genel->DualListAyarla(&all, memo, "", "Rapor sütunları", "Mevcut", "Seçilen");
+            if (!withGenel) delete genel;
+            return freed ? QString() : QStringLiteral("the field outlived its form");
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, "");
+    }
 }

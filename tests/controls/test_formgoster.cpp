@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mdi.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -228,6 +230,36 @@ TEST(FormGosterPanels, APopupPanelOfAModalFormTakesClicksAndKeys) {
     EXPECT_TRUE(focused);
     EXPECT_EQ(typed, "12,5");
     EXPECT_EQ(panel->parentWidget(), &dialog);
+}
+
+// While a panel shows in its panel form, a timer of the host frees the form that owns the panel (and, in the second
+// case, the general component with it); the user closes the panel form with Esc. Its result comes back and nothing
+// freed is touched. Run apart, so that a crash fails only its case.
+TEST(FormGosterPanels, APanelFreedWithItsOwnerWhileItsPanelFormShowsIsNotTouched) {
+    for (const bool withGenel : {false, true}) {
+        SCOPED_TRACE(withGenel ? "the general component freed with it" : "the panel's owner freed");
+        QThreadPool::globalInstance()->waitForDone();
+        const ForkedResult r = RunForked([withGenel]() -> QString {
+            controls::InstallFormDisplayServices();
+            auto* owner = new vcl::TForm;
+            auto* panel = new vcl::TPanel(owner, owner);
+            panel->SetBounds(0, 0, 200, 80);
+            panel->SetVisible(false);
+            auto* genel = new general::TRyGenelCmp(withGenel ? owner : nullptr);
+            const QPointer<vcl::TPanel> watched = panel;
+            bool freed = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* panelForm = QApplication::activeModalWidget();
+                delete owner;
+                freed = !watched;
+                if (panelForm) QTest::keyClick(panelForm->windowHandle(), Qt::Key_Escape);
+            });
+            const int result = genel->PanelFormGoster(panel, QStringLiteral("Seçenekler"), true, true, true);
+            return QString::number(result) + (freed ? QString() : QStringLiteral(" (the panel outlived its owner)"));
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, QString::number(vcl::mrCancel));
+    }
 }
 
 #include "test_formgoster.moc"

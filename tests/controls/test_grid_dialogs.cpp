@@ -530,4 +530,39 @@ TEST(GridDialogs, EnterOrderListsTheVisibleColumnsAndWritesTheChosenOrder) {
     EXPECT_EQ(modal.shown, 1);
 }
 
+// Under a language file the dialog's own texts are translated, the field names are not: they are the grid's, shown
+// and written back as they are, so that the saved order finds its fields again.
+TEST(GridDialogs, EnterOrderUnderALanguageFileKeepsTheFieldNames) {
+    Grid t;
+    TempLanguage language("; language\nKODU=Code\nAD=Name\nSEHIR=City\nGeçerli Alanlar=Fields\n");
+    t.g.SetFileSearch(&language.fs);
+    t.grid.SetRy_CustomTabOrder(true);
+    t.grid.Ry_CustTabOrderList().SetText("1\r\nSEHIR\r\n"); // an order chosen before
+    t.grid.SaveTabOrder();
+    const auto items = [](const vcl::TListBox* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    QStringList left, right;
+    QString label;
+    ScopedModal modal([&](vcl::TForm* form) {
+        auto* f = qobject_cast<TRYDG_TabOrderF*>(form);
+        ASSERT_NE(f, nullptr);
+        left = items(f->ListKaynak);
+        right = items(f->ListHedef);
+        label = f->Label2->Caption();
+        QTest::mouseClick(f->IncAllBtn, Qt::LeftButton);
+        QTest::mouseClick(f->BtnOK, Qt::LeftButton);
+    });
+    ShowTabOrderDialog(&t.grid);
+    EXPECT_EQ(label, "Fields");
+    EXPECT_EQ(left, QStringList({"KODU", "AD"}));
+    EXPECT_EQ(right, QStringList({"SEHIR"}));
+    EXPECT_TRUE(t.grid.GetIsCustomTabOrder());
+    EXPECT_EQ(t.grid.Ry_CustTabOrderList().ToQStringList(), QStringList({"SEHIR", "KODU", "AD"}));
+    t.g.SetFileSearch(nullptr);
+}
+
 } // namespace

@@ -3,13 +3,16 @@
 // while a skin is active windows get their shadow and play the window animations.
 #include "ControlsTestSupport.h"
 #include "controls/RYFormHeader.h"
+#include "controls/RyFormDisplayKit.h"
 #include "controls/sSkinManagerRY.h"
 #include "controls/sSkinStyle.h"
 
 #include "Settle.h"
 #include "general/RyGenelU.h"
+#include "general/RyGenelU_Forms.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
@@ -123,6 +126,49 @@ TEST(SkinLooks, HueSaturationAndFolderSkins) {
     // A skin file of the skin folder is listed but not read: it takes the first built-in look.
     auto m = folder.Load("[SKIN]\r\nACTIVE=1\r\nNAME=Mavi\r\n");
     EXPECT_EQ(TsSkinManagerRY::ActiveLook()->Name, "Topaz (internal)");
+}
+
+// Every built-in skin paints a panel of the section "DRAGBAR" and one of "SELECTION" (the installer's working row) in
+// faces of their own, apart from the skin's window colour and light enough under the skin's text for what lies on
+// them to stay legible; a plain panel keeps its colour.
+TEST(SkinLooks, DragBarAndSelectionPanelsHaveFacesUnderEverySkin) {
+    controls::InstallFormDisplayServices();
+    SkinFolder folder;
+    vcl::TForm form;
+    form.resize(300, 90);
+    QMap<QString, vcl::TPanel*> panels;
+    int top = 0;
+    for (const char* section : {"PANEL", "DRAGBAR", "SELECTION"}) {
+        auto* p = new vcl::TPanel(&form, &form);
+        p->SetBevelOuter(vcl::bvNone);
+        p->SetBounds(0, top, 300, 30);
+        p->SetSkinSection(QString::fromLatin1(section));
+        panels[section] = p;
+        top += 30;
+    }
+    form.FinishCreate();
+    form.Show();
+    for (const QString& skin : TsSkinManagerRY::InternalSkins()) {
+        SCOPED_TRACE(skin.toStdString());
+        auto m = folder.Load("[SKIN]\r\nACTIVE=1\r\nNAME=" + skin + "\r\n");
+        const QColor plain = PixelOf(panels["PANEL"], {150, 15});
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        for (const char* section : {"DRAGBAR", "SELECTION"}) {
+            SCOPED_TRACE(section);
+            controls::TSkinSection colours;
+            ASSERT_TRUE(TsSkinManagerRY::SkinSection(section, colours));
+            ASSERT_TRUE(colours.From.isValid());
+            // Not the window's colour, which a row without a section shows.
+            EXPECT_NE(PixelOf(panels[section], {150, 15}).name(), TsSkinManagerRY::ActiveLook()->Window.name());
+            const QColor left = PixelOf(panels[section], {0, 15});
+            EXPECT_LE(std::abs(left.red() - colours.From.red()) + std::abs(left.blue() - colours.From.blue()), 6);
+            for (const QColor& face : {colours.From, colours.To})
+                EXPECT_GE(std::abs(face.lightness() - text.lightness()), 110) << face.name().toStdString();
+        }
+        EXPECT_NE(PixelOf(panels["SELECTION"], {150, 15}), plain);
+        EXPECT_NE(PixelOf(panels["SELECTION"], {150, 15}), PixelOf(panels["DRAGBAR"], {150, 15}));
+    }
+    general::FormDisplayServices() = {};
 }
 
 TEST(SkinLooks, TheHeaderTakesTheSkinsToolbarSection) {

@@ -3,6 +3,7 @@
 #include "controls/RySplitter.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "support/Forked.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -170,4 +171,52 @@ TEST(RySplitter, GradientFaceWithAGripAndItsCursor) {
     EXPECT_EQ(f.splitter->cursor().shape(), Qt::SizeHorCursor);
     f.Send(QEvent::MouseMove, QPoint(3, 5), Qt::NoButton);
     EXPECT_EQ(f.splitter->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The splitter and its action each may go first. The splitter freed (also after the action moved to another
+// owner), the action it toggled (short cut or Execute) runs nothing of it; given another action, the old one lets
+// go too; the action freed, the bar still toggles by double click and goes without touching it. Run apart, so that
+// a crash fails only its case.
+TEST(RySplitter, LetsGoOfItsActionWhicheverGoesFirst) {
+    enum class Road { SplitterFreed, ActionReplaced, ActionMovedThenSplitterFreed, ActionFreed };
+    const struct {
+        Road road;
+        const char* name;
+    } cases[] = {{Road::SplitterFreed, "the splitter freed"},
+                 {Road::ActionReplaced, "another action given"},
+                 {Road::ActionMovedThenSplitterFreed, "the action moved to another owner, then the splitter freed"},
+                 {Road::ActionFreed, "the action freed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ForkedResult r = RunForked([road = c.road]() -> QString {
+            SplitForm f;
+            auto* action = new vcl::TAction(&f.form);
+            action->SetShortCut(QKeySequence("Ctrl+L"));
+            f.splitter->SetAction(action);
+            f.Load();
+            f.form.show();
+            f.form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&f.form)) return QStringLiteral("no active window");
+            QStringList wrong;
+            if (road == Road::ActionFreed) {
+                delete action;
+                f.DoubleClick();
+                if (f.side->Width() != 1) wrong << QStringLiteral("no toggle after the action went");
+                delete f.splitter;
+                return wrong.join(QStringLiteral("; "));
+            }
+            vcl::TObjectComponent elsewhere;
+            if (road == Road::ActionMovedThenSplitterFreed) elsewhere.InsertComponent(action);
+            if (road == Road::ActionReplaced)
+                f.splitter->SetAction(nullptr);
+            else
+                delete f.splitter;
+            QTest::keyClick(f.rest, Qt::Key_L, Qt::ControlModifier);
+            if (f.side->Width() != 200) wrong << QStringLiteral("the short cut toggled");
+            if (action->Execute()) wrong << QStringLiteral("the action still runs a handler");
+            return wrong.join(QStringLiteral("; "));
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, "");
+    }
 }

@@ -286,6 +286,61 @@ TEST_F(E2E, AServerRunInstallsAPlainAndAZipSetup) {
     EXPECT_EQ(messages, QStringList({"Yapılacak herhangi bir yükleme veya güncelleme işlemi bulunamadı."}));
 }
 
+namespace {
+
+// The skin sections a row is painted with, in order (a section once per stretch of paints).
+class SectionsPainted : public QObject {
+public:
+    explicit SectionsPainted(vcl::TPanel* row) : m_row(row) { row->installEventFilter(this); }
+    QStringList seen;
+    // What was painted from the first paint in another section than `own` until the row was painted in `own` again.
+    QStringList Run(const QString& own) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty() && seen.last() == own; }));
+        QStringList run = seen;
+        if (!run.isEmpty() && run.first() == own) run.removeFirst();
+        return run;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_row && event->type() == QEvent::Paint &&
+            (seen.isEmpty() || seen.last() != m_row->SkinSection()))
+            seen << m_row->SkinSection();
+        return false;
+    }
+
+private:
+    vcl::TPanel* m_row;
+};
+
+} // namespace
+
+// A row takes the skin section "DRAGBAR" while its setup downloads and "SELECTION" while it installs, and drops it
+// afterwards; in download-only mode only "DRAGBAR". Each as the row is painted, then the row as it was.
+TEST_F(E2E, TheWorkingRowTakesTheSkinSectionsOfItsSteps) {
+    Settings("INSTALLTYPE=1\r\nSURUCU=C\r\n");
+    Open();
+    TAppPanel* row = Row("MAR9");
+    ASSERT_TRUE(row->CheckProcess->Checked());
+    const QString own = row->SkinSection();
+    {
+        SectionsPainted painted(row);
+        UserClick(form->ButtonIslem);
+        EXPECT_EQ(painted.Run(own), QStringList({"DRAGBAR", "SELECTION", own}));
+    }
+    EXPECT_EQ(LogLines().size(), 1);
+
+    // Download only: the installed product's row ticked to be downloaded again.
+    downloadTo = tmp.filePath(QStringLiteral("indir"));
+    ASSERT_TRUE(QDir().mkpath(downloadTo));
+    form->CheckBoxDownload->SetChecked(true);
+    row->CheckProcess->SetChecked(true);
+    SectionsPainted painted(row);
+    UserClick(form->ButtonIslem);
+    EXPECT_EQ(messages, QStringList({"İndirme işlemi tamamlandı."}));
+    EXPECT_EQ(painted.Run(own), QStringList({"DRAGBAR", own}));
+}
+
 // A product installed by the run keeps its installed version and its state when download-only mode is switched
 // on and off (the row is drawn again from what the product knows).
 TEST_F(E2E, AnInstalledRowKeepsItsStateWhenDownloadOnlyIsSwitched) {

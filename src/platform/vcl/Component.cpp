@@ -154,7 +154,8 @@ void TComponent::Notify(TComponent* component, TOperation operation) {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove) RemoveObserver(AComponent);
+    // Freed or moved to another owner: the link goes both ways, so that neither keeps the other.
+    if (Operation == opRemove) RemoveFreeNotification(AComponent);
     const auto owned = m_components;
     for (TComponent* c : owned)
         if (c != AComponent && !c->m_destroying) c->Notification(AComponent, Operation);

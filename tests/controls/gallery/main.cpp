@@ -4,9 +4,12 @@
 #include "controls/K_DSA_MesajU.h"
 #include "controls/RYFormHeader.h"
 #include "controls/RYProgress.h"
+#include "controls/RyAdminUserStoreListU.h"
+#include "controls/RyAdminUserU.h"
 #include "controls/RyCheckListBox.h"
 #include "controls/RyCustomDialogsU.h"
 #include "controls/RyDBComboBox.h"
+#include "controls/RyDGEditors.h"
 #include "controls/RyDualListDialog.h"
 #include "controls/RyEdit.h"
 #include "controls/RyFilterFormKit.h"
@@ -15,6 +18,7 @@
 #include "controls/Ry_SecCiktiU.h"
 #include "controls/sBitBtnRY.h"
 #include "controls/sSkinManagerRY.h"
+#include "data/RYRXDBGrid.h"
 #include "general/RyGenelU.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Driver.h"
@@ -215,7 +219,8 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: controls_gallery "
-               "dialog|dsa|edits|checklist|progress|splitter|duallist|filterform|filtersort|filterbaddate|secilicikti "
+               "dialog|dsa|edits|checklist|progress|splitter|duallist|adminlist|filterform|filtersort|filterbaddate|"
+               "secilicikti "
                "OUT.png\n";
         return 2;
     }
@@ -365,6 +370,28 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    if (what == QLatin1String("adminlist")) {
+        // The administrator settings list, modal, its grid on the value of the integer setting SAYI: for keys typed
+        // under a window manager (tools/screenshot.sh with KEYS); OUT.png is not written.
+        QTemporaryDir home;
+        controls::RegisterGridParts();
+        controls::TRyAdminUser admin;
+        admin.SetFileName(home.path() + QStringLiteral("/AdminUser.ryf"));
+        bool formSure = false;
+        qint32 sayi = 4;
+        long double oran = 2.125L;
+        admin.Add(QStringLiteral("FORM_SURE"), QStringLiteral("Form süresi"), &formSure, controls::auVtBoolean, true);
+        admin.Add(QStringLiteral("ORAN"), QStringLiteral("Oran"), &oran, controls::auVtExtended, true);
+        admin.Add(QStringLiteral("SAYI"), QStringLiteral("Sayı"), &sayi, controls::auVtInteger, true);
+        controls::TK_AdminUserStoreListF list(&admin);
+        QTimer::singleShot(300, &list, [&list] {
+            list.Ayar_M->Locate(QStringLiteral("NAME"), QStringLiteral("SAYI"), 0);
+            list.RYRXDBGrid1->SetSelectedIndex(2);
+            list.RYRXDBGrid1->setFocus();
+        });
+        list.ShowModal();
+        return 0;
+    }
     if (what == QLatin1String("duallist")) {
         controls::TRyDualListDialog chooser;
         chooser.FTitle = QStringLiteral("Rapor sütunları");

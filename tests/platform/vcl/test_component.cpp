@@ -3,10 +3,13 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 
 #include <QMetaProperty>
 #include <QPointer>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 using namespace vcl;
 
@@ -167,15 +170,18 @@ class Linker : public TObjectComponent {
 public:
     using TObjectComponent::TObjectComponent;
     TComponent* Linked = nullptr;
-    int removals = 0;
+    TComponent* Watched = nullptr; // the one linked last, kept after the link is dropped
+    int removals = 0;              // notices that dropped the link
+    int heard = 0;                 // notices naming the one watched
     void SetLinked(TComponent* c) {
-        Linked = c;
+        Linked = Watched = c;
         if (c) c->FreeNotification(this);
     }
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TObjectComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == Watched) ++heard;
         if (Operation == opRemove && AComponent == Linked) {
             Linked = nullptr;
             ++removals;
@@ -206,6 +212,64 @@ TEST(Component, FreedComponentLeavesNoDanglingReference) {
     delete observerOutside;
     delete observed; // would call into the freed observer if it were still listed
     SUCCEED();
+}
+
+namespace {
+
+// A linker in storage of its own that is overwritten once it is freed, as the allocator may do with freed
+// memory: whatever still calls into it then ends the process.
+struct Overwritten {
+    alignas(Linker) unsigned char storage[sizeof(Linker)];
+    Linker* linker;
+    explicit Overwritten(TComponent* owner) : linker(new (storage) Linker(owner)) {}
+    void Free() {
+        linker->~Linker();
+        std::memset(storage, 0xA5, sizeof storage);
+    }
+};
+
+} // namespace
+
+// A component moved to another owner is not freed: each component of its old owner is told that it left, and the
+// link between the two goes both ways, whichever of them watched the other. Freed later, neither tells nor touches
+// the other. Run apart, so that a crash fails only its case.
+TEST(Component, AComponentMovedToAnotherOwnerKeepsNoLinkToThoseItLeft) {
+    enum class Road { WatcherFreedFirst, MovedFreedFirst, MovedWatcherOutlivesTheWatched };
+    const struct {
+        Road road;
+        const char* name;
+    } cases[] = {{Road::WatcherFreedFirst, "its old watcher freed, then the moved component"},
+                 {Road::MovedFreedFirst, "the moved component freed while its old watcher lives"},
+                 {Road::MovedWatcherOutlivesTheWatched, "a moved watcher freed after what it watched"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ForkedResult r = RunForked([road = c.road]() -> QString {
+            TObjectComponent before, after;
+            auto* moved = new Linker(&before);
+            Overwritten stays(&before);
+            if (road == Road::MovedWatcherOutlivesTheWatched)
+                moved->SetLinked(stays.linker);
+            else
+                stays.linker->SetLinked(moved);
+            after.InsertComponent(moved);
+            QString wrong;
+            switch (road) {
+            case Road::WatcherFreedFirst:
+            case Road::MovedWatcherOutlivesTheWatched:
+                stays.Free();
+                delete moved; // would call into the freed one, still listed
+                break;
+            case Road::MovedFreedFirst:
+                delete moved;
+                if (stays.linker->heard != 1) wrong = QStringLiteral("told %1 times").arg(stays.linker->heard);
+                stays.Free();
+                break;
+            }
+            return wrong;
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, "");
+    }
 }
 
 TEST(Component, OwnerFreesOwnedComponentsWhateverTheirQtParent) {
