@@ -8,12 +8,16 @@
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
 #include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/MemData.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "scripting/RyPascalScriptU_Views.h"
+#include "support/DataSetFields.h"
 #include "support/Forked.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <future>
 #include <gtest/gtest.h>
@@ -110,6 +114,142 @@ TEST(ScriptFree, WhatHoldsALentObjectIsRefusedToo) {
                   (QStringList{c.expect, freed ? QStringLiteral("Tamam Panel1 2") : QStringLiteral("Tamam Panel1 3")}))
             << c.freeing;
     }
+}
+
+namespace {
+
+// The host's form, a local as the project's own script hosts keep it: a panel with a button, a grid whose footer
+// sums TUTAR of a data set, and a general component of its own.
+struct HostForm {
+    vcl::TForm form;
+    QPointer<QObject> parts[6];
+    vcl::TButton* button;
+    data::TRYRXDBGrid* grid;
+
+    HostForm() {
+        form.SetName(QStringLiteral("Temel"));
+        auto* genel = new general::TRyGenelCmp(&form);
+        auto* ds = new db::TMemoryData(&form);
+        auto* tutar = testsupport::AddField<db::TFloatField>(*ds, "TUTAR");
+        ds->Open();
+        for (int i = 1; i <= 3; ++i) {
+            ds->Append();
+            tutar->SetAsFloat(i);
+            ds->Post();
+        }
+        auto* src = new db::TDataSource(&form);
+        src->SetDataSet(ds);
+        auto* panel = new vcl::TPanel(&form, &form);
+        button = new vcl::TButton(&form, panel);
+        button->SetName(QStringLiteral("Tamam"));
+        grid = new data::TRYRXDBGrid(&form, &form);
+        grid->Columns().Add()->SetFieldName(QStringLiteral("TUTAR"));
+        grid->SetDataSource(src);
+        grid->resize(300, 200);
+        grid->SetRy_SummaryFooter(true);
+        grid->SummaryFooter()->ChooseMathType(grid->GetCalcEdit(QStringLiteral("TUTAR")), data::mttoplami);
+        int i = 0;
+        for (QObject* part : std::initializer_list<QObject*>{genel, ds, src, panel, button, grid})
+            parts[i++] = part;
+    }
+    // The footer's index among the grid's components.
+    int FooterIndex() const {
+        for (int i = 0; i < grid->ComponentCount(); ++i)
+            if (grid->Components(i)->AsObject() == grid->SummaryFooter()) return i;
+        return -1;
+    }
+    // What the host does next: every part it keeps is there, the grid's sorter and footer work.
+    QString Use() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QObject>& p : parts)
+            if (!p) return QStringLiteral("a part is gone");
+        grid->Ry_Sorter()->SetFilterAction(button);
+        grid->SummaryFooter()->Calc();
+        return QStringLiteral("%1 %2")
+            .arg(form.ComponentCount())
+            .arg(double(grid->GetCalcEdit(QStringLiteral("TUTAR"))->Value()));
+    }
+};
+
+} // namespace
+
+// A form's DestroyComponents and Release, and a lent grid's sorter, footer and footer boxes: each road answers the
+// error Free gives, and the host goes on with every part it keeps until its form goes as a local.
+TEST(ScriptFree, EveryOtherRoadRefusesWhatTheHostLent) {
+    LibraryHost h;
+    const auto probe = std::make_unique<HostForm>();
+    data::TRyFooterCalcEdit* box = probe->grid->GetCalcEdit(QStringLiteral("TUTAR"));
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->Owner(), probe->grid->SummaryFooter());
+    const QString boxName =
+        box->objectName().isEmpty() ? QStringLiteral("TRyFooterCalcEdit") : box->objectName() + " (TRyFooterCalcEdit)";
+    const QString form = kRefused.arg(QStringLiteral("Temel (TForm)"));
+    const struct {
+        QString destroying;
+        QString expect;
+    } cases[] = {
+        {QStringLiteral("Form.DestroyComponents"), form},
+        {QStringLiteral("Btn.Owner.DestroyComponents"), form},
+        // the panel holds the lent button but owns nothing: nothing goes
+        {QStringLiteral("Btn.Parent.DestroyComponents"), QStringLiteral("freed")},
+        {QStringLiteral("RxGrid.DestroyComponents"), kRefused.arg(QStringLiteral("TRYRXDBGrid"))},
+        {QStringLiteral("Form.Release"), form},
+        {QStringLiteral("TForm(Btn.Owner).Release"), form},
+        {QStringLiteral("RxGrid.Ry_Sorter.Free"), kRefused.arg(QStringLiteral("TRyDBGridSorter"))},
+        {QStringLiteral("RxGrid.Components[%1].Free").arg(probe->FooterIndex()),
+         kRefused.arg(QStringLiteral("TRySummaryFooter"))},
+        {QStringLiteral("FreeAndNil(RxGrid.Components[%1])").arg(probe->FooterIndex()),
+         kRefused.arg(QStringLiteral("TRySummaryFooter"))},
+        {QStringLiteral("RxGrid.Components[%1].Components[%2].Free")
+             .arg(probe->FooterIndex())
+             .arg(box->ComponentIndex()),
+         kRefused.arg(boxName)},
+    };
+    for (const auto& c : cases) {
+        const ForkedResult r = RunForked([&] {
+            HostForm host;
+            h.host.SetComponent(&h.genel, &host.form);
+            h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &host.form);
+            h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), host.button);
+            h.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TRYRXDBGrid"), host.grid);
+            QStringList out = h.run(
+                QString(), QStringLiteral("try %1; Print('freed'); except on E: Exception do Print(E.Message); end;\n"
+                                          "Print(IntToStr(Form.ComponentCount));")
+                               .arg(c.destroying));
+            out << host.Use();
+            return out.join(u'|');
+        });
+        EXPECT_TRUE(r.ok()) << c.destroying.toStdString() << ": " << r.failure().toStdString();
+        EXPECT_EQ(r.output.toStdString(), QString(c.expect + QStringLiteral("|6|6 6")).toStdString())
+            << c.destroying.toStdString();
+    }
+}
+
+// Forms the script made, also one the host's form owns: DestroyComponents empties them and Release frees them once
+// control is back in the event loop.
+TEST(ScriptFree, WhatTheScriptMadeGoesByEveryRoad) {
+    LibraryHost h;
+    const ForkedResult r = RunForked([&] {
+        vcl::TForm base;
+        h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &base);
+        QStringList out =
+            h.run(QStringLiteral("var F, F2: TForm; B: TButton;\n"
+                                 "procedure Sonra;\nbegin\n"
+                                 "  try Print(F.Name); except Print('gone'); end;\n"
+                                 "  try Print(F2.Name); except Print('gone'); end;\n"
+                                 "  Print(IntToStr(Form.ComponentCount));\nend;\n"),
+                  QStringLiteral("F := TForm.Create(nil); B := TButton.Create(F); B.Parent := F;\n"
+                                 "TPanel.Create(F); F.DestroyComponents; Print(IntToStr(F.ComponentCount));\n"
+                                 "try Print(B.Name); except Print('gone'); end;\n"
+                                 "F2 := TForm.Create(Form); TButton.Create(F2); F2.DestroyComponents;\n"
+                                 "Print(IntToStr(F2.ComponentCount) + ' ' + IntToStr(Form.ComponentCount));\n"
+                                 "F.Release; F2.Release; Print(F.ClassName + F2.ClassName);"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        out << h.call(QStringLiteral("Sonra"));
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("0|gone|0 1|TFormTForm|gone|gone|0"));
 }
 
 TEST(ScriptFree, WhatTheScriptMadeIsFreedAsBefore) {

@@ -52,10 +52,14 @@ void SetScriptFreeHook(ScriptFreeHook hook) {
     freeHook() = hook;
 }
 
+void CheckScriptFreeRoad(QObject* object, ScriptFreeRoad road) {
+    if (ScriptFreeHook hook = freeHook(); hook && object && road != ScriptFreeRoad::Free) hook(object, road);
+}
+
 void QObjectHost::release() {
     QObject* object = m_object.data();
     if (!object) return;
-    if (ScriptFreeHook hook = freeHook(); hook && hook(object)) return;
+    if (ScriptFreeHook hook = freeHook(); hook && hook(object, ScriptFreeRoad::Free)) return;
     delete object;
 }
 

@@ -611,7 +611,9 @@ void registerComponent(TPSPascalCompiler& x) {
                 })
         .method("procedure DestroyComponents",
                 [](NativeCall& c) {
-                    component(c)->DestroyComponents();
+                    vcl::TComponent* comp = component(c);
+                    pascal::CheckScriptFreeRoad(comp->AsObject(), pascal::ScriptFreeRoad::DestroyComponents);
+                    comp->DestroyComponents();
                     return None();
                 })
         .qprop("Name", "string")

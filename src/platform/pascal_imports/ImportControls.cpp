@@ -219,7 +219,9 @@ void ImportControls(TPSPascalCompiler& x) {
                 })
         .method("procedure Release",
                 [](NativeCall& c) {
-                    SelfAs<vcl::TForm>(c)->Release();
+                    auto* form = SelfAs<vcl::TForm>(c);
+                    pascal::CheckScriptFreeRoad(form, pascal::ScriptFreeRoad::Release);
+                    form->Release();
                     return None();
                 })
         .notifyEvent("OnCreate", &vcl::TForm::OnCreate)
