@@ -27,6 +27,13 @@ public:
     QColor FontColor = Qt::black;
 };
 
+// The TFont view of an object's Font property.
+QObject* FontView(QObject* owner);
+// The colour of a TFont (a view of a Font property): a font of its own keeps it in FontColor, a control's font is
+// the control's text colour.
+QColor FontColorOf(QObject* font);
+void SetFontColorOf(QObject* font, const QColor& color);
+
 struct TGraphicData;
 
 // A canvas: drawing on its picture with its own pen, brush, font and pen position.

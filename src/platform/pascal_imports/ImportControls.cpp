@@ -1,9 +1,9 @@
 // The controls imports: controls, windowed controls and forms (Controls, Forms), and the standard controls
 // (StdCtrls, ExtCtrls) of our VCL layer.
 
+#include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
-#include "platform/rtti/RttiViews.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -106,14 +106,13 @@ void ImportControls(TPSPascalCompiler& x) {
         .qprop("ShowHint", "Boolean")
         .colorProp("Color")
         .prop(
-            "Font", "TFont",
+            "Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(SelfObject(c))); },
             [](NativeCall& c) {
-                QObject* o = SelfObject(c);
-                const QMetaProperty p = o->metaObject()->property(o->metaObject()->indexOfProperty("Font"));
-                return pascal::WrapQObject(*c.exec, rtti::ValueView(o, p));
-            },
-            [](NativeCall& c) {
-                if (auto* src = ArgAs<vcl::TFontView>(c[0])) control(c)->SetFont(src->Read().value<QFont>());
+                // a copy of the font, its colour (the control's text colour) included
+                if (auto* src = ArgAs<vcl::TFontView>(c[0])) {
+                    control(c)->SetFont(src->Read().value<QFont>());
+                    SetFontColorOf(FontView(SelfObject(c)), FontColorOf(src));
+                }
                 return None();
             })
         .prop(

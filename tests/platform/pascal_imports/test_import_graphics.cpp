@@ -1,13 +1,16 @@
 // The graphics import: scripts draw on bitmaps with pens, brushes and fonts, copy between canvases, save pictures
-// as PNG and read them back from files and streams; an image control shows what a script draws on its canvas.
+// as PNG and read them back from files and streams; an image control shows what a script draws on its canvas; a
+// font a script makes is a font like a control's.
 
 #include "ImportHost.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,4 +168,53 @@ end.
     ASSERT_EQ(shown.size(), QSize(50, 20));
     EXPECT_EQ(at(shown, 10, 10), QColor(Qt::darkBlue));
     EXPECT_EQ(at(shown, 1, 1), QColor(Qt::red));
+}
+
+// A font the script makes: its members work, a control's Font takes a copy of it (its colour too) that its later
+// changes leave alone, and Free frees it.
+TEST(ImportGraphics, AFontTheScriptMakesIsAFontOfItsOwn) {
+    ImportHost h;
+    vcl::TForm form;
+    QPointer<QObject> kept;
+    h.ps.AddFunction(QStringLiteral("procedure Keep(O: TObject);"), [&kept](pascal::NativeCall& c) {
+        kept = pascal::QObjectOf(c[0]);
+        return pascal::Value();
+    });
+    h.extra = [](pascal::TPSPascalCompiler& x) {
+        x.AddRegisteredVariable(QStringLiteral("Form"), QStringLiteral("TForm"));
+    };
+    h.ps.OnExecute = [&form](pascal::TPSScript& s) {
+        s.SetVariable(QStringLiteral("Form"), pascal::WrapQObject(*s.Exec(), &form));
+    };
+    ASSERT_TRUE(h.run(QStringLiteral(R"(
+var F: TFont; L: TLabel;
+begin
+  F := TFont.Create;
+  F.Name := 'DejaVu Serif';
+  F.Size := 15;
+  F.Style := [fsBold, fsUnderline];
+  F.Color := clRed;
+  Print(F.Name + ' ' + IntToStr(F.Size) + ' ' + IntToStr(F.Color));
+  if (fsBold in F.Style) and (fsUnderline in F.Style) and not (fsItalic in F.Style) then Print('bold underlined');
+  L := TLabel.Create(Form);
+  L.Name := 'Yazi';
+  L.Parent := Form;
+  L.Font := F;
+  F.Size := 30;
+  F.Color := clBlue;
+  F.Style := [];
+  Print(L.Font.Name + ' ' + IntToStr(L.Font.Size) + ' ' + IntToStr(L.Font.Color));
+  Keep(F);
+  F.Free;
+end.
+)"))) << h.out.join(u'\n').toStdString();
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("DejaVu Serif 15 255"), QStringLiteral("bold underlined"),
+                                  QStringLiteral("DejaVu Serif 15 255")}));
+    EXPECT_TRUE(kept.isNull());
+    auto* label = dynamic_cast<vcl::TLabel*>(form.FindComponent(QStringLiteral("Yazi")));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font().pointSize(), 15);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(label->font().underline());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
