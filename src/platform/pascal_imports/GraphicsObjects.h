@@ -33,6 +33,8 @@ QObject* FontView(QObject* owner);
 // the control's text colour.
 QColor FontColorOf(QObject* font);
 void SetFontColorOf(QObject* font, const QColor& color);
+// Copies a TFont into another, its colour included.
+void CopyFont(QObject* target, QObject* source);
 
 struct TGraphicData;
 

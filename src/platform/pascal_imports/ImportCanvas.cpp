@@ -266,7 +266,12 @@ void registerCanvas(TPSPascalCompiler& x) {
     ClassBuilder(x, "TCanvas", "TPersistent")
         .prop("Pen", "TPen", [](NativeCall& c) { return wrapPart(c, "TPen", &TCanvasData::Pen); })
         .prop("Brush", "TBrush", [](NativeCall& c) { return wrapPart(c, "TBrush", &TCanvasData::Brush); })
-        .prop("Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(&canvas(c).Font)); })
+        .prop(
+            "Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(&canvas(c).Font)); },
+            [](NativeCall& c) {
+                AssignFont(c, FontView(&canvas(c).Font));
+                return None();
+            })
         .prop(
             "PenPos", "TPoint", [](NativeCall& c) { return pointValue(canvas(c).PenPos); },
             [](NativeCall& c) {

@@ -581,11 +581,8 @@ Value wrapComponent(NativeCall& c, vcl::TComponent* comp) {
 
 void registerComponent(TPSPascalCompiler& x) {
     ClassBuilder(x, "TPersistent", "TObject")
-        .method("procedure Assign(Source: TPersistent)", [](NativeCall& c) -> Value {
-            throw rtl::EConvertError(
-                QStringLiteral("Cannot assign a %1 to a %2")
-                    .arg(c[0].obj() ? c[0].obj()->cls->name : QStringLiteral("nil"), c.cls ? c.cls->name : QString()));
-        });
+        .method("procedure Assign(Source: TPersistent)",
+                [](NativeCall& c) -> Value { CannotAssign(c, c.cls ? c.cls->name : QString()); });
     ClassBuilder(x, "TComponent", "TPersistent")
         .method("constructor Create(AOwner: TComponent)", CreateComponent)
         .method("procedure Free",

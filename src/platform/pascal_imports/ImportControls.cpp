@@ -109,10 +109,7 @@ void ImportControls(TPSPascalCompiler& x) {
             "Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(SelfObject(c))); },
             [](NativeCall& c) {
                 // a copy of the font, its colour (the control's text colour) included
-                if (auto* src = ArgAs<vcl::TFontView>(c[0])) {
-                    control(c)->SetFont(src->Read().value<QFont>());
-                    SetFontColorOf(FontView(SelfObject(c)), FontColorOf(src));
-                }
+                if (auto* src = ArgAs<vcl::TFontView>(c[0])) CopyFont(FontView(SelfObject(c)), src);
                 return None();
             })
         .prop(

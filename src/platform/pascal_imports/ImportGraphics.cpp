@@ -56,6 +56,20 @@ void SetFontColorOf(QObject* font, const QColor& color) {
     place.target->setProperty(place.property, color);
 }
 
+void CopyFont(QObject* target, QObject* source) {
+    auto* to = qobject_cast<rtti::TPropertyView*>(target);
+    auto* from = qobject_cast<rtti::TPropertyView*>(source);
+    if (!to || !from || to == from) return;
+    to->Write(from->Read());
+    SetFontColorOf(target, FontColorOf(source));
+}
+
+void AssignFont(NativeCall& c, QObject* target) {
+    auto* source = ArgAs<vcl::TFontView>(c[0]);
+    if (!source) CannotAssign(c, QStringLiteral("TFont"));
+    CopyFont(target, source);
+}
+
 namespace {
 
 // A font the script made: a font of its own, seen as TFont through the view of its Font; it goes with Free or with
@@ -112,6 +126,11 @@ void ImportGraphics(TPSPascalCompiler& x) {
     ClassBuilder(x, "TGraphicsObject", "TPersistent");
     ClassBuilder(x, "TFont", "TGraphicsObject")
         .method("constructor Create", createFont)
+        .method("procedure Assign(Source: TPersistent)",
+                [](NativeCall& c) {
+                    AssignFont(c, SelfAs<vcl::TFontView>(c));
+                    return None();
+                })
         .qprop("Name", "string")
         .qprop("Size", "Integer")
         .prop(

@@ -144,6 +144,11 @@ bool HasComponentFactory(const QString& className) {
     return factories().contains(className.toUpper());
 }
 
+void CannotAssign(NativeCall& c, const QString& target) {
+    throw rtl::EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                 .arg(c[0].obj() ? c[0].obj()->cls->name : QStringLiteral("nil"), target));
+}
+
 Value CreateComponent(NativeCall& c) {
     for (const ClassInfo* k = c.cls; k; k = k->parent) {
         const auto it = factories().constFind(k->name.toUpper());

@@ -218,6 +218,13 @@ void ImportImage(TPSPascalCompiler& x);
 // Colour, font, print, printer setup, page setup, find and replace dialogs (the dialogs group).
 void ImportCommonDialogs(TPSPascalCompiler& x);
 
+// Raises the framework's error of an Assign whose source the target cannot take ("Cannot assign a TLabel to a
+// TFont").
+[[noreturn]] void CannotAssign(NativeCall& c, const QString& target);
+// TFont.Assign: `target` (a TFont) takes a copy of the font the argument holds, its colour included; anything else
+// cannot be assigned.
+void AssignFont(NativeCall& c, QObject* target);
+
 // ---- pictures and query parameters ----
 
 struct TGraphicData;
