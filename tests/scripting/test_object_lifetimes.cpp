@@ -1,8 +1,9 @@
 // Who frees what a script reaches. What the script made it frees as before; what its host lent it (the general
 // component registered as a variable, the host's base component, the host itself), or what holds such an object, it
-// cannot free: the script gets an error it catches and the host's object works on. A grid's column a script frees
-// leaves its grid first. The script view of the general component's lock goes before the component's parts do. The
-// scripts that free run in a forked child, so a crash fails only its case.
+// cannot free: the script gets an error it catches and the host's object works on, by every road (Free,
+// DestroyComponents, Release, an OnClose handler's caFree). A grid's column a script frees leaves its grid first. The
+// script view of the general component's lock goes before the component's parts do. The scripts that free run in a
+// forked child, so a crash fails only its case.
 
 #include "LibraryHost.h"
 #include "data/RYRXDBGrid.h"
@@ -17,8 +18,10 @@
 #include "support/DataSetFields.h"
 #include "support/Forked.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWindow>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,13 @@ struct HostForm {
         for (QObject* part : std::initializer_list<QObject*>{genel, ds, src, panel, button, grid})
             parts[i++] = part;
     }
+    // The host's base component, and its variables Form, Btn and RxGrid.
+    void LendTo(LibraryHost& h) {
+        h.host.SetComponent(&h.genel, &form);
+        h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &form);
+        h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), button);
+        h.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TRYRXDBGrid"), grid);
+    }
     // The footer's index among the grid's components.
     int FooterIndex() const {
         for (int i = 0; i < grid->ComponentCount(); ++i)
@@ -208,10 +218,7 @@ TEST(ScriptFree, EveryOtherRoadRefusesWhatTheHostLent) {
     for (const auto& c : cases) {
         const ForkedResult r = RunForked([&] {
             HostForm host;
-            h.host.SetComponent(&h.genel, &host.form);
-            h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &host.form);
-            h.host.AddVariableObject(QStringLiteral("Btn"), QStringLiteral("TButton"), host.button);
-            h.host.AddVariableObject(QStringLiteral("RxGrid"), QStringLiteral("TRYRXDBGrid"), host.grid);
+            host.LendTo(h);
             QStringList out = h.run(
                 QString(), QStringLiteral("try %1; Print('freed'); except on E: Exception do Print(E.Message); end;\n"
                                           "Print(IntToStr(Form.ComponentCount));")
@@ -365,4 +372,60 @@ TEST(ScriptFree, AnXmlNodeLeavesItsTreeFirst) {
     });
     ASSERT_TRUE(r.ok()) << r.failure().toStdString();
     EXPECT_EQ(r.output, QStringLiteral("C1|lent|<R><A>1</A></R>|1|0"));
+}
+
+namespace {
+
+const QString kKapat =
+    QStringLiteral("procedure Kapat(Sender: TObject; var Action: TCloseAction);\nbegin Action := caFree; end;\n");
+
+} // namespace
+
+// A script's OnClose handler that frees the host's form, bound by each road a script has, and the form closed by
+// the user (the window system's close) or by the script: the form is hidden as without the handler, the error Free
+// gives is reported as an event handler's error, and the host goes on. A form the script made goes.
+TEST(ScriptFree, AnOnCloseHandlerCannotFreeTheHostsForm) {
+    LibraryHost h;
+    const struct {
+        const char* binding;
+        bool scriptCloses;
+    } cases[] = {
+        {"Form.OnClose := @Kapat;", false},
+        {"SetEventMethod(Form, 'OnClose', 'Kapat');", false},
+        {"THelper(Form).Events('OnClose').AsObject := GetEvent(nil, 'Kapat');", false},
+        {"SetEventMethod(Form, 'OnClose', 'Kapat'); Form.Show; Form.Close;", true},
+    };
+    for (const auto& c : cases) {
+        const ForkedResult r = RunForked([&] {
+            HostForm host;
+            host.LendTo(h);
+            QStringList out = h.run(kKapat, QString::fromLatin1(c.binding));
+            if (!c.scriptCloses) {
+                // the close the window system hands the window when the user closes it
+                host.form.show();
+                QCloseEvent close;
+                QCoreApplication::sendEvent(host.form.windowHandle(), &close);
+            }
+            out << host.Use() << (host.form.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+            for (const BoxRecorder::Box& b : h.boxes.boxes)
+                out << b.text;
+            return out.join(u'|');
+        });
+        EXPECT_TRUE(r.ok()) << c.binding << ": " << r.failure().toStdString();
+        EXPECT_EQ(r.output, QString(QStringLiteral("6 6|hidden|") + kRefused.arg(QStringLiteral("Temel (TForm)"))))
+            << c.binding;
+    }
+    const ForkedResult r = RunForked([&] {
+        vcl::TForm base;
+        h.host.AddVariableObject(QStringLiteral("Form"), QStringLiteral("TForm"), &base);
+        QStringList out =
+            h.run(kKapat, QStringLiteral("SetEventMethod(TForm.Create(Form), 'OnClose', 'Kapat');\n"
+                                         "TForm(Form.Components[0]).Show; Print(IntToStr(Form.ComponentCount));\n"
+                                         "TForm(Form.Components[0]).Close;"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        out << QString::number(base.ComponentCount()) << QString::number(h.boxes.boxes.size());
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("1|0|0"));
 }

@@ -34,9 +34,11 @@ template <class T> struct ScriptRefHandler {
     void operator()(QObject* sender, T& value) const {
         TPSExec* x = proc.exec();
         if (!x) return;
+        const T before = value;
         Value v = std::is_same_v<T, bool> ? Bool(value) : Int(qint64(value));
         proc({pascal::WrapQObject(*x, sender), Value::fromRef(&v)});
         value = T(v.i());
+        if constexpr (std::is_same_v<T, vcl::TCloseAction>) KeepFormFromScriptClose(sender, before, value);
     }
 };
 

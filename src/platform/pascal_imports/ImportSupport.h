@@ -6,6 +6,8 @@
 #include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Types.h"
 
 #include <QIODevice>
 #include <QMetaProperty>
@@ -183,6 +185,14 @@ template <class T> struct ScriptObjectHandler {
         if (TPSExec* x = proc.exec()) proc({pascal::WrapQObject(*x, object)});
     }
 };
+
+// After a script's handler of a form's OnClose: caFree of a form the script may not free (one its Release is
+// refused for) is refused. The action goes back to `before`, and the error Free gives goes to the application's
+// handler of errors in event handlers, with the prefix of script errors.
+void KeepFormFromScriptClose(QObject* form, vcl::TCloseAction before, vcl::TCloseAction& action);
+// Sets a handler a script gives an object's event (a script procedure, or one it took from another event); on a
+// form's OnClose, KeepFormFromScriptClose follows it.
+void SetScriptEvent(const rtti::TRttiEvent& event, QObject* object, const rtti::TMethod& handler);
 
 template <class C, class T>
 ClassBuilder& ClassBuilder::objectEvent(const char* name, const char* typeText, std::function<void(T*)> C::*member) {
