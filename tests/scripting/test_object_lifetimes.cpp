@@ -1,9 +1,9 @@
 // Who frees what a script reaches. What the script made it frees as before; what its host lent it (the general
 // component registered as a variable, the host's base component, the host itself), or what holds such an object, it
 // cannot free: the script gets an error it catches and the host's object works on, by every road (Free,
-// DestroyComponents, Release, an OnClose handler's caFree). A grid's column a script frees leaves its grid first. The
-// script view of the general component's lock goes before the component's parts do. The scripts that free run in a
-// forked child, so a crash fails only its case.
+// DestroyComponents, Release, an OnClose handler's caFree, the last reference to what holds it). A grid's column a
+// script frees leaves its grid first. The script view of the general component's lock goes before the component's
+// parts do. The scripts that free run in a forked child, so a crash fails only its case.
 
 #include "LibraryHost.h"
 #include "data/RYRXDBGrid.h"
@@ -183,8 +183,9 @@ struct HostForm {
 
 } // namespace
 
-// A form's DestroyComponents and Release, and a lent grid's sorter, footer and footer boxes: each road answers the
-// error Free gives, and the host goes on with every part it keeps until its form goes as a local.
+// A form's DestroyComponents and Release, and a lent grid's sorter, footer and footer boxes, also taken to another
+// owner or parent: each road answers the error Free gives, and the host goes on with every part it keeps until its
+// form goes as a local.
 TEST(ScriptFree, EveryOtherRoadRefusesWhatTheHostLent) {
     LibraryHost h;
     const auto probe = std::make_unique<HostForm>();
@@ -194,6 +195,9 @@ TEST(ScriptFree, EveryOtherRoadRefusesWhatTheHostLent) {
     const QString boxName =
         box->objectName().isEmpty() ? QStringLiteral("TRyFooterCalcEdit") : box->objectName() + " (TRyFooterCalcEdit)";
     const QString form = kRefused.arg(QStringLiteral("Temel (TForm)"));
+    const QString footer = QStringLiteral("RxGrid.Components[%1]").arg(probe->FooterIndex());
+    const QString footerBox = footer + QStringLiteral(".Components[%1]").arg(box->ComponentIndex());
+    const QString footerRefused = kRefused.arg(QStringLiteral("TRySummaryFooter"));
     const struct {
         QString destroying;
         QString expect;
@@ -206,14 +210,13 @@ TEST(ScriptFree, EveryOtherRoadRefusesWhatTheHostLent) {
         {QStringLiteral("Form.Release"), form},
         {QStringLiteral("TForm(Btn.Owner).Release"), form},
         {QStringLiteral("RxGrid.Ry_Sorter.Free"), kRefused.arg(QStringLiteral("TRyDBGridSorter"))},
-        {QStringLiteral("RxGrid.Components[%1].Free").arg(probe->FooterIndex()),
-         kRefused.arg(QStringLiteral("TRySummaryFooter"))},
-        {QStringLiteral("FreeAndNil(RxGrid.Components[%1])").arg(probe->FooterIndex()),
-         kRefused.arg(QStringLiteral("TRySummaryFooter"))},
-        {QStringLiteral("RxGrid.Components[%1].Components[%2].Free")
-             .arg(probe->FooterIndex())
-             .arg(box->ComponentIndex()),
-         kRefused.arg(boxName)},
+        {footer + QStringLiteral(".Free"), footerRefused},
+        {QStringLiteral("FreeAndNil(%1)").arg(footer), footerRefused},
+        {footerBox + QStringLiteral(".Free"), kRefused.arg(boxName)},
+        // a part taken to another owner or parent would go with that one
+        {QStringLiteral("TForm.Create(nil).InsertComponent(%1)").arg(footer), footerRefused},
+        {QStringLiteral("TControl(%1).Parent := TPanel.Create(nil)").arg(footer), footerRefused},
+        {QStringLiteral("TControl(%1).Parent := Form").arg(footerBox), kRefused.arg(boxName)},
     };
     for (const auto& c : cases) {
         const ForkedResult r = RunForked([&] {
@@ -428,4 +431,50 @@ TEST(ScriptFree, AnOnCloseHandlerCannotFreeTheHostsForm) {
     });
     ASSERT_TRUE(r.ok()) << r.failure().toStdString();
     EXPECT_EQ(r.output, QStringLiteral("1|0|0"));
+}
+
+// An object the script made without an owner goes with its last reference: one that holds what the host lent (put
+// there as its owned component or its child, the host's form included) stays, as after a refused Free, and the host
+// goes on. One that holds only what the script made goes with it.
+TEST(ScriptFree, WhatHoldsALentObjectOutlivesItsLastReference) {
+    LibraryHost h;
+    const struct {
+        const char* holding;
+        const char* expect;
+    } cases[] = {
+        {"F := TForm.Create(nil); F.InsertComponent(Btn);", "Tamam|5 6"},
+        {"F := TForm.Create(nil); F.InsertComponent(Btn); try F.Free; except Print('refused'); end;",
+         "refused|Tamam|5 6"},
+        {"P := TPanel.Create(nil); Btn.Parent := P;", "Tamam|6 6"},
+        {"P := TPanel.Create(nil); RxGrid.Parent := P;", "Tamam|6 6"},
+        {"P := TPanel.Create(nil); Form.Parent := P;", "Tamam|6 6"},
+        {"F := TForm.Create(nil); F.InsertComponent(Form);", "Tamam|6 6"},
+    };
+    for (const auto& c : cases) {
+        const ForkedResult r = RunForked([&] {
+            HostForm host;
+            host.LendTo(h);
+            QStringList out = h.run(QStringLiteral("procedure Sub;\nvar F: TForm; P: TPanel;\nbegin\n") +
+                                        QString::fromLatin1(c.holding) + QStringLiteral("\nend;\n"),
+                                    QStringLiteral("Sub; Print(Btn.Name);"));
+            out << host.Use();
+            return out.join(u'|');
+        });
+        EXPECT_TRUE(r.ok()) << c.holding << ": " << r.failure().toStdString();
+        EXPECT_EQ(r.output, QString::fromLatin1(c.expect)) << c.holding;
+    }
+    const ForkedResult r = RunForked([&] {
+        QStringList out = h.run(QStringLiteral("var B: TButton;\n"
+                                               "procedure Sub;\nvar P: TPanel;\nbegin\n"
+                                               "  P := TPanel.Create(nil); B := TButton.Create(nil); B.Parent := P;\n"
+                                               "end;\n"
+                                               "procedure Sonra;\nbegin\n"
+                                               "  try Print('[' + B.Name + ']'); except Print('gone'); end;\nend;\n"),
+                                QStringLiteral("Sub; Sonra;"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        out << h.call(QStringLiteral("Sonra"));
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("[]|gone"));
 }

@@ -72,9 +72,10 @@ private:
     bool m_owned;
 };
 
-// The roads by which a script deletes objects: Free, a form's Release (the form goes later), and DestroyComponents
-// (the components an object owns go, the object stays).
-enum class ScriptFreeRoad { Free, Release, DestroyComponents };
+// The roads by which a script deletes objects: Free, a form's Release (the form goes later), DestroyComponents
+// (the components an object owns go, the object stays), the last reference to an object the script made without an
+// owner (it goes later), and Move: a new owner or parent, with which the object would go.
+enum class ScriptFreeRoad { Free, Release, DestroyComponents, LastReference, Move };
 // What a script's Free does with a QObject before it is deleted: the hosts of scripts install one hook, which
 // raises for an object a script may not free (one its host lent it) and frees an object that a list of another
 // object holds through that list; it answers true when it has freed the object itself. On the other roads it only

@@ -595,6 +595,8 @@ void registerComponent(TPSPascalCompiler& x) {
         .method("procedure InsertComponent(AComponent: TComponent)",
                 [](NativeCall& c) {
                     if (vcl::TComponent* other = vcl::ComponentOf(pascal::QObjectOf(c[0]))) {
+                        if (other->Owner() != component(c))
+                            pascal::CheckScriptFreeRoad(other->AsObject(), pascal::ScriptFreeRoad::Move);
                         component(c)->InsertComponent(other);
                         if (auto* h = dynamic_cast<pascal::QObjectHost*>(pascal::HostOf(c[0]))) h->setOwned(false);
                     }

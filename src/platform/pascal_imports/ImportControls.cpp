@@ -130,6 +130,8 @@ void ImportControls(TPSPascalCompiler& x) {
             "Parent", "TWinControl", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, control(c)->Parent()); },
             [](NativeCall& c) {
                 auto* parent = ArgAs<QWidget>(c[0]);
+                if (parent != control(c)->Parent())
+                    pascal::CheckScriptFreeRoad(SelfObject(c), pascal::ScriptFreeRoad::Move);
                 control(c)->SetParent(parent);
                 // a control with a parent is freed by it, as in the framework
                 if (auto* h = dynamic_cast<pascal::QObjectHost*>(pascal::HostOf(c.self)); h && parent)
