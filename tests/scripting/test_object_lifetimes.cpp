@@ -6,6 +6,7 @@
 // parts do. The scripts that free run in a forked child, so a crash fails only its case.
 
 #include "LibraryHost.h"
+#include "controls/RyDGEditors.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RySummaryFooter.h"
 #include "platform/db/Column.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QWindow>
 #include <future>
 #include <gtest/gtest.h>
@@ -477,4 +479,33 @@ TEST(ScriptFree, WhatHoldsALentObjectOutlivesItsLastReference) {
     });
     ASSERT_TRUE(r.ok()) << r.failure().toStdString();
     EXPECT_EQ(r.output, QStringLiteral("[]|gone"));
+}
+
+// The grid's in-place editors (date, time, value list) are parts of it that it uses at every key: freeing them from
+// the grid's components is refused with the error Free gives, and the user types on in the grid.
+TEST(ScriptFree, AGridsInPlaceEditorsArePartsOfTheGrid) {
+    LibraryHost h;
+    const ForkedResult r = RunForked([&] {
+        controls::RegisterGridParts();
+        HostForm host;
+        host.LendTo(h);
+        QStringList out = h.run(QStringLiteral("var I: Integer;"),
+                                QStringLiteral("for I := RxGrid.ComponentCount - 1 downto 0 do\n"
+                                               "  try RxGrid.Components[I].Free; Print('freed');\n"
+                                               "  except on E: Exception do Print(E.Message); end;\n"
+                                               "Print(IntToStr(RxGrid.ComponentCount));"));
+        host.form.show();
+        host.grid->setFocus();
+        QTest::keyClick(host.grid, Qt::Key_5);
+        out << host.Use();
+        return out.join(u'|');
+    });
+    ASSERT_TRUE(r.ok()) << r.failure().toStdString();
+    const QStringList out = r.output.split(u'|');
+    ASSERT_EQ(out.size(), 6) << r.output.toStdString(); // the footer and three editors, the count, the host's use
+    for (const QString& line : out.mid(0, 4))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Script Hatası :\r\n")) &&
+                    line.endsWith(QStringLiteral("programa aittir; script onu serbest bırakamaz.")))
+            << line.toStdString();
+    EXPECT_EQ(out.mid(4), (QStringList{QStringLiteral("4"), QStringLiteral("7 6")}));
 }
