@@ -20,9 +20,11 @@ namespace controls {
 
 // The date editor: a typed date goes to the field when the editor is left (or with Enter, Tab and the arrows). A
 // text that is no date is refused with a message and nothing is stored; where the field cannot be edited (a read-only
-// field or data set, or a data source that does not start editing) nothing can be typed.
+// field or data set, or a data source that does not start editing) nothing can be typed. A part of its grid:
+// scripts cannot free it.
 class TRyDGDateEdit : public TRyDateEdit {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TRyDGDateEdit(data::TRYRXDBGrid* grid);
     ~TRyDGDateEdit() override;
@@ -54,8 +56,10 @@ private:
     bool FRefusing = false;
 };
 
+// The time editor, a part of its grid: scripts cannot free it.
 class TRyDGTimeEdit : public TRyDBTimeEdit {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TRyDGTimeEdit(data::TRYRXDBGrid* grid);
     data::TRYRXDBGrid* FDBGrid;
@@ -93,8 +97,10 @@ private:
     QString FCaption2;
 };
 
+// The combo box over a field's value list, a part of its grid: scripts cannot free it.
 class TRyDGComboBox : public TRyDBComboBox {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TRyDGComboBox(data::TRYRXDBGrid* grid);
     data::TRYRXDBGrid* FDBGrid;

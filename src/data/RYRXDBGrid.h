@@ -105,8 +105,10 @@ public:
 };
 
 // Links to the sort controls of the host form (not owned).
+// A part of its grid: scripts cannot free it.
 class TRyDBGridSorter : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
     Q_PROPERTY(QObject* FilterAction READ FilterAction WRITE SetFilterAction)
     Q_PROPERTY(QObject* SortCombo READ SortCombo WRITE SetSortCombo)
     Q_PROPERTY(QObject* DescCheck READ DescCheck WRITE SetDescCheck)

@@ -86,9 +86,11 @@ private:
 
 class TRySummaryFooter;
 
-// One box of the footer: an edit with a side button that opens the kind list.
+// One box of the footer: an edit with a side button that opens the kind list. A part of its footer: scripts
+// cannot free it.
 class TRyFooterCalcEdit : public QLineEdit, public vcl::TControl {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
     VCL_CONTROL_PROPERTIES
     Q_PROPERTY(QObject* Field READ FieldObject)
     Q_PROPERTY(int MathType READ MathTypeValue WRITE SetMathTypeValue)
@@ -152,8 +154,10 @@ private:
     QToolButton* FButton;
 };
 
+// The grid's footer, a part of its grid: scripts cannot free it.
 class TRySummaryFooter : public vcl::TPanel {
     Q_OBJECT
+    Q_CLASSINFO("PartOfOwner", "true")
 public:
     explicit TRySummaryFooter(TRYRXDBGrid* AOwner);
     ~TRySummaryFooter() override;

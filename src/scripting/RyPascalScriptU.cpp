@@ -109,22 +109,48 @@ QString Described(const QObject* object) {
     return name.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(name, what);
 }
 
-// A script's Free: an object a live host lends stays, and so does one that holds it, with an error the script can
-// catch; a grid's column leaves its grid's columns as it goes.
-bool FreeFromScript(QObject* object) {
-    const auto refused = [](const QObject* o) {
-        return rtl::EInvalidPointer(
-            QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.").arg(Described(o)));
-    };
+rtl::EInvalidPointer Refused(const QObject* object) {
+    return rtl::EInvalidPointer(
+        QStringLiteral("%1 programa aittir; script onu serbest bırakamaz.").arg(Described(object)));
+}
+
+// A part of another object (a grid's footer definitions, its footer) goes only with that object, and stays with it.
+void RefusePart(const QObject* object) {
+    if (object->metaObject()->indexOfClassInfo("PartOfOwner") >= 0) throw Refused(object);
+}
+
+// Raises the error a script gets for freeing `object` when a live host lent it, when it is a part of another object
+// or (`held`) when it holds an object a live host lent.
+void RefuseFree(const QObject* object, bool held) {
     for (const TRyPascalScript* h : liveHosts())
         if (const QObject* lent = h->LentWith(object)) {
-            if (lent == object) throw refused(object);
-            throw rtl::EInvalidPointer(
-                QStringLiteral("%1, programa ait %2 nesnesini tutar; script onu serbest bırakamaz.")
-                    .arg(Described(object), Described(lent)));
+            if (lent == object) throw Refused(object);
+            if (held)
+                throw rtl::EInvalidPointer(
+                    QStringLiteral("%1, programa ait %2 nesnesini tutar; script onu serbest bırakamaz.")
+                        .arg(Described(object), Described(lent)));
         }
-    // a part of another object (a grid's footer definitions) goes only with that object
-    if (object->metaObject()->indexOfClassInfo("PartOfOwner") >= 0) throw refused(object);
+    RefusePart(object);
+}
+
+// A script's Free: an object a live host lends stays, and so does one that holds it, with an error the script can
+// catch; a grid's column leaves its grid's columns as it goes. A form's Release and the last reference are refused
+// the same way, and so is DestroyComponents of a lent object or of one that owns a component Free would refuse. A
+// part of another object cannot move to another owner or parent.
+bool FreeFromScript(QObject* object, pascal::ScriptFreeRoad road) {
+    if (road == pascal::ScriptFreeRoad::Move) {
+        RefusePart(object);
+        return false;
+    }
+    if (road == pascal::ScriptFreeRoad::DestroyComponents) {
+        RefuseFree(object, false);
+        if (const vcl::TComponent* component = vcl::ComponentOf(object))
+            for (int i = component->ComponentCount(); i-- > 0;)
+                RefuseFree(component->Components(i)->AsObject(), true);
+        return false;
+    }
+    RefuseFree(object, true);
+    if (road != pascal::ScriptFreeRoad::Free) return false;
     if (auto* column = qobject_cast<db::TColumn*>(object)) {
         db::TDBGrid* grid = column->Grid();
         const int index = column->Index();

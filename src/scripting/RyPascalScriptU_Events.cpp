@@ -133,7 +133,7 @@ void TRyPascalScript::SetEventMethod(QObject* AObject, const QString& AEventName
         const pascal::TPSProcHandle proc = FPSScript->GetProcMethod(AMethod.trimmed());
         const rtti::TRttiEvent* e = rtti::FindEvent(AObject, AEventName.trimmed());
         if (!proc || !e) return;
-        e->set(AObject, ScriptHandler(*FPSScript, proc));
+        psimports::SetScriptEvent(*e, AObject, ScriptHandler(*FPSScript, proc));
     } catch (...) {
         // never fails, whatever was raised
     }
@@ -230,7 +230,8 @@ Value GetEventObject(TRyPascalScript& host, NativeCall& c, QObject* object, cons
 void RestoreEventObject(NativeCall&, const Value& event) {
     TRyCalcHelperEvent* ev = EventOf(event);
     if (!ev || !ev->Obj) return;
-    if (const rtti::TRttiEvent* e = rtti::FindEvent(ev->Obj, ev->MName)) e->set(ev->Obj, ev->Method);
+    if (const rtti::TRttiEvent* e = rtti::FindEvent(ev->Obj, ev->MName))
+        psimports::SetScriptEvent(*e, ev->Obj, ev->Method);
 }
 
 // ---- clipboard ----

@@ -1,5 +1,6 @@
 #include "scripting/RyPsHelperU.h"
 
+#include "platform/pascal_imports/ImportSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtti/ObjectHandles.h"
 #include "scripting/RyPsClassesU.h"
@@ -249,7 +250,7 @@ void THelperValue::Set(const QVariant& value) {
     }
     if (const rtti::TRttiEvent* e = rtti::FindEvent(o, name)) {
         if (value.isValid() && value.metaType() != QMetaType::fromType<rtti::TMethod>()) throw EInvalidCast();
-        return e->set(o, value.value<rtti::TMethod>());
+        return psimports::SetScriptEvent(*e, o, value.value<rtti::TMethod>());
     }
     noMember(o, name);
 }
@@ -304,7 +305,7 @@ void THelperValue::SetObject(QObject* object, const TRyCalcHelperEvent* referenc
     const rtti::TRttiEvent* e = rtti::FindEvent(o, ValueSettings.Name);
     if (!e) return;
     if (!reference) return e->set(o, rtti::TMethod());
-    e->set(o, HandlerOf(*reference));
+    psimports::SetScriptEvent(*e, o, HandlerOf(*reference));
 }
 
 bool THelperValue::Exists() {

@@ -1,6 +1,6 @@
-// A script's object where the C++ side takes a value: a font (a control's, or a canvas's) arrives as the font it
-// shows, in a method's parameter and in SetPropValue; any other object is refused with an error the script can
-// catch, for a font as for a colour, and is never taken as the default value.
+// A script's object where the C++ side takes a value: a font (a control's, a canvas's, or one the script made)
+// arrives as the font it shows, in a method's parameter and in SetPropValue; any other object is refused with an
+// error the script can catch, for a font as for a colour, and is never taken as the default value.
 
 #include "LibraryHost.h"
 #include "general/RyGenelU_Text.h"
@@ -43,16 +43,19 @@ TEST(ValueArguments, AScriptFontArrivesAsTheFontItShows) {
     }
     ASSERT_NE(width, 0);
     const QString call = QStringLiteral("Print(G.GetEllipsisString(%1, '%2', %3));\n");
-    const QStringList out =
-        h.run(QStringLiteral("var B: TBitmap;"),
-              call.arg(QStringLiteral("Kucuk.Font"), kText).arg(width) +
-                  call.arg(QStringLiteral("Buyuk.Font"), kText).arg(width) +
-                  QStringLiteral("B := TBitmap.Create; B.Canvas.Font.Size := 24;\n") +
-                  call.arg(QStringLiteral("B.Canvas.Font"), kText).arg(width) + QStringLiteral("B.Free;\n") +
-                  QStringLiteral("SetPropValue(Kucuk, 'Font', Buyuk.Font); Print(IntToStr(Kucuk.Font.Size));"));
+    const QStringList out = h.run(
+        QStringLiteral("var B: TBitmap; F: TFont;"),
+        call.arg(QStringLiteral("Kucuk.Font"), kText).arg(width) +
+            call.arg(QStringLiteral("Buyuk.Font"), kText).arg(width) +
+            QStringLiteral("B := TBitmap.Create; B.Canvas.Font.Size := 24;\n") +
+            call.arg(QStringLiteral("B.Canvas.Font"), kText).arg(width) + QStringLiteral("B.Free;\n") +
+            QStringLiteral("F := TFont.Create; F.Size := 24;\n") + call.arg(QStringLiteral("F"), kText).arg(width) +
+            QStringLiteral("F.Size := 12; Kucuk.Font := F; F.Free; Print(IntToStr(Kucuk.Font.Size));\n") +
+            QStringLiteral("SetPropValue(Kucuk, 'Font', Buyuk.Font); Print(IntToStr(Kucuk.Font.Size));"));
     const QString smallText = general::ops::GetEllipsisString(FontOfSize(8), kText, width);
     const QString largeText = general::ops::GetEllipsisString(FontOfSize(24), kText, width);
-    EXPECT_EQ(out, (QStringList{smallText, largeText, largeText, QStringLiteral("24")}));
+    EXPECT_EQ(out,
+              (QStringList{smallText, largeText, largeText, largeText, QStringLiteral("12"), QStringLiteral("24")}));
 }
 
 TEST(ValueArguments, AnyOtherObjectIsRefusedWithAnErrorTheScriptCatches) {

@@ -43,19 +43,30 @@ HostObject::~HostObject() {
 }
 
 // The last reference may go while the object is still handling an event that called the script (a button
-// whose handler dropped its form), so it is deleted once control is back in the event loop.
+// whose handler dropped its form), so it is deleted once control is back in the event loop. One that holds what
+// the script may not free stays, as after a refused Free.
 QObjectHost::~QObjectHost() {
-    if (m_owned && m_object) m_object->deleteLater();
+    if (!m_owned || !m_object) return;
+    try {
+        CheckScriptFreeRoad(m_object, ScriptFreeRoad::LastReference);
+    } catch (...) {
+        return;
+    }
+    m_object->deleteLater();
 }
 
 void SetScriptFreeHook(ScriptFreeHook hook) {
     freeHook() = hook;
 }
 
+void CheckScriptFreeRoad(QObject* object, ScriptFreeRoad road) {
+    if (ScriptFreeHook hook = freeHook(); hook && object && road != ScriptFreeRoad::Free) hook(object, road);
+}
+
 void QObjectHost::release() {
     QObject* object = m_object.data();
     if (!object) return;
-    if (ScriptFreeHook hook = freeHook(); hook && hook(object)) return;
+    if (ScriptFreeHook hook = freeHook(); hook && hook(object, ScriptFreeRoad::Free)) return;
     delete object;
 }
 

@@ -72,11 +72,18 @@ private:
     bool m_owned;
 };
 
+// The roads by which a script deletes objects: Free, a form's Release (the form goes later), DestroyComponents
+// (the components an object owns go, the object stays), the last reference to an object the script made without an
+// owner (it goes later), and Move: a new owner or parent, with which the object would go.
+enum class ScriptFreeRoad { Free, Release, DestroyComponents, LastReference, Move };
 // What a script's Free does with a QObject before it is deleted: the hosts of scripts install one hook, which
 // raises for an object a script may not free (one its host lent it) and frees an object that a list of another
-// object holds through that list; it answers true when it has freed the object itself.
-using ScriptFreeHook = bool (*)(QObject* object);
+// object holds through that list; it answers true when it has freed the object itself. On the other roads it only
+// raises, with the error Free gives, before anything is deleted.
+using ScriptFreeHook = bool (*)(QObject* object, ScriptFreeRoad road);
 void SetScriptFreeHook(ScriptFreeHook hook);
+// Raises the error of the script's Free when `road` would delete what the script may not free; deletes nothing.
+void CheckScriptFreeRoad(QObject* object, ScriptFreeRoad road);
 
 // The script object for a native object of class `cls`. `identity` names the C++ object: while a script
 // object made for the same identity in the same program lives and still reaches it, that one is answered

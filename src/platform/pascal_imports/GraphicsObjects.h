@@ -27,6 +27,15 @@ public:
     QColor FontColor = Qt::black;
 };
 
+// The TFont view of an object's Font property.
+QObject* FontView(QObject* owner);
+// The colour of a TFont (a view of a Font property): a font of its own keeps it in FontColor, a control's font is
+// the control's text colour.
+QColor FontColorOf(QObject* font);
+void SetFontColorOf(QObject* font, const QColor& color);
+// Copies a TFont into another, its colour included.
+void CopyFont(QObject* target, QObject* source);
+
 struct TGraphicData;
 
 // A canvas: drawing on its picture with its own pen, brush, font and pen position.

@@ -5,7 +5,6 @@
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
 #include "platform/rtl/TextFile.h"
-#include "platform/rtti/RttiViews.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 
@@ -267,12 +266,12 @@ void registerCanvas(TPSPascalCompiler& x) {
     ClassBuilder(x, "TCanvas", "TPersistent")
         .prop("Pen", "TPen", [](NativeCall& c) { return wrapPart(c, "TPen", &TCanvasData::Pen); })
         .prop("Brush", "TBrush", [](NativeCall& c) { return wrapPart(c, "TBrush", &TCanvasData::Brush); })
-        .prop("Font", "TFont",
-              [](NativeCall& c) {
-                  QObject* font = &canvas(c).Font;
-                  const QMetaProperty p = font->metaObject()->property(font->metaObject()->indexOfProperty("Font"));
-                  return pascal::WrapQObject(*c.exec, rtti::ValueView(font, p));
-              })
+        .prop(
+            "Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(&canvas(c).Font)); },
+            [](NativeCall& c) {
+                AssignFont(c, FontView(&canvas(c).Font));
+                return None();
+            })
         .prop(
             "PenPos", "TPoint", [](NativeCall& c) { return pointValue(canvas(c).PenPos); },
             [](NativeCall& c) {

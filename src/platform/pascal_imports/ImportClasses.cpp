@@ -581,11 +581,8 @@ Value wrapComponent(NativeCall& c, vcl::TComponent* comp) {
 
 void registerComponent(TPSPascalCompiler& x) {
     ClassBuilder(x, "TPersistent", "TObject")
-        .method("procedure Assign(Source: TPersistent)", [](NativeCall& c) -> Value {
-            throw rtl::EConvertError(
-                QStringLiteral("Cannot assign a %1 to a %2")
-                    .arg(c[0].obj() ? c[0].obj()->cls->name : QStringLiteral("nil"), c.cls ? c.cls->name : QString()));
-        });
+        .method("procedure Assign(Source: TPersistent)",
+                [](NativeCall& c) -> Value { CannotAssign(c, c.cls ? c.cls->name : QString()); });
     ClassBuilder(x, "TComponent", "TPersistent")
         .method("constructor Create(AOwner: TComponent)", CreateComponent)
         .method("procedure Free",
@@ -598,6 +595,8 @@ void registerComponent(TPSPascalCompiler& x) {
         .method("procedure InsertComponent(AComponent: TComponent)",
                 [](NativeCall& c) {
                     if (vcl::TComponent* other = vcl::ComponentOf(pascal::QObjectOf(c[0]))) {
+                        if (other->Owner() != component(c))
+                            pascal::CheckScriptFreeRoad(other->AsObject(), pascal::ScriptFreeRoad::Move);
                         component(c)->InsertComponent(other);
                         if (auto* h = dynamic_cast<pascal::QObjectHost*>(pascal::HostOf(c[0]))) h->setOwned(false);
                     }
@@ -611,7 +610,9 @@ void registerComponent(TPSPascalCompiler& x) {
                 })
         .method("procedure DestroyComponents",
                 [](NativeCall& c) {
-                    component(c)->DestroyComponents();
+                    vcl::TComponent* comp = component(c);
+                    pascal::CheckScriptFreeRoad(comp->AsObject(), pascal::ScriptFreeRoad::DestroyComponents);
+                    comp->DestroyComponents();
                     return None();
                 })
         .qprop("Name", "string")

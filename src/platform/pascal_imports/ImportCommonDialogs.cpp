@@ -2,8 +2,8 @@
 // find and replace.
 
 #include "platform/pascal_imports/CommonDialogs.h"
+#include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
-#include "platform/rtti/RttiViews.h"
 #include "platform/vcl/FontDialogs.h"
 #include "platform/vcl/Graphics.h"
 
@@ -106,11 +106,7 @@ void ImportCommonDialogs(TPSPascalCompiler& x) {
 
     ClassBuilder(x, "TFontDialog", "TCommonDialog")
         .prop("Font", "TFont",
-              [](NativeCall& c) {
-                  QObject* o = SelfAs<vcl::TFontDialog>(c);
-                  const QMetaProperty p = o->metaObject()->property(o->metaObject()->indexOfProperty("Font"));
-                  return pascal::WrapQObject(*c.exec, rtti::ValueView(o, p));
-              })
+              [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(SelfAs<vcl::TFontDialog>(c))); })
         .prop("Options", "TFontDialogOptions", getKept("Options", true), setKept("Options", true))
         .prop("Device", "TFontDialogDevice", getKept("Device", false), setKept("Device", false))
         .prop("MinFontSize", "Integer", getKept("MinFontSize", false), setKept("MinFontSize", false))

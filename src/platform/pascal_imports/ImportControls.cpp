@@ -1,9 +1,9 @@
 // The controls imports: controls, windowed controls and forms (Controls, Forms), and the standard controls
 // (StdCtrls, ExtCtrls) of our VCL layer.
 
+#include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
-#include "platform/rtti/RttiViews.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -34,9 +34,11 @@ template <class T> struct ScriptRefHandler {
     void operator()(QObject* sender, T& value) const {
         TPSExec* x = proc.exec();
         if (!x) return;
+        const T before = value;
         Value v = std::is_same_v<T, bool> ? Bool(value) : Int(qint64(value));
         proc({pascal::WrapQObject(*x, sender), Value::fromRef(&v)});
         value = T(v.i());
+        if constexpr (std::is_same_v<T, vcl::TCloseAction>) KeepFormFromScriptClose(sender, before, value);
     }
 };
 
@@ -106,14 +108,10 @@ void ImportControls(TPSPascalCompiler& x) {
         .qprop("ShowHint", "Boolean")
         .colorProp("Color")
         .prop(
-            "Font", "TFont",
+            "Font", "TFont", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, FontView(SelfObject(c))); },
             [](NativeCall& c) {
-                QObject* o = SelfObject(c);
-                const QMetaProperty p = o->metaObject()->property(o->metaObject()->indexOfProperty("Font"));
-                return pascal::WrapQObject(*c.exec, rtti::ValueView(o, p));
-            },
-            [](NativeCall& c) {
-                if (auto* src = ArgAs<vcl::TFontView>(c[0])) control(c)->SetFont(src->Read().value<QFont>());
+                // a copy of the font, its colour (the control's text colour) included
+                if (auto* src = ArgAs<vcl::TFontView>(c[0])) CopyFont(FontView(SelfObject(c)), src);
                 return None();
             })
         .prop(
@@ -132,6 +130,8 @@ void ImportControls(TPSPascalCompiler& x) {
             "Parent", "TWinControl", [](NativeCall& c) { return pascal::WrapQObject(*c.exec, control(c)->Parent()); },
             [](NativeCall& c) {
                 auto* parent = ArgAs<QWidget>(c[0]);
+                if (parent != control(c)->Parent())
+                    pascal::CheckScriptFreeRoad(SelfObject(c), pascal::ScriptFreeRoad::Move);
                 control(c)->SetParent(parent);
                 // a control with a parent is freed by it, as in the framework
                 if (auto* h = dynamic_cast<pascal::QObjectHost*>(pascal::HostOf(c.self)); h && parent)
@@ -219,7 +219,9 @@ void ImportControls(TPSPascalCompiler& x) {
                 })
         .method("procedure Release",
                 [](NativeCall& c) {
-                    SelfAs<vcl::TForm>(c)->Release();
+                    auto* form = SelfAs<vcl::TForm>(c);
+                    pascal::CheckScriptFreeRoad(form, pascal::ScriptFreeRoad::Release);
+                    form->Release();
                     return None();
                 })
         .notifyEvent("OnCreate", &vcl::TForm::OnCreate)

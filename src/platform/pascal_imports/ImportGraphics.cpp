@@ -1,8 +1,14 @@
-// The graphics import: colours and fonts (a control's, or one of its own); the drawing part is ImportCanvas.cpp.
+// The graphics import: colours and fonts (a control's, a canvas's, or one the script made); the drawing part is
+// ImportCanvas.cpp.
 
+#include "platform/pascal_imports/GraphicsObjects.h"
 #include "platform/pascal_imports/ImportSupport.h"
 #include "platform/pascal_imports/StandardImports.h"
+#include "platform/rtti/RttiViews.h"
 #include "platform/vcl/Graphics.h"
+
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace psimports {
 
@@ -23,18 +29,69 @@ int fontStyleBits(const Value& v) {
     return bits;
 }
 
-// The colour of a font: a font of its own keeps it (FontColor), a control's font is the control's text colour.
-struct FontColor {
+// Where the colour of a font is kept.
+struct FontColorPlace {
     QObject* target;
     const char* property;
-    QColor read() const { return target->property(property).value<QColor>(); }
-    void write(const QColor& c) const { target->setProperty(property, c); }
 };
-FontColor fontColor(NativeCall& c) {
-    auto* view = SelfAs<vcl::TFontView>(c);
-    QObject* owner = view->ViewOwner();
+FontColorPlace fontColorPlace(QObject* font) {
+    QObject* owner = qobject_cast<rtti::TPropertyView*>(font) ? font->parent() : nullptr;
     if (owner && owner->metaObject()->indexOfProperty("FontColor") >= 0) return {owner, "FontColor"};
-    return {view, "Color"};
+    return {font, "Color"};
+}
+
+} // namespace
+
+QObject* FontView(QObject* owner) {
+    return rtti::ValueView(owner, owner->metaObject()->property(owner->metaObject()->indexOfProperty("Font")));
+}
+
+QColor FontColorOf(QObject* font) {
+    const FontColorPlace place = fontColorPlace(font);
+    return place.target->property(place.property).value<QColor>();
+}
+
+void SetFontColorOf(QObject* font, const QColor& color) {
+    const FontColorPlace place = fontColorPlace(font);
+    place.target->setProperty(place.property, color);
+}
+
+void CopyFont(QObject* target, QObject* source) {
+    auto* to = qobject_cast<rtti::TPropertyView*>(target);
+    auto* from = qobject_cast<rtti::TPropertyView*>(source);
+    if (!to || !from || to == from) return;
+    to->Write(from->Read());
+    SetFontColorOf(target, FontColorOf(source));
+}
+
+void AssignFont(NativeCall& c, QObject* target) {
+    auto* source = ArgAs<vcl::TFontView>(c[0]);
+    if (!source) CannotAssign(c, QStringLiteral("TFont"));
+    CopyFont(target, source);
+}
+
+namespace {
+
+// A font the script made: a font of its own, seen as TFont through the view of its Font; it goes with Free or with
+// the script's last reference to it.
+class OwnFontHost : public pascal::HostObject {
+public:
+    OwnFontHost() : m_font(std::make_unique<TFontObject>()), m_view(FontView(m_font.get())) {
+        m_font->FontColor = QGuiApplication::palette().color(QPalette::WindowText);
+    }
+    void* get() const override { return qobject(); }
+    QObject* qobject() const override { return m_font ? m_view : nullptr; }
+    void release() override { m_font.reset(); }
+
+private:
+    std::unique_ptr<TFontObject> m_font;
+    QObject* m_view;
+};
+
+Value createFont(NativeCall& c) {
+    auto host = std::make_unique<OwnFontHost>();
+    QObject* view = host->qobject();
+    return pascal::WrapHost(c.exec->classByName(QStringLiteral("TFont")), std::move(host), view);
 }
 
 } // namespace
@@ -68,12 +125,19 @@ void ImportGraphics(TPSPascalCompiler& x) {
     ImportGraphicsTypes(x);
     ClassBuilder(x, "TGraphicsObject", "TPersistent");
     ClassBuilder(x, "TFont", "TGraphicsObject")
+        .method("constructor Create", createFont)
+        .method("procedure Assign(Source: TPersistent)",
+                [](NativeCall& c) {
+                    AssignFont(c, SelfAs<vcl::TFontView>(c));
+                    return None();
+                })
         .qprop("Name", "string")
         .qprop("Size", "Integer")
         .prop(
-            "Color", "TColor", [](NativeCall& c) { return Int(vcl::TColorFromColor(fontColor(c).read())); },
+            "Color", "TColor",
+            [](NativeCall& c) { return Int(vcl::TColorFromColor(FontColorOf(SelfAs<vcl::TFontView>(c)))); },
             [](NativeCall& c) {
-                fontColor(c).write(vcl::ColorFromTColor(vcl::TColor(c[0].i())));
+                SetFontColorOf(SelfAs<vcl::TFontView>(c), vcl::ColorFromTColor(vcl::TColor(c[0].i())));
                 return None();
             })
         .prop(

@@ -1,10 +1,13 @@
 #include "platform/pascal_imports/ImportSupport.h"
 
+#include "platform/pascal/PsSystem.h"
 #include "platform/rtti/Rtti.h"
 #include "platform/rtti/RttiViews.h"
 #include "platform/rtti/StringsView.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Guard.h"
 #include "platform/win/DriveMap.h"
 
 #include <QHash>
@@ -144,6 +147,11 @@ bool HasComponentFactory(const QString& className) {
     return factories().contains(className.toUpper());
 }
 
+void CannotAssign(NativeCall& c, const QString& target) {
+    throw rtl::EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                                 .arg(c[0].obj() ? c[0].obj()->cls->name : QStringLiteral("nil"), target));
+}
+
 Value CreateComponent(NativeCall& c) {
     for (const ClassInfo* k = c.cls; k; k = k->parent) {
         const auto it = factories().constFind(k->name.toUpper());
@@ -179,6 +187,35 @@ TPSExec* ScriptProc::exec() const {
 
 void ScriptProc::operator()(std::vector<Value> args) const {
     if (TPSExec* x = exec()) x->CallFromNative(routine, std::move(args));
+}
+
+void KeepFormFromScriptClose(QObject* form, vcl::TCloseAction before, vcl::TCloseAction& action) {
+    if (action != vcl::caFree) return;
+    try {
+        pascal::CheckScriptFreeRoad(form, pascal::ScriptFreeRoad::Release);
+    } catch (const rtl::Exception& refused) {
+        action = before;
+        try {
+            pascal::throwHostException(QString::fromLatin1(refused.ClassName()),
+                                       pascal::ScriptErrorPrefix + refused.Message());
+        } catch (...) {
+            vcl::HandleException(std::current_exception());
+        }
+    }
+}
+
+void SetScriptEvent(const rtti::TRttiEvent& event, QObject* object, const rtti::TMethod& handler) {
+    if (!handler.IsGeneric() || !qobject_cast<vcl::TForm*>(object) ||
+        event.name.compare(QLatin1String("OnClose"), Qt::CaseInsensitive) != 0)
+        return event.set(object, handler);
+    event.set(object, rtti::TMethod::FromGeneric([fn = handler.AsGeneric()](QVariantList& args) {
+                  const auto before = vcl::TCloseAction(args.value(1).toInt());
+                  fn(args);
+                  if (args.size() < 2) return;
+                  auto action = vcl::TCloseAction(args[1].toInt());
+                  KeepFormFromScriptClose(rtti::AsObject(args[0]), before, action);
+                  args[1] = int(action);
+              }));
 }
 
 // ---- plain routines ----

@@ -6,6 +6,8 @@
 #include "platform/pascal/PsExec.h"
 #include "platform/pascal/PsHostObjects.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtti/RttiMembers.h"
+#include "platform/vcl/Types.h"
 
 #include <QIODevice>
 #include <QMetaProperty>
@@ -184,6 +186,14 @@ template <class T> struct ScriptObjectHandler {
     }
 };
 
+// After a script's handler of a form's OnClose: caFree of a form the script may not free (one its Release is
+// refused for) is refused. The action goes back to `before`, and the error Free gives goes to the application's
+// handler of errors in event handlers, with the prefix of script errors.
+void KeepFormFromScriptClose(QObject* form, vcl::TCloseAction before, vcl::TCloseAction& action);
+// Sets a handler a script gives an object's event (a script procedure, or one it took from another event); on a
+// form's OnClose, KeepFormFromScriptClose follows it.
+void SetScriptEvent(const rtti::TRttiEvent& event, QObject* object, const rtti::TMethod& handler);
+
 template <class C, class T>
 ClassBuilder& ClassBuilder::objectEvent(const char* name, const char* typeText, std::function<void(T*)> C::*member) {
     return prop(
@@ -217,6 +227,13 @@ void BindCanvas(TPSExec& x);
 void ImportImage(TPSPascalCompiler& x);
 // Colour, font, print, printer setup, page setup, find and replace dialogs (the dialogs group).
 void ImportCommonDialogs(TPSPascalCompiler& x);
+
+// Raises the framework's error of an Assign whose source the target cannot take ("Cannot assign a TLabel to a
+// TFont").
+[[noreturn]] void CannotAssign(NativeCall& c, const QString& target);
+// TFont.Assign: `target` (a TFont) takes a copy of the font the argument holds, its colour included; anything else
+// cannot be assigned.
+void AssignFont(NativeCall& c, QObject* target);
 
 // ---- pictures and query parameters ----
 

@@ -1,13 +1,16 @@
 // The graphics import: scripts draw on bitmaps with pens, brushes and fonts, copy between canvases, save pictures
-// as PNG and read them back from files and streams; an image control shows what a script draws on its canvas.
+// as PNG and read them back from files and streams; an image control shows what a script draws on its canvas; a
+// font a script makes is a font like a control's.
 
 #include "ImportHost.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,4 +168,121 @@ end.
     ASSERT_EQ(shown.size(), QSize(50, 20));
     EXPECT_EQ(at(shown, 10, 10), QColor(Qt::darkBlue));
     EXPECT_EQ(at(shown, 1, 1), QColor(Qt::red));
+}
+
+// A font the script makes: its members work, a control's Font takes a copy of it (its colour too) that its later
+// changes leave alone, and Free frees it.
+TEST(ImportGraphics, AFontTheScriptMakesIsAFontOfItsOwn) {
+    ImportHost h;
+    vcl::TForm form;
+    QPointer<QObject> kept;
+    h.ps.AddFunction(QStringLiteral("procedure Keep(O: TObject);"), [&kept](pascal::NativeCall& c) {
+        kept = pascal::QObjectOf(c[0]);
+        return pascal::Value();
+    });
+    h.extra = [](pascal::TPSPascalCompiler& x) {
+        x.AddRegisteredVariable(QStringLiteral("Form"), QStringLiteral("TForm"));
+    };
+    h.ps.OnExecute = [&form](pascal::TPSScript& s) {
+        s.SetVariable(QStringLiteral("Form"), pascal::WrapQObject(*s.Exec(), &form));
+    };
+    ASSERT_TRUE(h.run(QStringLiteral(R"(
+var F: TFont; L: TLabel;
+begin
+  F := TFont.Create;
+  F.Name := 'DejaVu Serif';
+  F.Size := 15;
+  F.Style := [fsBold, fsUnderline];
+  F.Color := clRed;
+  Print(F.Name + ' ' + IntToStr(F.Size) + ' ' + IntToStr(F.Color));
+  if (fsBold in F.Style) and (fsUnderline in F.Style) and not (fsItalic in F.Style) then Print('bold underlined');
+  L := TLabel.Create(Form);
+  L.Name := 'Yazi';
+  L.Parent := Form;
+  L.Font := F;
+  F.Size := 30;
+  F.Color := clBlue;
+  F.Style := [];
+  Print(L.Font.Name + ' ' + IntToStr(L.Font.Size) + ' ' + IntToStr(L.Font.Color));
+  Keep(F);
+  F.Free;
+end.
+)"))) << h.out.join(u'\n').toStdString();
+    EXPECT_EQ(h.out, (QStringList{QStringLiteral("DejaVu Serif 15 255"), QStringLiteral("bold underlined"),
+                                  QStringLiteral("DejaVu Serif 15 255")}));
+    EXPECT_TRUE(kept.isNull());
+    auto* label = dynamic_cast<vcl::TLabel*>(form.FindComponent(QStringLiteral("Yazi")));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font().pointSize(), 15);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(label->font().underline());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+// A canvas's Font := and TFont.Assign copy a font, its colour too, between fonts of a canvas, of a control and of
+// the script's own; what is no font cannot be assigned.
+TEST(ImportGraphics, AssigningAFontCopiesIt) {
+    ImportHost h;
+    vcl::TForm form;
+    h.extra = [](pascal::TPSPascalCompiler& x) {
+        x.AddRegisteredVariable(QStringLiteral("Form"), QStringLiteral("TForm"));
+    };
+    h.ps.OnExecute = [&form](pascal::TPSScript& s) {
+        s.SetVariable(QStringLiteral("Form"), pascal::WrapQObject(*s.Exec(), &form));
+    };
+    ASSERT_TRUE(h.run(QStringLiteral(R"(
+var F: TFont; B: TBitmap; L: TLabel;
+begin
+  F := TFont.Create;
+  F.Name := 'DejaVu Serif';
+  F.Size := 24;
+  F.Style := [fsItalic];
+  F.Color := clRed;
+  B := TBitmap.Create;
+  B.SetSize(120, 50);
+  B.Canvas.Font := F;
+  F.Size := 8;
+  F.Color := clBlue;
+  Print(B.Canvas.Font.Name + ' ' + IntToStr(B.Canvas.Font.Size) + ' ' + IntToStr(B.Canvas.Font.Color));
+  if fsItalic in B.Canvas.Font.Style then Print('italic');
+  B.Canvas.Brush.Color := clWhite;
+  B.Canvas.FillRect(Rect(0, 0, 120, 50));
+  B.Canvas.TextOut(2, 2, 'Şubat');
+  B.SaveToFile(TempDir + 'yazi.png');
+  L := TLabel.Create(Form);
+  L.Name := 'Yazi';
+  L.Parent := Form;
+  L.Font.Assign(B.Canvas.Font);
+  B.Canvas.Font.Assign(F);
+  F.Assign(L.Font);
+  Print(IntToStr(L.Font.Size) + ' ' + IntToStr(B.Canvas.Font.Size) + ' ' + IntToStr(B.Canvas.Font.Color) + ' ' +
+        IntToStr(F.Size) + ' ' + IntToStr(F.Color));
+  try F.Assign(L); except on E: Exception do Print(E.Message); end;
+  try B.Canvas.Font := nil; except on E: Exception do Print(E.Message); end;
+  Print(IntToStr(B.Canvas.Font.Size));
+  F.Free;
+end.
+)"))) << h.out.join(u'\n').toStdString();
+    EXPECT_EQ(h.out,
+              (QStringList{QStringLiteral("DejaVu Serif 24 255"), QStringLiteral("italic"),
+                           QStringLiteral("24 8 16711680 24 255"),
+                           QStringLiteral("Script Hatası :\r\nCannot assign a TLabel to a TFont"),
+                           QStringLiteral("Script Hatası :\r\nCannot assign a nil to a TFont"), QStringLiteral("8")}));
+    // the text was drawn large and red
+    const QImage image(h.temp.path() + QStringLiteral("/yazi.png"));
+    int top = image.height(), bottom = -1, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80) {
+                ++red;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(bottom - top, 16); // 24 points high letters, not 8
+    auto* label = dynamic_cast<vcl::TLabel*>(form.FindComponent(QStringLiteral("Yazi")));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->font().pointSize(), 24);
+    EXPECT_TRUE(label->font().italic());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
