@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -191,6 +192,128 @@ TEST(FreedGeneralComponent, SortPageCombosDoNothingOfIt) {
     });
     EXPECT_TRUE(r.ok()) << r.failure().toStdString();
     EXPECT_EQ(r.output, QStringLiteral("done not done"));
+}
+
+namespace {
+
+// A child form followed by a tab bar, with its own activate, show and close handlers (the close hides it) that count
+// their calls; an edit to click into and a "Kapat" button that closes it.
+struct FollowedForm {
+    vcl::TForm* form;
+    vcl::TEdit* edit;
+    vcl::TButton* close;
+    int activated = 0, shown = 0, closed = 0;
+    FollowedForm(vcl::TForm* main, const QString& name) : form(new vcl::TForm(main)) {
+        form->SetName(name);
+        form->resize(300, 200);
+        auto* header = new controls::TRYFormHeader(form, form);
+        header->SetName(QStringLiteral("RyFormHeader1"));
+        header->SetTitle(name);
+        header->SetBounds(0, 0, 300, 30);
+        edit = new vcl::TEdit(form, form);
+        edit->SetBounds(10, 40, 120, 21);
+        close = new vcl::TButton(form, form);
+        close->SetCaption(QStringLiteral("Kapat"));
+        close->SetBounds(10, 70, 80, 25);
+        close->OnClick = [this](QObject*) { form->Close(); };
+        form->OnActivate = [this](QObject*) { ++activated; };
+        form->OnShow = [this](QObject*) { ++shown; };
+        form->OnClose = [this](QObject*, vcl::TCloseAction& a) {
+            ++closed;
+            a = vcl::caHide;
+        };
+    }
+    controls::TFormEventControlBase* Companion() const {
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<controls::TFormEventControlBase*>(form->Components(i))) return c;
+        return nullptr;
+    }
+};
+
+// The host puts its own handlers in front of the form's events after the bar did, calling what was there.
+void ChainHostHandlers(vcl::TForm* form, int& calls) {
+    form->OnActivate = [&calls, before = form->OnActivate](QObject* s) {
+        ++calls;
+        if (before) before(s);
+    };
+    form->OnShow = [&calls, before = form->OnShow](QObject* s) {
+        ++calls;
+        if (before) before(s);
+    };
+    form->OnClose = [&calls, before = form->OnClose](QObject* s, vcl::TCloseAction& a) {
+        ++calls;
+        if (before) before(s, a);
+    };
+}
+
+// A tab bar follows two forms; the companion of the first is freed before its form (by the host or a script), with
+// or without the host's handlers chained after it. The user then activates that form by a click, closes it with its
+// button, and the program shows it again. Answers what the form's own handlers and the host's counted.
+template <class Bar> QString FreeTheCompanionThenUseTheForm(bool chained) {
+    vcl::TForm main;
+    auto* bar = new Bar(&main, &main);
+    auto* area = new QMdiArea(&main);
+    main.resize(900, 600);
+    bar->setGeometry(0, 0, 900, 28);
+    area->setGeometry(0, 30, 900, 570);
+    main.FinishCreate();
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return QStringLiteral("no active window");
+    FollowedForm a(&main, QStringLiteral("FormA")), b(&main, QStringLiteral("FormB"));
+    for (FollowedForm* f : {&a, &b}) {
+        vcl::ShowMDIChild(area, f->form);
+        if constexpr (std::is_same_v<Bar, controls::TRyJvTabMenu>) {
+            bar->SetActive(true);
+            bar->MenuOlustur(f->form);
+        } else {
+            bar->AddForm(f->form);
+        }
+    }
+    int host = 0;
+    if (chained) ChainHostHandlers(a.form, host);
+    delete a.Companion();
+    if (a.Companion()) return QStringLiteral("a second companion");
+    Settle();
+    a.activated = a.shown = a.closed = host = 0;
+
+    QTest::mouseClick(b.edit, Qt::LeftButton);
+    Settle();
+    QTest::mouseClick(a.edit, Qt::LeftButton);
+    Settle();
+    QTest::mouseClick(a.close, Qt::LeftButton);
+    Settle();
+    if (a.form->isVisible()) return QStringLiteral("the form did not close");
+    vcl::ShowMDIChild(area, a.form);
+    Settle();
+    return QStringLiteral("activated %1, closed %2, shown %3, host %4")
+        .arg(a.activated)
+        .arg(a.closed)
+        .arg(a.shown)
+        .arg(host);
+}
+
+} // namespace
+
+// The companion through which a tab bar follows a form gives the form's activate, show and close events back when
+// it is freed before its form; a handler the host chained after it still reaches the form's own ones. Each bar's
+// companion, each run apart.
+TEST(FreedFormCompanion, TheFormsEventsGoOnWithoutIt) {
+    using Run = QString (*)(bool);
+    const struct {
+        Run run;
+        const char* name;
+    } bars[] = {{&FreeTheCompanionThenUseTheForm<controls::TRyJvTabMenu>, "JVCL tab menu"},
+                {&FreeTheCompanionThenUseTheForm<controls::TRyChromeTabs>, "chrome tabs"},
+                {&FreeTheCompanionThenUseTheForm<controls::TRySmartTabs>, "smart tabs"}};
+    for (const auto& bar : bars)
+        for (const bool chained : {false, true}) {
+            SCOPED_TRACE(std::string(bar.name) + (chained ? ", the host's handlers after it" : ""));
+            const ForkedResult r = RunForked([&] { return bar.run(chained); });
+            EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+            EXPECT_EQ(r.output, chained ? QStringLiteral("activated 1, closed 1, shown 1, host 3")
+                                        : QStringLiteral("activated 1, closed 1, shown 1, host 0"));
+        }
 }
 
 #include "test_freed_hooks.moc"
