@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -107,6 +108,8 @@ TEST(FreedGeneralComponent, HooksOfTheFormsItShowedDoNothing) {
                  {Road::ComboDropDown, "combo drop-down"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The image threads end first: the child, which has none of them, paints with its own.
+        QThreadPool::globalInstance()->waitForDone();
         const ForkedResult r = RunForked([road = c.road]() -> QString {
             HookMain m;
             if (!m.Active()) return QStringLiteral("no active window");
@@ -173,6 +176,8 @@ public:
 // The sort page's combo boxes open their lists as wide as their longest item while the component lives, and do
 // nothing of the component's once it is freed with the filter form still open.
 TEST(FreedGeneralComponent, SortPageCombosDoNothingOfIt) {
+    // The image threads end first: the child, which has none of them, paints with its own.
+    QThreadPool::globalInstance()->waitForDone();
     const ForkedResult r = RunForked([]() -> QString {
         controls::InstallFilterFormServices();
         HookMain m;
@@ -309,6 +314,8 @@ TEST(FreedFormCompanion, TheFormsEventsGoOnWithoutIt) {
     for (const auto& bar : bars)
         for (const bool chained : {false, true}) {
             SCOPED_TRACE(std::string(bar.name) + (chained ? ", the host's handlers after it" : ""));
+            // The image threads end first: the child, which has none of them, paints with its own.
+            QThreadPool::globalInstance()->waitForDone();
             const ForkedResult r = RunForked([&] { return bar.run(chained); });
             EXPECT_TRUE(r.ok()) << r.failure().toStdString();
             EXPECT_EQ(r.output, chained ? QStringLiteral("activated 1, closed 1, shown 1, host 3")
