@@ -446,13 +446,25 @@ void TRyGridEditors::DataSetClosing() {
     HideAll();
 }
 
+// The handler the editors put into the float field.
+struct TRyGridEditors::TFloatSetText {
+    std::shared_ptr<TFloatLink> link;
+    void operator()(db::TField* Sender, const QString& Text) const {
+        if (link->Editors)
+            link->Editors->FloatFieldSetText(Sender, Text);
+        else if (link->FOldFloatSetText)
+            link->FOldFloatSetText(Sender, Text);
+        else
+            Sender->SetAsString(Text);
+    }
+};
+
 void TRyGridEditors::EditingField(db::TField* Field) {
     auto* genel = dynamic_cast<general::TRyGenelCmp*>(FGrid->RyGenel1());
     if (!genel || !Field || FOldFloatField) return;
     if (Field->DataType() != db::TFieldType::ftFloat && Field->DataType() != db::TFieldType::ftExtended) return;
-    FOldFloatSetText = Field->OnSetText;
-    FOldFloatFieldValidChars = Field->ValidChars();
-    Field->OnSetText = [this](db::TField* Sender, const QString& Text) { FloatFieldSetText(Sender, Text); };
+    FFloatLink = std::make_shared<TFloatLink>(TFloatLink{this, Field->OnSetText, Field->ValidChars()});
+    Field->OnSetText = TFloatSetText{FFloatLink};
     Field->SetValidChars({}); // every character: an expression is typed
     FOldFloatField = Field;
 }
@@ -468,17 +480,28 @@ void TRyGridEditors::FloatFieldSetText(db::TField* Sender, const QString& Text) 
                                    : std::numeric_limits<double>::quiet_NaN();
         if (!std::isnan(value)) Sender->SetAsFloat(value);
     }
-    if (FOldFloatSetText) FOldFloatSetText(Sender, Sender->AsString());
+    if (FFloatLink && FFloatLink->FOldFloatSetText) FFloatLink->FOldFloatSetText(Sender, Sender->AsString());
 }
 
 void TRyGridEditors::UnhookFloatField() {
-    if (FOldFloatField) {
-        FOldFloatField->OnSetText = FOldFloatSetText;
-        FOldFloatField->SetValidChars(FOldFloatFieldValidChars);
+    const std::shared_ptr<TFloatLink> link = std::exchange(FFloatLink, nullptr);
+    if (link) link->Editors = nullptr;
+    const auto* ours = FOldFloatField ? FOldFloatField->OnSetText.target<TFloatSetText>() : nullptr;
+    if (ours && ours->link == link) {
+        // The field gets back what it had before; a handler of editors that let go meanwhile, which ours held,
+        // gives back what it held in turn.
+        db::TFieldSetTextEvent before = link->FOldFloatSetText;
+        db::TFieldChars chars = link->FOldFloatFieldValidChars;
+        while (const auto* held = before.target<TFloatSetText>()) {
+            if (held->link->Editors) break;
+            chars = held->link->FOldFloatFieldValidChars;
+            before = held->link->FOldFloatSetText;
+        }
+        FOldFloatField->OnSetText = before;
+        FOldFloatField->SetValidChars(chars);
     }
+    // Otherwise another grid's handler stands in front of ours, which now only passes on.
     FOldFloatField = nullptr;
-    FOldFloatSetText = nullptr;
-    FOldFloatFieldValidChars.clear();
 }
 
 void RegisterGridParts() {

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace general {
 class TRyGenelCmp;
@@ -145,8 +146,16 @@ private:
     QPointer<TRyDGCheckBox> FCheck;
     QPointer<TRyDGComboBox> FCombo;
     QPointer<db::TField> FOldFloatField;
-    db::TFieldSetTextEvent FOldFloatSetText;
-    db::TFieldChars FOldFloatFieldValidChars;
+    // Shared by the editors and the handler they put into the float field: the field's handler and characters from
+    // before, and the editors while they hold the field. Another grid's handler put in front of ours keeps it, so
+    // that ours then only passes on to the field's own.
+    struct TFloatLink {
+        TRyGridEditors* Editors;
+        db::TFieldSetTextEvent FOldFloatSetText;
+        db::TFieldChars FOldFloatFieldValidChars;
+    };
+    struct TFloatSetText;
+    std::shared_ptr<TFloatLink> FFloatLink;
 };
 
 // Hands the grid its editors, dialogs, menu and the progress bar of its exports (once per process).

@@ -10,10 +10,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 namespace data {
 
@@ -25,6 +28,15 @@ int IntValue(const rtl::TStringList& list, const QString& key, int fallback) {
     bool ok = false;
     const int v = list.Values(key).trimmed().toInt(&ok);
     return ok ? v : fallback;
+}
+
+// A handler of the source grid, run by the view while the source lives: the view may outlast it.
+template <class... Args>
+std::function<void(Args...)> WhileAlive(TRYRXDBGrid* source, std::function<void(Args...)> handler) {
+    if (!handler) return {};
+    return [source = QPointer<TRYRXDBGrid>(source), handler = std::move(handler)](Args... args) {
+        if (source) handler(std::forward<Args>(args)...);
+    };
 }
 
 } // namespace
@@ -100,11 +112,11 @@ void TK_RyRXDBGridTamEkranF::SetGrid(TRYRXDBGrid* grid, vcl::TComponent* genel) 
     FGrid = grid;
     FRyGenel = genel ? genel->AsObject() : nullptr;
     if (!grid) return;
-    RYRXDBGrid1->OnGetCellParams = grid->OnGetCellParams;
+    RYRXDBGrid1->OnGetCellParams = WhileAlive(grid, grid->OnGetCellParams);
     RYRXDBGrid1->SetDataSource(grid->DataSource());
     RYRXDBGrid1->Columns().Assign(grid->Columns());
     RYRXDBGrid1->SetTitleButtons(true);
-    RYRXDBGrid1->OnTitleBtnClick = grid->OnTitleBtnClick;
+    RYRXDBGrid1->OnTitleBtnClick = WhileAlive(grid, grid->OnTitleBtnClick);
     RYRXDBGrid1->SetPopupMenu(nullptr);
     RYRXDBGrid1->SetReadOnly(true);
     RYRXDBGrid1->SetRyGenel1(genel);

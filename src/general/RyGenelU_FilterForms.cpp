@@ -342,7 +342,7 @@ vcl::TTabSheet* TRyGenelCmp::CreateFilterSortPage(vcl::TPageControl* Page, int P
     frame->SetAlign(vcl::alTop);
     for (int i = 1; i <= 5; ++i) {
         if (auto* combo = Find<vcl::TComboBox>(frame, QStringLiteral("ComboSIRA%1").arg(i))) {
-            combo->OnDropDown = [this](QObject* Sender) { ComboDropDown(Sender); };
+            combo->OnDropDown = GuardedHandler(this, &TRyGenelCmp::ComboDropDown); // the form may outlive us
             if (KeyPress && services.SetKeyPress) services.SetKeyPress(combo, KeyPress);
         }
         if (auto* check = Find<vcl::TCheckBox>(frame, QStringLiteral("CheckTERS%1").arg(i)))

@@ -211,7 +211,8 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
         vcl::TControl* header = FormHeaderOf(form);
         if (header) {
             if (AssignFormHeader) AssignFormHeader(header->AsObject());
-            header->OnDblClick = [this](QObject* Sender) { FormMinimizeMaximize(Sender); };
+            // The form may outlive the component: its hooks then do nothing.
+            header->OnDblClick = GuardedHandler(this, &TRyGenelCmp::FormMinimizeMaximize);
         }
         if (header && MultiCreate && MultiCreateDurumKodu == -1) {
             int n = 1;
@@ -259,15 +260,13 @@ void TRyGenelCmp::FormGoster(const TFormClass& FClass, vcl::TForm*& Form, bool S
                     grid->SetRy_Options(grid->Ry_Options() | TRYRXDBGrid::Export_Graphics);
             } else if (auto* sheet = dynamic_cast<vcl::TTabSheet*>(c)) {
                 sheet->SetCaption(TabSheetAccelCaption(sheet->Caption(), usedAccels));
-                sheet->OnShow = [this](QObject* Sender) { TabSheetOnShow(Sender); };
+                sheet->OnShow = GuardedHandler(this, &TRyGenelCmp::TabSheetOnShow);
                 if (vcl::TPageControl* pc = sheet->PageControl())
-                    pc->OnChanging = [this](QObject* Sender, bool& AllowChange) {
-                        PageControlChange(Sender, AllowChange);
-                    };
+                    pc->OnChanging = GuardedHandler(this, &TRyGenelCmp::PageControlChange);
             } else if (auto* sb = dynamic_cast<vcl::TStatusBar*>(c)) {
                 if (!statusBar) statusBar = sb;
             } else if (auto* combo = dynamic_cast<vcl::TComboBox*>(c)) {
-                if (!combo->OnDropDown) combo->OnDropDown = [this](QObject* Sender) { ComboDropDown(Sender); };
+                if (!combo->OnDropDown) combo->OnDropDown = GuardedHandler(this, &TRyGenelCmp::ComboDropDown);
             } else if (o->inherits("controls::TRyFiltreEdit") || o->inherits("controls::TRyFiltreTimeEdit")) {
                 // The filter edits (of the controls kit) take the database kind, a date edit also the date kind.
                 o->setProperty("DatabaseType", int(DatabaseType));

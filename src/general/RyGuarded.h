@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 namespace general {
 
@@ -43,5 +44,14 @@ private:
     T* m_ptr = nullptr;
     QPointer<QObject> m_guard;
 };
+
+// A handler for an event of another object, which may outlive `component`: it calls `method` of the component
+// while the component lives, and does nothing once the component is gone or being freed.
+template <class C, class Method> auto GuardedHandler(C* component, Method method) {
+    return [guard = TGuarded<C>(component), method](auto&&... args) {
+        C* c = guard.get();
+        if (c && !c->IsDestroying()) (c->*method)(std::forward<decltype(args)>(args)...);
+    };
+}
 
 } // namespace general

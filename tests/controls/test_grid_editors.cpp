@@ -13,10 +13,12 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "support/Forked.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -224,18 +226,25 @@ TEST(GridEditors, TheFloatFieldIsLetGoWhenTheGridLosesTheFocus) {
     }
 }
 
-// Clicks the float cell of the current record, as the user comes back to it; F2 then opens it with its text selected
-// and the sum typed replaces it.
-double TypeSumInFloatCell(EditorGrid& e, const char* sum) {
-    const QRect cell = e.grid->visualRect(e.grid->model()->index(e.grid->currentIndex().row(), 3));
-    QTest::mouseClick(e.grid->viewport(), Qt::LeftButton, {}, cell.center());
+// Clicks the float cell (column 3) of the current record of `grid`, as the user comes back to it; F2 then opens it
+// with its text selected and the sum typed replaces it; Enter ends the entry unless `leaveOpen`.
+void TypeSumInFloatCell(TRYRXDBGrid* grid, const char* sum, bool leaveOpen = false) {
+    const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), e.grid.get());
-    e.key(Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
     EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    e.keys(sum);
-    e.key(Qt::Key_Return);
+    for (const char* c = sum; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+    if (!leaveOpen) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+double TypeSumInFloatCell(EditorGrid& e, const char* sum) {
+    TypeSumInFloatCell(e.grid.get(), sum);
     return e.tutar->AsFloat();
 }
 
@@ -280,6 +289,69 @@ TEST(GridEditors, TheFloatFieldTakesArithmeticAgainWhenTheGridIsEnteredAgain) {
     EXPECT_EQ(e.messages, QStringList());
     e.ds.Cancel();
     e.grid.reset();
+}
+
+// Two windows show grids of one data set. The first grid takes the float field for its arithmetic and the user, its
+// cell still open, goes on in the other window, whose grid takes the field in front of it; then one window is closed
+// with its grid, the other grid left. Whichever grid goes first, the field ends with its own handler and characters: a
+// sum set as its text is refused, a number stored, and the grid left takes arithmetic again. Run apart, so that a crash
+// fails only its case.
+TEST(GridEditors, TwoGridsOfOneFloatFieldLetItGoInEitherOrder) {
+    for (const bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst ? "the first grid freed first" : "the second grid freed first");
+        // The image threads end first: the child, which has none of them, paints with its own.
+        QThreadPool::globalInstance()->waitForDone();
+        const ForkedResult r = RunForked([firstGoesFirst]() -> QString {
+            auto one = std::make_unique<PanelForm>();
+            PanelForm two;
+            EditorGrid e(one->panel);
+            QStringList wrong;
+            e.select(3);
+            TypeSumInFloatCell(e.grid.get(), "2*3", true); // the cell left open
+            auto second = std::make_unique<TRYRXDBGrid>(&two.form, two.panel);
+            second->SetRyGenel1(&e.g);
+            second->SetDataSource(&e.src);
+            second->resize(600, 200);
+            second->SetSelectedIndex(3);
+            two.form.show();
+            two.form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&two.form)) return QStringLiteral("no active second window");
+            TypeSumInFloatCell(second.get(), "3*4");
+            if (e.tutar->AsFloat() != 12)
+                wrong << QStringLiteral("no arithmetic in the second grid: %1").arg(e.tutar->AsFloat());
+
+            // One grid goes with its window; the other one's window gets the focus back and its edit is clicked.
+            PanelForm& left = firstGoesFirst ? two : *one;
+            TRYRXDBGrid* kept = firstGoesFirst ? second.get() : e.grid.get();
+            if (firstGoesFirst) {
+                e.grid.reset();
+                one.reset();
+            } else {
+                second.reset();
+            }
+            left.form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&left.form)) return QStringLiteral("no active window left");
+            QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(left.edit, Qt::LeftButton);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != left.edit) wrong << QStringLiteral("the edit has no focus");
+            e.ds.Edit();
+            try {
+                e.tutar->SetText("2*3");
+                wrong << QStringLiteral("a sum was taken as the field's text: %1").arg(e.tutar->AsFloat());
+            } catch (const std::exception&) {
+            }
+            e.tutar->SetText("12,5");
+            if (e.tutar->AsFloat() != 12.5) wrong << QStringLiteral("a number was not stored");
+            if (e.tutar->ValidChars().isEmpty()) wrong << QStringLiteral("the field takes any character");
+            TypeSumInFloatCell(kept, "1+1");
+            if (e.tutar->AsFloat() != 2) wrong << QStringLiteral("no arithmetic in the grid left");
+            e.ds.Cancel();
+            return wrong.join(QStringLiteral("; "));
+        });
+        EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+        EXPECT_EQ(r.output, QString());
+    }
 }
 
 } // namespace

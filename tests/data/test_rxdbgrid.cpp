@@ -14,6 +14,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
+#include "support/Forked.h"
 #include "support/firebird/FirebirdFixture.h"
 
 #include "GridGenelStandIn.h"
@@ -992,6 +993,56 @@ TEST(GridFullScreen, EscapeClosesTheViewAndLeavesTheSharedRecordAlone) {
     QTest::keyClick(view.sSpinEdit1, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
     t.ds.Cancel();
+}
+
+// The view takes the source grid's cell colouring (its alternate rows) and the host's title click while the source
+// lives. The source freed under the open view (its form closed by a timer or a script), the view paints on and a
+// title click reaches nothing of the source. Run apart, so that a crash fails only its case.
+TEST(GridFullScreen, TheViewOutlivesItsSourceGrid) {
+    const ForkedResult r = RunForked([]() -> QString {
+        ValueTable t({1, 2, 3, 4});
+        auto f = std::make_unique<GridForm>(&t.src);
+        const vcl::TColor alternate = 0x00FFCC;
+        f->grid->SetRy_AlternateColor(alternate);
+        int titleClicks = 0;
+        f->grid->SetTitleButtons(true);
+        f->grid->OnTitleBtnClick = [&titleClicks](QObject*, int, TField*) { ++titleClicks; };
+        TK_RyRXDBGridTamEkranF view;
+        view.SetGrid(f->grid, nullptr);
+        view.resize(600, 400);
+        view.show();
+        QCoreApplication::processEvents();
+        TRYRXDBGrid* grid = view.RYRXDBGrid1;
+        // Whether a row of the view is painted in the alternate colour; a click on the first title.
+        const auto alternates = [&] {
+            const QImage image = grid->viewport()->grab().toImage();
+            for (int row = 0; row < 4; ++row) {
+                const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+                if (image.pixelColor(cell.left() + 2, cell.center().y()) == vcl::ColorFromTColor(alternate))
+                    return true;
+            }
+            return false;
+        };
+        const auto clickTitle = [&] {
+            QHeaderView* header = grid->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+            QCoreApplication::processEvents();
+        };
+        const bool alive = alternates();
+        clickTitle();
+        const int clicksAlive = std::exchange(titleClicks, 0);
+        f.reset();
+        const bool freed = alternates();
+        clickTitle();
+        return QStringLiteral("alive: %1 %2; freed: %3 %4")
+            .arg(alive ? "alternate" : "plain")
+            .arg(clicksAlive)
+            .arg(freed ? "alternate" : "plain")
+            .arg(titleClicks);
+    });
+    EXPECT_TRUE(r.ok()) << r.failure().toStdString();
+    EXPECT_EQ(r.output, QStringLiteral("alive: alternate 1; freed: plain 0"));
 }
 
 // ---- on an embedded Firebird database ----
