@@ -158,8 +158,9 @@ QByteArray Utf8WithBom(const QString& text) {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-// Hands a written file to its program; false when no program took it.
-bool OpenWritten(const QString& File, TGridExportOpen How) {
+// Hands a written file to its program; false when no program took it. The desktop's opener, which answers only
+// when it ends, runs `notOpened` when it gives up.
+bool OpenWritten(const QString& File, TGridExportOpen How, const std::function<void()>& notOpened) {
     if (Opener()) return Opener()(File, How);
     if (How == TGridExportOpen::Calc) {
         const QStringList command = GridExportCalcCommand(File);
@@ -170,7 +171,7 @@ bool OpenWritten(const QString& File, TGridExportOpen How) {
         const QStringList args = win::ExecArguments(win::DefaultAppCommand(QStringLiteral("ods")), File);
         if (!args.isEmpty() && win::StartNoWait(args.front(), args.mid(1)).Started) return true;
     }
-    return win::ShellOpen(File);
+    return win::ShellOpen(File, notOpened);
 }
 
 QString FailedWrite(const QString& name) {
@@ -220,7 +221,8 @@ QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::fun
 
 void OpenFile(TRYRXDBGrid* Grid, const QString& File, TGridExportOpen How) {
     // The file is there all the same: the user is told where, and that nothing opened it.
-    if (!OpenWritten(File, How)) GridGenelNotOpened(GenelOf(Grid), File);
+    const std::function<void()> tell = GridGenelNotOpenedLater(GenelOf(Grid), File);
+    if (!OpenWritten(File, How, tell)) tell();
 }
 
 QString XmlText(const QString& text) {
