@@ -13,6 +13,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Seams.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellAssoc.h"
@@ -202,9 +203,12 @@ vcl::TComponent* GenelOf(TRYRXDBGrid* Grid) {
     return g ? g : GridDefaultGenel();
 }
 
-void MakeFolderOf(const QString& FileName) {
-    const QString folder = QFileInfo(FileName).absolutePath();
+QString LocalStem(const QString& DosyaAdi) {
+    const QString stem = win::LocalPath(DosyaAdi);
+    if (stem.isEmpty() && !DosyaAdi.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi));
+    const QString folder = QFileInfo(stem).absolutePath();
     if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
+    return stem;
 }
 
 QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::function<bool(const QString&)>& write) {
@@ -323,7 +327,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
     if (DosyaDurum != 1 && DosyaDurum != 3) return GridExportWorkbook(Grid, DosyaAdi);
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     vcl::TComponent* genel = GenelOf(Grid);
     const QString password = ExcelSifreStr.trimmed().isEmpty() ? QString() : ExcelSifreStr;
@@ -381,8 +385,8 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
         bytes.append(char(u >> 8));
     }
     const QString name =
-        WriteNumbered(DosyaAdi, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
-    if (name.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi + QStringLiteral("1.txt")));
+        WriteNumbered(stem, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
+    if (name.isEmpty()) throw rtl::Exception(FailedWrite(stem + QStringLiteral("1.txt")));
     OpenFile(Grid, name, DosyaDurum == 3 ? TGridExportOpen::Calc : TGridExportOpen::Spreadsheet);
     return name;
 }
@@ -390,7 +394,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
 QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     // Element names: a field name whose characters XML does not take in a name gets "_" for them.
     std::vector<QString> names;
@@ -417,7 +421,7 @@ QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
         text += QLatin1String("</ROW>\r\n");
     });
     text += QLatin1String("</ROWS>\r\n");
-    const QString name = DosyaAdi + QStringLiteral(".xml");
+    const QString name = stem + QStringLiteral(".xml");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
     OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
@@ -426,7 +430,7 @@ QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
 QString GridExportHTML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     const QString nbsp = QStringLiteral("&nbsp");
     QString text = QStringLiteral(
@@ -463,7 +467,7 @@ QString GridExportHTML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
         text += line + QLatin1String("</TR>\r\n");
     });
     text += QLatin1String("</TABLE>\r\n</BODY> </HTML>\r\n");
-    const QString name = DosyaAdi + QStringLiteral(".html");
+    const QString name = stem + QStringLiteral(".html");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
     OpenFile(Grid, name, TGridExportOpen::Document);
     return name;

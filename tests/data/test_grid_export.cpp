@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -867,6 +868,50 @@ TEST(GridExport, AFileTheDesktopsOpenerGivesUpOnIsReportedWhenTheOpenerEnds) {
     opener.Release();
     opener.Settle(++runs);
     EXPECT_EQ(boxes.Lines(), told);
+}
+
+// File names as the family writes them, with "\" between folders or on a drive, name the file in its folder: the
+// grid's layout is saved and loaded there, and each export writes its file there.
+TEST(GridFiles, FamilyPathsNameTheFileInItsFolder) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI"});
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Rapor/Aylik/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ScopedEnv drives("MIRLET_DRIVES", "C=" + dir.path());
+    Opened opened;
+    const struct {
+        const char* what;
+        QString stem;
+    } paths[] = {
+        {"folders after \\", dir.path() + "/Rapor\\Aylik\\"},
+        {"drive path", "C:\\rapor\\AYLIK\\"},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.what);
+        opened.files.clear();
+        QFile::remove(folder + "Izgara.agr");
+        TColumn* sayi = host.grid->Columns()[1];
+        sayi->SetWidth(77);
+        host.grid->Save(p.stem + "Izgara.ini");
+        EXPECT_TRUE(QFile::exists(folder + "Izgara.agr"));
+        sayi->SetWidth(20);
+        host.grid->Load(p.stem + "Izgara.ini");
+        EXPECT_EQ(sayi->Width(), 77);
+        host.grid->HTMLAktar(p.stem + "Rapor");
+        host.grid->ExportToXML(p.stem + "Rapor");
+        host.grid->ExcelAktar(p.stem + "Temp", 0, 1, QString());
+        QStringList files;
+        for (const auto& [file, how] : opened.files)
+            files << file;
+        EXPECT_EQ(files, QStringList({folder + "Rapor.html", folder + "Rapor.xml", folder + "Temp1.txt"}));
+        for (const QString& file : files)
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        QStringList misnamed;
+        for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            if (const QString name = it.next(); name.contains(u'\\')) misnamed << name;
+        EXPECT_EQ(misnamed, QStringList());
+    }
 }
 
 } // namespace
