@@ -855,7 +855,8 @@ TEST(GridExport, AFileTheDesktopsOpenerGivesUpOnIsReportedWhenTheOpenerEnds) {
             if (code != 0) told << DesktopExports::NotOpened(file);
             EXPECT_EQ(boxes.Lines(), told);
         }
-    opener.Next(FakeOpener::Hold);
+    // A held opener: the export is back while it runs, and nothing is said while it runs or after it ends well.
+    opener.Next(0, true);
     QString held;
     {
         HangGuard guard("an export whose opener runs on");
@@ -868,6 +869,18 @@ TEST(GridExport, AFileTheDesktopsOpenerGivesUpOnIsReportedWhenTheOpenerEnds) {
     opener.Release();
     opener.Settle(++runs);
     EXPECT_EQ(boxes.Lines(), told);
+
+    // The grid's own general component goes while the opener runs and then gives up: the default one tells.
+    auto own = std::make_unique<vcl::TObjectComponent>(nullptr);
+    d.host.grid->SetRyGenel1(own.get());
+    opener.Next(3, true);
+    const QString late = GridExportHTML(d.host.grid, d.stem);
+    own.reset();
+    d.genel.translatedFor.clear();
+    opener.Release();
+    opener.Settle(++runs);
+    EXPECT_EQ(boxes.Lines(), told << DesktopExports::NotOpened(late));
+    EXPECT_EQ(d.genel.translatedFor, QList<const vcl::TComponent*>(3, &d.genel.component));
 }
 
 // File names as the family writes them, with "\" between folders or on a drive, name the file in its folder: the

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's opener played by a stand-in: an "xdg-open" put first in PATH for the life of the object. Each run
 // records its process id and target, and ends as Next() said before the file was handed over: with an exit code
-// (3: no program for the file, 4: the action failed, 0: opened), or, for Hold, only after Release(), as xdg-open
-// does while the program it chose runs in the foreground.
+// (3: no program for the file, 4: the action failed, 0: opened), when held only after Release(), as xdg-open does
+// while the program it chose runs in the foreground.
 
 #include "platform/win/Process.h"
 #include "support/HangGuard.h"
@@ -18,19 +18,16 @@
 
 class FakeOpener {
 public:
-    static constexpr int Hold = -1;
-
     FakeOpener() {
         QFile script(m_dir.filePath(QStringLiteral("bin/xdg-open")));
         QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
         if (!script.open(QIODevice::WriteOnly)) return;
         script.write(QStringLiteral("#!/bin/sh\n"
                                     "printf '%s %s\\n' $$ \"$1\" >> '%1'\n"
-                                    "if [ \"$MIRLET_FAKE_OPENER\" = hold ]; then\n"
-                                    "  while [ ! -e '%2' ]; do sleep 0.05; done\n"
-                                    "  exit 0\n"
-                                    "fi\n"
-                                    "exit \"${MIRLET_FAKE_OPENER:-0}\"\n")
+                                    "case \"$MIRLET_FAKE_OPENER\" in\n"
+                                    "held*) while [ ! -e '%2' ]; do sleep 0.05; done ;;\n"
+                                    "esac\n"
+                                    "exit \"${MIRLET_FAKE_OPENER#held}\"\n")
                          .arg(Record(), m_dir.filePath(QStringLiteral("release")))
                          .toUtf8());
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
@@ -39,9 +36,12 @@ public:
     FakeOpener(const FakeOpener&) = delete;
     FakeOpener& operator=(const FakeOpener&) = delete;
 
-    // How the runs started from now on end: an exit code, or Hold.
-    void Next(int how) { qputenv("MIRLET_FAKE_OPENER", how == Hold ? QByteArray("hold") : QByteArray::number(how)); }
-    // Lets the held runs end (with 0).
+    // How the runs started from now on end: the exit code, and whether they wait for Release() first.
+    void Next(int code, bool held = false) {
+        if (held) QFile::remove(m_dir.filePath(QStringLiteral("release")));
+        qputenv("MIRLET_FAKE_OPENER", (held ? QByteArray("held") : QByteArray()) + QByteArray::number(code));
+    }
+    // Lets the held runs end.
     void Release() const {
         QFile release(m_dir.filePath(QStringLiteral("release")));
         release.open(QIODevice::WriteOnly);
