@@ -835,7 +835,8 @@ TEST(XmlSave, NoDocumentIsSavedAndTheFileStays) {
 }
 
 // A file name as the family writes it, with "\" between folders or on a drive, names the file in its folder for both
-// XML classes, to save and to load; nothing is written under a name holding a "\".
+// XML classes, to save and to load, and for the walk over a file's nodes; nothing is written under a name holding a
+// "\".
 TEST(XmlFiles, FamilyPathsNameTheFileInItsFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Belgeler/Faturalar")));
@@ -862,6 +863,10 @@ TEST(XmlFiles, FamilyPathsNameTheFileInItsFolder) {
         TRyXMLClass tree;
         tree.LoadFromFile(p.path);
         EXPECT_EQ(tree.RootNode()->FindNode(QStringLiteral("ID"))->NodeValue, QStringLiteral("5"));
+        QStringList ids;
+        EXPECT_TRUE(TUtils::XmlForEach(p.path, QStringLiteral("Fatura\\ID"),
+                                       [&](const QDomNode& n) { ids << n.toElement().text(); }));
+        EXPECT_EQ(ids, QStringList{QStringLiteral("5")});
         QFile::remove(written);
         tree.SaveToFile(p.path);
         EXPECT_TRUE(QFile::exists(written));
