@@ -14,6 +14,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
+#include "platform/win/DriveMap.h"
 
 #include <QApplication>
 #include <QFile>
@@ -360,7 +361,7 @@ void TRyAdminUser::ApplyValue(TRyStoreCollectionItem* item, const QVariant& valu
 void TRyAdminUser::LoadStore() {
     if (FFileName.isEmpty() || FCsDesigning) return;
     if (!FStrings) FStrings = std::make_unique<QStringList>();
-    QFile file(FFileName);
+    QFile file(win::LocalPath(FFileName));
     if (file.exists() && file.open(QIODevice::ReadOnly))
         *FStrings = AdminStoreDecode(rtl::Cp1254ToUnicode(file.readAll()), core::settings::AdminStoreKey());
     for (int i = 0; i < FRyStore->Count(); ++i) {
@@ -384,14 +385,14 @@ void TRyAdminUser::SaveStore() {
     const QString key = core::settings::AdminStoreKey();
     const QString content = AdminStoreEncode(lines, key);
     QString reason;
-    if (!rtl::TrySaveBytesToFile(FFileName, rtl::UnicodeToCp1254(content), &reason))
+    if (!rtl::TrySaveBytesToFile(win::LocalPath(FFileName), rtl::UnicodeToCp1254(content), &reason))
         throw rtl::EFCreateError(
             QStringLiteral("Yönetici ayarları dosyası yazılamadı: %1\r\n%2").arg(FFileName, reason));
     *FStrings = AdminStoreDecode(content, key);
 }
 
 void TRyAdminUser::Sifirla() {
-    if (!FFileName.isEmpty() && QFile::exists(FFileName)) QFile::remove(FFileName);
+    if (const QString file = win::LocalPath(FFileName); !file.isEmpty() && QFile::exists(file)) QFile::remove(file);
     FSifirlama = true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StrCase.h"
+#include "platform/win/DriveMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,12 +95,14 @@ void TRyStorage::SetStoredValue(const QString& Name, const QVariant& Value) {
 void TRyStorage::OpenIni() {
     if (!m_active || m_fileName.isEmpty()) return;
     m_ini.reset();
-    const QString folder = QFileInfo(m_fileName).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    // The name as the family writes it ("\" between folders, a drive); a drive that is not mapped has no folder.
+    const QString file = win::LocalPath(m_fileName);
+    const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)))
         throw rtl::EInOutError(QStringLiteral("Unable to create directory"));
     // UTF-8; a line written in the ANSI code page (older programs of the family) is read as such and, unless its
     // value changes, keeps its bytes.
-    m_ini = std::make_unique<rtl::TMemIniFile>(m_fileName, rtl::TextEncoding::UTF8);
+    m_ini = std::make_unique<rtl::TMemIniFile>(file, rtl::TextEncoding::UTF8);
 }
 
 void TRyStorage::RestoreValues() {

@@ -3,6 +3,7 @@
 #include "controls/RySkinSettingU.h"
 #include "general/RyGenelU.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/SystemInfo.h"
 
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void TsSkinManagerRY::SetIniDizini(const QString& value) {
 }
 
 QString TsSkinManagerRY::GetFileName() const {
-    QString folder = FIniDizini;
+    QString folder = win::LocalPath(FIniDizini);
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
     return folder + QStringLiteral("Skin_") + FileNamePart(MachineName()) + QStringLiteral(".ini");
 }

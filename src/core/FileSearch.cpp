@@ -10,6 +10,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/DriveMap.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -547,8 +548,10 @@ void TFileSearch::SetFilename(const QString& value) {
     fFilename = value;
     SetData(nullptr, 0);
     fText.clear();
-    if (value.isEmpty() || !QFileInfo(value).isFile()) return;
-    const QString text = rtl::DecodeTextAs(rtl::LoadBytesFromFile(value), rtl::TextEncoding::UTF8);
+    // The name as the family writes it: "\" between folders, a drive.
+    const QString file = win::LocalPath(value);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    const QString text = rtl::DecodeTextAs(rtl::LoadBytesFromFile(file), rtl::TextEncoding::UTF8);
     QString data;
     data.reserve(text.size() + text.size() / 16);
     rtl::ForEachLine(text, [&](QStringView line, QStringView) {
@@ -560,7 +563,7 @@ void TFileSearch::SetFilename(const QString& value) {
 }
 
 bool TFileSearch::IsBaseLanguage() const {
-    const QString name = QFileInfo(fFilename).fileName().normalized(QString::NormalizationForm_C);
+    const QString name = QFileInfo(win::LocalPath(fFilename)).fileName().normalized(QString::NormalizationForm_C);
     return rtl::LowerCase(name) == QStringLiteral("türkçe.lng");
 }
 

@@ -7,13 +7,11 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrCase.h"
-#include "platform/rtl/TextFile.h"
 #include "platform/win/Program.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDomDocument>
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -342,9 +340,8 @@ static void ReadPreservingSpace(QXmlStreamReader& reader, QDomDocument& doc) {
 
 bool TUtils::XmlForEach(const QString& XmlFile, const QString& APath,
                         const std::function<void(const QDomNode&)>& AProc) {
-    QFile f(XmlFile);
-    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
-    QXmlStreamReader reader(&f);
+    const QByteArray bytes = ReadXmlFile(XmlFile);
+    QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false); // names and xmlns attributes as written
     QDomDocument doc;
     ReadPreservingSpace(reader, doc);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StrCase.h"
 #include "platform/rtl/TextFile.h"
+#include "platform/win/DriveMap.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -271,10 +272,18 @@ QString XmlBytesText(const QByteArray& bytes) {
     return decoder->hasError() ? QString() : text;
 }
 
+QByteArray ReadXmlFile(const QString& fileName) {
+    QFile f(win::LocalPath(fileName));
+    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly, fileName); !error.isEmpty())
+        throw EXMLDocError(error);
+    return f.readAll();
+}
+
 void SaveXmlTextToFile(const QString& fileName, const QString& text) {
     const QByteArray bytes = XmlTextBytes(text);
     QString reason;
-    if (!rtl::TrySaveBytesToFile(fileName, bytes, &reason)) throw EXMLDocError(rtl::CreateErrorText(fileName, reason));
+    if (!rtl::TrySaveBytesToFile(win::LocalPath(fileName), bytes, &reason))
+        throw EXMLDocError(rtl::CreateErrorText(fileName, reason));
 }
 
 void CheckActiveDocument(bool active) {
@@ -299,10 +308,9 @@ void TRyXML::NewXML(const QString& AXmlName) {
 
 void TRyXML::LoadFromFile(const QString& AFileName) {
     m_active = false;
-    QFile f(AFileName);
-    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
+    const QByteArray bytes = ReadXmlFile(AFileName);
     auto doc = std::make_unique<QDomDocument>();
-    ParseXmlBytes(*doc, f.readAll());
+    ParseXmlBytes(*doc, bytes);
     m_doc = std::move(doc);
     m_active = true;
 }

@@ -40,8 +40,11 @@ QByteArray XmlTextBytes(const QString& text);
 // The text of a file's bytes, decoded as the parser decodes them (byte-order mark, else the declared encoding, else
 // UTF-8); empty when the bytes do not decode.
 QString XmlBytesText(const QByteArray& bytes);
-// Writes XmlTextBytes(text) to the file through a temporary file; a failed write keeps the old file and raises
-// EXMLDocError.
+// The bytes of a file (a path as win::LocalPath takes it: "\" between folders, a drive); raises EXMLDocError naming
+// the file as given when it does not open.
+QByteArray ReadXmlFile(const QString& fileName);
+// Writes XmlTextBytes(text) to the file (named as ReadXmlFile takes it) through a temporary file; a failed write keeps
+// the old file and raises EXMLDocError.
 void SaveXmlTextToFile(const QString& fileName, const QString& text);
 // Raises EXMLDocError when there is no document: none was loaded, or the last load failed.
 void CheckActiveDocument(bool active);

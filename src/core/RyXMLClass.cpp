@@ -2,11 +2,9 @@
 
 #include "core/RyXML.h"
 #include "platform/rtl/StrCase.h"
-#include "platform/rtl/TextFile.h"
 #include "platform/rtti/RttiMembers.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -433,9 +431,7 @@ void TRyXMLClass::LoadFromText(const QString& AText) {
 // file's: the text the document writes back keeps them in no particular order.
 void TRyXMLClass::LoadFromFile(const QString& AFileName) {
     m_docText.clear();
-    QFile f(AFileName);
-    if (const QString error = rtl::OpenFileError(f, QIODevice::ReadOnly); !error.isEmpty()) throw EXMLDocError(error);
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = ReadXmlFile(AFileName);
     QDomDocument doc;
     ParseXmlBytes(doc, bytes);
     const QString text = XmlBytesText(bytes);

@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Seams.h"
+#include "platform/win/DriveMap.h"
 
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
@@ -553,7 +554,7 @@ void TRYRXDBGrid::WriteLayout(const QString& FileName, const TGridLayout& Layout
 }
 
 void TRYRXDBGrid::Save(const QString& FileName) {
-    WriteLayout(FileName, CurrentLayout());
+    WriteLayout(win::LocalPath(FileName), CurrentLayout());
 }
 
 void TRYRXDBGrid::ApplyBinaryLayout(const QString& FileName) {
@@ -601,7 +602,7 @@ void TRYRXDBGrid::ApplyBinaryLayout(const QString& FileName) {
 }
 
 void TRYRXDBGrid::Load(const QString& FileName) {
-    QString name = FileName.trimmed().isEmpty() ? GetIniFileNameUser() : FileName;
+    QString name = FileName.trimmed().isEmpty() ? GetIniFileNameUser() : win::LocalPath(FileName);
     if (name.isEmpty()) return;
     if (name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) && QFile::exists(name)) {
         ApplyBinaryLayout(name);

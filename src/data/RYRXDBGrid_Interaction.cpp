@@ -228,11 +228,11 @@ void TRYRXDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
         if (temp.isEmpty()) return;
         const QString file = temp + QStringLiteral("TempHtmlFile.html");
         QFile::remove(file);
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) return;
-        out.write(text.toUtf8());
-        out.close();
-        if (!GridGenelShellExec(RyGenel1(), file)) GridGenelNotOpened(RyGenel1(), file);
+        QString reason;
+        if (rtl::TrySaveBytesToFile(file, text.toUtf8(), &reason))
+            GridGenelOpen(RyGenel1(), file);
+        else
+            GridGenelNotWritten(RyGenel1(), file, reason);
         return;
     }
     if (Services().ShowMemoPanel) Services().ShowMemoPanel(this, f);

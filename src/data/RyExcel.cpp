@@ -193,12 +193,12 @@ void TRyExcel::Dispatch(const QString& Command, const QString& ArgName, const QJ
 }
 
 QString TRyExcel::FileUrl(const QString& FileName) {
-    QString name = FileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return name;
-    const QString posix = win::DriveMap::FromEnvironment().ToPosix(name);
-    if (!posix.isEmpty()) name = posix;
-    return QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (FileName.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QString(FileName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A drive that is not mapped gives no file: the office refuses the empty address.
+    const QString local = win::LocalPath(FileName);
+    return local.isEmpty() ? QString()
+                           : QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
 QString TRyExcel::WorkSheet() const {

@@ -13,6 +13,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Seams.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellAssoc.h"
@@ -158,8 +159,9 @@ QByteArray Utf8WithBom(const QString& text) {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-// Hands a written file to its program; false when no program took it.
-bool OpenWritten(const QString& File, TGridExportOpen How) {
+// Hands a written file to its program; false when no program took it. The desktop's opener, which answers only
+// when it ends, runs `notOpened` when it gives up.
+bool OpenWritten(const QString& File, TGridExportOpen How, const std::function<void()>& notOpened) {
     if (Opener()) return Opener()(File, How);
     if (How == TGridExportOpen::Calc) {
         const QStringList command = GridExportCalcCommand(File);
@@ -170,7 +172,7 @@ bool OpenWritten(const QString& File, TGridExportOpen How) {
         const QStringList args = win::ExecArguments(win::DefaultAppCommand(QStringLiteral("ods")), File);
         if (!args.isEmpty() && win::StartNoWait(args.front(), args.mid(1)).Started) return true;
     }
-    return win::ShellOpen(File);
+    return win::ShellOpen(File, notOpened);
 }
 
 QString FailedWrite(const QString& name) {
@@ -201,9 +203,12 @@ vcl::TComponent* GenelOf(TRYRXDBGrid* Grid) {
     return g ? g : GridDefaultGenel();
 }
 
-void MakeFolderOf(const QString& FileName) {
-    const QString folder = QFileInfo(FileName).absolutePath();
+QString LocalStem(const QString& DosyaAdi) {
+    const QString stem = win::LocalPath(DosyaAdi);
+    if (stem.isEmpty() && !DosyaAdi.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi));
+    const QString folder = QFileInfo(stem).absolutePath();
     if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
+    return stem;
 }
 
 QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::function<bool(const QString&)>& write) {
@@ -220,7 +225,8 @@ QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::fun
 
 void OpenFile(TRYRXDBGrid* Grid, const QString& File, TGridExportOpen How) {
     // The file is there all the same: the user is told where, and that nothing opened it.
-    if (!OpenWritten(File, How)) GridGenelNotOpened(GenelOf(Grid), File);
+    const std::function<void()> tell = GridGenelNotOpenedLater(GenelOf(Grid), File);
+    if (!OpenWritten(File, How, tell)) tell();
 }
 
 QString XmlText(const QString& text) {
@@ -321,7 +327,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
     if (DosyaDurum != 1 && DosyaDurum != 3) return GridExportWorkbook(Grid, DosyaAdi);
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     vcl::TComponent* genel = GenelOf(Grid);
     const QString password = ExcelSifreStr.trimmed().isEmpty() ? QString() : ExcelSifreStr;
@@ -379,8 +385,8 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
         bytes.append(char(u >> 8));
     }
     const QString name =
-        WriteNumbered(DosyaAdi, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
-    if (name.isEmpty()) throw rtl::Exception(FailedWrite(DosyaAdi + QStringLiteral("1.txt")));
+        WriteNumbered(stem, QStringLiteral(".txt"), [&](const QString& n) { return SaveFile(n, bytes); });
+    if (name.isEmpty()) throw rtl::Exception(FailedWrite(stem + QStringLiteral("1.txt")));
     OpenFile(Grid, name, DosyaDurum == 3 ? TGridExportOpen::Calc : TGridExportOpen::Spreadsheet);
     return name;
 }
@@ -388,7 +394,7 @@ QString GridExportText(TRYRXDBGrid* Grid, const QString& DosyaAdi, int DosyaDuru
 QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     // Element names: a field name whose characters XML does not take in a name gets "_" for them.
     std::vector<QString> names;
@@ -415,7 +421,7 @@ QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
         text += QLatin1String("</ROW>\r\n");
     });
     text += QLatin1String("</ROWS>\r\n");
-    const QString name = DosyaAdi + QStringLiteral(".xml");
+    const QString name = stem + QStringLiteral(".xml");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
     OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
@@ -424,7 +430,7 @@ QString GridExportXML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
 QString GridExportHTML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     const std::vector<Column> cols = ExportColumns(Grid);
     const QString nbsp = QStringLiteral("&nbsp");
     QString text = QStringLiteral(
@@ -461,7 +467,7 @@ QString GridExportHTML(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
         text += line + QLatin1String("</TR>\r\n");
     });
     text += QLatin1String("</TABLE>\r\n</BODY> </HTML>\r\n");
-    const QString name = DosyaAdi + QStringLiteral(".html");
+    const QString name = stem + QStringLiteral(".html");
     if (!SaveFile(name, Utf8WithBom(text))) throw rtl::Exception(FailedWrite(name));
     OpenFile(Grid, name, TGridExportOpen::Document);
     return name;

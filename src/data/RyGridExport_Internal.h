@@ -20,8 +20,9 @@ db::TDataSet* ActiveDataSet(TRYRXDBGrid* Grid);
 std::vector<Column> ExportColumns(TRYRXDBGrid* Grid);
 // The grid's general component, else the default one.
 vcl::TComponent* GenelOf(TRYRXDBGrid* Grid);
-// Creates the folder of a file name stem when it does not exist.
-void MakeFolderOf(const QString& FileName);
+// The stem of an export's file names as the caller wrote it ("\" between folders, a drive) as a local path, its
+// folder made when it does not exist. A drive that is not mapped raises: there is no place to write.
+QString LocalStem(const QString& DosyaAdi);
 // Stem + n + suffix for the first n = 1, 2, ... whose file `write` manages to write: a file that a spreadsheet
 // program of this desktop holds open (its lock file beside it) is skipped. Empty when none could be written.
 QString WriteNumbered(const QString& Stem, const QString& Suffix, const std::function<bool(const QString&)>& write);

@@ -239,9 +239,9 @@ private:
 
 QString GridExportFormattedXlsx(TRYRXDBGrid* Grid, bool Detailed, const QString& DosyaAdi) {
     if (!ActiveDataSet(Grid)) return QString();
-    MakeFolderOf(DosyaAdi);
+    const QString stem = LocalStem(DosyaAdi);
     QString error;
-    const QString name = WriteNumbered(DosyaAdi, QStringLiteral(".xlsx"), [&](const QString& n) {
+    const QString name = WriteNumbered(stem, QStringLiteral(".xlsx"), [&](const QString& n) {
         // A name whose file cannot be made is passed over; other failures end the export.
         QFile probe(n);
         if (!probe.open(QIODevice::WriteOnly)) return false;
@@ -252,7 +252,7 @@ QString GridExportFormattedXlsx(TRYRXDBGrid* Grid, bool Detailed, const QString&
         return true;
     });
     if (name.isEmpty())
-        throw rtl::Exception(WorkbookError(DosyaAdi + QStringLiteral("1.xlsx"), LXW_ERROR_CREATING_XLSX_FILE));
+        throw rtl::Exception(WorkbookError(stem + QStringLiteral("1.xlsx"), LXW_ERROR_CREATING_XLSX_FILE));
     OpenFile(Grid, name, TGridExportOpen::Document);
     return name;
 }
@@ -260,8 +260,8 @@ QString GridExportFormattedXlsx(TRYRXDBGrid* Grid, bool Detailed, const QString&
 QString GridExportWorkbook(TRYRXDBGrid* Grid, const QString& DosyaAdi) {
     db::TDataSet* ds = ActiveDataSet(Grid);
     if (!ds) return QString();
-    MakeFolderOf(DosyaAdi);
-    const QString name = DosyaAdi + QStringLiteral("0.xlsx");
+    const QString stem = LocalStem(DosyaAdi);
+    const QString name = stem + QStringLiteral("0.xlsx");
     QFile::remove(name);
     const std::vector<Column> cols = ExportColumns(Grid);
     Book book(name);

@@ -1,10 +1,12 @@
 #include "data/RyGridGenel.h"
 
+#include "platform/vcl/Component.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Seams.h"
 
 #include <QDir>
 #include <QObject>
+#include <QPointer>
 #include <exception>
 
 namespace data {
@@ -47,15 +49,35 @@ QString GridGenelTranslate(vcl::TComponent* genel, const QString& text) {
     return Services().Translate(genel, text);
 }
 
-bool GridGenelShellExec(vcl::TComponent* genel, const QString& file) {
-    return genel && Services().ShellExec && Services().ShellExec(genel, file);
+namespace {
+
+// A warning of `genel` about `file`: the headline, the file where it is, and the rest when given.
+void TellAboutFile(vcl::TComponent* genel, const QString& headline, const QString& file, const QString& rest) {
+    QString text = GridGenelTranslate(genel, headline) + QStringLiteral("\r\n") + QDir::toNativeSeparators(file);
+    if (!rest.isEmpty()) text += QStringLiteral("\r\n\r\n") + rest;
+    vcl::MessageBox(text, GridGenelTranslate(genel, QStringLiteral("Uyarı")), vcl::MB_OK | vcl::MB_ICONWARNING);
+}
+
+} // namespace
+
+void GridGenelOpen(vcl::TComponent* genel, const QString& file) {
+    std::function<void()> tell = GridGenelNotOpenedLater(genel, file);
+    if (!genel || !Services().ShellExec || !Services().ShellExec(genel, file, tell)) tell();
 }
 
 void GridGenelNotOpened(vcl::TComponent* genel, const QString& file) {
-    vcl::MessageBox(GridGenelTranslate(genel, QStringLiteral("Dosya yazıldı:")) + QStringLiteral("\r\n") +
-                        QDir::toNativeSeparators(file) + QStringLiteral("\r\n\r\n") +
-                        GridGenelTranslate(genel, QStringLiteral("Dosyayı açacak bir program bulunamadı.")),
-                    GridGenelTranslate(genel, QStringLiteral("Uyarı")), vcl::MB_OK | vcl::MB_ICONWARNING);
+    TellAboutFile(genel, QStringLiteral("Dosya yazıldı:"), file,
+                  GridGenelTranslate(genel, QStringLiteral("Dosyayı açacak bir program bulunamadı.")));
+}
+
+std::function<void()> GridGenelNotOpenedLater(vcl::TComponent* genel, const QString& file) {
+    return [genel, alive = QPointer<QObject>(genel ? genel->AsObject() : nullptr), file] {
+        GridGenelNotOpened(alive ? genel : GridDefaultGenel(), file);
+    };
+}
+
+void GridGenelNotWritten(vcl::TComponent* genel, const QString& file, const QString& reason) {
+    TellAboutFile(genel, QStringLiteral("Dosya yazılamadı:"), file, reason);
 }
 
 bool IsPlainFileName(const QString& name) {

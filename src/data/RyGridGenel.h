@@ -25,8 +25,9 @@ struct TGridGenelServices {
     std::function<QString(vcl::TComponent* genel, TGridFolder folder)> Folder;
     // The component's translation of a text.
     std::function<QString(vcl::TComponent* genel, const QString& text)> Translate;
-    // Opens a file with the program the desktop assigns to it.
-    std::function<bool(vcl::TComponent* genel, const QString& file)> ShellExec;
+    // Opens a file with the program the desktop assigns to it; `notOpened` runs later when the desktop's opener
+    // gives up on it.
+    std::function<bool(vcl::TComponent* genel, const QString& file, std::function<void()> notOpened)> ShellExec;
 };
 
 void SetGridGenelServices(TGridGenelServices services);
@@ -38,10 +39,15 @@ QString GridGenelFolder(vcl::TComponent* genel, TGridFolder folder);
 // `text` translated by `genel`; the text itself without a component.
 QString GridGenelTranslate(vcl::TComponent* genel, const QString& text);
 
-// Opens `file` through `genel`; false without a component.
-bool GridGenelShellExec(vcl::TComponent* genel, const QString& file);
+// Opens `file` through `genel`. When nothing opens it, the user is told (GridGenelNotOpened): at once, or when the
+// desktop's opener gives up on it later.
+void GridGenelOpen(vcl::TComponent* genel, const QString& file);
 // Tells the user, in `genel`'s language, that `file` was written, where it is, and that no program opened it.
 void GridGenelNotOpened(vcl::TComponent* genel, const QString& file);
+// GridGenelNotOpened to be run later: a `genel` freed meanwhile gives way to the default component.
+std::function<void()> GridGenelNotOpenedLater(vcl::TComponent* genel, const QString& file);
+// Tells the user, in `genel`'s language, that `file` could not be written, and why.
+void GridGenelNotWritten(vcl::TComponent* genel, const QString& file, const QString& reason);
 
 // True when `name` is one file-name component: not empty, no separator, no "." or "..", no NUL.
 bool IsPlainFileName(const QString& name);

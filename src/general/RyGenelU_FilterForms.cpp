@@ -22,6 +22,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Seams.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/DriveMap.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -647,7 +648,7 @@ void TRyGenelCmp::FFormPopupKriteriKaydet(vcl::TComponent* Form, const QString& 
         section = FormClassName(Form) + Form->AsObject()->property("FormPrefix").toString() + '|' + name;
     }
     section = CriteriaSection(section);
-    rtl::TMemIniFile ini(IniFileName);
+    rtl::TMemIniFile ini(win::LocalPath(IniFileName));
     ini.EraseSection(section);
     Walk(Form, [&](QObject* o) {
         const QString name = o->property("Name").toString();
@@ -679,7 +680,7 @@ void TRyGenelCmp::FFormPopupKriteriYukle(vcl::TComponent* Form, const QString& I
     if (!Form) return;
     if (auto* clear = Find<vcl::TAction>(Form, QStringLiteral("TemizleA")))
         if (clear->OnExecute) clear->OnExecute(clear);
-    const rtl::TMemIniFile ini(IniFileName);
+    const rtl::TMemIniFile ini(win::LocalPath(IniFileName));
     const QString section = CriteriaSection(SectionName);
     rtl::TStringList keys;
     ini.ReadSection(section, keys);

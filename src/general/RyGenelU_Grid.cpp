@@ -5,6 +5,7 @@
 
 #include "data/RyGridGenel.h"
 #include "general/RyGenelU.h"
+#include "platform/win/ShellAssoc.h"
 
 using namespace data;
 
@@ -35,9 +36,9 @@ void RegisterGridServices() {
         auto* g = dynamic_cast<TRyGenelCmp*>(genel);
         return g ? g->_(text) : text;
     };
-    s.ShellExec = [](vcl::TComponent* genel, const QString& file) {
-        auto* g = dynamic_cast<TRyGenelCmp*>(genel);
-        return g && g->ShellExec(file, QString());
+    // As the component's ShellExec opens it, and told when the desktop's opener gives up on the file.
+    s.ShellExec = [](vcl::TComponent* genel, const QString& file, std::function<void()> notOpened) {
+        return dynamic_cast<TRyGenelCmp*>(genel) && win::ShellExecute(file, QString(), std::move(notOpened));
     };
     SetGridGenelServices(std::move(s));
     RegisterGridExportCipher();

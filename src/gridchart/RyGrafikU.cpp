@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QGraphicsItemGroup>
@@ -936,7 +937,11 @@ void TRyGrafikF::KaydetClick() {
     request.Save = true;
     request.Filter = QStringLiteral("Bitmap|*.BMP");
     QString file;
-    if (vcl::PromptForFileName(request, file) && !file.isEmpty()) GrafikKaydet(file + QStringLiteral(".BMP"));
+    if (!vcl::PromptForFileName(request, file) || file.isEmpty()) return;
+    file += QStringLiteral(".BMP");
+    if (!GrafikKaydet(file))
+        vcl::ShowMessage(Cevir(QStringLiteral("Dosya yazılamadı:")) + QStringLiteral("\r\n") +
+                         QDir::toNativeSeparators(file));
 }
 
 void TRyGrafikF::TamEkranClick() {

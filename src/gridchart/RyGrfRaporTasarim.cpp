@@ -508,6 +508,9 @@ bool TRyGrfRaporTasarim::TamamKontrol() {
     // The definition file separates a definition's items by "," and their parts by "=".
     if (EditGrfAdi->text().contains(QLatin1Char(',')) || EditGrfAdi->text().contains(QLatin1Char('=')))
         return fail(Cevir(QStringLiteral("Rapor adında \",\" ve \"=\" karakterleri kullanılamaz.")), EditGrfAdi);
+    // A line of the file that begins with ";" is a comment, one that begins with "[" a section.
+    if (EditGrfAdi->text().startsWith(QLatin1Char(';')) || EditGrfAdi->text().startsWith(QLatin1Char('[')))
+        return fail(Cevir(QStringLiteral("Rapor adı \";\" veya \"[\" ile başlayamaz.")), EditGrfAdi);
     if (ComboBoxYatayField->currentData().toString().isEmpty())
         return fail(eksik(ComboBoxYatayField), ComboBoxYatayField);
     // A row being edited is posted first; its check may refuse it (the row stays in edit).

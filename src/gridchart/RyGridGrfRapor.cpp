@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "platform/win/DriveMap.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -150,7 +151,7 @@ void TRyGridGrfRapor::SetComponent(general::TRyGenelCmp* ARyGenel, db::TDataSet*
     SetRyGenel = ARyGenel;
     RyGrid = ARyGrid;
     SourceDS = ADataSet;
-    FIniFilename = AIniFilename;
+    FIniFilename = win::LocalPath(AIniFilename);
     RaporlarList.clear();
     if (FIniFilename.isEmpty() || !QFileInfo::exists(FIniFilename)) return;
     rtl::TMemIniFile ini(FIniFilename);

@@ -23,8 +23,10 @@
 #include "support/Forked.h"
 #include "support/FullDisk.h"
 #include "support/HangGuard.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -141,6 +143,35 @@ TEST(AdminUserStore, TheFileIsTheEncipheredPlainLinesByteForByte) {
     EXPECT_EQ(t.buyuk, 9000000000LL);
     EXPECT_EQ(double(t.oran), 2.5);
     EXPECT_EQ(t.gizli, "başlangıç");
+}
+
+// A store file named the family's way ("\" between folders, a drive) is the file in its folder: it is written, read
+// back and, when reset, deleted there.
+TEST(AdminUserStore, AFamilyPathNamesTheStoreFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Ayar"));
+    ScopedEnv drives("MIRLET_DRIVES", "C=" + dir.path());
+    const QString file = dir.path() + "/Ayar/AdminUser.ryf";
+    for (const QString& path : {QString(dir.path() + "/Ayar\\AdminUser.ryf"), QString("C:\\ayar\\AdminUser.ryf")}) {
+        SCOPED_TRACE(path.toStdString());
+        {
+            TRyAdminUser admin;
+            admin.SetFileName(path);
+            Settings s;
+            s.Register(admin);
+            s.sayi = 42;
+            admin.SaveStore();
+        }
+        EXPECT_TRUE(QFile::exists(file));
+        TRyAdminUser again;
+        again.SetFileName(path);
+        Settings t;
+        t.Register(again);
+        EXPECT_EQ(t.sayi, 42);
+        again.Sifirla();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 TEST(AdminUserStore, BadOrBlankStoredValuesLeaveTheVariables) {

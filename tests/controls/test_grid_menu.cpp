@@ -17,6 +17,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/Dialogs.h"
+#include "support/BoxRecorder.h"
+#include "support/FakeOpener.h"
 #include "support/OpenedFiles.h"
 
 #include <QApplication>
@@ -62,6 +64,14 @@ struct MenuGrid : MenuGridBase {
     void select(int column) {
         grid->SetSelectedIndex(column);
         QApplication::processEvents();
+    }
+    // The memo of the current record holding `html`, its cell selected; the cell's place.
+    QRect htmlMemo(const QString& html) {
+        ds.Edit();
+        aciklama->SetAsString(html);
+        ds.Post();
+        select(2);
+        return grid->visualRect(grid->currentIndex());
     }
 };
 
@@ -399,11 +409,7 @@ TEST(GridMenu, AnHtmlMemoThatNoProgramOpensIsReportedWithItsPlace) {
     core::TFileSearch fs;
     fs.SetFilename(lng);
     m.g.SetFileSearch(&fs);
-    m.ds.Edit();
-    m.aciklama->SetAsString("<HTML><B>Fiyat listesi</B></HTML>");
-    m.ds.Post();
-    m.select(2);
-    const QRect cell = m.grid->visualRect(m.grid->currentIndex());
+    const QRect cell = m.htmlMemo("<HTML><B>Fiyat listesi</B></HTML>");
     const QString file = m.g.TempDizini() + "TempHtmlFile.html";
     OpenedFiles desktop;
     for (const bool open : {false, true}) {
@@ -420,6 +426,41 @@ TEST(GridMenu, AnHtmlMemoThatNoProgramOpensIsReportedWithItsPlace) {
                                                  "\r\n\r\nNo program opened the file.|30"});
     }
     m.g.SetFileSearch(nullptr);
+}
+
+// The same memo on the usual desktop, whose opener (xdg-open) takes every file and ends with an error when it finds
+// no program for it: the user is told when it ends so. A file that cannot be written is reported, not handed over.
+TEST(GridMenu, AnHtmlMemoIsReportedWhenTheDesktopsOpenerGivesUpOrItsFileIsNotWritten) {
+    MenuGrid m;
+    const QRect cell = m.htmlMemo("<html><b>Fiyat listesi</b></html>");
+    const QString file = m.g.TempDizini() + "TempHtmlFile.html";
+    FakeOpener opener;
+    BoxRecorder boxes;
+    const QString notOpened = "Uyarı|Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
+                              "\r\n\r\nDosyayı açacak bir program bulunamadı.|30";
+    int runs = 0;
+    for (const int code : {3, 0, 4}) {
+        SCOPED_TRACE("the opener ends with " + std::to_string(code));
+        boxes.boxes.clear();
+        opener.Next(code);
+        ScopedModal modal([](vcl::TForm*) {});
+        QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modal.shown, 0); // no memo panel
+        opener.Settle(++runs);
+        EXPECT_EQ(opener.Targets().value(runs - 1), file);
+        EXPECT_EQ(boxes.Lines(), code ? QStringList{notOpened} : QStringList());
+    }
+    // A folder in the file's place: the file is not written.
+    boxes.boxes.clear();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    QTest::mouseDClick(m.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Uyarı");
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Dosya yazılamadı:\r\n" + QDir::toNativeSeparators(file) + "\r\n\r\n"))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_GT(boxes.boxes[0].text.size(), ("Dosya yazılamadı:\r\n" + file + "\r\n\r\n").size()); // and why
+    EXPECT_EQ(opener.Targets().size(), runs);
 }
 
 TEST(GridMenu, TimestampPanelCommitsWithOkAndLeavesTheRecordOnCancel) {

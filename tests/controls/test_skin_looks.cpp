@@ -16,9 +16,11 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowEffects.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -169,6 +171,32 @@ TEST(SkinLooks, DragBarAndSelectionPanelsHaveFacesUnderEverySkin) {
         EXPECT_NE(PixelOf(panels["SELECTION"], {150, 15}), PixelOf(panels["DRAGBAR"], {150, 15}));
     }
     general::FormDisplayServices() = {};
+}
+
+// A settings folder written the family's way ("\" between folders, a drive) is the folder it names: the computer's
+// file there is read and written.
+TEST(SkinLooks, AFamilyPathNamesTheSettingsFolder) {
+    SkinFolder folder;
+    ASSERT_TRUE(QDir(folder.dir.path()).mkpath("Ayar"));
+    ScopedEnv drives("MIRLET_DRIVES", "C=" + folder.dir.path());
+    const QString file = folder.dir.path() + "/Ayar/Skin_KASA-PC.ini";
+    for (const QString& path : {QString(folder.dir.path() + "/Ayar\\"), QString("C:\\ayar")}) {
+        SCOPED_TRACE(path.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[SKIN]\r\nACTIVE=1\r\nNAME=Windows 10 (internal)\r\n");
+        }
+        auto m = std::make_unique<TsSkinManagerRY>();
+        m->SetIniDizini(path);
+        ASSERT_TRUE(TsSkinManagerRY::SkinActive());
+        EXPECT_EQ(TsSkinManagerRY::ActiveLook()->Name, "Windows 10 (internal)");
+        m->AyarKaydet("Topaz (internal)", 0, 0, QString(), false, false, false);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("NAME=Topaz (internal)"));
+        EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 TEST(SkinLooks, TheHeaderTakesTheSkinsToolbarSection) {

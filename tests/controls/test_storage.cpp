@@ -182,6 +182,35 @@ TEST(RyStorage, SameFileNameDoesNotReadAgainAndInactiveStoreTouchesNothing) {
     EXPECT_EQ(off.StoredValue1("A").toString(), "x");
 }
 
+// A file name as the family writes it ("\" between folders, a drive) names the file in its folder: the values are
+// read from it and saved to it. A drive that is not mapped has no place for the file and raises.
+TEST(RyStorage, FamilyPathsNameTheFileInItsFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Ayar"));
+    const QString file = dir.path() + "/Ayar/settings.ini";
+    ScopedEnv drives("MIRLET_DRIVES", "C=" + dir.path());
+    for (const QString& path : {QString(dir.path() + "/Ayar\\settings.ini"), QString("C:\\ayar\\settings.ini")}) {
+        SCOPED_TRACE(path.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[RyStored]\r\nSURUCU=E\r\n");
+        }
+        TRyStorage s;
+        AddInstallerItems(s);
+        s.SetFileName(path);
+        EXPECT_EQ(s.StoredValue1("SURUCU").toString(), "E");
+        s.SetStoredValue("KPIP", "10.0.0.1");
+        s.SaveValues();
+        EXPECT_TRUE(ReadBytes(file).contains("KPIP=10.0.0.1\r\n"));
+        EXPECT_EQ(s.FileName(), path);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+    TRyStorage unmapped;
+    EXPECT_THROW(unmapped.SetFileName("Q:\\ayar\\settings.ini"), rtl::EInOutError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
 TEST(RyStorage, FirstStartLanguageIsStoredThroughTheGeneralComponent) {
     QTemporaryDir dir;
     ScopedEnv home("MIRLET_HOME", dir.path());

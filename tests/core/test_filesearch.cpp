@@ -86,6 +86,10 @@ TEST(FileSearch, FileFormsAndMissingFile) {
     EXPECT_EQ(fs.Find(QStringLiteral("Evet"), true), QStringLiteral("Evet"));
     EXPECT_EQ(fs.Find(QStringLiteral("Evet"), false), QString());
 
+    // The name as the family writes it, "\" between folders, names the same file.
+    fs.SetFilename(DataFile("lf-only.lng").replace(u'/', u'\\'));
+    EXPECT_EQ(fs.Find(QStringLiteral("Evet"), true), QStringLiteral("Yes"));
+
     fs.SetFilename(DataFile("lookups.lng"));
     fs.SetFilename(QString());
     EXPECT_EQ(fs.DataLength(), 0);
@@ -280,8 +284,9 @@ TEST(FileSearch, BaseLanguageFileNames) {
         {"t\u00fcrk\u00e7e.lng", true},
         {"T\u00fcRK\u00e7E.LNG", true},
         {"/x/y/t\u00fcrk\u00e7e.LNG", true},
-        {"tu\u0308rkc\u0327e.lng", true}, // decomposed form of the same name
-        {"T\u00dcRK\u00c7E.LNG", false},  // only ASCII letters fold
+        {"Lng\\t\u00fcrk\u00e7e.lng", true}, // "\" between folders
+        {"tu\u0308rkc\u0327e.lng", true},    // decomposed form of the same name
+        {"T\u00dcRK\u00c7E.LNG", false},     // only ASCII letters fold
         {"turkce.lng", false},
         {"language.lng", false},
         {"", false},

@@ -2,7 +2,9 @@
 #include "core/RyXML.h"
 #include "core/RyXMLClass.h"
 #include "support/Forked.h"
+#include "support/ScopedEnv.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QStringEncoder>
@@ -830,4 +832,44 @@ TEST(XmlSave, NoDocumentIsSavedAndTheFileStays) {
     const QString none = dir.filePath(QStringLiteral("yeni.xml"));
     EXPECT_THROW(TRyXML().SaveToFile(none), EXMLDocError);
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// A file name as the family writes it, with "\" between folders or on a drive, names the file in its folder for both
+// XML classes, to save and to load, and for the walk over a file's nodes; nothing is written under a name holding a
+// "\".
+TEST(XmlFiles, FamilyPathsNameTheFileInItsFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Belgeler/Faturalar")));
+    ScopedEnv drives("MIRLET_DRIVES", QStringLiteral("C=") + dir.path());
+    const QString written = dir.filePath(QStringLiteral("Belgeler/Faturalar/f.xml"));
+    const struct {
+        const char* what;
+        QString path;
+    } paths[] = {
+        {"folders after \\", dir.path() + QStringLiteral("/Belgeler\\Faturalar\\f.xml")},
+        {"drive path", QStringLiteral("C:\\belgeler\\FATURALAR\\f.xml")},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.what);
+        QFile::remove(written);
+        TRyXML xml;
+        xml.NewXML(QStringLiteral("Fatura"));
+        xml.AddNode({}, QStringLiteral("ID"), QStringLiteral("5"));
+        xml.SaveToFile(p.path);
+        EXPECT_TRUE(QFile::exists(written));
+        TRyXML again;
+        again.LoadFromFile(p.path);
+        EXPECT_EQ(again.GetValue({}, QStringLiteral("ID")), QStringLiteral("5"));
+        TRyXMLClass tree;
+        tree.LoadFromFile(p.path);
+        EXPECT_EQ(tree.RootNode()->FindNode(QStringLiteral("ID"))->NodeValue, QStringLiteral("5"));
+        QStringList ids;
+        EXPECT_TRUE(TUtils::XmlForEach(p.path, QStringLiteral("Fatura\\ID"),
+                                       [&](const QDomNode& n) { ids << n.toElement().text(); }));
+        EXPECT_EQ(ids, QStringList{QStringLiteral("5")});
+        QFile::remove(written);
+        tree.SaveToFile(p.path);
+        EXPECT_TRUE(QFile::exists(written));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
+    }
 }

@@ -1,17 +1,20 @@
 #pragma once
 // A general component as the grid sees it: folders under a temporary directory ("Grid/", "Ini/"), texts marked
-// as translated ("tr:" before them). Installed while the object lives.
+// as translated ("tr:" before them, for any component). Installed while the object lives.
 
 #include "data/RyGridGenel.h"
 #include "platform/vcl/Component.h"
 
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
 struct GridGenelStandIn {
     QTemporaryDir dir;
     vcl::TObjectComponent component;
+    // The components that texts were translated for, in order.
+    QList<const vcl::TComponent*> translatedFor;
     GridGenelStandIn() {
         QDir().mkpath(dir.path() + "/Grid");
         QDir().mkpath(dir.path() + "/Ini");
@@ -21,7 +24,10 @@ struct GridGenelStandIn {
             if (g != &component) return QString();
             return QString(dir.path() + (f == data::TGridFolder::Grid ? "/Grid/" : "/Ini/"));
         };
-        s.Translate = [](vcl::TComponent*, const QString& t) { return "tr:" + t; };
+        s.Translate = [this](vcl::TComponent* g, const QString& t) {
+            translatedFor << g;
+            return "tr:" + t;
+        };
         data::SetGridGenelServices(std::move(s));
     }
     ~GridGenelStandIn() { data::SetGridGenelServices({}); }

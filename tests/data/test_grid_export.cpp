@@ -9,6 +9,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "support/BoxRecorder.h"
+#include "support/FakeOpener.h"
 #include "support/OpenedFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedSeam.h"
@@ -17,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -781,34 +784,45 @@ TEST(GridExport, TheOpenOfficeTextOpensInCalcAndTheExcelTextInTheSpreadsheetProg
                            "/tmp/a b.txt"}));
 }
 
-// Every export that hands its file to the desktop, on a desktop where nothing opens it (no spreadsheet program, no
-// office, an opener that finds no program): the user is told, through the translator, that the file was written,
-// where, and that no program opened it. A file that opens is not reported.
-TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
+// Every export that hands its file to the desktop, on a desktop without default programs and without an office
+// program: every file goes to the desktop's opener.
+struct DesktopExports {
     Small s;
-    GridHost host(&s.src, {"KOD", "SAYI", "TUTAR"});
+    GridHost host{&s.src, {"KOD", "SAYI", "TUTAR"}};
     GridGenelStandIn genel;
     QTemporaryDir dir;
-    // No default programs, no office program: every file goes to the desktop's opener.
-    ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/config");
-    ScopedEnv configDirs("XDG_CONFIG_DIRS", dir.path() + "/none");
-    ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
-    ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/none");
-    ScopedEnv office("MIRLET_OFFICE", dir.path() + "/ofis-yok/soffice");
-    OpenedFiles desktop;
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "/config"};
+    ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.path() + "/none"};
+    ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
+    ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.path() + "/none"};
+    ScopedEnv office{"MIRLET_OFFICE", dir.path() + "/ofis-yok/soffice"};
     const QString stem = dir.path() + "/Aktarim/Temp";
-    const struct {
+    struct Export {
         const char* what;
         std::function<QString()> run;
-    } cases[] = {
-        {"text for Excel", [&] { return GridExportText(host.grid, stem, 1); }},
-        {"text for Calc", [&] { return GridExportText(host.grid, stem, 3); }},
-        {"XML", [&] { return GridExportXML(host.grid, stem); }},
-        {"HTML", [&] { return GridExportHTML(host.grid, stem); }},
-        {"workbook", [&] { return GridExportText(host.grid, stem, 0); }},
-        {"formatted workbook", [&] { return GridExportFormattedXlsx(host.grid, false, stem); }},
     };
-    for (const auto& c : cases)
+    const std::vector<Export> exports{
+        {"text for Excel", [this] { return GridExportText(host.grid, stem, 1); }},
+        {"text for Calc", [this] { return GridExportText(host.grid, stem, 3); }},
+        {"XML", [this] { return GridExportXML(host.grid, stem); }},
+        {"HTML", [this] { return GridExportHTML(host.grid, stem); }},
+        {"workbook", [this] { return GridExportText(host.grid, stem, 0); }},
+        {"formatted workbook", [this] { return GridExportFormattedXlsx(host.grid, false, stem); }},
+    };
+    // The box that tells where the file is and that no program opened it.
+    static QString NotOpened(const QString& file) {
+        return "tr:Uyarı|tr:Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
+               "\r\n\r\ntr:Dosyayı açacak bir program bulunamadı.|30";
+    }
+};
+
+// Where nothing opens the file (no spreadsheet program, no office, an opener that finds no program), the user is
+// told, through the translator, that the file was written, where, and that no program opened it. A file that opens
+// is not reported.
+TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
+    DesktopExports d;
+    OpenedFiles desktop;
+    for (const auto& c : d.exports)
         for (const bool open : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (open ? ", opened" : ", nothing opens it"));
             desktop.Reset(open);
@@ -818,9 +832,99 @@ TEST(GridExport, AWrittenFileThatNoProgramOpensIsReportedWithItsPlace) {
             if (open)
                 EXPECT_EQ(desktop.boxes, QStringList());
             else
-                EXPECT_EQ(desktop.boxes, QStringList{"tr:Uyarı|tr:Dosya yazıldı:\r\n" + QDir::toNativeSeparators(file) +
-                                                     "\r\n\r\ntr:Dosyayı açacak bir program bulunamadı.|30"});
+                EXPECT_EQ(desktop.boxes, QStringList{DesktopExports::NotOpened(file)});
         }
+}
+
+// On the usual desktop xdg-open takes every file, ends with an error when it finds no program for it, and may run
+// the program it found in the foreground until that ends. The exports never wait for it: the user is told where the
+// file is when the opener gives up, whenever that is, and nothing is said while the program runs or after it.
+TEST(GridExport, AFileTheDesktopsOpenerGivesUpOnIsReportedWhenTheOpenerEnds) {
+    DesktopExports d;
+    FakeOpener opener;
+    BoxRecorder boxes;
+    QStringList told;
+    int runs = 0;
+    for (const auto& e : d.exports)
+        for (const int code : {3, 4, 0}) {
+            SCOPED_TRACE(std::string(e.what) + ", the opener ends with " + std::to_string(code));
+            opener.Next(code);
+            const QString file = e.run();
+            opener.Settle(++runs);
+            EXPECT_EQ(opener.Targets().value(runs - 1), file);
+            if (code != 0) told << DesktopExports::NotOpened(file);
+            EXPECT_EQ(boxes.Lines(), told);
+        }
+    // A held opener: the export is back while it runs, and nothing is said while it runs or after it ends well.
+    opener.Next(0, true);
+    QString held;
+    {
+        HangGuard guard("an export whose opener runs on");
+        held = GridExportHTML(d.host.grid, d.stem);
+        ProcessEventsUntil([&] { return opener.Targets().size() == runs + 1; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opener.Targets().back(), held);
+    EXPECT_EQ(boxes.Lines(), told);
+    opener.Release();
+    opener.Settle(++runs);
+    EXPECT_EQ(boxes.Lines(), told);
+
+    // The grid's own general component goes while the opener runs and then gives up: the default one tells.
+    auto own = std::make_unique<vcl::TObjectComponent>(nullptr);
+    d.host.grid->SetRyGenel1(own.get());
+    opener.Next(3, true);
+    const QString late = GridExportHTML(d.host.grid, d.stem);
+    own.reset();
+    d.genel.translatedFor.clear();
+    opener.Release();
+    opener.Settle(++runs);
+    EXPECT_EQ(boxes.Lines(), told << DesktopExports::NotOpened(late));
+    EXPECT_EQ(d.genel.translatedFor, QList<const vcl::TComponent*>(3, &d.genel.component));
+}
+
+// File names as the family writes them, with "\" between folders or on a drive, name the file in its folder: the
+// grid's layout is saved and loaded there, and each export writes its file there.
+TEST(GridFiles, FamilyPathsNameTheFileInItsFolder) {
+    Small s;
+    GridHost host(&s.src, {"KOD", "SAYI"});
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Rapor/Aylik/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ScopedEnv drives("MIRLET_DRIVES", "C=" + dir.path());
+    Opened opened;
+    const struct {
+        const char* what;
+        QString stem;
+    } paths[] = {
+        {"folders after \\", dir.path() + "/Rapor\\Aylik\\"},
+        {"drive path", "C:\\rapor\\AYLIK\\"},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.what);
+        opened.files.clear();
+        QFile::remove(folder + "Izgara.agr");
+        TColumn* sayi = host.grid->Columns()[1];
+        sayi->SetWidth(77);
+        host.grid->Save(p.stem + "Izgara.ini");
+        EXPECT_TRUE(QFile::exists(folder + "Izgara.agr"));
+        sayi->SetWidth(20);
+        host.grid->Load(p.stem + "Izgara.ini");
+        EXPECT_EQ(sayi->Width(), 77);
+        host.grid->HTMLAktar(p.stem + "Rapor");
+        host.grid->ExportToXML(p.stem + "Rapor");
+        host.grid->ExcelAktar(p.stem + "Temp", 0, 1, QString());
+        QStringList files;
+        for (const auto& [file, how] : opened.files)
+            files << file;
+        EXPECT_EQ(files, QStringList({folder + "Rapor.html", folder + "Rapor.xml", folder + "Temp1.txt"}));
+        for (const QString& file : files)
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        QStringList misnamed;
+        for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            if (const QString name = it.next(); name.contains(u'\\')) misnamed << name;
+        EXPECT_EQ(misnamed, QStringList());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // picture file and the options stored with a report.
 
 #include "controls/RyCheckListBox.h"
+#include "core/FileSearch.h"
 #include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
 #include "general/RyGenelU.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "GridChartTestSupport.h"
+#include "support/BoxRecorder.h"
 #include "support/ScopedSeam.h"
 #include "support/TempProgramFolder.h"
 
@@ -479,6 +481,39 @@ TEST(GrafikSecenek, SavedPictureGoesThroughTheFileDialog) {
     answer.clear();
     s.f.Kaydet->trigger();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grafik.BMP")});
+}
+
+// A picture that cannot be written (its folder is gone) is not passed over: a click on "Kaydet" tells the user,
+// through the translator, which file was not written.
+TEST(GrafikSecenek, APictureThatCannotBeWrittenIsReported) {
+    SecenekFormu s;
+    s.f.show();
+    QTemporaryDir dir;
+    const QString lng = dir.filePath(QStringLiteral("english.lng"));
+    {
+        QFile f(lng);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("English\r\nDosya yaz\xc4\xb1lamad\xc4\xb1:=File not written:\r\n");
+    }
+    TempProgramFolder home;
+    general::TRyGenelCmp g;
+    core::TFileSearch fs;
+    fs.SetFilename(lng);
+    g.SetFileSearch(&fs);
+    const QString answer = dir.filePath(QStringLiteral("silinen-klasor/grafik"));
+    ScopedSeam dialog(vcl::SetFileDialogFunc, [&](const vcl::TFileDialogRequest&, QString& fileName) {
+        fileName = answer;
+        return true;
+    });
+    BoxRecorder boxes;
+    QToolButton* button = nullptr;
+    for (QToolButton* b : s.f.findChildren<QToolButton*>())
+        if (b->isVisible() && b->defaultAction() == s.f.Kaydet) button = b;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "File not written:\r\n" + QDir::toNativeSeparators(answer + ".BMP"));
+    g.SetFileSearch(nullptr);
 }
 
 TEST(GrafikSecenek, PointsOfThe3DViewAnswerClicks) {

@@ -13,6 +13,7 @@
 
 #include "GridChartTestSupport.h"
 #include "support/Forked.h"
+#include "support/ScopedEnv.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -148,6 +149,32 @@ TEST(GrfTanim, FileWrittenAndReadBackByteForByte) {
     r.SetComponent(nullptr, &s.ds, nullptr, dir.filePath("copy.ini"));
     r.RaporSil(QStringLiteral("Satış"));
     EXPECT_EQ(r.RaporAdlari(), QStringList{QStringLiteral("Stok")});
+}
+
+// A definitions file named as the family writes it ("\" between folders, a drive) is the file in its folder: its
+// reports are listed, read and deleted there.
+TEST(GrfTanim, AFamilyPathNamesTheDefinitionsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Ayar/Grafik")));
+    const QString file = dir.filePath(QStringLiteral("Ayar/Grafik/Form1_Grid1.ini"));
+    ScopedEnv drives("MIRLET_DRIVES", QStringLiteral("C=") + dir.path());
+    Satislar s;
+    for (const QString& path : {QString(dir.path() + QStringLiteral("/Ayar\\Grafik\\Form1_Grid1.ini")),
+                                QStringLiteral("C:\\ayar\\GRAFIK\\Form1_Grid1.ini")}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIRLET_TEST_DATA "/Form1_Grid1.ini"), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        TRyGridGrfRapor r;
+        r.SetComponent(nullptr, &s.ds, nullptr, path);
+        EXPECT_EQ(r.RaporAdlari(), QStringList({QStringLiteral("Satış"), QStringLiteral("Stok")}));
+        r.IniFileYukle(QStringLiteral("Stok"));
+        EXPECT_EQ(r.GroupField.GrupFieldName, QStringLiteral("STOK_KODU"));
+        r.RaporSil(QStringLiteral("Satış"));
+        EXPECT_EQ(r.RaporAdlari(), QStringList{QStringLiteral("Stok")});
+        EXPECT_EQ(ReadBytes(file), QByteArray("[]\r\nStok=Stok=STOK_KODU,TUTAR=1=16711680,,[ANALIZGUN]=-1\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 TEST(GrfStatement, GroupedStatementPerKindAndServer) {

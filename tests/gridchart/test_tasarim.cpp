@@ -176,6 +176,9 @@ TEST(GrfTasarim, ChecksRefuseWhatCannotBeSaved) {
         // the file separates a definition's items by "," and their parts by "="
         {"Satış, aylık", "SUBE", {"TUTAR"}, "Rapor adında \",\" ve \"=\" karakterleri kullanılamaz."},
         {"Kar=Zarar", "SUBE", {"TUTAR"}, "Rapor adında \",\" ve \"=\" karakterleri kullanılamaz."},
+        // a line of the file that begins with ";" is a comment, with "[" a section
+        {";Gizli", "SUBE", {"TUTAR"}, "Rapor adı \";\" veya \"[\" ile başlayamaz."},
+        {"  [2024] Satış", "SUBE", {"TUTAR"}, "Rapor adı \";\" veya \"[\" ile başlayamaz."},
     };
     for (const Case& c : cases) {
         d.Acts(QString::fromUtf8(c.name), QString::fromLatin1(c.group), -1, c.fields);

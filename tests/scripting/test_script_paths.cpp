@@ -4,8 +4,15 @@
 
 #include "LibraryHost.h"
 
+#include "core/RyXMLClass.h"
+#include "data/RYRXDBGrid.h"
 #include "data/RyMemoryData.h"
+#include "platform/db/Column.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/Forms.h"
+#include "scripting/RyPSClassRecorderU.h"
+#include "support/OpenedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,5 +93,63 @@ TEST(ScriptPaths, RecordFilesXmlTablesAndDecodedFilesOfTheGeneralComponent) {
     QFile decoded(home + QStringLiteral("Kayit/c.xml"));
     ASSERT_TRUE(decoded.open(QIODevice::ReadOnly));
     EXPECT_EQ(decoded.readAll(), document);
+    EXPECT_EQ(QDir(home).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
+}
+
+// The library's classes take the same paths from scripts: the XML document and tree, the grid's layout and exports,
+// and the criteria sets of the general component.
+TEST(ScriptPaths, XmlFilesGridFilesAndCriteriaSetsOfTheLibraryClasses) {
+    LibraryHost h;
+    libtest::OfferControlClasses();
+    scripting::RegisterRyClasses({&core::TRyXMLClass::staticMetaObject}, true);
+    const QString home = h.genel.ProgramDizini();
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Dosya")));
+    data::TRyMemoryData table;
+    auto* field = new db::TStringField(&table);
+    field->SetFieldName(QStringLiteral("KOD"));
+    field->SetDataSet(&table);
+    table.Open();
+    table.Append();
+    field->SetAsString(QStringLiteral("A1"));
+    table.Post();
+    db::TDataSource source;
+    source.SetDataSet(&table);
+    vcl::TForm form;
+    auto* grid = new data::TRYRXDBGrid(&form, &form);
+    grid->Columns().Add()->SetFieldName(QStringLiteral("KOD"));
+    grid->SetDataSource(&source);
+    core::TRyXMLClass tree;
+    OpenedFiles desktop;
+    desktop.Reset(true);
+    h.genel.SetOnMessageHook([](bool& accept, general::TMesajHookType, const QString&, int& result) {
+        accept = true; // the criteria set is overwritten
+        result = vcl::IDYES;
+    });
+    h.host.AddVariableObject(QStringLiteral("Grid"), QStringLiteral("TRYRXDBGrid"), grid);
+    h.host.AddVariableObject(QStringLiteral("Tree"), QStringLiteral("TRyXMLClass"), &tree);
+
+    const QStringList out =
+        h.run(QStringLiteral("var X: TRyXML; F: TForm; E: TRyFiltreEdit;"),
+              QStringLiteral(
+                  "X := TRyXML.Create(nil); X.NewXML('Kok'); X.AddNode([], 'A', '1');\n"
+                  "X.SaveToFile(ProgramDizini + 'Dosya\\a.xml');\n"
+                  "X.LoadFromFile('{$FilePath}Dosya\\a.xml'); Print(X.GetValue([], 'A')); X.Free;\n"
+                  "Tree.LoadFromFile(ProgramDizini + 'Dosya\\a.xml'); Tree.SaveToFile(ProgramDizini + "
+                  "'Dosya\\b.xml');\n"
+                  "if Pos('<A>1</A>', Tree.XMLText) > 0 then Print('A=1');\n"
+                  "Grid.Columns[0].Width := 66; Grid.Save(ProgramDizini + 'Dosya\\izgara.ini');\n"
+                  "Grid.Columns[0].Width := 10; Grid.Load(ProgramDizini + 'Dosya\\izgara.ini');\n"
+                  "Print(IntToStr(Grid.Columns[0].Width));\n"
+                  "Grid.HTMLAktar(ProgramDizini + 'Dosya\\rapor'); Grid.ExportToXML(ProgramDizini + "
+                  "'Dosya\\rapor');\n"
+                  "F := TForm.Create(nil); E := TRyFiltreEdit.Create(F); E.Parent := F; E.Name := 'EditADI';\n"
+                  "E.Text := 'ab'; G.FFormPopupKriteriKaydet(F, ProgramDizini + 'Dosya\\kriter.ini', 'TForm|Bir');\n"
+                  "E.Text := ''; G.FFormPopupKriteriYukle(F, ProgramDizini + 'Dosya\\kriter.ini', 'TForm|Bir');\n"
+                  "Print(E.Text); F.Free;"));
+    EXPECT_EQ(out, (QStringList{"1", "A=1", "66", "ab"}));
+    for (const char* file : {"a.xml", "b.xml", "izgara.agr", "rapor.html", "rapor.xml", "kriter.ini"})
+        EXPECT_TRUE(QFile::exists(home + QStringLiteral("Dosya/") + QString::fromLatin1(file))) << file;
+    EXPECT_EQ(desktop.handed,
+              (QStringList{home + QStringLiteral("Dosya/rapor.html"), home + QStringLiteral("Dosya/rapor.xml")}));
     EXPECT_EQ(QDir(home).entryList(QDir::Files).filter(QStringLiteral("\\")), QStringList());
 }

@@ -5,6 +5,7 @@
 #include "support/ScopedSeam.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct BoxRecorder {
@@ -15,6 +16,13 @@ struct BoxRecorder {
     };
     std::vector<Box> boxes;
     int answer = vcl::IDOK;
+    // Each box as "caption|text|flags (hex)".
+    QStringList Lines() const {
+        QStringList lines;
+        for (const Box& b : boxes)
+            lines << b.caption + u'|' + b.text + u'|' + QString::number(b.flags, 16);
+        return lines;
+    }
     ScopedSeam<vcl::TMessageBoxFunc> seam{vcl::SetMessageBoxFunc,
                                           [this](const QString& t, const QString& c, unsigned f) {
                                               boxes.push_back({t, c, f});

@@ -3,6 +3,7 @@
 #include "platform/win/DriveMap.h"
 #include "platform/win/Process.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -62,11 +63,20 @@ bool AskFileManager(const QUrl& file) {
 
 } // namespace
 
-bool ShellOpen(const QString& target) {
+bool ShellOpen(const QString& target, ShellNotOpened notOpened) {
     const QUrl url = TargetUrl(target);
     if (const ShellOpenHandler handler = Current(g_shellOpen)) return handler(url);
     // The desktop's handler, as the freedesktop.org tools reach it.
-    return StartNoWait(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}).Started;
+    const QString program = QStringLiteral("xdg-open");
+    const QStringList args{url.toString(QUrl::FullyEncoded)};
+    if (!notOpened) return StartNoWait(program, args).Started;
+    // xdg-open ends with a code other than 0 when no program could open the target; a signal is no answer.
+    return StartNoWait(program, args, QString(),
+                       [notOpened = std::move(notOpened)](const ProcessResult& r) {
+                           if (r.Crashed || r.ExitCode == 0 || !QCoreApplication::instance()) return;
+                           QMetaObject::invokeMethod(QCoreApplication::instance(), notOpened, Qt::QueuedConnection);
+                       })
+        .Started;
 }
 
 bool ShellOpenAndWait(const QString& target) {

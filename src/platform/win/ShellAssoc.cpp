@@ -166,7 +166,7 @@ ShellVerb VerbOf(const QString& verb) {
     return ShellVerb::Other;
 }
 
-bool ShellExecute(const QString& file, const QString& params) {
+bool ShellExecute(const QString& file, const QString& params, std::function<void()> notOpened) {
     if (file.isEmpty()) return false;
     // "explorer.exe /select,<file>": the file shown selected in the desktop's file manager.
     const QString exe = file.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
@@ -178,11 +178,11 @@ bool ShellExecute(const QString& file, const QString& params) {
             target = target.mid(1, target.size() - 2);
         return !target.isEmpty() && ShowInFileManager(LocalPath(target));
     }
-    if (IsAddress(file)) return ShellOpen(file);
+    if (IsAddress(file)) return ShellOpen(file, std::move(notOpened));
     // Documents and folders go to the desktop's handler, programs are started.
     const QString local = LocalPath(file);
     const QFileInfo fi(local);
-    if (fi.isDir() || (fi.exists() && !IsProgramFile(fi))) return ShellOpen(local);
+    if (fi.isDir() || (fi.exists() && !IsProgramFile(fi))) return ShellOpen(local, std::move(notOpened));
     return StartNoWait(local, SplitParameters(params)).Started;
 }
 

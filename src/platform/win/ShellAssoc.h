@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace win {
 
@@ -11,7 +12,8 @@ namespace win {
 // PATH) is started with `params` split into arguments (never through a shell); documents, folders and
 // addresses go to the desktop's handler (ShellOpen), which takes no parameters; "explorer.exe" with
 // "/select,<file>" shows the file in the desktop's file manager (ShowInFileManager). True when it started.
-bool ShellExecute(const QString& file, const QString& params);
+// `notOpened` is handed to ShellOpen: it runs later when the desktop's handler gives up on the document.
+bool ShellExecute(const QString& file, const QString& params, std::function<void()> notOpened = {});
 
 // Opens the document with the default application of its type and waits until that program ends (the
 // event loop runs meanwhile). Without a default application the document goes to the desktop's handler,
