@@ -11,11 +11,20 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <ibase.h>
-#include <unistd.h>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <system_error>
+#include <thread>
 
 namespace db {
 
@@ -992,25 +1001,91 @@ std::unique_ptr<Connection> createFirebirdConnection() {
 
 namespace {
 
-// The client library catches SIGINT and SIGTERM to close its attachments, and then lets the process run on. Once
-// that shutdown is done, SIGTERM ends the process as it would any program without the library.
-int EndAfterSignalShutdown(const int reason, const int, void*) {
-    if (reason == fb_shutrsn_signal) {
-        std::signal(SIGTERM, SIG_DFL);
-        ::kill(::getpid(), SIGTERM);
+// SIGINT and SIGTERM. The client library takes both at its first call, to wake a thread of its own that shuts the
+// engine down. That thread is started before the semaphore it waits on is set, so on a busy machine it may find
+// none and end at once, and the signals then do nothing. The program takes the two signals before the library's
+// first call (the library keeps calling a handler it finds in place): a thread of ours shuts the engine down,
+// closing the attachments, and ends the program by the signal that came.
+
+constexpr unsigned kEngineShutdownMs = 10000; // what the engine may take to close its attachments
+constexpr auto kShutdownLimit = std::chrono::seconds(15);
+
+sem_t g_endWake;
+std::atomic<int> g_endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnEndSignal(const int sig) {
+    const int savedErrno = errno;
+    int none = 0;
+    if (g_endSignal.compare_exchange_strong(none, sig)) sem_post(&g_endWake);
+    errno = savedErrno;
+}
+
+// The engine's shutdown runs on a thread of its own: one that does not finish in time cannot keep the program alive.
+void ShutDownEngine() {
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    const auto state = std::make_shared<Done>();
+    try {
+        std::thread([state] {
+            fb_shutdown(kEngineShutdownMs, fb_shutrsn_signal);
+            const std::lock_guard lock(state->mutex);
+            state->done = true;
+            state->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;
     }
-    return 0;
+    std::unique_lock lock(state->mutex);
+    state->finished.wait_for(lock, kShutdownLimit, [&] { return state->done; });
+}
+
+[[noreturn]] void EndBySignal(const int sig) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void WaitForEndSignal() {
+    while (sem_wait(&g_endWake) != 0) {
+    }
+    ShutDownEngine();
+    EndBySignal(g_endSignal.load());
+}
+
+// Takes the signals that the program leaves at their default; one it ignores or handles itself stays as it is.
+void TakeEndSignals() {
+    if (sem_init(&g_endWake, 0, 0) != 0) return;
+    try {
+        std::thread(&WaitForEndSignal).detach();
+    } catch (const std::system_error&) {
+        return;
+    }
+    struct sigaction handler {};
+    handler.sa_handler = &OnEndSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    for (const int sig : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) sigaction(sig, &handler, nullptr);
+    }
 }
 
 } // namespace
 
 void fbPrepareEnvironment() {
-    static const bool signalsHandled = [] {
-        ISC_STATUS_ARRAY st;
-        fb_shutdown_callback(st, &EndAfterSignalShutdown, fb_shut_finish, nullptr);
-        return true;
-    }();
-    (void)signalsHandled;
+    static const bool signalsTaken = (TakeEndSignals(), true);
+    (void)signalsTaken;
     // The embedded engine keeps its lock files in a folder that must be writable by this process.
     if (rtl::GetEnvironmentVariable("FIREBIRD_LOCK").isEmpty()) {
         const QFileInfo fi(QStringLiteral("/tmp/firebird"));

@@ -5,24 +5,64 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
-// The client library catches SIGTERM to close its attachments; a program that has used it still ends on SIGTERM.
+namespace {
+
+// Set in a child: taking SIGTERM is slow, as on a busy machine. The client library starts its signal thread just
+// before it takes the signals, and that thread then runs before the library has set what it waits on.
+std::atomic<bool> g_slowSigterm{false};
+
+} // namespace
+
+// Every sigaction of this program passes here, the client library's too.
+extern "C" int sigaction(int sig, const struct sigaction* action, struct sigaction* old) {
+    using Next = int (*)(int, const struct sigaction*, struct sigaction*);
+    static const auto next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "sigaction"));
+    if (sig == SIGTERM && action && g_slowSigterm.load()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return next(sig, action, old);
+}
+
+namespace {
+
+// Attaches to a new database, sends the signal to itself with the attachment open, and goes on.
+void SignalItselfWithAnOpenAttachment(const int sig, const bool slowSigterm) {
+    // As in a program started from a terminal (one started in the background ignores SIGINT).
+    std::signal(sig, SIG_DFL);
+    g_slowSigterm = slowSigterm;
+    fbtest::FirebirdDatabase database;
+    const auto connection = database.connect();
+    // The files go now: the end by the signal leaves no destructor to remove them.
+    QDir(QFileInfo(database.path()).path()).removeRecursively();
+    ::kill(::getpid(), sig);
+    // Only a guard against a program that goes on.
+    for (int i = 0; i < 6000; ++i)
+        QThread::msleep(10);
+    std::_Exit(connection->isOpen() ? 0 : 1);
+}
+
+} // namespace
+
+// The engine closes its attachments, and the program ends by the signal.
 TEST(FirebirdSignalsDeathTest, SigtermEndsAProgramWithAnOpenAttachment) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fbtest::FirebirdDatabase database;
-            const auto connection = database.connect();
-            // The files go now: the end by the signal leaves no destructor to remove them.
-            QDir(QFileInfo(database.path()).path()).removeRecursively();
-            ::kill(::getpid(), SIGTERM);
-            // Only a guard against a program that goes on; the engine's shutdown may take seconds on a busy machine.
-            for (int i = 0; i < 6000; ++i)
-                QThread::msleep(10);
-            std::_Exit(connection->isOpen() ? 0 : 1);
-        },
-        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGTERM, false), ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST(FirebirdSignalsDeathTest, SigintEndsAProgramWithAnOpenAttachmentBySigint) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGINT, false), ::testing::KilledBySignal(SIGINT), "");
+}
+
+// The client library's own signal thread has ended before any signal came (it found nothing to wait on).
+TEST(FirebirdSignalsDeathTest, SignalsEndTheProgramWhenTheLibrarysSignalThreadEndedEarly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGTERM, true), ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGINT, true), ::testing::KilledBySignal(SIGINT), "");
 }
