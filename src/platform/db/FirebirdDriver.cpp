@@ -1014,7 +1014,7 @@ sem_t g_endWake;
 std::atomic<int> g_endSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnEndSignal(const int sig) {
+void OnEndSignal(const int sig) {
     const int savedErrno = errno;
     int none = 0;
     if (g_endSignal.compare_exchange_strong(none, sig)) sem_post(&g_endWake);

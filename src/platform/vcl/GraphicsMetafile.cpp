@@ -112,19 +112,19 @@ WmfCost& CostOf(wmfAPI* api) {
 }
 
 // Anything drawn in a frame of no width or height would be divided by it: such a picture is refused.
-void Add(WmfCost& c, double cost) {
+void AddCost(WmfCost& c, double cost) {
     c.total += std::isfinite(c.sx) && std::isfinite(c.sy) ? cost : HUGE_VAL;
 }
 
 // The pixels along a line, no more than the picture's width and height together (the drawing clips it).
-double Steps(const WmfCost& c, const wmfD_Coord& from, const wmfD_Coord& to) {
+double LineSteps(const WmfCost& c, const wmfD_Coord& from, const wmfD_Coord& to) {
     const double steps = std::hypot((to.x - from.x) * c.sx, (to.y - from.y) * c.sy) + 1;
     return steps < c.width + c.height ? steps : c.width + c.height;
 }
 
 // The pixels along the four sides of a rectangle.
-double Sides(const WmfCost& c, const wmfD_Coord& tl, const wmfD_Coord& br) {
-    return 2 * (Steps(c, tl, {br.x, tl.y}) + Steps(c, tl, {tl.x, br.y}));
+double RectangleSteps(const WmfCost& c, const wmfD_Coord& tl, const wmfD_Coord& br) {
+    return 2 * (LineSteps(c, tl, {br.x, tl.y}) + LineSteps(c, tl, {tl.x, br.y}));
 }
 
 // The pixels that the pen stamps at each step; none without a pen.
@@ -134,12 +134,12 @@ double PenFootprint(const WmfCost& c, const wmfDC* dc) {
            std::max(1.0, std::ceil(WMF_PEN_HEIGHT(dc->pen) * c.sy));
 }
 
-bool Fills(const wmfDC* dc) {
+bool BrushFills(const wmfDC* dc) {
     return dc && dc->brush && dc->brush->lbStyle != BS_NULL;
 }
 
 // The pixels of the picture inside the rectangle of the two corners.
-double Covered(const WmfCost& c, const wmfD_Coord& a, const wmfD_Coord& b) {
+double CoveredPixels(const WmfCost& c, const wmfD_Coord& a, const wmfD_Coord& b) {
     const auto span = [](double from, double to, double origin, double scale, double size) {
         const double low = std::max((std::min(from, to) - origin) * scale, 0.0);
         const double high = std::min((std::max(from, to) - origin) * scale, size);
@@ -150,31 +150,31 @@ double Covered(const WmfCost& c, const wmfD_Coord& a, const wmfD_Coord& b) {
 
 // A closed or open run of points: its outline, and when filled the pixels of its frame and, on every row, a look
 // at each edge.
-void CountPoints(wmfAPI* api, const wmfDC* dc, const wmfD_Coord* points, unsigned count, bool closed) {
+void CountPointRun(wmfAPI* api, const wmfDC* dc, const wmfD_Coord* points, unsigned count, bool closed) {
     WmfCost& c = CostOf(api);
     if (count == 0) return;
     const double pen = PenFootprint(c, dc);
     wmfD_Coord low = points[0], high = points[0];
     for (unsigned i = 0; i < count; ++i) {
-        if (i + 1 < count || closed) Add(c, Steps(c, points[i], points[(i + 1) % count]) * pen);
+        if (i + 1 < count || closed) AddCost(c, LineSteps(c, points[i], points[(i + 1) % count]) * pen);
         low = {std::min(low.x, points[i].x), std::min(low.y, points[i].y)};
         high = {std::max(high.x, points[i].x), std::max(high.y, points[i].y)};
     }
-    if (closed && Fills(dc)) {
-        const double area = Covered(c, low, high);
-        Add(c, area + area / std::max(1.0, (high.x - low.x) * c.sx) * count);
+    if (closed && BrushFills(dc)) {
+        const double area = CoveredPixels(c, low, high);
+        AddCost(c, area + area / std::max(1.0, (high.x - low.x) * c.sx) * count);
     }
 }
 
 // A shape within a frame: a rectangle's four sides, or an ellipse's outline, and the frame's pixels when filled.
-void CountFramed(wmfAPI* api, const wmfDC* dc, const wmfD_Coord& tl, const wmfD_Coord& br, bool rounded) {
+void CountFramedShape(wmfAPI* api, const wmfDC* dc, const wmfD_Coord& tl, const wmfD_Coord& br, bool rounded) {
     WmfCost& c = CostOf(api);
     const double pen = PenFootprint(c, dc);
     if (rounded)
-        Add(c, M_PI * (std::abs(br.x - tl.x) * c.sx + std::abs(br.y - tl.y) * c.sy) / 2 * pen + pen);
+        AddCost(c, M_PI * (std::abs(br.x - tl.x) * c.sx + std::abs(br.y - tl.y) * c.sy) / 2 * pen + pen);
     else
-        Add(c, Sides(c, tl, br) * pen);
-    if (Fills(dc)) Add(c, Covered(c, tl, br));
+        AddCost(c, RectangleSteps(c, tl, br) * pen);
+    if (BrushFills(dc)) AddCost(c, CoveredPixels(c, tl, br));
 }
 
 void CostDevice(wmfAPI* api) {
@@ -185,53 +185,55 @@ void CostDevice(wmfAPI* api) {
     const auto nothing = [](wmfAPI*) {};
     fr->device_open = fr->device_close = fr->device_begin = fr->device_end = nothing;
     fr->udata_init = fr->udata_copy = fr->udata_set = fr->udata_free = [](wmfAPI*, wmfUserData_t*) {};
-    fr->region_clip = [](wmfAPI* api, wmfPolyRectangle_t* r) { Add(CostOf(api), r->count); };
+    fr->region_clip = [](wmfAPI* api, wmfPolyRectangle_t* r) { AddCost(CostOf(api), r->count); };
     fr->flood_interior = fr->flood_exterior = [](wmfAPI* api, wmfFlood_t*) {
         WmfCost& c = CostOf(api);
-        Add(c, 2 * c.width * c.height);
+        AddCost(c, 2 * c.width * c.height);
     };
-    fr->draw_pixel = [](wmfAPI* api, wmfDrawPixel_t*) { Add(CostOf(api), 1); };
+    fr->draw_pixel = [](wmfAPI* api, wmfDrawPixel_t*) { AddCost(CostOf(api), 1); };
     fr->draw_line = [](wmfAPI* api, wmfDrawLine_t* l) {
         const wmfD_Coord points[] = {l->from, l->to};
-        CountPoints(api, l->dc, points, 2, false);
+        CountPointRun(api, l->dc, points, 2, false);
     };
-    fr->poly_line = [](wmfAPI* api, wmfPolyLine_t* p) { CountPoints(api, p->dc, p->pt, p->count, false); };
-    fr->draw_polygon = [](wmfAPI* api, wmfPolyLine_t* p) { CountPoints(api, p->dc, p->pt, p->count, true); };
+    fr->poly_line = [](wmfAPI* api, wmfPolyLine_t* p) { CountPointRun(api, p->dc, p->pt, p->count, false); };
+    fr->draw_polygon = [](wmfAPI* api, wmfPolyLine_t* p) { CountPointRun(api, p->dc, p->pt, p->count, true); };
     fr->draw_polypolygon = [](wmfAPI* api, wmfPolyPoly_t* p) {
         for (unsigned i = 0; i < p->npoly; ++i)
-            CountPoints(api, p->dc, p->pt[i], p->count[i], true);
+            CountPointRun(api, p->dc, p->pt[i], p->count[i], true);
     };
     fr->draw_rectangle = [](wmfAPI* api, wmfDrawRectangle_t* r) {
-        CountFramed(api, r->dc, r->TL, r->BR, false);
-        if (r->width > 0 || r->height > 0) CountFramed(api, r->dc, r->TL, r->BR, true);
+        CountFramedShape(api, r->dc, r->TL, r->BR, false);
+        if (r->width > 0 || r->height > 0) CountFramedShape(api, r->dc, r->TL, r->BR, true);
     };
     fr->draw_ellipse = fr->draw_arc = fr->draw_pie =
-        fr->draw_chord = [](wmfAPI* api, wmfDrawArc_t* a) { CountFramed(api, a->dc, a->TL, a->BR, true); };
-    fr->rop_draw = [](wmfAPI* api, wmfROP_Draw_t* r) { Add(CostOf(api), Covered(CostOf(api), r->TL, r->BR)); };
+        fr->draw_chord = [](wmfAPI* api, wmfDrawArc_t* a) { CountFramedShape(api, a->dc, a->TL, a->BR, true); };
+    fr->rop_draw = [](wmfAPI* api, wmfROP_Draw_t* r) {
+        AddCost(CostOf(api), CoveredPixels(CostOf(api), r->TL, r->BR));
+    };
     fr->region_paint = [](wmfAPI* api, wmfPolyRectangle_t* r) {
         for (unsigned i = 0; i < r->count; ++i)
-            Add(CostOf(api), Covered(CostOf(api), r->TL[i], r->BR[i]));
+            AddCost(CostOf(api), CoveredPixels(CostOf(api), r->TL[i], r->BR[i]));
     };
     fr->region_frame = [](wmfAPI* api, wmfPolyRectangle_t* r) {
         WmfCost& c = CostOf(api);
         const double border = std::max(1.0, std::ceil(r->width * c.sx)) * std::max(1.0, std::ceil(r->height * c.sy));
         for (unsigned i = 0; i < r->count; ++i)
-            Add(c, Sides(c, r->TL[i], r->BR[i]) * border);
+            AddCost(c, RectangleSteps(c, r->TL[i], r->BR[i]) * border);
     };
     // Bitmaps are read as for the drawing: the reader draws only those it could read.
     fr->bmp_read = [](wmfAPI* api, wmfBMP_Read_t* r) {
         wmf_ipa_bmp_read(api, r);
-        Add(CostOf(api), double(r->bmp.width) * r->bmp.height);
+        AddCost(CostOf(api), double(r->bmp.width) * r->bmp.height);
     };
     fr->bmp_free = [](wmfAPI* api, wmfBMP* bmp) { wmf_ipa_bmp_free(api, bmp); };
     fr->bmp_draw = [](wmfAPI* api, wmfBMP_Draw_t* b) {
         const wmfD_Coord end{float(b->pt.x + b->crop.w * b->pixel_width), float(b->pt.y + b->crop.h * b->pixel_height)};
-        Add(CostOf(api), 3 * Covered(CostOf(api), b->pt, end));
+        AddCost(CostOf(api), 3 * CoveredPixels(CostOf(api), b->pt, end));
     };
     fr->draw_text = [](wmfAPI* api, wmfDrawText_t* t) {
         WmfCost& c = CostOf(api);
         const double glyph = std::abs(t->font_height * c.sy);
-        Add(c, double(t->str ? std::strlen(t->str) : 0) * glyph * std::max(1.0, glyph * t->font_ratio));
+        AddCost(c, double(t->str ? std::strlen(t->str) : 0) * glyph * std::max(1.0, glyph * t->font_ratio));
     };
 }
 
