@@ -1014,6 +1014,15 @@ sem_t g_endWake;
 std::atomic<int> g_endSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Set when the engine's shutdown begins, whoever begins it: the library shuts the engine down when the program exits
+// and then goes, so from then on the end by a signal calls into it no more.
+std::atomic<bool> g_engineGoing{false};
+
+int NoteEngineShutdown(const int, const int, void*) {
+    g_engineGoing = true;
+    return 0;
+}
+
 void OnEndSignal(const int sig) {
     const int savedErrno = errno;
     int none = 0;
@@ -1059,13 +1068,15 @@ void ShutDownEngine() {
 void WaitForEndSignal() {
     while (sem_wait(&g_endWake) != 0) {
     }
-    ShutDownEngine();
+    if (!g_engineGoing.load()) ShutDownEngine();
     EndBySignal(g_endSignal.load());
 }
 
 // Takes the signals that the program leaves at their default; one it ignores or handles itself stays as it is.
 void TakeEndSignals() {
     if (sem_init(&g_endWake, 0, 0) != 0) return;
+    ISC_STATUS_ARRAY st;
+    fb_shutdown_callback(st, &NoteEngineShutdown, fb_shut_confirmation, nullptr);
     try {
         std::thread(&WaitForEndSignal).detach();
     } catch (const std::system_error&) {

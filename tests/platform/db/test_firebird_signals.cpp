@@ -10,6 +10,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,4 +66,33 @@ TEST(FirebirdSignalsDeathTest, SignalsEndTheProgramWhenTheLibrarysSignalThreadEn
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGTERM, true), ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGINT, true), ::testing::KilledBySignal(SIGINT), "");
+}
+
+// The signal comes while the program ends by itself, its attachment open: the engine is shut down on the way out
+// and the library then goes, so the end by the signal calls into it no more. The program ends by its exit or by
+// the signal, whenever the signal comes.
+TEST(FirebirdSignalsDeathTest, SigtermWhileTheProgramExitsEndsItByItsExitOrTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exitOrSigterm = [](const int status) {
+        return (WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    };
+    for (int delayUs = 0; delayUs <= 5500; delayUs += 500) {
+        EXPECT_EXIT(
+            {
+                std::signal(SIGTERM, SIG_DFL);
+                fbtest::FirebirdDatabase database;
+                auto connection = database.connect();
+                QDir(QFileInfo(database.path()).path()).removeRecursively();
+                const pid_t self = ::getpid();
+                std::thread([self, delayUs] {
+                    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                    ::kill(self, SIGTERM);
+                }).detach();
+                // Left open, as a program that ends without closing its connection.
+                (void)connection.release();
+                std::exit(0);
+            },
+            exitOrSigterm, "")
+            << "signal after " << delayUs << " us";
+    }
 }
