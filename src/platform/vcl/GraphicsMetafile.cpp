@@ -98,8 +98,10 @@ WmfPicture OpenWindowsMetafile(QByteArray& data, void (*device)(wmfAPI*)) {
 // by playing the metafile on a device that only counts, at the scale of the real drawing: the picture itself by
 // its pixels (ten each, for making, encoding and decoding it), a fill by the pixels it covers, a stroke by the
 // pen's footprint at every pixel of its length (the drawing stamps the pen there), a bitmap by the pixels it is
-// read into and drawn over, a text by its glyphs' pixels. About a second's drawing is allowed.
+// read into (ten each: it is read for counting and again for drawing, and read slowly) and drawn over, a text by
+// its glyphs' pixels. About a second's drawing is allowed.
 constexpr double kCostPerPicturePixel = 10;
+constexpr double kCostPerBitmapPixel = 10;
 constexpr double kCostLimit = 1.25e8;
 
 struct WmfCost {
@@ -223,7 +225,7 @@ void CostDevice(wmfAPI* api) {
     // Bitmaps are read as for the drawing: the reader draws only those it could read.
     fr->bmp_read = [](wmfAPI* api, wmfBMP_Read_t* r) {
         wmf_ipa_bmp_read(api, r);
-        AddCost(CostOf(api), double(r->bmp.width) * r->bmp.height);
+        AddCost(CostOf(api), kCostPerBitmapPixel * r->bmp.width * r->bmp.height);
     };
     fr->bmp_free = [](wmfAPI* api, wmfBMP* bmp) { wmf_ipa_bmp_free(api, bmp); };
     fr->bmp_draw = [](wmfAPI* api, wmfBMP_Draw_t* b) {

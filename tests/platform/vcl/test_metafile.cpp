@@ -69,8 +69,9 @@ QByteArray WmfRecord(quint16 function, std::initializer_list<qint16> words, cons
     return bytes + data;
 }
 
-// A placeable Windows metafile of `side` x `side` units at 96 units per inch (so as many pixels), of the records.
-QByteArray PlaceableWmf(int side, const QList<QByteArray>& records) {
+// A placeable Windows metafile of `side` x `side` units (`height` high when given) at `inch` units per inch (at 96,
+// as many pixels), of the records.
+QByteArray PlaceableWmf(int side, const QList<QByteArray>& records, int height = 0, quint16 inch = 96) {
     QByteArray body = records.join() + WmfRecord(0x0000, {});
     quint32 largest = 3;
     for (const QByteArray& r : records)
@@ -78,8 +79,8 @@ QByteArray PlaceableWmf(int side, const QList<QByteArray>& records) {
     QByteArray bytes;
     QDataStream w(&bytes, QIODevice::WriteOnly);
     w.setByteOrder(QDataStream::LittleEndian);
-    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(side) << qint16(side) << quint16(96)
-      << quint32(0);
+    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(side)
+      << qint16(height > 0 ? height : side) << quint16(inch) << quint32(0);
     quint16 checksum = 0;
     for (int i = 0; i < 20; i += 2)
         checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
@@ -110,6 +111,21 @@ QByteArray WmfRedPixelOver(int side) {
       << qint32(0) << quint32(0) << quint32(0) << quint32(0x00FF0000);
     // StretchDIBits: raster operation (copy), usage, source height, width, y, x, destination height, width, y, x
     return WmfRecord(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, qint16(side), qint16(side), 0, 0}, dib);
+}
+
+// A grey scan of `scan` pixels (24 bits) stretched over the rectangle of `page` units from the corner.
+QByteArray WmfScanOver(const QSize& scan, const QSize& page) {
+    const qint32 stride = (scan.width() * 3 + 3) & ~3;
+    QByteArray dib;
+    QDataStream d(&dib, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    d << quint32(40) << qint32(scan.width()) << qint32(scan.height()) << quint16(1) << quint16(24) << quint32(0)
+      << quint32(stride * scan.height()) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    dib += QByteArray(stride * scan.height(), char(0x80));
+    return WmfRecord(0x0F43,
+                     {0x0020, 0x00CC, 0, qint16(scan.height()), qint16(scan.width()), 0, 0, qint16(page.height()),
+                      qint16(page.width()), 0, 0},
+                     dib);
 }
 
 } // namespace
@@ -196,21 +212,39 @@ TEST(Metafile, CostlyWindowsMetafilesAreRefusedBeforeTheyAreDrawn) {
          PlaceableWmf(2000, PenAndBrush(300, QColor()) << WmfRectangle(500, 500, 1500, 1500))},
         {"the whole of a picture of 2000 pixels filled 200 times", PlaceableWmf(2000, fills)},
         {"a picture of 4000 pixels a side", PlaceableWmf(4000, {WmfRedPixelOver(4000)})},
+        // The reader reads a bitmap's every pixel, for counting and again for drawing, and stretching reads it
+        // again at every pixel it covers: a scan of 2480 x 3508 over as many pixels takes seconds.
+        {"a scan of 2480 x 3508 pixels over a picture of as many",
+         PlaceableWmf(2480, {WmfScanOver({2480, 3508}, {2480, 3508})}, 3508)},
     };
     for (const Case& c : refused)
         EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
 
-    const Case drawn[] = {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+        QColor middle;
+    } drawn[] = {
         {"a pen 10 pixels wide around a blue rectangle",
-         PlaceableWmf(2000, PenAndBrush(10, Qt::blue) << WmfRectangle(0, 0, 2000, 2000))},
-        {"a pixel of a bitmap over a picture of 1000 pixels", PlaceableWmf(1000, {WmfRedPixelOver(1000)})},
+         PlaceableWmf(2000, PenAndBrush(10, Qt::blue) << WmfRectangle(0, 0, 2000, 2000)),
+         {2000, 2000},
+         Qt::blue},
+        {"a pixel of a bitmap over a picture of 1000 pixels",
+         PlaceableWmf(1000, {WmfRedPixelOver(1000)}),
+         {1000, 1000},
+         Qt::red},
+        // An A4 page at 300 units per inch, drawn at 96, and over it its scan at 300 dots per inch.
+        {"a page scanned at 300 dpi",
+         PlaceableWmf(2480, {WmfScanOver({2480, 3508}, {2480, 3508})}, 3508, 300),
+         {793, 1122},
+         QColor(0x80, 0x80, 0x80)},
     };
-    for (const Case& c : drawn) {
+    for (const auto& c : drawn) {
         const QImage image = vcl::MetafileImage(c.bytes);
         ASSERT_FALSE(image.isNull()) << c.what;
-        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2),
-                  c.bytes.contains(WmfRedPixelOver(1000)) ? QColor(Qt::red) : QColor(Qt::blue))
-            << c.what;
+        EXPECT_EQ(image.size(), c.size) << c.what;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), c.middle) << c.what;
     }
     const QImage blank = vcl::MetafileImage(PlaceableWmf(100, {}));
     EXPECT_EQ(blank.size(), QSize(100, 100)) << "a picture that draws nothing";
