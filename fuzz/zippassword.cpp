@@ -18,12 +18,6 @@
 
 using general::TRyGenelCmp;
 
-// libzip keeps no frame pointers: malloc unwinds slowly, so that a leak's stack reaches the libzip function that
-// fuzz/lsan.supp names (eight frames do, and cost less time than the full stack).
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0:malloc_context_size=8";
-}
-
 namespace {
 
 constexpr QDir::Filters kAll = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;

@@ -37,8 +37,6 @@ cp -n "$ROOT/fuzz/corpus/$TARGET/"* "$CORPUS/" 2>/dev/null || true
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# Leaks that are a library's own, each named and explained in the file.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/fuzz/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 # The targets that write files do it in a scratch folder; in memory, saving a file costs no disk sync.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
