@@ -283,9 +283,19 @@ constexpr quint32 kEmrLast = 122; // the highest record type
 constexpr quint32 kEmfSignature = 0x464D4520;
 constexpr qsizetype kEmfHeaderSize = 88;
 
+// Whether the header's description lies inside the header: the converter reads its count of UTF-16 units from
+// where it begins, or up to a NUL when the count is 0.
+bool DescriptionInsideHeader(const QByteArray& bytes) {
+    const quint64 headerSize = DWord(bytes, 4), count = DWord(bytes, 60), offset = DWord(bytes, 64);
+    if (count > 0) return offset + 2 * count <= headerSize;
+    for (quint64 at = offset; at + 2 <= headerSize; at += 2)
+        if (Word(bytes, qsizetype(at)) == 0) return true;
+    return false;
+}
+
 // The length of the enhanced metafile the bytes begin with when it is whole, else 0: the header first with its
-// signature, then records of at least 8 bytes in steps of 4 and of known types, up to the end-of-file record,
-// which ends the length the header gives.
+// signature and its description inside it, then records of at least 8 bytes in steps of 4 and of known types, up
+// to the end-of-file record, which ends the length the header gives.
 qsizetype EnhancedMetafileLength(const QByteArray& bytes) {
     if (bytes.size() < kEmfHeaderSize || DWord(bytes, 0) != kEmrHeader || DWord(bytes, 40) != kEmfSignature) return 0;
     const qsizetype length = DWord(bytes, 48);
@@ -295,7 +305,9 @@ qsizetype EnhancedMetafileLength(const QByteArray& bytes) {
         const quint32 type = DWord(bytes, at);
         const quint32 size = DWord(bytes, at + 4);
         if (type == 0 || type > kEmrLast || size < 8 || size % 4 != 0 || size > quint32(length - at)) return 0;
-        if ((at == 0) != (type == kEmrHeader) || (at == 0 && size < kEmfHeaderSize)) return 0;
+        if ((at == 0) != (type == kEmrHeader) ||
+            (at == 0 && (size < kEmfHeaderSize || !DescriptionInsideHeader(bytes))))
+            return 0;
         at += size;
         if (type == kEmrEof) return at == length ? length : 0;
     }

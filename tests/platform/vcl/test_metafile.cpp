@@ -278,6 +278,12 @@ TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
         SetLong(bytes, at, value);
         return bytes;
     };
+    // The header's description: its count of UTF-16 units and where it begins.
+    const auto description = [&](quint32 count, quint32 offset) {
+        QByteArray bytes = changed(60, count);
+        SetLong(bytes, 64, offset);
+        return bytes;
+    };
     const int firstRecord = 88, eof = int(good.size()) - 20;
     struct Case {
         const char* what;
@@ -300,6 +306,10 @@ TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
         {"the end record missing", changed(eof, 70)}, // a comment record in its place
         {"a frame of 100000 pixels", changed(32, 2645834)},
         {"neither frame nor bounds", changed(16, 0xFFFFFFFF).replace(24, 16, QByteArray(16, '\0'))},
+        // The converter reads the description's count of UTF-16 units, or up to a NUL when the count is 0.
+        {"a description running past the header", description(8, 80)},
+        {"a description with no end inside the header", description(0, 88)},
+        {"a description at the end of the bytes", description(0, quint32(good.size()))},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
