@@ -12,5 +12,7 @@ void fbCreateDatabase(const QString& path, const QString& user, const QString& p
 // Makes sure the embedded engine can keep its lock files, and that SIGINT and SIGTERM end the program once the
 // engine has closed its attachments (called before the first attach).
 void fbPrepareEnvironment();
+// Called after each attachment or creation, which starts the client library.
+void fbLibraryStarted();
 
 } // namespace db

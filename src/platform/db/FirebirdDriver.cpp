@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <ibase.h>
 #include <memory>
 #include <mutex>
@@ -919,6 +920,7 @@ public:
         const QByteArray path = p.database.toUtf8();
         ISC_STATUS_ARRAY st;
         isc_attach_database(st, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData());
+        fbLibraryStarted();
         if (st[0] == 1 && st[1]) {
             m_db = 0;
             raise(st);
@@ -1001,11 +1003,14 @@ std::unique_ptr<Connection> createFirebirdConnection() {
 
 namespace {
 
-// SIGINT and SIGTERM. The client library takes both at its first call, to wake a thread of its own that shuts the
-// engine down. That thread is started before the semaphore it waits on is set, so on a busy machine it may find
-// none and end at once, and the signals then do nothing. The program takes the two signals before the library's
-// first call (the library keeps calling a handler it finds in place): a thread of ours shuts the engine down,
-// closing the attachments, and ends the program by the signal that came.
+// SIGINT and SIGTERM. The client library takes both at its first attachment, to wake a thread of its own that shuts
+// the engine down. That thread is started before the semaphore it waits on is set, so on a busy machine it may find
+// none and end at once, and the signals then do nothing; and a shutdown it starts runs on beside the program's exit,
+// which tears down what it uses. So the signals come to us only: the program takes them before the library's first
+// call, and takes them back from the library after it. A thread of ours shuts the engine down, closing the
+// attachments, and ends the program by the signal that came. Once the program exits, the exit ends it: the library
+// shuts the engine down on the way out, and a program ended meanwhile could leave the engine's shared lock files
+// locked for every other program that uses them.
 
 constexpr unsigned kEngineShutdownMs = 10000; // what the engine may take to close its attachments
 constexpr auto kShutdownLimit = std::chrono::seconds(15);
@@ -1014,14 +1019,11 @@ sem_t g_endWake;
 std::atomic<int> g_endSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Set when the engine's shutdown begins, whoever begins it: the library shuts the engine down when the program exits
-// and then goes, so from then on the end by a signal calls into it no more.
-std::atomic<bool> g_engineGoing{false};
+// Who ends the program: whichever of a signal and the exit comes first.
+enum EndBy { kNotEnding, kEndingBySignal, kExiting };
+std::atomic<int> g_endBy{kNotEnding};
 
-int NoteEngineShutdown(const int, const int, void*) {
-    g_engineGoing = true;
-    return 0;
-}
+int g_takenSignals[2] = {0, 0};
 
 void OnEndSignal(const int sig) {
     const int savedErrno = errno;
@@ -1068,31 +1070,69 @@ void ShutDownEngine() {
 void WaitForEndSignal() {
     while (sem_wait(&g_endWake) != 0) {
     }
-    if (!g_engineGoing.load()) ShutDownEngine();
+    int notEnding = kNotEnding;
+    if (g_endBy.compare_exchange_strong(notEnding, kEndingBySignal))
+        ShutDownEngine();
+    else
+        std::this_thread::sleep_for(kShutdownLimit); // the exit ends the program, and this thread with it
     EndBySignal(g_endSignal.load());
+}
+
+struct sigaction EndSignalHandler() {
+    struct sigaction handler {};
+    handler.sa_handler = &OnEndSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    return handler;
+}
+
+// Runs before the library's own end (see fbLibraryStarted).
+void OnProgramExit() {
+    int notEnding = kNotEnding;
+    if (g_endBy.compare_exchange_strong(notEnding, kExiting)) return;
+    // A signal came first: the engine is being shut down, and the end by the signal follows.
+    std::this_thread::sleep_for(2 * kShutdownLimit);
+}
+
+bool IsLibrarysHandler(const struct sigaction& action) {
+    const void* address = (action.sa_flags & SA_SIGINFO) ? reinterpret_cast<void*>(action.sa_sigaction)
+                                                         : reinterpret_cast<void*>(action.sa_handler);
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libfbclient");
 }
 
 // Takes the signals that the program leaves at their default; one it ignores or handles itself stays as it is.
 void TakeEndSignals() {
     if (sem_init(&g_endWake, 0, 0) != 0) return;
-    ISC_STATUS_ARRAY st;
-    fb_shutdown_callback(st, &NoteEngineShutdown, fb_shut_confirmation, nullptr);
     try {
         std::thread(&WaitForEndSignal).detach();
     } catch (const std::system_error&) {
         return;
     }
-    struct sigaction handler {};
-    handler.sa_handler = &OnEndSignal;
-    sigemptyset(&handler.sa_mask);
-    handler.sa_flags = SA_RESTART;
+    const struct sigaction handler = EndSignalHandler();
+    int taken = 0;
     for (const int sig : {SIGINT, SIGTERM}) {
         struct sigaction current {};
-        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) sigaction(sig, &handler, nullptr);
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            sigaction(sig, &handler, nullptr) == 0)
+            g_takenSignals[taken++] = sig;
     }
 }
 
 } // namespace
+
+void fbLibraryStarted() {
+    const struct sigaction handler = EndSignalHandler();
+    for (const int sig : g_takenSignals) {
+        struct sigaction current {};
+        if (sig != 0 && sigaction(sig, nullptr, &current) == 0 && IsLibrarysHandler(current))
+            sigaction(sig, &handler, nullptr);
+    }
+    // The library sets up its own end at its first attachment, after ours would have been: ours is set up now, so
+    // that it runs first.
+    static const bool registered = g_takenSignals[0] != 0 && std::atexit(&OnProgramExit) == 0;
+    (void)registered;
+}
 
 void fbPrepareEnvironment() {
     static const bool signalsTaken = (TakeEndSignals(), true);
@@ -1124,6 +1164,7 @@ void fbCreateDatabase(const QString& path, const QString& user, const QString& p
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(st, &db, &tr, 0, text.constData(), kDialect, nullptr);
+    fbLibraryStarted();
     check(st);
     isc_detach_database(st, &db);
 }

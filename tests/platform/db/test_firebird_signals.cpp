@@ -32,11 +32,29 @@ extern "C" int sigaction(int sig, const struct sigaction* action, struct sigacti
 
 namespace {
 
+// A program ended by a signal at the wrong moment could leave the engine's shared lock files locked, and every other
+// program that uses them would then wait for ever: each child keeps them in a folder of its own, which the test that
+// started it removes.
+QString LockFoldersOf(const pid_t test) {
+    return QDir::tempPath() + QStringLiteral("/mirlet-fblock-signals-%1").arg(test);
+}
+
+void UseLockFolderOfItsOwn() {
+    const QString dir = LockFoldersOf(::getppid()) + QStringLiteral("/%1").arg(::getpid());
+    QDir().mkpath(dir);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+}
+
+struct ChildLockFolders {
+    ~ChildLockFolders() { QDir(LockFoldersOf(::getpid())).removeRecursively(); }
+};
+
 // Attaches to a new database, sends the signal to itself with the attachment open, and goes on.
 void SignalItselfWithAnOpenAttachment(const int sig, const bool slowSigterm) {
     // As in a program started from a terminal (one started in the background ignores SIGINT).
     std::signal(sig, SIG_DFL);
     g_slowSigterm = slowSigterm;
+    UseLockFolderOfItsOwn();
     fbtest::FirebirdDatabase database;
     const auto connection = database.connect();
     // The files go now: the end by the signal leaves no destructor to remove them.
@@ -53,26 +71,30 @@ void SignalItselfWithAnOpenAttachment(const int sig, const bool slowSigterm) {
 // The engine closes its attachments, and the program ends by the signal.
 TEST(FirebirdSignalsDeathTest, SigtermEndsAProgramWithAnOpenAttachment) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGTERM, false), ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(FirebirdSignalsDeathTest, SigintEndsAProgramWithAnOpenAttachmentBySigint) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGINT, false), ::testing::KilledBySignal(SIGINT), "");
 }
 
 // The client library's own signal thread has ended before any signal came (it found nothing to wait on).
 TEST(FirebirdSignalsDeathTest, SignalsEndTheProgramWhenTheLibrarysSignalThreadEndedEarly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGTERM, true), ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EXIT(SignalItselfWithAnOpenAttachment(SIGINT, true), ::testing::KilledBySignal(SIGINT), "");
 }
 
 // The signal comes while the program ends by itself, its attachment open: the engine is shut down on the way out
-// and the library then goes, so the end by the signal calls into it no more. The program ends by its exit or by
-// the signal, whenever the signal comes.
+// and the library then goes, so the end by the signal calls into it no more and lets the exit finish. The program
+// ends by its exit or by the signal, whenever the signal comes.
 TEST(FirebirdSignalsDeathTest, SigtermWhileTheProgramExitsEndsItByItsExitOrTheSignal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
     const auto exitOrSigterm = [](const int status) {
         return (WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     };
@@ -80,6 +102,7 @@ TEST(FirebirdSignalsDeathTest, SigtermWhileTheProgramExitsEndsItByItsExitOrTheSi
         EXPECT_EXIT(
             {
                 std::signal(SIGTERM, SIG_DFL);
+                UseLockFolderOfItsOwn();
                 fbtest::FirebirdDatabase database;
                 auto connection = database.connect();
                 QDir(QFileInfo(database.path()).path()).removeRecursively();
