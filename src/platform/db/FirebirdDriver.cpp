@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -20,12 +21,14 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <ibase.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace db {
 
@@ -1010,7 +1013,8 @@ namespace {
 // call, and takes them back from the library after it. A thread of ours shuts the engine down, closing the
 // attachments, and ends the program by the signal that came. Once the program exits, the exit ends it: the library
 // shuts the engine down on the way out, and a program ended meanwhile could leave the engine's shared lock files
-// locked for every other program that uses them.
+// locked for every other program that uses them. A signal that the program ignores or handles itself stays so: the
+// library takes it too, and is given back what the program had.
 
 constexpr unsigned kEngineShutdownMs = 10000; // what the engine may take to close its attachments
 constexpr auto kShutdownLimit = std::chrono::seconds(15);
@@ -1023,12 +1027,34 @@ static_assert(std::atomic<int>::is_always_lock_free);
 enum EndBy { kNotEnding, kEndingBySignal, kExiting };
 std::atomic<int> g_endBy{kNotEnding};
 
-int g_takenSignals[2] = {0, 0};
+constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+bool g_signalsTaken = false;
+pid_t g_takenBy = 0;
+
+// What the program has for each of kEndSignals (ours where it left the default), as it was before the library's
+// first call.
+std::mutex g_programsActionsMutex;
+struct sigaction g_programsActions[std::size(kEndSignals)];
+bool g_programsActionsKnown = false;
+
+// Safe in a signal handler.
+void ActByDefault(const int sig) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+}
 
 void OnEndSignal(const int sig) {
     const int savedErrno = errno;
-    int none = 0;
-    if (g_endSignal.compare_exchange_strong(none, sig)) sem_post(&g_endWake);
+    if (::getpid() != g_takenBy) {
+        // A child made by fork has no thread of ours: it ends by the signal as any program.
+        ActByDefault(sig);
+        ::raise(sig); // delivered once this handler returns
+    } else {
+        int none = 0;
+        if (g_endSignal.compare_exchange_strong(none, sig)) sem_post(&g_endWake);
+    }
     errno = savedErrno;
 }
 
@@ -1048,6 +1074,7 @@ void ShutDownEngine() {
             state->finished.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        fb_shutdown(kEngineShutdownMs, fb_shutrsn_signal); // no thread to spare: the shutdown is waited for here
         return;
     }
     std::unique_lock lock(state->mutex);
@@ -1055,10 +1082,7 @@ void ShutDownEngine() {
 }
 
 [[noreturn]] void EndBySignal(const int sig) {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(sig, &byDefault, nullptr);
+    ActByDefault(sig);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, sig);
@@ -1109,34 +1133,48 @@ void TakeEndSignals() {
     } catch (const std::system_error&) {
         return;
     }
+    g_takenBy = ::getpid();
     const struct sigaction handler = EndSignalHandler();
-    int taken = 0;
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : kEndSignals) {
         struct sigaction current {};
         if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
             sigaction(sig, &handler, nullptr) == 0)
-            g_takenSignals[taken++] = sig;
+            g_signalsTaken = true;
     }
+}
+
+// Keeps what the program has for the signals now, before a call that may start the library.
+void KeepProgramsActions() {
+    const std::lock_guard lock(g_programsActionsMutex);
+    struct sigaction now[std::size(kEndSignals)];
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (sigaction(kEndSignals[i], nullptr, &now[i]) != 0 || IsLibrarysHandler(now[i])) return;
+    std::copy(std::begin(now), std::end(now), std::begin(g_programsActions));
+    g_programsActionsKnown = true;
 }
 
 } // namespace
 
 void fbLibraryStarted() {
-    const struct sigaction handler = EndSignalHandler();
-    for (const int sig : g_takenSignals) {
-        struct sigaction current {};
-        if (sig != 0 && sigaction(sig, nullptr, &current) == 0 && IsLibrarysHandler(current))
-            sigaction(sig, &handler, nullptr);
+    {
+        const std::lock_guard lock(g_programsActionsMutex);
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+            struct sigaction current {};
+            if (g_programsActionsKnown && sigaction(kEndSignals[i], nullptr, &current) == 0 &&
+                IsLibrarysHandler(current))
+                sigaction(kEndSignals[i], &g_programsActions[i], nullptr);
+        }
     }
     // The library sets up its own end at its first attachment, after ours would have been: ours is set up now, so
     // that it runs first.
-    static const bool registered = g_takenSignals[0] != 0 && std::atexit(&OnProgramExit) == 0;
+    static const bool registered = g_signalsTaken && std::atexit(&OnProgramExit) == 0;
     (void)registered;
 }
 
 void fbPrepareEnvironment() {
     static const bool signalsTaken = (TakeEndSignals(), true);
     (void)signalsTaken;
+    KeepProgramsActions();
     // The embedded engine keeps its lock files in a folder that must be writable by this process.
     if (rtl::GetEnvironmentVariable("FIREBIRD_LOCK").isEmpty()) {
         const QFileInfo fi(QStringLiteral("/tmp/firebird"));

@@ -119,3 +119,81 @@ TEST(FirebirdSignalsDeathTest, SigtermWhileTheProgramExitsEndsItByItsExitOrTheSi
             << "signal after " << delayUs << " us";
     }
 }
+
+namespace {
+
+std::atomic<int> g_handledSigterm{0};
+
+void HandleSigterm(int) {
+    ++g_handledSigterm;
+}
+
+// What the program has for the signal: ignored, its handler, or another's.
+enum class Action { Ignored, Handled, Other };
+
+Action ActionOf(const int sig) {
+    struct sigaction current {};
+    sigaction(sig, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) return Action::Ignored;
+    return current.sa_handler == &HandleSigterm ? Action::Handled : Action::Other;
+}
+
+} // namespace
+
+// A program that ignores SIGINT (one started in the background) and handles SIGTERM itself keeps both as they are once
+// it has attached: the signals reach what the program set, and the engine goes on serving it.
+TEST(FirebirdSignalsDeathTest, SignalsTheProgramIgnoresOrHandlesStaySo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
+    EXPECT_EXIT(
+        {
+            std::signal(SIGINT, SIG_IGN);
+            std::signal(SIGTERM, &HandleSigterm);
+            UseLockFolderOfItsOwn();
+            int failed = 0;
+            {
+                fbtest::FirebirdDatabase database;
+                const auto connection = database.connect();
+                if (ActionOf(SIGINT) != Action::Ignored) failed |= 1;
+                if (ActionOf(SIGTERM) != Action::Handled) failed |= 2;
+                ::raise(SIGINT);
+                ::raise(SIGTERM);
+                if (g_handledSigterm.load() != 1) failed |= 4;
+                auto transaction = connection->createTransaction({});
+                transaction->start();
+                const auto statement = connection->createStatement(transaction.get());
+                statement->prepare(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+                statement->execute({});
+                if (!statement->fetch() || statement->getInt(0) != 1) failed |= 8;
+                transaction->commit();
+            }
+            std::_Exit(failed);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A child forked after the attachment, which has not the parent's threads, ends by SIGTERM as any program.
+TEST(FirebirdSignalsDeathTest, SigtermEndsAChildForkedAfterTheAttachment) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ChildLockFolders lockFolders;
+    EXPECT_EXIT(
+        {
+            std::signal(SIGTERM, SIG_DFL);
+            UseLockFolderOfItsOwn();
+            fbtest::FirebirdDatabase database;
+            const auto connection = database.connect();
+            QDir(QFileInfo(database.path()).path()).removeRecursively();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // Only a guard against a child that goes on.
+                for (int i = 0; i < 2000; ++i)
+                    QThread::msleep(10);
+                std::_Exit(0);
+            }
+            ::kill(child, SIGTERM);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            std::_Exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
