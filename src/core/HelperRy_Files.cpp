@@ -159,6 +159,7 @@ struct Entry {
     bool Folder;
     quint32 Mode;
     time_t MTime;
+    zip_uint16_t Encryption; // ZIP_EM_NONE when not encrypted
 };
 
 // The file type bits of a Unix mode as archives record it, and the type of a symbolic link.
@@ -208,13 +209,28 @@ std::vector<Entry> SafeEntries(zip_t* z, const QString& target) {
         if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0) throw EZipError(QString::fromUtf8(zip_strerror(z)));
         const bool folder = name.endsWith(QLatin1Char('/'));
         entries.push_back({zip_uint64_t(i), parts.join(QLatin1Char('/')) + (folder ? QStringLiteral("/") : QString()),
-                           folder, mode, (st.valid & ZIP_STAT_MTIME) ? st.mtime : time_t(0)});
+                           folder, mode, (st.valid & ZIP_STAT_MTIME) ? st.mtime : time_t(0),
+                           (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : zip_uint16_t(ZIP_EM_NONE)});
     }
     return entries;
 }
 
+// libzip's text for an error code.
+QString ZipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString message = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return message;
+}
+
 // Reads the whole entry; libzip checks its checksum at the end. `out` may be null (test only).
 void CopyEntry(zip_t* z, const Entry& e, QIODevice* out) {
+    // An entry encrypted by a method that libzip has no decoder for (strong encryption, an unknown method) opens
+    // with no password: it is refused as libzip refuses it, before libzip is asked to open it.
+    if (!zip_encryption_method_supported(e.Encryption, 0))
+        throw EZipError(QStringLiteral("%1: %2").arg(ZipErrorText(ZIP_ER_ENCRNOTSUPP), e.Name),
+                        EZipError::Reason::Damaged);
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z, e.Index, 0), zip_fclose);
     if (!f) {
         const int code = zip_error_code_zip(zip_get_error(z));
@@ -258,11 +274,7 @@ bool TUtils::ZipUnpack(const QString& AZipFile, const QString& AFolder, TZMExtrO
     int code = 0;
     ZipPtr z(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!z) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString message = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw EZipError(QStringLiteral("%1: %2").arg(message, AZipFile));
+        throw EZipError(QStringLiteral("%1: %2").arg(ZipErrorText(code), AZipFile));
     }
     if (!APassword.isEmpty()) zip_set_default_password(z.get(), APassword.toUtf8().constData());
     const bool test = AOpt & ExtrTest;

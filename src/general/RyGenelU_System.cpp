@@ -18,6 +18,9 @@ namespace general {
 namespace ops {
 
 TWindowsVersion WindowsVersionOf(const QString& Caption, const QString& Version) {
+    // A system that is not Windows (a Linux system's caption is its distribution's name) is no generation of the
+    // table, whatever its version number: the oldest, so that ProgramOSControl lets a program start there.
+    if (!Caption.contains(QLatin1String("windows"), Qt::CaseInsensitive)) return wvOlder;
     const bool server = Caption.toLower().contains(QLatin1String("server"));
     const QString v = Version.section(QLatin1Char('.'), 0, 1);
     struct Generation {

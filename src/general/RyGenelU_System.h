@@ -11,7 +11,8 @@
 namespace general::ops {
 
 // "Server" in the lower-cased caption picks the server twin of a version; the version is cut before its
-// second "."; a version that reads as a number above 10 is newer than every known one.
+// second "."; a version that reads as a number above 10 is newer than every known one. A caption that does not
+// name Windows (a Linux distribution's) is wvOlder.
 TWindowsVersion WindowsVersionOf(const QString& Caption, const QString& Version);
 
 // EF BB BF: fhUTF8; FE FF: fhUTF8_BI; FF FE: fhUTF8_LI; anything else (also a short file): fhAscii.

@@ -172,6 +172,31 @@ TEST_F(FilesTest, ArchivesWithTraditionalEncryptionStillOpen) {
     EXPECT_EQ(ReadFile(Path(QStringLiteral("o/klasör/yedek.txt"))), QByteArray("eski paket"));
 }
 
+// An entry marked for the strong encryption, which the archive library cannot decode: no password opens it, so it
+// is refused as damaged, with or without one, and nothing of it is written.
+TEST_F(FilesTest, EntriesEncryptedByAMethodWithNoDecoderAreDamaged) {
+    const QString zip = Path(QStringLiteral("güçlü.zip"));
+    ziptest::MakeZip(zip, {{"klasör/", {}, true}, {"klasör/yedek.txt", "eski paket"}}, false, "Eski#1",
+                     ZIP_EM_TRAD_PKWARE);
+    QFile file(zip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The strong-encryption bit of the general purpose flags, in the local and the central header of each entry.
+    for (const auto& [signature, flagsAt] :
+         {std::pair{QByteArrayView("PK\x03\x04"), 6}, {QByteArrayView("PK\x01\x02"), 8}})
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes[at + flagsAt] & 0x01) bytes[at + flagsAt] = char(bytes[at + flagsAt] | 0x40);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    for (const QString& password : {QStringLiteral("Eski#1"), QString()}) {
+        const QString out = Path(QStringLiteral("o"));
+        EXPECT_EQ(genel.ZipFileExtr(zip, out, password, true), TRyGenelCmp::zrArchiveError) << password;
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/klasör/yedek.txt"))) << password;
+    }
+}
+
 TEST_F(FilesTest, ZipFilesAddsToAnExistingArchiveAndNeverItself) {
     WriteFile(Path(QStringLiteral("d/a.txt")), "birinci");
     const QString zip = Path(QStringLiteral("d/arşiv.zip"));

@@ -75,7 +75,12 @@ TEST(WindowsVersion, CaptionAndVersionClassify) {
         {"Microsoft Windows Server 2019 Standard", "10.0.17763", wvServer2019},
         {"Microsoft Windows Server 2022 Standard", "10.0.20348", wvServer2019},
         {"Future Windows", "10.1.1", wvNewer},
-        {"Debian GNU/Linux 12 (bookworm)", "12", wvNewer},
+        // A Linux system is none of the generations, whatever its version number.
+        {"Debian GNU/Linux 12 (bookworm)", "12", wvOlder},
+        {"Debian GNU/Linux 10 (buster)", "10", wvOlder},
+        {"Ubuntu 24.04.1 LTS", "24.04", wvOlder},
+        {"Fedora Linux 40 (Server Edition)", "40", wvOlder},
+        {"Arch Linux", "", wvOlder},
         {"Windows", "10", wvOlder}, // 10 is not above 10
         {"Windows", "3.51.1057", wvOlder},
         {"Windows", "abc", wvOlder},
@@ -157,6 +162,30 @@ TEST(SystemTables, AnsweredFromTheMachinesFiles) {
                    "\"ComputerName\"=\"KASA-PC\"\r\n");
     EXPECT_EQ(genel.BiosDate(), QStringLiteral("12/24/19"));
     EXPECT_EQ(genel.GetMachine(), QStringLiteral("KASA-PC"));
+}
+
+// A family program starts on the distributions users run, whatever newest system it names.
+TEST(SystemTables, ProgramOSControlLetsAProgramStartOnLinux) {
+    struct Case {
+        const char* osRelease;
+        const char* what;
+    } cases[] = {
+        {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n", "Debian 12"},
+        {"PRETTY_NAME=\"Ubuntu 24.04.1 LTS\"\nVERSION_ID=\"24.04\"\n", "Ubuntu 24.04"},
+        {"PRETTY_NAME=\"Fedora Linux 40 (Server Edition)\"\nVERSION_ID=40\n", "Fedora 40"},
+        {"PRETTY_NAME=\"Debian GNU/Linux 10 (buster)\"\nVERSION_ID=\"10\"\n", "Debian 10"},
+        {"NAME=\"Arch Linux\"\nPRETTY_NAME=\"Arch Linux\"\n", "Arch (no version)"},
+    };
+    for (const Case& c : cases) {
+        FakeMachine m;
+        m.File("etc/os-release", c.osRelease);
+        TRyGenelCmp genel;
+        BoxRecorder boxes;
+        EXPECT_EQ(genel.GetWindowsVersion(), wvOlder) << c.what;
+        EXPECT_TRUE(genel.ProgramOSControl(wvWindows10, QStringLiteral("Mirlet Muhasebe"))) << c.what;
+        EXPECT_TRUE(genel.ProgramOSControl(wvWinXP, QStringLiteral("Mirlet Muhasebe"))) << c.what;
+        EXPECT_TRUE(boxes.boxes.empty()) << c.what;
+    }
 }
 
 TEST(SystemTables, ProgramOSControlComparesGenerationsAndTellsTheUser) {

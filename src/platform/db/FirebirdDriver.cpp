@@ -10,11 +10,24 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <ibase.h>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -910,6 +923,7 @@ public:
         const QByteArray path = p.database.toUtf8();
         ISC_STATUS_ARRAY st;
         isc_attach_database(st, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData());
+        fbLibraryStarted();
         if (st[0] == 1 && st[1]) {
             m_db = 0;
             raise(st);
@@ -992,25 +1006,175 @@ std::unique_ptr<Connection> createFirebirdConnection() {
 
 namespace {
 
-// The client library catches SIGINT and SIGTERM to close its attachments, and then lets the process run on. Once
-// that shutdown is done, SIGTERM ends the process as it would any program without the library.
-int EndAfterSignalShutdown(const int reason, const int, void*) {
-    if (reason == fb_shutrsn_signal) {
-        std::signal(SIGTERM, SIG_DFL);
-        ::kill(::getpid(), SIGTERM);
+// SIGINT and SIGTERM. The client library takes both at its first attachment, to wake a thread of its own that shuts
+// the engine down. That thread is started before the semaphore it waits on is set, so on a busy machine it may find
+// none and end at once, and the signals then do nothing; and a shutdown it starts runs on beside the program's exit,
+// which tears down what it uses. So the signals come to us only: the program takes them before the library's first
+// call, and takes them back from the library after it. A thread of ours shuts the engine down, closing the
+// attachments, and ends the program by the signal that came. Once the program exits, the exit ends it: the library
+// shuts the engine down on the way out, and a program ended meanwhile could leave the engine's shared lock files
+// locked for every other program that uses them. A signal that the program ignores or handles itself stays so: the
+// library takes it too, and is given back what the program had.
+
+constexpr unsigned kEngineShutdownMs = 10000; // what the engine may take to close its attachments
+constexpr auto kShutdownLimit = std::chrono::seconds(15);
+
+sem_t g_endWake;
+std::atomic<int> g_endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Who ends the program: whichever of a signal and the exit comes first.
+enum EndBy { kNotEnding, kEndingBySignal, kExiting };
+std::atomic<int> g_endBy{kNotEnding};
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+bool g_signalsTaken = false;
+pid_t g_takenBy = 0;
+
+// What the program has for each of kEndSignals (ours where it left the default), as it was before the library's
+// first call.
+std::mutex g_programsActionsMutex;
+struct sigaction g_programsActions[std::size(kEndSignals)];
+bool g_programsActionsKnown = false;
+
+// Safe in a signal handler.
+void ActByDefault(const int sig) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+}
+
+void OnEndSignal(const int sig) {
+    const int savedErrno = errno;
+    if (::getpid() != g_takenBy) {
+        // A child made by fork has no thread of ours: it ends by the signal as any program.
+        ActByDefault(sig);
+        ::raise(sig); // delivered once this handler returns
+    } else {
+        int none = 0;
+        if (g_endSignal.compare_exchange_strong(none, sig)) sem_post(&g_endWake);
     }
-    return 0;
+    errno = savedErrno;
+}
+
+// The engine's shutdown runs on a thread of its own: one that does not finish in time cannot keep the program alive.
+void ShutDownEngine() {
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    const auto state = std::make_shared<Done>();
+    try {
+        std::thread([state] {
+            fb_shutdown(kEngineShutdownMs, fb_shutrsn_signal);
+            const std::lock_guard lock(state->mutex);
+            state->done = true;
+            state->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        fb_shutdown(kEngineShutdownMs, fb_shutrsn_signal); // no thread to spare: the shutdown is waited for here
+        return;
+    }
+    std::unique_lock lock(state->mutex);
+    state->finished.wait_for(lock, kShutdownLimit, [&] { return state->done; });
+}
+
+[[noreturn]] void EndBySignal(const int sig) {
+    ActByDefault(sig);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void WaitForEndSignal() {
+    while (sem_wait(&g_endWake) != 0) {
+    }
+    int notEnding = kNotEnding;
+    if (g_endBy.compare_exchange_strong(notEnding, kEndingBySignal))
+        ShutDownEngine();
+    else
+        std::this_thread::sleep_for(kShutdownLimit); // the exit ends the program, and this thread with it
+    EndBySignal(g_endSignal.load());
+}
+
+struct sigaction EndSignalHandler() {
+    struct sigaction handler {};
+    handler.sa_handler = &OnEndSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    return handler;
+}
+
+// Runs before the library's own end (see fbLibraryStarted).
+void OnProgramExit() {
+    int notEnding = kNotEnding;
+    if (g_endBy.compare_exchange_strong(notEnding, kExiting)) return;
+    // A signal came first: the engine is being shut down, and the end by the signal follows.
+    std::this_thread::sleep_for(2 * kShutdownLimit);
+}
+
+bool IsLibrarysHandler(const struct sigaction& action) {
+    const void* address = (action.sa_flags & SA_SIGINFO) ? reinterpret_cast<void*>(action.sa_sigaction)
+                                                         : reinterpret_cast<void*>(action.sa_handler);
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libfbclient");
+}
+
+// Takes the signals that the program leaves at their default; one it ignores or handles itself stays as it is.
+void TakeEndSignals() {
+    if (sem_init(&g_endWake, 0, 0) != 0) return;
+    try {
+        std::thread(&WaitForEndSignal).detach();
+    } catch (const std::system_error&) {
+        return;
+    }
+    g_takenBy = ::getpid();
+    const struct sigaction handler = EndSignalHandler();
+    for (const int sig : kEndSignals) {
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            sigaction(sig, &handler, nullptr) == 0)
+            g_signalsTaken = true;
+    }
+}
+
+// Keeps what the program has for the signals now, before a call that may start the library.
+void KeepProgramsActions() {
+    const std::lock_guard lock(g_programsActionsMutex);
+    struct sigaction now[std::size(kEndSignals)];
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+        if (sigaction(kEndSignals[i], nullptr, &now[i]) != 0 || IsLibrarysHandler(now[i])) return;
+    std::copy(std::begin(now), std::end(now), std::begin(g_programsActions));
+    g_programsActionsKnown = true;
 }
 
 } // namespace
 
+void fbLibraryStarted() {
+    {
+        const std::lock_guard lock(g_programsActionsMutex);
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+            struct sigaction current {};
+            if (g_programsActionsKnown && sigaction(kEndSignals[i], nullptr, &current) == 0 &&
+                IsLibrarysHandler(current))
+                sigaction(kEndSignals[i], &g_programsActions[i], nullptr);
+        }
+    }
+    // The library sets up its own end at its first attachment, after ours would have been: ours is set up now, so
+    // that it runs first.
+    static const bool registered = g_signalsTaken && std::atexit(&OnProgramExit) == 0;
+    (void)registered;
+}
+
 void fbPrepareEnvironment() {
-    static const bool signalsHandled = [] {
-        ISC_STATUS_ARRAY st;
-        fb_shutdown_callback(st, &EndAfterSignalShutdown, fb_shut_finish, nullptr);
-        return true;
-    }();
-    (void)signalsHandled;
+    static const bool signalsTaken = (TakeEndSignals(), true);
+    (void)signalsTaken;
+    KeepProgramsActions();
     // The embedded engine keeps its lock files in a folder that must be writable by this process.
     if (rtl::GetEnvironmentVariable("FIREBIRD_LOCK").isEmpty()) {
         const QFileInfo fi(QStringLiteral("/tmp/firebird"));
@@ -1038,6 +1202,7 @@ void fbCreateDatabase(const QString& path, const QString& user, const QString& p
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(st, &db, &tr, 0, text.constData(), kDialect, nullptr);
+    fbLibraryStarted();
     check(st);
     isc_detach_database(st, &db);
 }

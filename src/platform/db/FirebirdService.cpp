@@ -48,6 +48,7 @@ void FbServiceManager::attach(const FbServiceParams& params) {
     isc_svc_handle handle = 0;
     isc_service_attach(st, static_cast<unsigned short>(name.size()), name.constData(), &handle,
                        static_cast<unsigned short>(spb.size()), spb.constData());
+    fbLibraryStarted();
     if (st[0] == 1 && st[1]) raiseService(st);
     m_handle = handle;
 }

@@ -8,7 +8,8 @@
 namespace vcl {
 
 // The picture the bytes hold, and in `enhanced` whether it was an EMF; a null image when they hold no metafile,
-// a damaged one, or one too large to draw (over 10000 pixels a side).
+// a damaged one, or one too large to draw (over 10000 pixels a side, or a Windows metafile whose drawing would
+// take more than about a second).
 QImage MetafileImage(const QByteArray& bytes, bool* enhanced = nullptr);
 
 } // namespace vcl

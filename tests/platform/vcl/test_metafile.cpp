@@ -5,6 +5,7 @@
 #include "platform/vcl/GraphicsMetafile.h"
 #include "support/Metafiles.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -55,6 +56,76 @@ QByteArray ShapesOn(int devicePixelsPerInch, const std::function<void(EnhancedMe
 void SetLong(QByteArray& bytes, int at, quint32 value) {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = char(value >> (8 * i));
+}
+
+// A Windows metafile record: its function and its words.
+QByteArray WmfRecord(quint16 function, std::initializer_list<qint16> words, const QByteArray& data = {}) {
+    QByteArray bytes;
+    QDataStream r(&bytes, QIODevice::WriteOnly);
+    r.setByteOrder(QDataStream::LittleEndian);
+    r << quint32(3 + words.size() + data.size() / 2) << function;
+    for (qint16 w : words)
+        r << w;
+    return bytes + data;
+}
+
+// A placeable Windows metafile of `side` x `side` units (`height` high when given) at `inch` units per inch (at 96,
+// as many pixels), of the records.
+QByteArray PlaceableWmf(int side, const QList<QByteArray>& records, int height = 0, quint16 inch = 96) {
+    QByteArray body = records.join() + WmfRecord(0x0000, {});
+    quint32 largest = 3;
+    for (const QByteArray& r : records)
+        largest = std::max(largest, quint32(r.size() / 2));
+    QByteArray bytes;
+    QDataStream w(&bytes, QIODevice::WriteOnly);
+    w.setByteOrder(QDataStream::LittleEndian);
+    w << quint32(0x9AC6CDD7) << quint16(0) << qint16(0) << qint16(0) << qint16(side)
+      << qint16(height > 0 ? height : side) << quint16(inch) << quint32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
+    w << checksum << quint16(1) << quint16(9) << quint16(0x0300) << quint32((18 + body.size()) / 2) << quint16(2)
+      << largest << quint16(0);
+    return bytes + body;
+}
+
+// Selects a new pen of the width (0 for none) and a new solid brush of the colour (an invalid one for none).
+QList<QByteArray> PenAndBrush(int penWidth, const QColor& brush) {
+    const qint16 penStyle = penWidth > 0 ? 0 : 5;
+    const qint16 brushStyle = brush.isValid() ? 0 : 1;
+    const auto rgb = [&](int shift) { return qint16(brush.isValid() ? (brush.rgb() >> shift) & 0xFF : 0); };
+    return {WmfRecord(0x02FA, {penStyle, qint16(penWidth), 0, 0, 0}), WmfRecord(0x012D, {0}),
+            WmfRecord(0x02FC, {brushStyle, qint16(rgb(16) | rgb(8) << 8), rgb(0), 0}), WmfRecord(0x012D, {1})};
+}
+
+QByteArray WmfRectangle(int left, int top, int right, int bottom) {
+    return WmfRecord(0x041B, {qint16(bottom), qint16(right), qint16(top), qint16(left)});
+}
+
+// A bitmap of one red pixel stretched over the rectangle.
+QByteArray WmfRedPixelOver(int side) {
+    QByteArray dib;
+    QDataStream d(&dib, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    d << quint32(40) << qint32(1) << qint32(1) << quint16(1) << quint16(24) << quint32(0) << quint32(4) << qint32(0)
+      << qint32(0) << quint32(0) << quint32(0) << quint32(0x00FF0000);
+    // StretchDIBits: raster operation (copy), usage, source height, width, y, x, destination height, width, y, x
+    return WmfRecord(0x0F43, {0x0020, 0x00CC, 0, 1, 1, 0, 0, qint16(side), qint16(side), 0, 0}, dib);
+}
+
+// A grey scan of `scan` pixels (24 bits) stretched over the rectangle of `page` units from the corner.
+QByteArray WmfScanOver(const QSize& scan, const QSize& page) {
+    const qint32 stride = (scan.width() * 3 + 3) & ~3;
+    QByteArray dib;
+    QDataStream d(&dib, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    d << quint32(40) << qint32(scan.width()) << qint32(scan.height()) << quint16(1) << quint16(24) << quint32(0)
+      << quint32(stride * scan.height()) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    dib += QByteArray(stride * scan.height(), char(0x80));
+    return WmfRecord(0x0F43,
+                     {0x0020, 0x00CC, 0, qint16(scan.height()), qint16(scan.width()), 0, 0, qint16(page.height()),
+                      qint16(page.width()), 0, 0},
+                     dib);
 }
 
 } // namespace
@@ -120,6 +191,65 @@ TEST(Metafile, DamagedWindowsMetafilesAreRefused) {
         EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
 }
 
+// What a picture costs to draw is bounded before it is drawn: a picture is drawn, or refused as damaged, within about
+// a second, whatever its records make the drawing do.
+TEST(Metafile, CostlyWindowsMetafilesAreRefusedBeforeTheyAreDrawn) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    // A placeable metafile of 2155 x 2192 pixels whose one rectangle, drawn with the default pen, is a unit wide:
+    // the drawing stretches it over the picture, with a pen as wide as the picture.
+    const QByteArray fuzzed =
+        QByteArray::fromHex("d7cdc69a000000000000c86273646604000000001d5201000900000346000000030008"
+                            "0000000100070000001b046400640000006400030000000000");
+    QList<QByteArray> fills = PenAndBrush(0, Qt::blue);
+    for (int i = 0; i < 200; ++i)
+        fills << WmfRectangle(0, 0, 2000, 2000);
+    const Case refused[] = {
+        {"a rectangle drawn with a pen as wide as the picture", fuzzed},
+        {"a pen 300 pixels wide around a picture of 2000 pixels",
+         PlaceableWmf(2000, PenAndBrush(300, QColor()) << WmfRectangle(500, 500, 1500, 1500))},
+        {"the whole of a picture of 2000 pixels filled 200 times", PlaceableWmf(2000, fills)},
+        {"a picture of 4000 pixels a side", PlaceableWmf(4000, {WmfRedPixelOver(4000)})},
+        // The reader reads a bitmap's every pixel, for counting and again for drawing, and stretching reads it
+        // again at every pixel it covers: a scan of 2480 x 3508 over as many pixels takes seconds.
+        {"a scan of 2480 x 3508 pixels over a picture of as many",
+         PlaceableWmf(2480, {WmfScanOver({2480, 3508}, {2480, 3508})}, 3508)},
+    };
+    for (const Case& c : refused)
+        EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+        QColor middle;
+    } drawn[] = {
+        {"a pen 10 pixels wide around a blue rectangle",
+         PlaceableWmf(2000, PenAndBrush(10, Qt::blue) << WmfRectangle(0, 0, 2000, 2000)),
+         {2000, 2000},
+         Qt::blue},
+        {"a pixel of a bitmap over a picture of 1000 pixels",
+         PlaceableWmf(1000, {WmfRedPixelOver(1000)}),
+         {1000, 1000},
+         Qt::red},
+        // An A4 page at 300 units per inch, drawn at 96, and over it its scan at 300 dots per inch.
+        {"a page scanned at 300 dpi",
+         PlaceableWmf(2480, {WmfScanOver({2480, 3508}, {2480, 3508})}, 3508, 300),
+         {793, 1122},
+         QColor(0x80, 0x80, 0x80)},
+    };
+    for (const auto& c : drawn) {
+        const QImage image = vcl::MetafileImage(c.bytes);
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_EQ(image.size(), c.size) << c.what;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), c.middle) << c.what;
+    }
+    const QImage blank = vcl::MetafileImage(PlaceableWmf(100, {}));
+    EXPECT_EQ(blank.size(), QSize(100, 100)) << "a picture that draws nothing";
+}
+
 // Texts are drawn; a text that would have the drawing read a file of its choosing makes the metafile unreadable.
 TEST(Metafile, TextsReachNoFile) {
     EnhancedMetafile plain(kPicture);
@@ -148,6 +278,12 @@ TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
         SetLong(bytes, at, value);
         return bytes;
     };
+    // The header's description: its count of UTF-16 units and where it begins.
+    const auto description = [&](quint32 count, quint32 offset) {
+        QByteArray bytes = changed(60, count);
+        SetLong(bytes, 64, offset);
+        return bytes;
+    };
     const int firstRecord = 88, eof = int(good.size()) - 20;
     struct Case {
         const char* what;
@@ -170,6 +306,10 @@ TEST(Metafile, DamagedEnhancedMetafilesAreRefused) {
         {"the end record missing", changed(eof, 70)}, // a comment record in its place
         {"a frame of 100000 pixels", changed(32, 2645834)},
         {"neither frame nor bounds", changed(16, 0xFFFFFFFF).replace(24, 16, QByteArray(16, '\0'))},
+        // The converter reads the description's count of UTF-16 units, or up to a NUL when the count is 0.
+        {"a description running past the header", description(8, 80)},
+        {"a description with no end inside the header", description(0, 88)},
+        {"a description at the end of the bytes", description(0, quint32(good.size()))},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(vcl::MetafileImage(c.bytes).isNull()) << c.what;
