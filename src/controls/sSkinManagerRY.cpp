@@ -2,11 +2,15 @@
 
 #include "controls/RySkinSettingU.h"
 #include "general/RyGenelU.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/SysError.h"
+#include "platform/rtl/TextFile.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/SystemInfo.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace controls {
 
@@ -67,7 +71,9 @@ void TsSkinManagerRY::SetIniDizini(const QString& value) {
 }
 
 QString TsSkinManagerRY::GetFileName() const {
+    // The folder as the family writes it ("\" between folders, a drive); a drive that is not mapped has no file.
     QString folder = win::LocalPath(FIniDizini);
+    if (folder.isEmpty() && !FIniDizini.isEmpty()) return QString();
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
     return folder + QStringLiteral("Skin_") + FileNamePart(MachineName()) + QStringLiteral(".ini");
 }
@@ -98,7 +104,9 @@ void TsSkinManagerRY::AyarYukle() {
 
 void TsSkinManagerRY::AyarKaydet(const QString& skinName, int hue, int saturation, const QString& skinDir, bool active,
                                  bool animation, bool extendedBorders) const {
-    rtl::TMemIniFile ini(GetFileName());
+    const QString file = GetFileName();
+    if (file.isEmpty()) throw rtl::EFCreateError(rtl::CreateErrorText(FIniDizini, rtl::SysErrorMessage(ENOENT)));
+    rtl::TMemIniFile ini(file);
     ini.WriteBool(kSkinSection, QStringLiteral("ACTIVE"), active);
     ini.WriteString(kSkinSection, QStringLiteral("NAME"), skinName);
     ini.WriteInteger(kSkinSection, QStringLiteral("HUE"), hue);

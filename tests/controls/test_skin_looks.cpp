@@ -10,6 +10,7 @@
 #include "Settle.h"
 #include "general/RyGenelU.h"
 #include "general/RyGenelU_Forms.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -197,6 +198,17 @@ TEST(SkinLooks, AFamilyPathNamesTheSettingsFolder) {
         EXPECT_TRUE(f.readAll().contains("NAME=Topaz (internal)"));
         EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), QStringList());
     }
+    // A drive that is not mapped has no settings file: the defaults hold and saving raises, writing nothing elsewhere
+    // (not at the root of the file system).
+    const QString atRoot = QStringLiteral("/Skin_KASA-PC.ini");
+    ASSERT_FALSE(QFile::exists(atRoot));
+    auto m = std::make_unique<TsSkinManagerRY>();
+    m->SetIniDizini("Q:\\ayar");
+    EXPECT_FALSE(TsSkinManagerRY::SkinActive());
+    EXPECT_EQ(m->SkinName(), "Topaz (internal)");
+    EXPECT_THROW(m->AyarKaydet("Topaz (internal)", 0, 0, QString(), true, false, false), rtl::EFCreateError);
+    EXPECT_FALSE(QFile::exists(atRoot));
+    QFile::remove(atRoot);
 }
 
 TEST(SkinLooks, TheHeaderTakesTheSkinsToolbarSection) {
