@@ -20,6 +20,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Seams.h"
+#include "platform/win/DriveMap.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -910,7 +911,8 @@ void TK_RyRxDBGridGenelF::sBitBtnRY6Click(QObject*) {
     WriteGridGlobalSettings(genel, GlobalIni);
     RyExcel1->SetActive(false);
     const QString file = FilenameEditExcel->text();
-    const bool missing = file.isEmpty() || !QFile::exists(file);
+    // The name as the spreadsheet component opens it: "\" between folders, a drive.
+    const bool missing = file.isEmpty() || !QFile::exists(win::LocalPath(file));
     genel->MesajBilgiExit(missing, genel->_(QStringLiteral("Lütfen excel dosyası seçiniz.")), 0, FilenameEditExcel);
     // A host that takes the message over goes no further either: opening would make the file.
     if (missing) return;

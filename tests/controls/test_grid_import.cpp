@@ -180,6 +180,15 @@ TEST(GridImport, MenuImportReadsTypedRowsWithAndWithoutHeaderAndRefusesBadInput)
         ASSERT_EQ(t.messages.size(), 1);
         EXPECT_TRUE(t.messages[0].endsWith("Satır : 1 - Sütun : 2")) << t.messages[0].toStdString();
         EXPECT_NE(panel->ModalResult(), vcl::mrOk);
+        // The file named the family's way ("\" between folders) is the workbook: it is opened, and its sheet 9 is
+        // missing.
+        QString family = t.book;
+        family[family.lastIndexOf(u'/')] = u'\\';
+        t.ok(panel, family, 9, 1, false);
+        ASSERT_EQ(t.messages.size(), 1);
+        EXPECT_TRUE(t.messages[0].contains("9. sayfa bulunamadı (dosyada 2 sayfa var)."))
+            << t.messages[0].toStdString();
+        EXPECT_NE(panel->ModalResult(), vcl::mrOk);
         panel->SetModalResult(vcl::mrCancel);
     }),
               1);
