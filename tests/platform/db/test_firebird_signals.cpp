@@ -14,6 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
+// A connection a child leaves open when it exits.
+db::Connection* g_leftOpen = nullptr;
+
 namespace {
 
 // Set in a child: taking SIGTERM is slow, as on a busy machine. The client library starts its signal thread just
@@ -111,8 +114,8 @@ TEST(FirebirdSignalsDeathTest, SigtermWhileTheProgramExitsEndsItByItsExitOrTheSi
                     std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
                     ::kill(self, SIGTERM);
                 }).detach();
-                // Left open, as a program that ends without closing its connection.
-                (void)connection.release();
+                // Left open, as a program that ends without closing its connection (still reachable, so no leak).
+                g_leftOpen = connection.release();
                 std::exit(0);
             },
             exitOrSigterm, "")
