@@ -1160,8 +1160,9 @@ void fbLibraryStarted() {
         const std::lock_guard lock(g_programsActionsMutex);
         for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
             struct sigaction current {};
-            if (g_programsActionsKnown && sigaction(kEndSignals[i], nullptr, &current) == 0 &&
-                IsLibrarysHandler(current))
+            // A signal left at its default was not taken (no thread of ours): the library's own handling stays.
+            if (g_programsActionsKnown && g_programsActions[i].sa_handler != SIG_DFL &&
+                sigaction(kEndSignals[i], nullptr, &current) == 0 && IsLibrarysHandler(current))
                 sigaction(kEndSignals[i], &g_programsActions[i], nullptr);
         }
     }
