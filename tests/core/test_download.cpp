@@ -189,10 +189,11 @@ TEST_F(Download, RedirectChainIsFollowed) {
     EXPECT_TRUE(core::TUtils::DownloadFile(server.Url(QStringLiteral("/a")), target, true));
 
     EXPECT_EQ(ReadFile(target), QByteArray("the setup"));
-    // Each hop in order (the client library may send a hop twice on a kept-alive connection).
+    // Each hop in order, by its first request: the client library sends a hop again when a kept-alive connection
+    // it was queued on closes, also after a later hop has gone out on another connection.
     QList<QByteArray> paths;
     for (const auto& r : server.Requests())
-        if (paths.isEmpty() || paths.back() != r.path) paths << r.path;
+        if (!paths.contains(r.path)) paths << r.path;
     EXPECT_EQ(paths, (QList<QByteArray>{"/a", "/b", "/c", "/files/setup.exe"}));
 }
 
